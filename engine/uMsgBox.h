@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qlx {
+
+enum class TMsgKind { Info, Error, Warning, Confirm };
+
+// Where message boxes go. The widget layer installs a sink that shows QMessageBox;
+// tests install one that records. Without a sink texts go to standard error and
+// confirmations answer Cancel.
+class IMessageSink {
+public:
+    virtual ~IMessageSink() = default;
+    // Returns true for OK (only meaningful for Confirm).
+    virtual bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) = 0;
+};
+
+// The sink is not owned; pass nullptr to go back to the default.
+void SetMessageSink(IMessageSink* sink);
+IMessageSink* MessageSink();
+
+void ShowInfo(const QString& text);
+void ShowError(const QString& text);
+void ShowWarning(const QString& text);
+bool AskConfirm(const QString& text);
+
+// A sink that remembers what would have been shown, answering confirmations with
+// a preset answer. Installs itself for its lifetime.
+class TRecordingMessageSink : public IMessageSink {
+public:
+    struct Shown {
+        TMsgKind kind;
+        QString caption;
+        QString text;
+    };
+    explicit TRecordingMessageSink(bool confirmAnswer = true);
+    ~TRecordingMessageSink() override;
+    bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) override;
+
+    QList<Shown> shown;
+    bool confirmAnswer;
+
+private:
+    IMessageSink* m_previous;
+};
+
+} // namespace qlx
