@@ -1,0 +1,4 @@
+# The engine's foundation: utility functions, archives, settings and paths, ini
+# files, language texts and message boxes, skins.
+set(_dir ${CMAKE_CURRENT_LIST_DIR})
+qlx_add_test(engine_pubfunction_test SOURCES ${_dir}/PubFunctionTest.cpp LIBS qlx_engine)
