@@ -25,8 +25,10 @@ EZipError::EZipError(const QString& message)
 
 namespace {
 
-// MS-DOS "archive" attribute, set on every packed file as Windows tools do.
-constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
+// Entries are marked as made on Unix (so unzip tools honour the UTF-8 name flag) with
+// a plain file mode, and carry the MS-DOS "archive" attribute in the low byte as
+// Windows tools expect.
+constexpr zip_uint32_t kEntryAttributes = ((S_IFREG | 0644u) << 16) | 0x20u;
 constexpr int kFastestLevel = 1;
 
 struct ZipCloser {
@@ -289,7 +291,7 @@ void packInto(const QString& temporary, const QByteArray& password, const QStrin
         }
         const auto entry = static_cast<zip_uint64_t>(index);
         if (zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0
-            || zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_DOS, kDosArchiveAttribute) != 0
+            || zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0
             || (!password.isEmpty() && zip_file_set_encryption(za.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
             throw EZipError(QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())));
     }
