@@ -3,3 +3,4 @@
 set(_dir ${CMAKE_CURRENT_LIST_DIR})
 qlx_add_test(engine_pubfunction_test SOURCES ${_dir}/PubFunctionTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_ziparchive_test SOURCES ${_dir}/ZipArchiveTest.cpp LIBS qlx_engine PkgConfig::LIBZIP)
+qlx_add_test(engine_globals_test SOURCES ${_dir}/GlobalsTest.cpp LIBS qlx_engine)
