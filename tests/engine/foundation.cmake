@@ -5,3 +5,4 @@ qlx_add_test(engine_pubfunction_test SOURCES ${_dir}/PubFunctionTest.cpp LIBS ql
 qlx_add_test(engine_ziparchive_test SOURCES ${_dir}/ZipArchiveTest.cpp LIBS qlx_engine PkgConfig::LIBZIP)
 qlx_add_test(engine_globals_test SOURCES ${_dir}/GlobalsTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_inifile_test SOURCES ${_dir}/IniFileTest.cpp LIBS qlx_engine)
+qlx_add_test(engine_language_test SOURCES ${_dir}/LanguageTest.cpp LIBS qlx_engine)
