@@ -6,3 +6,4 @@ qlx_add_test(engine_ziparchive_test SOURCES ${_dir}/ZipArchiveTest.cpp LIBS qlx_
 qlx_add_test(engine_globals_test SOURCES ${_dir}/GlobalsTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_inifile_test SOURCES ${_dir}/IniFileTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_language_test SOURCES ${_dir}/LanguageTest.cpp LIBS qlx_engine)
+qlx_add_test(engine_skins_test SOURCES ${_dir}/SkinsTest.cpp LIBS qlx_engine Qt6::Widgets GUI)
