@@ -1,0 +1,10 @@
+# Siphon: the read-out against a fake collector, its settings, its window, and the
+# whole way through libPortlink.so to the collector emulator.
+add_library(qlx_test_fakecollector STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/FakeCollector.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCollector.h)
+target_include_directories(qlx_test_fakecollector PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(qlx_test_fakecollector PUBLIC qlx_readout)
+
+qlx_add_test(readout_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/readout_test.cpp
+  LIBS qlx_test_fakecollector qlx_readout Qt6::Test)
