@@ -8,3 +8,11 @@ target_link_libraries(qlx_test_fakecollector PUBLIC qlx_readout)
 qlx_add_test(readout_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/readout_test.cpp
   LIBS qlx_test_fakecollector qlx_readout Qt6::Test)
+
+if(TARGET qlx_siphon_ui)
+  qlx_add_test(siphon_window_tests GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/siphon_window_test.cpp
+    LIBS qlx_test_fakecollector qlx_siphon_ui)
+  # The language test reads the program folder's compiled form translations.
+  add_dependencies(siphon_window_tests siphon)
+endif()
