@@ -16,3 +16,14 @@ if(TARGET qlx_siphon_ui)
   # The language test reads the program folder's compiled form translations.
   add_dependencies(siphon_window_tests siphon)
 endif()
+
+qlx_add_test(readout_integration_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/readout_integration_test.cpp
+  LIBS qlx_readout
+  LABELS integration)
+# Runs only once the transport library and the emulator are part of the build.
+foreach(_peer Portlink collector-emulator)
+  if(TARGET ${_peer})
+    add_dependencies(readout_integration_tests ${_peer})
+  endif()
+endforeach()
