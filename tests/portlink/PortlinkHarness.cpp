@@ -4,7 +4,12 @@
 
 #include <QByteArray>
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace qlxtest {
 
@@ -65,53 +70,96 @@ std::vector<Report> PortlinkFamily::Drain()
 
 Emulator::~Emulator()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        if (!WaitForExit(std::chrono::seconds(5))) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
     }
+    if (m_stdout >= 0)
+        ::close(m_stdout);
 }
 
 bool Emulator::Start(const QStringList& arguments)
 {
-    m_process.setProgram(binDir() + QStringLiteral("/collector-emulator"));
-    m_process.setArguments(arguments);
-    m_process.setReadChannel(QProcess::StandardOutput);
-    m_process.start();
-    if (!m_process.waitForStarted(10000))
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return false;
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(10000))
-            return false;
+    // Everything the child needs is prepared before the fork.
+    const QByteArray program = (binDir() + QStringLiteral("/collector-emulator")).toLocal8Bit();
+    std::vector<QByteArray> args{program};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return false;
     }
-    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    m_pid = pid;
+    m_stdout = out[0];
+    m_path = ReadLine(std::chrono::steady_clock::now() + std::chrono::seconds(20));
     return !m_path.isEmpty();
+}
+
+QString Emulator::ReadLine(std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const qsizetype newline = m_pending.indexOf('\n');
+        if (newline >= 0) {
+            const QString line = QString::fromLocal8Bit(m_pending.left(newline)).trimmed();
+            m_pending.remove(0, newline + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || m_stdout < 0)
+            return QString();
+        pollfd p{m_stdout, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(m_stdout, buffer, sizeof buffer);
+        if (n <= 0)
+            return QString(); // the emulator ended
+        m_pending.append(buffer, n);
+    }
 }
 
 QString Emulator::WaitForEvent(const QString& prefix, std::chrono::seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-            if (line.startsWith(prefix))
-                return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !m_process.waitForReadyRead(static_cast<int>(left.count())))
-            return QString();
+        const QString line = ReadLine(deadline);
+        if (line.isEmpty() || line.startsWith(prefix))
+            return line;
     }
 }
 
 bool Emulator::WaitForExit(std::chrono::seconds limit)
 {
-    return m_process.waitForFinished(static_cast<int>(std::chrono::milliseconds(limit).count()));
-}
-
-QString Emulator::Errors()
-{
-    return QString::fromLocal8Bit(m_process.readAllStandardError());
+    if (m_pid <= 0)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 long long EventValue(const QString& event, const QString& key)

@@ -3,7 +3,6 @@
 #include "PortlinkApi.h"
 
 #include <QLibrary>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +39,15 @@ private:
     QLibrary m_library;
 };
 
-// The collector emulator as a child process.
+// The collector emulator as a child process. Started with fork and exec rather
+// than QProcess: Qt starts children through a clone call that ThreadSanitizer does
+// not see, after which it stops tracking this process's locks and reports races
+// that are none. Its standard error (the commands it received) goes to ours.
 class Emulator {
 public:
+    Emulator() = default;
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
     ~Emulator();
     // Starts it and reads its terminal's path from the first line.
     bool Start(const QStringList& arguments);
@@ -50,10 +55,14 @@ public:
     // The next event line that starts with prefix (earlier lines are skipped).
     QString WaitForEvent(const QString& prefix, std::chrono::seconds limit = std::chrono::seconds(20));
     bool WaitForExit(std::chrono::seconds limit = std::chrono::seconds(20));
-    QString Errors();
 
 private:
-    QProcess m_process;
+    // One line of standard output, or an empty text when none came in time.
+    QString ReadLine(std::chrono::steady_clock::time_point deadline);
+
+    int m_pid = -1;
+    int m_stdout = -1;
+    QByteArray m_pending;
     QString m_path;
 };
 

@@ -93,7 +93,7 @@ protected:
     // Starts the emulator, points the library at it and opens the serial family.
     void Connect(const QStringList& arguments)
     {
-        ASSERT_TRUE(emulator.Start(arguments)) << emulator.Errors().toStdString();
+        ASSERT_TRUE(emulator.Start(arguments)) << "the emulator did not start (its reason is on standard error)";
         qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
         ASSERT_GT(serial.Open(0), 0);
     }
