@@ -34,14 +34,16 @@ bool LoadStoredRun(const QString& path, TStoredRun* run, QString* error)
     if (file.size() > 64 * 1024 * 1024)
         return fail(QStringLiteral("file too large"));
     const QByteArray text = file.readAll().trimmed();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (HexDigit(text[i]) < 0)
+            return fail(QStringLiteral("not hexadecimal text at character %1").arg(i + 1));
+    }
     if (text.size() % 2 != 0)
         return fail(QStringLiteral("odd number of hexadecimal digits"));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(text.size() / 2));
     for (qsizetype i = 0; i < text.size(); i += 2) {
         const int hi = HexDigit(text[i]);
         const int lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            return fail(QStringLiteral("not hexadecimal text at character %1").arg(i + 1));
         bytes[static_cast<std::size_t>(i / 2)] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
 

@@ -24,7 +24,8 @@ using namespace qlx::emu;
 
 namespace {
 
-const char kDescription[] = R"(Emulates the six-channel data collector on a pseudo-terminal.
+const char kDescription[] = R"(Emulates the six-channel data collector on a pseudo-terminal: live sensors
+on channels 1 to 4, stored runs of four or six channels.
 
 Once ready it prints the terminal's path as the first line of standard output;
 point the transport library at it with PORTLINK_SERIAL_PORT=<path>. Later lines
