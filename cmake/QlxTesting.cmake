@@ -15,10 +15,14 @@ function(qlx_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  set(_labels unit)
+  if(ARG_LABELS)
+    set(_labels ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${ARG_LABELS}"
+      LABELS "${_labels}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QLX_BIN_DIR=${QLX_BIN_DIR};QLX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+namespace qlx {
+
+// Keeps the program to one running instance, under the name "Project_QLX". A lock
+// file in the temporary location stands in for a named mutex; a lock left by a
+// crashed process is taken over.
+class TSingleInstance {
+public:
+    explicit TSingleInstance(const QString& name = QStringLiteral("Project_QLX"), const QString& folder = QString());
+
+    // True when this process now owns the instance.
+    bool TryAcquire();
+    // A restarted program may start while the old process still holds the lock:
+    // wait up to timeoutMs for it, and run without the lock if it is never released.
+    bool AcquireAfterRestart(int timeoutMs);
+    bool Owned() const { return m_owned; }
+    QString LockPath() const { return m_lock->fileName(); }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_owned = false;
+};
+
+} // namespace qlx

@@ -1,0 +1,103 @@
+// The program's start-up as a user meets it: a second instance is refused and a
+// missing sensor library ends the program, each with its message.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "uSingleInstance.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    bool finished = false;
+    QString stderrText;
+};
+
+// Runs a copy of qlx from its own program folder, with its own user and temporary
+// folders so that nothing of the developer's settings is touched.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programDir.isValid() && home.isValid() && tmp.isValid());
+        ASSERT_TRUE(QFile::copy(qlxtest::binDir() + "/qlx", programDir.filePath("qlx")));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QLX_NONINTERACTIVE", "1");
+        env.insert("XDG_DATA_HOME", home.path());
+        env.insert("TMPDIR", tmp.path());
+        return env;
+    }
+
+    RunResult run(int timeoutMs = 20000)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(programDir.filePath("qlx"), {});
+        RunResult result;
+        result.finished = process.waitForFinished(timeoutMs);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitCode();
+        result.stderrText = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir programDir;
+    QTemporaryDir home;
+    QTemporaryDir tmp;
+};
+
+TEST_F(StartupTest, MissingSensorLibraryEndsTheProgramWithItsWarning)
+{
+    const RunResult result = run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(result.stderrText.contains("DLL File not exist")) << result.stderrText.toStdString();
+    // The user folder was made and the temporary folder removed again at exit.
+    EXPECT_TRUE(QFile::exists(home.filePath("qlx")));
+    EXPECT_FALSE(QFile::exists(home.filePath("qlx/_tmp")));
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefused)
+{
+    // Another instance holds the lock in the same temporary location.
+    qlx::TSingleInstance running(QStringLiteral("Project_QLX"), tmp.path());
+    ASSERT_TRUE(running.TryAcquire());
+
+    const RunResult result = run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(result.stderrText.contains(QString::fromUtf8("程序已经在运行。"))) << result.stderrText.toStdString();
+    EXPECT_FALSE(result.stderrText.contains("DLL File not exist"));
+}
+
+TEST_F(StartupTest, RestartSkipsTheInstanceTestAndClearsTheFlag)
+{
+    qlx::TSingleInstance running(QStringLiteral("Project_QLX"), tmp.path());
+    ASSERT_TRUE(running.TryAcquire());
+    QDir().mkpath(home.filePath("qlx"));
+    QFile setup(home.filePath("qlx/setup.ini"));
+    ASSERT_TRUE(setup.open(QIODevice::WriteOnly));
+    setup.write("[config]\r\nExitRunQLX=1\r\n");
+    setup.close();
+
+    const RunResult result = run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_FALSE(result.stderrText.contains(QString::fromUtf8("程序已经在运行。")));
+    ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(setup.readAll().contains("ExitRunQLX=0"));
+}
+
+} // namespace

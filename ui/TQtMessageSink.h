@@ -1,0 +1,13 @@
+#pragma once
+
+#include "uMsgBox.h"
+
+namespace qlx {
+
+// Shows the engine's messages as modal message boxes on the main thread.
+class TQtMessageSink : public IMessageSink {
+public:
+    bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) override;
+};
+
+} // namespace qlx

@@ -1,0 +1,57 @@
+// The main block of QLX: one instance at a time (unless restarting itself), the
+// language module, the application objects, the start window and the message loop.
+
+#include <QApplication>
+
+#include "IniFile.h"
+#include "TQtMessageSink.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uLanguages.h"
+#include "uMain.h"
+#include "uMsgBox.h"
+#include "uSingleInstance.h"
+
+using namespace qlx;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    InitGlobalPaths();
+    // Automated runs read the messages on standard error instead of modal boxes.
+    TQtMessageSink sink;
+    if (qEnvironmentVariableIsEmpty("QLX_NONINTERACTIVE"))
+        SetMessageSink(&sink);
+
+    TSingleInstance instance;
+    const bool restarting = ReadAndClearRestartFlag();
+    if (restarting) {
+        // The old process may still hold the lock while it ends.
+        instance.AcquireAfterRestart(5000);
+    } else if (!instance.TryAcquire()) {
+        TGlobals& g = Globals();
+        const int index = TIniFile(g.AppDir + QStringLiteral("setup.ini")).ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
+        g.LanguageDir = LanguageFolder(index);
+        LoadLanguageTexts(g.AppDir, index);
+        ShowWarning(LangTexts().QLX_Run);
+        // The running instance owns the temporary folder: leave it alone.
+        SetMessageSink(nullptr);
+        return 0;
+    }
+
+    TdmLanguages languages;
+    int exitCode = 0;
+    if (InitApplicationObjects() == TStartupResult::Ready) {
+        languages.SetActiveLanguage(TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
+        if (argc == 2)
+            Globals().QlxExpFlag = true;
+        TfMain mainWindow;
+        mainWindow.show();
+        exitCode = app.exec();
+    }
+    FreeApplicationObjects();
+    ReleaseGlobalPaths();
+    SetMessageSink(nullptr);
+    return exitCode;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTranslator>
+
+#include <memory>
+
+namespace qlx {
+
+// The language module: form translations and the skin of the program's windows.
+// Form texts are Qt translations; "Lang/default.sib" names the compiled translation
+// of each dispatcher language (1 Chinese, 2 English, 3 Russian).
+class TdmLanguages : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmLanguages(const QString& sibName = QStringLiteral("default.sib"), QObject* parent = nullptr);
+    ~TdmLanguages() override;
+
+    // Dispatcher language for a settings language index: 0 -> 1, 2 -> 3, else 2.
+    static int DispatcherLanguage(int languageIndex);
+    void SetActiveLanguage(int dispatcherLanguage);
+    int ActiveLanguage() const { return m_active; }
+
+    // Style sheet of a skin, applied to the whole application.
+    static void ApplySkin(int skinIndex);
+
+private:
+    QString m_sibPath;
+    bool m_sibLoaded = false;
+    int m_active = 1;
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+} // namespace qlx
