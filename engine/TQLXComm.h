@@ -16,6 +16,8 @@
 
 namespace qlx {
 
+// A link opens its device when it is built and closes it when destroyed; the
+// derived class does both, since a base constructor cannot reach the derived Open.
 class TQLXComm {
 public:
     using TLinkStateEvent = std::function<void(TQLXComm* sender, bool connected)>;
