@@ -6,9 +6,11 @@
 //
 // Channels are 1..6, sensor IDs 1..255 (0 = no sensor). A raw reading is the
 // collector's 12-bit conversion of the sensor's output voltage, 0..4095 for 0..3 V,
-// except for the counting sensors (drop counter, radiation, counter: a running
-// count; timer: microseconds; rotation: quarter degrees) and the photogate (gate
-// timer in bits 0..30, level in bit 31).
+// except for the counting sensors (drop counter, radiation, counter, energy: a
+// running count the collector keeps; rotation: a running count of quarter degrees;
+// timer: microseconds) and the photogate (gate timer in bits 0..30, level in bit 31).
+// The collector never corrects raw readings: zero offsets and calibration points it
+// receives are kept for its own recordings, and the library applies its own copy.
 
 #include <QByteArray>
 #include <QList>
@@ -22,9 +24,8 @@ class QObject;
 
 namespace qlx {
 
-// What the calibration dialog needs from the program's device link and protocol
-// parser. The program hands an adapter to SetQlxcomm; the library never owns it.
-// All calls come from the main thread while no run is active.
+// A channel's sensor definition as the parser keeps it (its PendingSensorInfo and
+// the records of its sensor list), limited to what calibration reads and writes.
 struct TCalibrationSensorInfo {
     std::int32_t Channel = 0;
     std::int32_t SensorID = 0;
@@ -43,6 +44,12 @@ struct TCalibrationSensorInfo {
     std::array<double, 12> TransPointValue{}; // physical values
 };
 
+// What the calibration dialog needs from the program's device link and protocol
+// parser. The program hands an adapter to SetQlxcomm; the library never owns it.
+// All calls come from the main thread while no run is active. The dialog sends
+// command 13 to ask for one values report (0x86) per request, command 17 to store a
+// channel's zero offset (raw counts) and commands 18 then 19 for a new definition
+// with its calibration points.
 class ISensorCalibrationLink {
 public:
     virtual ~ISensorCalibrationLink() = default;
