@@ -43,7 +43,7 @@ void Display(TEvalRecord& r)
         DisplayBuffer += "\n\n" + FloatToStr(*r.Args[0]);
         if (DisplayBuffer.size() > TFormulaParser::MaxDisplayText) {
             std::size_t cut = DisplayBuffer.size() - TFormulaParser::MaxDisplayText;
-            std::size_t lineStart = DisplayBuffer.find('\n', cut);
+            std::size_t lineStart = DisplayBuffer.find("\n\n", cut);
             DisplayBuffer.erase(0, lineStart == std::string::npos ? cut : lineStart);
         }
         text = DisplayBuffer;

@@ -125,7 +125,7 @@ void TCustomExpressionParser::ListGeneratedVariables(std::vector<TExprWord*>& li
 
 std::string TExpressionParser::GetExpression() const
 {
-    if (FCurrentIndex >= 0)
+    if (CurrentIndex() >= 0)
         return FCache[static_cast<std::size_t>(FCurrentIndex)].Text;
     return TCustomExpressionParser::GetExpression();
 }

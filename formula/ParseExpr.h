@@ -145,7 +145,11 @@ public:
     void ClearExpressions() override;
     void ReplaceExprWord(TExprWord* oldWord, TExprWord* newWord) override;
 
-    int CurrentIndex() const { return FCurrentIndex; }
+    // -1 when no cached expression is current (also after CompileExpression).
+    int CurrentIndex() const
+    {
+        return FCurrentIndex >= 0 && CurrentChain() == ExpressionChain(FCurrentIndex) ? FCurrentIndex : -1;
+    }
     // Makes a cached expression current again (-1: none).
     void SetCurrentIndex(int index);
     int ExpressionCount() const { return static_cast<int>(FCache.size()); }
