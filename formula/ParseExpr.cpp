@@ -6,36 +6,6 @@
 
 namespace qlx {
 
-TEvalChain::TEvalChain(std::unique_ptr<TEvalRecord[]> records, int count, std::vector<TLeaf> leaves)
-    : FRecords(std::move(records)), FCount(count), FLeaves(std::move(leaves))
-{
-}
-
-std::uint8_t TEvalChain::ResultKind() const
-{
-    const TExprWord* word = FRecords[static_cast<std::size_t>(FCount - 1)].Word;
-    return word ? word->Kind() : static_cast<std::uint8_t>(ekNumber);
-}
-
-void TEvalChain::Rebind(TExprWord* oldWord, TExprWord* newWord)
-{
-    for (int i = 0; i < FCount; ++i) {
-        TEvalRecord& rec = FRecords[static_cast<std::size_t>(i)];
-        if (rec.Word == oldWord) {
-            rec.Word = newWord;
-            rec.Oper = newWord->Evaluate();
-        }
-    }
-    double* value = newWord->ValuePointer();
-    for (TLeaf& leaf : FLeaves) {
-        if (leaf.Word != oldWord)
-            continue;
-        leaf.Word = newWord;
-        if (value)
-            FRecords[static_cast<std::size_t>(leaf.Record)].Args[leaf.Arg] = value;
-    }
-}
-
 TCustomExpressionParser::TCustomExpressionParser(TKey) {}
 
 TCustomExpressionParser::~TCustomExpressionParser() = default;

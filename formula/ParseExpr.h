@@ -10,47 +10,9 @@
 #include <vector>
 
 #include "ParseClass.h"
+#include "ParseEvalChain.h"
 
 namespace qlx {
-
-// A compiled expression: records in evaluation order, each argument a direct
-// pointer to a host variable, a constant or an earlier record's result.
-// Evaluation allocates nothing and looks nothing up.
-class TEvalChain {
-public:
-    // Where a constant or variable was linked in, so that a later binding can
-    // repoint exactly the arguments that came from that word.
-    struct TLeaf {
-        int Record;
-        int Arg;
-        TExprWord* Word;
-    };
-
-    TEvalChain(std::unique_ptr<TEvalRecord[]> records, int count, std::vector<TLeaf> leaves);
-
-    double Evaluate()
-    {
-        TEvalRecord* rec = FRecords.get();
-        TEvalRecord* const end = rec + FCount;
-        for (; rec != end; ++rec)
-            rec->Oper(*rec);
-        return end[-1].Res;
-    }
-
-    int Count() const { return FCount; }
-    const TEvalRecord& Record(int index) const { return FRecords[static_cast<std::size_t>(index)]; }
-    const std::vector<TLeaf>& Leaves() const { return FLeaves; }
-    // Kind of the value: Boolean when the last record is a comparison or logic.
-    std::uint8_t ResultKind() const;
-    // Records of oldWord take newWord and its routine; arguments read from
-    // oldWord read newWord's value.
-    void Rebind(TExprWord* oldWord, TExprWord* newWord);
-
-private:
-    std::unique_ptr<TEvalRecord[]> FRecords;
-    int FCount;
-    std::vector<TLeaf> FLeaves;
-};
 
 class TExprCompiler;
 

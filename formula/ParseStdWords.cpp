@@ -81,20 +81,75 @@ std::mt19937_64& Generator()
     return generator;
 }
 
-void FactorialOp(TEvalRecord& r) { r.Res = Factorial(A0(r)); }
+// Pure computations; the records' routines are made from them, and the
+// evaluation program calls them directly.
+double FactorialF(double x) { return Factorial(x); }
+double PercentF(double x) { return x * 0.01; }
+double PowerF(double x, double y) { return std::pow(x, y); }
+double AddF(double x, double y) { return x + y; }
+double SubtractF(double x, double y) { return x - y; }
+double MultiplyF(double x, double y) { return x * y; }
+double DivideF(double x, double d) { return std::fabs(d) < TEvalChain::DivideEpsilon ? 0.0 : x / d; }
+double GreaterF(double a, double b) { return a > b ? 1.0 : 0.0; }
+double GreaterEqualF(double a, double b) { return a + Epsilon >= b ? 1.0 : 0.0; }
+double LessEqualF(double a, double b) { return b + Epsilon >= a ? 1.0 : 0.0; }
+double LessF(double a, double b) { return !(a >= b) ? 1.0 : 0.0; }
+double NotEqualF(double a, double b) { return !(std::fabs(a - b) <= Epsilon) ? 1.0 : 0.0; }
+double EqualF(double a, double b) { return std::fabs(a - b) < Epsilon ? 1.0 : 0.0; }
+double NotF(double x)
+{
+    std::int64_t a = 0;
+    return RoundToInt64(x, a) ? static_cast<double>((a & 0xFF) ^ 1) : NaN;
+}
+template <class Op>
+double BitwiseF(double x, double y)
+{
+    std::int64_t a = 0, b = 0;
+    return RoundToInt64(x, a) && RoundToInt64(y, b) ? static_cast<double>(Op{}(a, b)) : NaN;
+}
+double ExpF(double x) { return std::exp(x); }
+double SqrF(double x) { return x * x; }
+double SqrtF(double x) { return std::sqrt(x); }
+double AbsF(double x) { return std::fabs(x); }
+double RoundF(double x) { return std::nearbyint(x); }
+double TruncF(double x) { return std::trunc(x); }
+double LnF(double x) { return std::log(x); }
+double Log10F(double x) { return std::log10(x); }
+double LogNF(double x, double y) { return std::log(y) / std::log(x); }
+double MaxF(double x, double y) { return x >= y ? x : y; }
+double MinF(double x, double y) { return x > y ? y : x; }
+double SinF(double x) { return std::sin(x); }
+double CosF(double x) { return std::cos(x); }
+double TanF(double x) { return std::tan(x); }
+double ArcSinF(double x) { return std::asin(x); }
+double ArcCosF(double x) { return std::acos(x); }
+double ArcTan2F(double x, double y) { return std::atan2(x, y); }
+double ArcTanF(double x) { return std::atan2(x, 1.0); }
+double SinhF(double x) { return std::sinh(x); }
+double CoshF(double x) { return std::cosh(x); }
+double TanhF(double x) { return std::tanh(x); }
+double ArcSinhF(double x) { return std::asinh(x); }
+double ArcCoshF(double x) { return std::acosh(x); }
+double ArcTanhF(double x) { return std::atanh(x); }
+double DegToRadF(double x) { return x * (Pi / 180.0); }
+double RadToDegF(double x) { return x * (180.0 / Pi); }
+
+template <double (*F)(double)>
+void Unary(TEvalRecord& r)
+{
+    r.Res = F(*r.Args[0]);
+}
+template <double (*F)(double, double)>
+void Binary(TEvalRecord& r)
+{
+    r.Res = F(*r.Args[0], *r.Args[1]);
+}
+void Negate(TEvalRecord& r) { r.Res = -*r.Args[0]; }
+void UnaryPlus(TEvalRecord& r) { r.Res = *r.Args[0]; }
+
+// Routines with effects, state or errors: always called.
 void Increment(TEvalRecord& r) { r.Res = (*r.Args[0] += 1.0); }
 void Decrement(TEvalRecord& r) { r.Res = (*r.Args[0] -= 1.0); }
-void Percent(TEvalRecord& r) { r.Res = A0(r) * 0.01; }
-void Negate(TEvalRecord& r) { r.Res = -A0(r); }
-void UnaryPlus(TEvalRecord& r) { r.Res = A0(r); }
-void Power(TEvalRecord& r) { r.Res = std::pow(A0(r), A1(r)); }
-void IntPowerOp(TEvalRecord& r) { r.Res = IntPower(A0(r), A1(r)); }
-void Multiply(TEvalRecord& r) { r.Res = A0(r) * A1(r); }
-void Divide(TEvalRecord& r)
-{
-    double d = A1(r);
-    r.Res = std::fabs(d) < Epsilon ? 0.0 : A0(r) / d;
-}
 void IntDiv(TEvalRecord& r)
 {
     std::int64_t a = 0, b = 0;
@@ -117,28 +172,7 @@ void IntMod(TEvalRecord& r)
         throw EDivByZero();
     r.Res = b == -1 ? 0.0 : static_cast<double>(a % b);
 }
-void Add(TEvalRecord& r) { r.Res = A0(r) + A1(r); }
-void Subtract(TEvalRecord& r) { r.Res = A0(r) - A1(r); }
-void Greater(TEvalRecord& r) { r.Res = A0(r) > A1(r) ? 1.0 : 0.0; }
-void GreaterEqual(TEvalRecord& r) { r.Res = A0(r) + Epsilon >= A1(r) ? 1.0 : 0.0; }
-void LessEqual(TEvalRecord& r) { r.Res = A1(r) + Epsilon >= A0(r) ? 1.0 : 0.0; }
-void Less(TEvalRecord& r) { r.Res = !(A0(r) >= A1(r)) ? 1.0 : 0.0; }
-void NotEqual(TEvalRecord& r) { r.Res = !(std::fabs(A0(r) - A1(r)) <= Epsilon) ? 1.0 : 0.0; }
-void Equal(TEvalRecord& r) { r.Res = std::fabs(A0(r) - A1(r)) < Epsilon ? 1.0 : 0.0; }
-void LogicalNot(TEvalRecord& r)
-{
-    std::int64_t a = 0;
-    r.Res = RoundToInt64(A0(r), a) ? static_cast<double>((a & 0xFF) ^ 1) : NaN;
-}
-template <class Op>
-void Bitwise(TEvalRecord& r)
-{
-    std::int64_t a = 0, b = 0;
-    r.Res = RoundToInt64(A0(r), a) && RoundToInt64(A1(r), b) ? static_cast<double>(Op{}(a, b)) : NaN;
-}
 void Assign(TEvalRecord& r) { r.Res = (*r.Args[0] = A1(r)); }
-
-void Exp(TEvalRecord& r) { r.Res = std::exp(A0(r)); }
 void If(TEvalRecord& r)
 {
     std::int64_t c = 0;
@@ -147,39 +181,83 @@ void If(TEvalRecord& r)
     else
         r.Res = (c & 0xFF) != 0 ? A1(r) : A2(r);
 }
+void Inc(TEvalRecord& r) { r.Res = (A0(r) - 1.0) * A2(r) + A1(r); }
 void Random(TEvalRecord& r) { r.Res = static_cast<double>(Generator()() >> 11) * 0x1.0p-53; }
 void RandG(TEvalRecord& r)
 {
     thread_local std::normal_distribution<double> normal(0.0, 1.0);
     r.Res = A0(r) + A1(r) * normal(Generator());
 }
-void Sqr(TEvalRecord& r) { r.Res = A0(r) * A0(r); }
-void Sqrt(TEvalRecord& r) { r.Res = std::sqrt(A0(r)); }
-void Abs(TEvalRecord& r) { r.Res = std::fabs(A0(r)); }
-void Inc(TEvalRecord& r) { r.Res = (A0(r) - 1.0) * A2(r) + A1(r); }
-void Round(TEvalRecord& r) { r.Res = std::nearbyint(A0(r)); }
-void Trunc(TEvalRecord& r) { r.Res = std::trunc(A0(r)); }
-void Ln(TEvalRecord& r) { r.Res = std::log(A0(r)); }
-void Log10(TEvalRecord& r) { r.Res = std::log10(A0(r)); }
-void LogN(TEvalRecord& r) { r.Res = std::log(A1(r)) / std::log(A0(r)); }
-void IntPowerFn(TEvalRecord& r) { r.Res = IntPower(A0(r), A1(r)); }
-void Max(TEvalRecord& r) { r.Res = A0(r) >= A1(r) ? A0(r) : A1(r); }
-void Min(TEvalRecord& r) { r.Res = A0(r) > A1(r) ? A1(r) : A0(r); }
-void Sin(TEvalRecord& r) { r.Res = std::sin(A0(r)); }
-void Cos(TEvalRecord& r) { r.Res = std::cos(A0(r)); }
-void Tan(TEvalRecord& r) { r.Res = std::tan(A0(r)); }
-void ArcSin(TEvalRecord& r) { r.Res = std::asin(A0(r)); }
-void ArcCos(TEvalRecord& r) { r.Res = std::acos(A0(r)); }
-void ArcTan2(TEvalRecord& r) { r.Res = std::atan2(A0(r), A1(r)); }
-void ArcTan(TEvalRecord& r) { r.Res = std::atan2(A0(r), 1.0); }
-void Sinh(TEvalRecord& r) { r.Res = std::sinh(A0(r)); }
-void Cosh(TEvalRecord& r) { r.Res = std::cosh(A0(r)); }
-void Tanh(TEvalRecord& r) { r.Res = std::tanh(A0(r)); }
-void ArcSinh(TEvalRecord& r) { r.Res = std::asinh(A0(r)); }
-void ArcCosh(TEvalRecord& r) { r.Res = std::acosh(A0(r)); }
-void ArcTanh(TEvalRecord& r) { r.Res = std::atanh(A0(r)); }
-void DegToRad(TEvalRecord& r) { r.Res = A0(r) * (Pi / 180.0); }
-void RadToDeg(TEvalRecord& r) { r.Res = A0(r) * (180.0 / Pi); }
+
+using std::bit_and;
+using std::bit_or;
+using std::bit_xor;
+
+struct TPureEntry {
+    TExprFunc Routine;
+    TPureMath Math;
+};
+
+template <double (*F)(double)>
+constexpr TPureEntry PureUnary()
+{
+    return {&Unary<F>, {TMathKind::Unary, F, nullptr}};
+}
+template <double (*F)(double, double)>
+constexpr TPureEntry PureBinary()
+{
+    return {&Binary<F>, {TMathKind::Binary, nullptr, F}};
+}
+
+const TPureEntry PureTable[] = {
+    {&CopyValue, {TMathKind::Copy, nullptr, nullptr}},
+    {&UnaryPlus, {TMathKind::Copy, nullptr, nullptr}},
+    {&Negate, {TMathKind::Negate, nullptr, nullptr}},
+    {&Binary<AddF>, {TMathKind::Add, nullptr, nullptr}},
+    {&Binary<SubtractF>, {TMathKind::Sub, nullptr, nullptr}},
+    {&Binary<MultiplyF>, {TMathKind::Mul, nullptr, nullptr}},
+    {&Binary<DivideF>, {TMathKind::Div, nullptr, nullptr}},
+    PureUnary<FactorialF>(),
+    PureUnary<PercentF>(),
+    PureBinary<PowerF>(),
+    {&Binary<IntPower>, {TMathKind::Binary, nullptr, &IntPower, true}},
+    PureBinary<GreaterF>(),
+    PureBinary<GreaterEqualF>(),
+    PureBinary<LessEqualF>(),
+    PureBinary<LessF>(),
+    PureBinary<NotEqualF>(),
+    PureBinary<EqualF>(),
+    PureUnary<NotF>(),
+    PureBinary<BitwiseF<bit_or<std::int64_t>>>(),
+    PureBinary<BitwiseF<bit_and<std::int64_t>>>(),
+    PureBinary<BitwiseF<bit_xor<std::int64_t>>>(),
+    PureUnary<ExpF>(),
+    PureUnary<SqrF>(),
+    PureUnary<SqrtF>(),
+    PureUnary<AbsF>(),
+    PureUnary<RoundF>(),
+    PureUnary<TruncF>(),
+    PureUnary<LnF>(),
+    PureUnary<Log10F>(),
+    PureBinary<LogNF>(),
+    PureBinary<MaxF>(),
+    PureBinary<MinF>(),
+    PureUnary<SinF>(),
+    PureUnary<CosF>(),
+    PureUnary<TanF>(),
+    PureUnary<ArcSinF>(),
+    PureUnary<ArcCosF>(),
+    PureBinary<ArcTan2F>(),
+    PureUnary<ArcTanF>(),
+    PureUnary<SinhF>(),
+    PureUnary<CoshF>(),
+    PureUnary<TanhF>(),
+    PureUnary<ArcSinhF>(),
+    PureUnary<ArcCoshF>(),
+    PureUnary<ArcTanhF>(),
+    PureUnary<DegToRadF>(),
+    PureUnary<RadToDegF>(),
+};
 
 // Characters (not bytes) of UTF-8 text up to a byte offset.
 double CharPosition(const std::string& text, std::size_t byteOffset)
@@ -220,6 +298,14 @@ double StrIn(const std::string& a, const std::string& list)
 
 } // namespace
 
+TPureMath PureMathOf(TExprFunc routine)
+{
+    for (const TPureEntry& entry : PureTable)
+        if (entry.Routine == routine)
+            return entry.Math;
+    return {};
+}
+
 TStringFunc StringOperRoutine(std::string_view op)
 {
     if (op == "=")
@@ -257,65 +343,65 @@ void TCustomExpressionParser::FillExpressList()
     AddWord(std::make_unique<TConstant>("pi", Pi, "pi = 3.1415926535897932385"));
     AddWord(std::make_unique<TVaryingFunction>("random", "random number between 0 and 1", 0, &Random));
 
-    op("!", 10, 1, &FactorialOp);
+    op("!", 10, 1, &Unary<FactorialF>);
     op("++", 5, 1, &Increment);
     op("--", 5, 1, &Decrement);
-    op("%", 10, 1, &Percent);
+    op("%", 10, 1, &Unary<PercentF>);
     op("-@", 10, 1, &Negate);
     op("+@", 10, 1, &UnaryPlus);
-    op("^", 20, 2, &Power);
-    op("^@", 20, 2, &IntPowerOp);
-    op("*", 30, 2, &Multiply);
-    op("/", 30, 2, &Divide);
+    op("^", 20, 2, &Binary<PowerF>);
+    op("^@", 20, 2, &Binary<IntPower>);
+    op("*", 30, 2, &Binary<MultiplyF>);
+    op("/", 30, 2, &Binary<DivideF>);
     op("div", 30, 2, &IntDiv);
     op("mod", 30, 2, &IntMod);
-    op("+", 40, 2, &Add);
-    op("-", 40, 2, &Subtract);
-    boolOp(">", 50, 2, &Greater);
-    boolOp(">=", 50, 2, &GreaterEqual);
-    boolOp("<=", 50, 2, &LessEqual);
-    boolOp("<", 50, 2, &Less);
-    boolOp("<>", 50, 2, &NotEqual);
-    boolOp("=", 50, 2, &Equal);
-    boolOp("in", 10, 2, &Equal);
-    boolOp("not", 60, 1, &LogicalNot);
-    boolOp("or", 70, 2, &Bitwise<std::bit_or<std::int64_t>>);
-    boolOp("and", 70, 2, &Bitwise<std::bit_and<std::int64_t>>);
-    boolOp("xor", 70, 2, &Bitwise<std::bit_xor<std::int64_t>>);
+    op("+", 40, 2, &Binary<AddF>);
+    op("-", 40, 2, &Binary<SubtractF>);
+    boolOp(">", 50, 2, &Binary<GreaterF>);
+    boolOp(">=", 50, 2, &Binary<GreaterEqualF>);
+    boolOp("<=", 50, 2, &Binary<LessEqualF>);
+    boolOp("<", 50, 2, &Binary<LessF>);
+    boolOp("<>", 50, 2, &Binary<NotEqualF>);
+    boolOp("=", 50, 2, &Binary<EqualF>);
+    boolOp("in", 10, 2, &Binary<EqualF>);
+    boolOp("not", 60, 1, &Unary<NotF>);
+    boolOp("or", 70, 2, &Binary<BitwiseF<bit_or<std::int64_t>>>);
+    boolOp("and", 70, 2, &Binary<BitwiseF<bit_and<std::int64_t>>>);
+    boolOp("xor", 70, 2, &Binary<BitwiseF<bit_xor<std::int64_t>>>);
     op(":=", 200, 2, &Assign);
 
-    fn("exp", 1, &Exp, "the value of e raised to the power of x");
+    fn("exp", 1, &Unary<ExpF>, "the value of e raised to the power of x");
     fn("if", 3, &If, "if x=True(or 1) then y else z");
     AddWord(std::make_unique<TVaryingFunction>("randg", "draw from normal distrib. (mean=x, sd =y)", 2, &RandG));
-    fn("sqr", 1, &Sqr, "the square of a number (x*x)");
-    fn("sqrt", 1, &Sqrt, "the square root of a number");
-    fn("abs", 1, &Abs, "absolute value");
+    fn("sqr", 1, &Unary<SqrF>, "the square of a number (x*x)");
+    fn("sqrt", 1, &Unary<SqrtF>, "the square root of a number");
+    fn("abs", 1, &Unary<AbsF>, "absolute value");
     fn("inc", 3, &Inc, "increment");
-    fn("round", 1, &Round, "round to the nearest integer");
-    fn("trunc", 1, &Trunc, "truncates a real number to an integer");
-    fn("ln", 1, &Ln, "natural logarithm of x");
-    fn("log10", 1, &Log10, "logarithm base 10 of x");
-    fn("logN", 2, &LogN, "logarithm base x of y");
-    fn("power", 2, &Power, "power: x^y");
-    fn("pow", 2, &Power, "power: x^y");
-    fn("intpower", 2, &IntPowerFn, "integer power: x^y");
-    fn("max", 2, &Max, "the maximum of both arguments");
-    fn("min", 2, &Min, "the minimum of both arguments");
-    fn("sin", 1, &Sin, "sine of an angle in rad");
-    fn("cos", 1, &Cos, "cosine of an angle in rad");
-    fn("tan", 1, &Tan, "tangent of an angle in rad");
-    fn("arcsin", 1, &ArcSin, "inverse sine in rad");
-    fn("arccos", 1, &ArcCos, "inverse cosine in rad");
-    fn("arctan2", 2, &ArcTan2, "inverse tangent (x/y) in rad");
-    fn("arctan", 1, &ArcTan, "inverse tangent in rad");
-    fn("sinh", 1, &Sinh, "hyperbolic sine of an angle in rad");
-    fn("cosh", 1, &Cosh, "hyperbolic cosine of an angle in rad");
-    fn("tanh", 1, &Tanh, "hyperbolic tangent of an angle in rad");
-    fn("arcsinh", 1, &ArcSinh, "inverse hyperbolic sine in rad");
-    fn("arccosh", 1, &ArcCosh, "inverse hyperbolic cosine in rad");
-    fn("arctanh", 1, &ArcTanh, "inverse hyperbolic tangent in rad");
-    fn("degtorad", 1, &DegToRad, "conversion of degrees to radians");
-    fn("radtodeg", 1, &RadToDeg, "conversion of rad to degrees");
+    fn("round", 1, &Unary<RoundF>, "round to the nearest integer");
+    fn("trunc", 1, &Unary<TruncF>, "truncates a real number to an integer");
+    fn("ln", 1, &Unary<LnF>, "natural logarithm of x");
+    fn("log10", 1, &Unary<Log10F>, "logarithm base 10 of x");
+    fn("logN", 2, &Binary<LogNF>, "logarithm base x of y");
+    fn("power", 2, &Binary<PowerF>, "power: x^y");
+    fn("pow", 2, &Binary<PowerF>, "power: x^y");
+    fn("intpower", 2, &Binary<IntPower>, "integer power: x^y");
+    fn("max", 2, &Binary<MaxF>, "the maximum of both arguments");
+    fn("min", 2, &Binary<MinF>, "the minimum of both arguments");
+    fn("sin", 1, &Unary<SinF>, "sine of an angle in rad");
+    fn("cos", 1, &Unary<CosF>, "cosine of an angle in rad");
+    fn("tan", 1, &Unary<TanF>, "tangent of an angle in rad");
+    fn("arcsin", 1, &Unary<ArcSinF>, "inverse sine in rad");
+    fn("arccos", 1, &Unary<ArcCosF>, "inverse cosine in rad");
+    fn("arctan2", 2, &Binary<ArcTan2F>, "inverse tangent (x/y) in rad");
+    fn("arctan", 1, &Unary<ArcTanF>, "inverse tangent in rad");
+    fn("sinh", 1, &Unary<SinhF>, "hyperbolic sine of an angle in rad");
+    fn("cosh", 1, &Unary<CoshF>, "hyperbolic cosine of an angle in rad");
+    fn("tanh", 1, &Unary<TanhF>, "hyperbolic tangent of an angle in rad");
+    fn("arcsinh", 1, &Unary<ArcSinhF>, "inverse hyperbolic sine in rad");
+    fn("arccosh", 1, &Unary<ArcCoshF>, "inverse hyperbolic cosine in rad");
+    fn("arctanh", 1, &Unary<ArcTanhF>, "inverse hyperbolic tangent in rad");
+    fn("degtorad", 1, &Unary<DegToRadF>, "conversion of degrees to radians");
+    fn("radtodeg", 1, &Unary<RadToDegF>, "conversion of rad to degrees");
     AddStringFunction("pos", "Position in of substring in string", &Pos);
 }
 

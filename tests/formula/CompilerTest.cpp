@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,96 @@ TEST_F(CompilerTest, UserStringFunction)
     });
     parser->CompileExpression("samelen('abc', 'xyz') + samelen('a')");
     EXPECT_EQ(parser->EvaluateCurrent(), 1.0);
+}
+
+// The evaluation program must give exactly what the records give one by
+// one, bit for bit, whatever the values (NaN, infinities, signed zeros,
+// divisors below the threshold of "/").
+TEST(EvaluationProgramTest, MatchesTheRecordsBitForBit)
+{
+    const char* formulas[] = {
+        "a*9/5+32", "a-b-c-d", "a/b/c/d", "(a-b)/(c-d)", "a - b*c", "a / (b - c)", "a - (b/c)", "c*d - a",
+        "a + b*c - d/e", "e - a*b", "e / (a*b)", "sin(a) + cos(b)*c", "a^2 + b^3 - c^0.5", "(a+b)^2",
+        "(a*b)^3", "a^2^3", "-a*b", "-(a+b)", "sqrt(a*a+b*b)", "max(a,b) - min(c,d)", "a > b",
+        "(a > b) + (c < d) * (a = b)", "if(a>b, c, d) + e", "a div 2 + b", "(a mod 3) * b", "not a + b",
+        "a and b or c", "a! + b%", "logN(a, b) / c", "a^b^c", "intpower(a, 2) - intpower(b, 3)",
+        "pi * a * a", "a*1.5 + b*2.5 - a*b*0.25 + a/3 - b/7 + a*a*0.1 - b*b*0.2 + 3*a - 4*b + a*b/10"
+        " + 0.5*a + 0.25*b - a/b + b/a + 1.5 + a*0.01 - b*0.02 + (a+b)*0.3 - (a-b)*0.4 + a*b*a*0.001",
+        "a/1e-31 + b*(c/(d/(e/(a/(b/(c/(d/(e/a)))))))) - exp(a)*exp(b)*exp(c)*exp(d)*exp(e)*exp(a)*exp(b)"
+        " + a - b - c - d - e + a - b - c - d - e + a - b - c - d - e + a - b - c - d - e",
+        "a", "-a", "2", "inc(a, b, c) * if(d, e, a)", "pos('x', 'yx') * a",
+    };
+    const double choices[] = {0.0, -0.0, 1.0, -1.0, 2.5, 3.0, -7.25, 1e-31, -1e-31, 1e300, -1e300,
+                              INFINITY, -INFINITY, NAN, 0.1, 1e-300};
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(choices)) - 1);
+
+    for (const char* text : formulas) {
+        SCOPED_TRACE(text);
+        double v[5] = {};
+        auto parser = TCustomExpressionParser::Create<TExpressionParser>();
+        const char* names[] = {"a", "b", "c", "d", "e"};
+        for (int i = 0; i < 5; ++i)
+            parser->BindVariable(names[i], &v[i]);
+        for (bool optimize : {true, false}) {
+            parser->Optimize = optimize;
+            parser->ClearExpressions();
+            parser->CompileExpression(text);
+            TEvalChain* chain = parser->CurrentChain();
+            for (int round = 0; round < 300; ++round) {
+                double values[5];
+                for (double& x : values)
+                    x = choices[pick(random)];
+                std::memcpy(v, values, sizeof v);
+                double byProgram = NAN, byRecords = NAN;
+                bool programRaised = false, recordsRaised = false;
+                try {
+                    byProgram = chain->Evaluate();
+                } catch (const EDivByZero&) {
+                    programRaised = true;
+                }
+                std::memcpy(v, values, sizeof v);
+                try {
+                    byRecords = chain->EvaluateRecords();
+                } catch (const EDivByZero&) {
+                    recordsRaised = true;
+                }
+                ASSERT_EQ(programRaised, recordsRaised);
+                if (std::isnan(byProgram) && std::isnan(byRecords))
+                    continue;
+                ASSERT_EQ(std::memcmp(&byProgram, &byRecords, sizeof(double)), 0)
+                    << byProgram << " vs " << byRecords << " with a=" << values[0] << " b=" << values[1]
+                    << " c=" << values[2] << " d=" << values[3] << " e=" << values[4];
+            }
+        }
+    }
+}
+
+TEST(EvaluationProgramTest, JoinsRecordsIntoSteps)
+{
+    auto parser = TCustomExpressionParser::Create<TExpressionParser>();
+    double a = 1, b = 2;
+    parser->BindVariable("a", &a);
+    parser->BindVariable("b", &b);
+    struct Row {
+        const char* text;
+        int records;
+        int steps;
+    };
+    const Row rows[] = {
+        {"a*9/5+32", 3, 1},
+        {"a^2", 1, 1},
+        {"a*a + b*b", 3, 2},
+        {"a*a*a + a*b - b*b", 6, 3},
+        {"b := a * 2", 2, 3}, // the product is stored for the call
+        {"b := a", 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        parser->CompileExpression(row.text);
+        EXPECT_EQ(parser->CurrentChain()->Count(), row.records);
+        EXPECT_EQ(parser->CurrentChain()->ProgramSize(), row.steps);
+    }
 }
 
 } // namespace
