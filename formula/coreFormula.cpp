@@ -46,21 +46,24 @@ bool TFormula::Compile(const std::string& text, std::string& message)
 
 double TFormula::TryValue() noexcept
 {
-    const char* error = nullptr;
     try {
         return FParser->EvaluateCurrent();
     } catch (const std::exception& e) {
-        error = e.what();
+        KeepError(e.what());
     } catch (...) {
-        error = "Error in math expression: unknown error";
+        KeepError("Error in math expression: unknown error");
     }
+    return NaN;
+}
+
+void TFormula::KeepError(const char* text) noexcept
+{
     try {
         std::lock_guard<std::mutex> lock(FErrorLock);
-        FLastError.assign(error);
+        FLastError.assign(text);
     } catch (...) {
         // Out of memory for the text: the row still gets its empty value.
     }
-    return NaN;
 }
 
 std::string TFormula::LastError() const

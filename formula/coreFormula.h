@@ -52,6 +52,8 @@ public:
     TFormulaParser& Parser() { return *FParser; }
 
 private:
+    void KeepError(const char* text) noexcept;
+
     std::unique_ptr<TFormulaParser> FParser;
     std::string FText;
     std::vector<std::string> FVariableNames;

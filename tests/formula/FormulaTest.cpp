@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "coreFormula.h"
@@ -142,25 +141,6 @@ TEST(FormulaTest, TryValueGivesNaNAndKeepsTheError)
     EXPECT_EQ(formula.LastError(), "Division by zero"); // kept for the user
     formula.ClearLastError();
     EXPECT_EQ(formula.LastError(), "");
-}
-
-TEST(FormulaTest, LastErrorCanBeReadWhileAnotherThreadEvaluates)
-{
-    double x = 1, y = 0;
-    TFormula formula;
-    formula.BindVariable("x", &x);
-    formula.BindVariable("y", &y);
-    ASSERT_TRUE(formula.Compile("x mod y"));
-    std::thread worker([&] {
-        for (int i = 0; i < 2000; ++i)
-            EXPECT_TRUE(std::isnan(formula.TryValue()));
-    });
-    for (int i = 0; i < 2000; ++i) {
-        std::string error = formula.LastError();
-        EXPECT_TRUE(error.empty() || error == "Division by zero");
-    }
-    worker.join();
-    EXPECT_EQ(formula.LastError(), "Division by zero");
 }
 
 TEST(FormulaProgramTest, EntriesMarkControlLines)

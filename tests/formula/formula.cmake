@@ -8,3 +8,9 @@ qlx_add_test(formula_tests NO_QT
     ${CMAKE_CURRENT_LIST_DIR}/CompilerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormulaTest.cpp
   LIBS qlx_formula)
+
+# The error kept by one thread and read by another.
+qlx_add_test(formula_thread_tests NO_QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormulaThreadTest.cpp
+  LIBS qlx_formula
+  LABELS tsan)
