@@ -1,6 +1,8 @@
 // ns per evaluation of typical calculated-column formulas: our compiled chains
 // ("<name>/qlx") against muparser ("<name>/muparser") on the same expression
-// and the same bound variables.
+// and the same bound variables. muparser reorders constant arithmetic
+// (a * 9 / 5 becomes a * 1.8, which may differ in the last bit); ours keeps
+// the written order, so its results are exactly those of the formula.
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>

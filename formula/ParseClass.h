@@ -141,6 +141,7 @@ public:
     TDoubleVariable(std::string_view name, double* value);
     bool CanVary() const override { return true; }
     double* ValuePointer() override { return FValue; }
+    void SetValuePointer(double* value) { FValue = value ? value : &FOwn; }
 
 private:
     // Without a host value the variable reads NaN from its own storage.

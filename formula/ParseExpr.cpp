@@ -69,6 +69,13 @@ void TCustomExpressionParser::AddWord(std::unique_ptr<TExprWord> word)
 
 void TCustomExpressionParser::BindVariable(std::string_view name, double* value)
 {
+    // A variable bound before is repointed in place, so that binding again
+    // and again (a row at a time) piles up no replaced words.
+    if (auto bound = dynamic_cast<TDoubleVariable*>(FWords.Find(name))) {
+        bound->SetValuePointer(value);
+        ReplaceExprWord(bound, bound);
+        return;
+    }
     AddWord(std::make_unique<TDoubleVariable>(name, value));
 }
 
