@@ -13,16 +13,12 @@
 
 #include "OObjects.h"
 
+#include "EConvertError.h"
+
 namespace qlx {
 
 // A formula that does not compile. Texts are those shown to the user.
 class EParserException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A number literal that does not convert ("1e").
-class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
