@@ -6,6 +6,7 @@
 
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TUSBComm.h"
+#include "TWorkBook.h"
 #include "uAcceleration.h"
 #include "uGDM.h"
 #include "uGDMManage.h"
@@ -28,6 +29,11 @@ TAppObjects::~TAppObjects() = default;
 TAppObjects& App()
 {
     return *Globals().Objects;
+}
+
+TWorkBook* CurrentWorkBook()
+{
+    return App().CurrentWorkBook.get();
 }
 
 QString SensorLibraryPath()
@@ -114,6 +120,8 @@ void FreeApplicationObjects()
     TGlobals& g = Globals();
     TAppObjects& app = App();
     clearDebugLines(g);
+    // The workbook's threads use the link and the managers: they stop first.
+    app.CurrentWorkBook.reset();
     app.GdmManager.reset();
     app.ZdManager.reset();
     app.JsdManager.reset();

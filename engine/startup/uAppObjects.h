@@ -14,6 +14,7 @@ class TVarNamesManager;
 class TGDMManager;
 class TZDManager;
 class TJSDManager;
+class TWorkBook;
 
 // The objects that live for the whole process, created in a fixed order at start-up.
 // The link and its parser exist only for the interface settings 0, 1, 2 and 9.
@@ -30,10 +31,16 @@ struct TAppObjects {
     std::unique_ptr<TZDManager> ZdManager;
     std::unique_ptr<TJSDManager> JsdManager;
     bool CalculatorClassesRegistered = false;
+    // The open experiment's workbook (set and freed by the experiment window). Last,
+    // so it and its threads go before the objects they use.
+    std::unique_ptr<TWorkBook> CurrentWorkBook;
 };
 
 // The current set's objects.
 TAppObjects& App();
+
+// The open experiment's workbook, or null.
+TWorkBook* CurrentWorkBook();
 
 enum class TStartupResult {
     Ready,     // every application object exists

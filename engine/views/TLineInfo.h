@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace qlx {
+
+// The description of one chart line as the workbook, the line dialogs, the view
+// wrapper and the chart frame hand it to each other. Colours are 0x00BBGGRR.
+struct TLineInfo {
+    std::int32_t SeriesIndex = 0;
+    std::int32_t LineColor = 0xFF0000;
+    std::int32_t PointColor = 0xFF0000;
+    std::int32_t LineWidth = 1;
+    std::int32_t PointSize = 1;
+    std::int32_t PenStyle = 0; // 0 = solid
+    std::int32_t PointSymbol = 7;
+    bool LineVisible = true;
+    bool PointVisible = true;
+    QString Name;
+};
+
+// The defaults every new line starts from.
+inline TLineInfo InitLineInfo()
+{
+    return TLineInfo{};
+}
+
+} // namespace qlx

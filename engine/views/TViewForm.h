@@ -1,0 +1,135 @@
+#pragma once
+
+#include "IViewWindows.h"
+#include "TViewColumnReader.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace qlx {
+
+class TBaseSerie;
+class TView;
+
+// The uniform face of a view's window (2-D chart frame, meter window, grid window).
+// Every window operation runs on the main thread. Fetched data goes through one queue
+// per window, drained on the main thread in fetch order (at once when fetched there);
+// emptying the window drops what is still queued, and a freed window drops it all.
+class TViewForm : public std::enable_shared_from_this<TViewForm> {
+public:
+    explicit TViewForm(TView& view) : m_view(view) {}
+    virtual ~TViewForm() = default;
+    TViewForm(const TViewForm&) = delete;
+    TViewForm& operator=(const TViewForm&) = delete;
+
+    TView& View() const { return m_view; }
+    bool Editable() const { return m_editable; }
+    // The window behind the wrapper (null before Create succeeded).
+    virtual IViewWindow* Window() const = 0;
+    virtual bool IsGridWindow() const { return false; }
+
+    // Creates the window through the workbook's window factory; false without one.
+    virtual bool Create() = 0;
+    virtual void SetEditable(bool editable) { m_editable = editable; }
+    // Parents the window to `parent` and shows it.
+    void Dock(QObject* parent);
+    virtual void RemoveSerie(std::int32_t /*index*/) {}
+    virtual void AddSerie(TBaseSerie& /*serie*/) {}
+    virtual void RestyleSeries() {}
+    virtual QVariant GetPicture() { return {}; }
+    virtual void StoreAxisRange() {}
+    virtual void SetAxisRange(double /*xMax*/, double /*xMin*/, double /*yMax*/, double /*yMin*/) {}
+    // Empties the window's data; data fetched before and not yet shown is dropped.
+    void UpdateData();
+    virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) {}
+
+    // From any thread: new pairs of series `index`, or new grid rows.
+    void AddPoints(std::int32_t index, TXYRealArray pairs);
+    void AppendRows(TMDRealArray rows);
+
+protected:
+    virtual void ClearWindowData() = 0;
+    virtual void AppendRowsToWindow(const TMDRealArray& /*rows*/) {}
+
+private:
+    using TDelivery = std::function<void(TViewForm&)>;
+    void Deliver(TDelivery work);
+    void DrainDeliveries();
+
+    TView& m_view;
+    bool m_editable = false;
+    // Leaf lock: held only to push or pop a delivery.
+    std::mutex m_pendingLock;
+    std::deque<TDelivery> m_pending;
+};
+
+// The 2-D chart frame of a "2D" view.
+class T2DViewForm : public TViewForm {
+public:
+    using TViewForm::TViewForm;
+    IViewWindow* Window() const override { return m_frame.get(); }
+    IChartFrame2D* Frame() const { return m_frame.get(); }
+    // The process-wide count of chart frames made so far ("f2DChart" + n).
+    static int ChartCount();
+
+    bool Create() override;
+    void SetEditable(bool editable) override;
+    void RemoveSerie(std::int32_t index) override;
+    void AddSerie(TBaseSerie& serie) override;
+    void RestyleSeries() override;
+    QVariant GetPicture() override;
+    void StoreAxisRange() override;
+    void SetAxisRange(double xMax, double xMin, double yMax, double yMin) override;
+    void AddPoint(std::int32_t index, double x, double y) override;
+
+protected:
+    void ClearWindowData() override;
+
+private:
+    std::unique_ptr<IChartFrame2D> m_frame;
+};
+
+// The meter window of the meter kinds.
+class T1DViewForm : public TViewForm {
+public:
+    using TViewForm::TViewForm;
+    IViewWindow* Window() const override { return m_meter.get(); }
+    IMeterWindow* Meter() const { return m_meter.get(); }
+
+    bool Create() override;
+    void SetEditable(bool editable) override;
+    void AddSerie(TBaseSerie& serie) override;
+
+protected:
+    void ClearWindowData() override;
+
+private:
+    std::unique_ptr<IMeterWindow> m_meter;
+};
+
+// The data table of a "GRID" view.
+class TGridViewForm : public TViewForm {
+public:
+    using TViewForm::TViewForm;
+    IViewWindow* Window() const override { return m_grid.get(); }
+    IGridWindow* Grid() const { return m_grid.get(); }
+    bool IsGridWindow() const override { return true; }
+
+    bool Create() override;
+    void AddSerie(TBaseSerie& serie) override;
+
+protected:
+    void ClearWindowData() override;
+    void AppendRowsToWindow(const TMDRealArray& rows) override;
+
+private:
+    std::unique_ptr<IGridWindow> m_grid;
+};
+
+} // namespace qlx

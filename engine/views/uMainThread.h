@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace qlx {
+
+// True on the thread of the application object (and when there is none: a program
+// without an event loop has no other thread to hand widget work to).
+bool IsMainThread();
+
+// Runs `work` on the main thread: at once when called there, otherwise queued to the
+// application's event loop without waiting for it. Widgets are only ever touched this
+// way from worker threads, so a worker never blocks on the main thread.
+void RunOnMainThread(std::function<void()> work);
+
+} // namespace qlx

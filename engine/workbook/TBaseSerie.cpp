@@ -1,0 +1,14 @@
+#include "TBaseSerie.h"
+
+#include "TColumnManager.h"
+#include "TViewColumnReader.h"
+
+namespace qlx {
+
+bool TBaseSerie::IsTempKey(const QString& key, bool lowerFirst) const
+{
+    const TColumnPtr column = m_columns.FindColumn(ParseViewKey(lowerFirst ? key.toLower() : key).VarName);
+    return column && column->Type() == kColumnTypeTemp;
+}
+
+} // namespace qlx

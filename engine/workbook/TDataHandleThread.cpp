@@ -1,0 +1,96 @@
+#include "TDataHandleThread.h"
+
+#include "SyncSensorColumns.h"
+#include "TColumnManager.h"
+#include "TColumnSlotSide.h"
+#include "TDataPool.h"
+
+#include <cmath>
+
+namespace qlx {
+
+namespace {
+
+// One tick's advance of the replay clock. A step beyond any time key finishes a run
+// in one tick; larger factors change nothing more.
+std::uint64_t ClockStep(double rate)
+{
+    const double step = std::trunc(rate * TDataHandleThread::kTickMicroseconds);
+    constexpr double kLargest = 4294967296.0;
+    return static_cast<std::uint64_t>(step > kLargest ? kLargest : step);
+}
+
+} // namespace
+
+TDataHandleThread::TDataHandleThread(TColumnManager& columns, TSensorIndicator& slots, TDataPool& pool,
+                                     std::chrono::milliseconds period)
+    : m_columns(columns), m_slots(slots), m_pool(pool), m_thread(period, [this] { Tick(); })
+{
+}
+
+TDataHandleThread::~TDataHandleThread()
+{
+    m_thread.Terminate();
+}
+
+void TDataHandleThread::SetReplayRate(double factor)
+{
+    m_rate.store(std::isfinite(factor) && factor >= 1e-8 ? factor : 1.0);
+}
+
+void TDataHandleThread::BeginReplay(int lastRun)
+{
+    m_replayRun.store(0);
+    m_lastRun.store(lastRun);
+    m_replayClock.store(0);
+    m_replayMode.store(true);
+}
+
+void TDataHandleThread::Tick()
+{
+    if (m_replayMode.load())
+        ReplayTick();
+    else
+        NormalTick();
+}
+
+void TDataHandleThread::ReplayTick()
+{
+    const int run = m_replayRun.load();
+    const std::uint64_t clock = m_replayClock.load();
+    // Every column takes its rows up to the clock in each tick, also after an earlier
+    // column answered that it still has rows to go.
+    bool finished = true;
+    for (const TColumnPtr& column : m_columns.Columns())
+        finished = column->ReplayStep(run, clock) && finished;
+    std::uint64_t next = clock;
+    if (finished) {
+        m_replayRun.store(run + 1);
+        next = 0;
+        if (run + 1 > m_lastRun.load())
+            m_replayMode.store(false);
+    }
+    m_replayClock.store(next + ClockStep(m_rate.load()));
+}
+
+void TDataHandleThread::NormalTick()
+{
+    SyncSensorColumns();
+    TDataObject batch;
+    TakePooledData(batch);
+    if (batch.Count > 0)
+        m_columns.AppendPooled(batch);
+}
+
+void TDataHandleThread::TakePooledData(TDataObject& batch)
+{
+    m_pool.TakeAll(batch);
+}
+
+void TDataHandleThread::SyncSensorColumns()
+{
+    TColumnSlotSide side(m_columns);
+    qlx::SyncSensorColumns(m_slots, m_synced, side);
+}
+
+} // namespace qlx

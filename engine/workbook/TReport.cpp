@@ -1,0 +1,29 @@
+#include "TReport.h"
+
+#include "uBareFileName.h"
+
+namespace qlx {
+
+void TReport::SaveToXml(TXML& xml, TXmlElement* element, bool)
+{
+    xml.WriteString(element, QStringLiteral("Type"), Type);
+    xml.WriteString(element, QStringLiteral("FileName"), FileName);
+}
+
+void TReport::LoadFromXml(TXML& xml, TXmlElement* element, bool)
+{
+    Type = xml.ReadString(element, QStringLiteral("Type"), QString());
+    FileName = BareFileNameOrEmpty(xml.ReadString(element, QStringLiteral("FileName"), QString()));
+}
+
+void THelp::SaveToXml(TXML& xml, TXmlElement* element, bool)
+{
+    xml.WriteString(element, QStringLiteral("FileName"), FileName);
+}
+
+void THelp::LoadFromXml(TXML& xml, TXmlElement* element, bool)
+{
+    FileName = BareFileNameOrEmpty(xml.ReadString(element, QStringLiteral("FileName"), QString()));
+}
+
+} // namespace qlx

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "uAppXML.h"
+
+#include <QString>
+
+namespace qlx {
+
+// The report of the experiment ("Report" section); the package save and open fill
+// and use it. FileName is a bare name inside the experiment's folder.
+class TReport : public IXmlStorable {
+public:
+    QString Type;
+    QString FileName;
+
+    void SaveToXml(TXML& xml, TXmlElement* element, bool withData) override;
+    void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
+};
+
+// The experiment guide ("Help" section); FileName as for the report.
+class THelp : public IXmlStorable {
+public:
+    QString FileName;
+
+    void SaveToXml(TXML& xml, TXmlElement* element, bool withData) override;
+    void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
+};
+
+} // namespace qlx

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+
+namespace qlx {
+
+// Cycles through the 20 line colours that new lines take in turn.
+class TSerieLineColor {
+public:
+    static constexpr int kColorCount = 20;
+
+    TSerieLineColor();
+    // The colour at the cursor.
+    std::int32_t CurrentColor() const;
+    // Advances the cursor (after the last colour back to the first) and answers the
+    // colour there.
+    std::int32_t NextColor();
+
+private:
+    QStringList m_colors;
+    int m_cursor = 0;
+};
+
+} // namespace qlx

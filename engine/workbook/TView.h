@@ -1,0 +1,91 @@
+#pragma once
+
+#include "TSerieLineColor.h"
+#include "TSeries.h"
+#include "uAppXML.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace qlx {
+
+class TViewForm;
+class TWorkBook;
+
+// One display of the workbook: a 2-D chart, a meter or a data grid, with its place
+// on a page, stored axis limits and its series.
+//
+// Threads: model changes run on the main thread; RefreshIfDue also runs on the view
+// thread during replay. The view's lock serialises everything that touches the
+// series and their readers, so one view is never fetched twice at the same time.
+class TView : public IXmlStorable {
+public:
+    static constexpr int kWindowRefreshMs = 100;
+    static constexpr int kMeterRefreshMs = 300;
+
+    TView(TWorkBook* workbook, TColumnManager& columns);
+    ~TView() override;
+    TView(const TView&) = delete;
+    TView& operator=(const TView&) = delete;
+
+    QString Type; // upper case: "2D", a meter kind, "GRID", "DLL"
+    QString Name;
+    QString Caption;
+    QString Title;
+    QString Description;
+    std::int32_t BackgroundColor = 0xFFFFFF;
+    std::int32_t LayoutIndex = -1; // -1: no page, no window
+    QString Position;
+    // Stored axis limits (all 0 = none).
+    double XMax = 0.0;
+    double XMin = 0.0;
+    double YMax = 0.0;
+    double YMin = 0.0;
+
+    static QString ElementName() { return QStringLiteral("View"); }
+    TWorkBook* Workbook() const { return m_workbook; }
+    TSeries& Series() { return m_series; }
+    const TSeries& Series() const { return m_series; }
+    TSerieLineColor& LineColors() { return m_lineColors; }
+    // The window wrapper, null until a window is created.
+    TViewForm* Form() const { return m_form.get(); }
+    int RefreshPeriod() const { return m_refreshPeriod; }
+    std::recursive_mutex& Lock() const { return m_lock; }
+
+    // Makes the window that the Type calls for (none for a view without a page).
+    void CreateWindow();
+    // The layout form places the window at the view's page and place.
+    void PlaceWindow();
+    // Appends and binds the series and hands it to the window. Answers the series.
+    TBaseSerie* AddSerie(std::unique_ptr<TBaseSerie> serie);
+    bool RemoveSerie(const QString& name);
+    TBaseSerie* FindSerie(const QString& name) const;
+    // Empties the window and rewinds every series, so the next fetch delivers every row.
+    void ClearWindow();
+    void RewindSeries();
+    // Reset of every series (readers start at the first row).
+    void ResetSeries();
+    // Fetches when the refresh period has passed (steady clock, ms).
+    void RefreshIfDue();
+    void RefreshIfDue(std::int64_t nowMs);
+    void FetchAll();
+    // Frees the window wrapper early; the view then has no window.
+    void FreeForm();
+
+    void SaveToXml(TXML& xml, TXmlElement* element, bool withData) override;
+    void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
+
+private:
+    TWorkBook* m_workbook;
+    TSeries m_series;
+    TSerieLineColor m_lineColors;
+    std::shared_ptr<TViewForm> m_form;
+    int m_refreshPeriod = kWindowRefreshMs;
+    std::int64_t m_nextRefresh = 0;
+    mutable std::recursive_mutex m_lock;
+};
+
+} // namespace qlx

@@ -1,0 +1,22 @@
+#include "TViewThread.h"
+
+#include "TViewManager.h"
+
+namespace qlx {
+
+TViewThread::TViewThread(TViewManager& views, std::chrono::milliseconds period)
+    : m_views(views), m_thread(period, [this] { m_views.RefreshDueFromWorker(); })
+{
+}
+
+TViewThread::~TViewThread()
+{
+    m_thread.Terminate();
+}
+
+void TViewThread::RefreshNow()
+{
+    m_views.RefreshDue();
+}
+
+} // namespace qlx

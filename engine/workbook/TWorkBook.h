@@ -1,0 +1,180 @@
+#pragma once
+
+#include "TColumnInfo.h"
+#include "TColumnObject.h"
+#include "TLineInfo.h"
+#include "TViewManager.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qlx {
+
+class IAcquireControl;
+class ILayoutForm;
+class IMeterWindow;
+class IViewWindowFactory;
+class TColumnManager;
+class TColumnsSection;
+class TDataHandleThread;
+class TDataPool;
+class THelp;
+class TLayout;
+class TLayouts;
+class TReport;
+class TSensorList;
+class TViewThread;
+class TWorkbookProperty;
+class TXML;
+struct TSensorIndicator;
+
+// One recorded run: its number and its duration in milliseconds.
+struct TaReplayInfo {
+    std::int32_t Run = 0;
+    std::int32_t DurationMs = 0;
+};
+
+// What a workbook is built with. The defaults are the program's: the slot table and
+// data pool of Globals(), the acquisition thread of the device link, 100 ms ticks.
+struct TWorkBookSetup {
+    TSensorIndicator* Slots = nullptr;
+    TDataPool* Pool = nullptr;
+    std::unique_ptr<IAcquireControl> Acquisition;
+    bool DefaultAcquisition = true;
+    std::chrono::milliseconds DataPeriod{100};
+    std::chrono::milliseconds ViewPeriod{100};
+};
+
+// The experiment document: its sections (property, sensor list, columns, layouts,
+// views, report, help), its worker threads (acquisition, data handling, view
+// refresh) and every operation the experiment window and the views perform on it.
+// All operations are called on the main thread.
+class TWorkBook {
+public:
+    explicit TWorkBook(ILayoutForm* layoutForm = nullptr);
+    TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup);
+    // Wakes and joins the three threads, whatever state they are in, then frees the
+    // sections.
+    ~TWorkBook();
+    TWorkBook(const TWorkBook&) = delete;
+    TWorkBook& operator=(const TWorkBook&) = delete;
+
+    // Sections.
+    TWorkbookProperty& Property() const { return *m_property; }
+    TSensorList& Sensors() const { return *m_sensors; }
+    TColumnManager& Columns() const { return *m_columns; }
+    TLayouts& Layouts() const { return *m_layouts; }
+    TViewManager& Views() const { return *m_views; }
+    TReport& Report() const { return *m_report; }
+    THelp& Help() const { return *m_help; }
+
+    ILayoutForm* LayoutForm() const { return m_layoutForm; }
+    // The owner of chart frames (the experiment window); set right after creation.
+    QObject* ExperimentWindow() const { return m_experimentWindow; }
+    void SetExperimentWindow(QObject* window) { m_experimentWindow = window; }
+    // Makes the view windows; without one, views have no windows.
+    IViewWindowFactory* WindowFactory() const { return m_windowFactory; }
+    void SetWindowFactory(IViewWindowFactory* factory) { m_windowFactory = factory; }
+
+    IAcquireControl* Acquisition() const { return m_acquisition.get(); }
+    TDataHandleThread& DataThread() const { return *m_dataThread; }
+    TViewThread& ViewThread() const { return *m_viewThread; }
+    int RunNumber() const { return m_runNumber; }
+
+    // File (the workbook XML). Loading adds to what the workbook holds; a file that
+    // cannot be read throws EXmlError and changes nothing.
+    void SaveToFile(const QString& path, bool withData);
+    void LoadFromFile(const QString& path, bool withData);
+    void SaveToXml(TXML& xml, bool withData);
+    void LoadFromXml(TXML& xml, bool withData);
+    // Builds every page, panel and view window (after a load).
+    void ShowAll();
+
+    // Run control.
+    void StartAcquisition();
+    void BeginRun();
+    void StopAcquisition();
+    void ResumeDataThread();
+    void ResetAllSeries();
+    void ClearAllData();
+    void UpdateViews();
+    void RestyleViews();
+    void SetViewsEditable(bool editable);
+
+    // Replay.
+    void EnterReplayMode();
+    void ReplayStart();
+    void ReplayPause();
+    void ReplayStop();
+    void LeaveReplayMode();
+    bool ReplayPaused() const { return m_replayPaused; }
+    // The run being replayed, and the experiment time replayed of it (microseconds).
+    int ReplayPosition() const;
+    std::uint64_t ReplayTotal() const;
+    void SetReplayRate(double factor);
+    std::vector<TaReplayInfo> GetReplayRuns() const;
+
+    // Columns.
+    TColumnPtr AddColumn(const TColumnInfo& info, bool computeNow);
+    bool DeleteColumn(const QString& varName);
+    bool CheckFormula(const QString& text, QString& message) const;
+    bool ColumnExists(const QString& varName) const;
+    TColumnPtr FindColumn(const QString& varName) const;
+    void RecalculateColumn(const QString& varName);
+    void UpdateColumn(const TColumnInfo& info);
+    // "0" for "count@" keys, the column's format, or "0.0000" without a column.
+    QString GetFormatStr(const QString& key) const;
+
+    // Layouts and views.
+    TLayout* AddLayout(std::unique_ptr<TLayout> layout);
+    TLayout* FindLayout(int index) const;
+    // Deletes the layout with its views; false when there is none.
+    bool DeleteLayout(int index);
+    void GetPanelNames(QStringList& names) const;
+    bool HasCapturePanel() const;
+    // A new, empty view of this workbook, to be filled and handed to AddView.
+    std::unique_ptr<TView> NewView() const;
+    TView* AddView(std::unique_ptr<TView> view);
+    bool DeleteView(const QString& name);
+    TView* FindView(const QString& name) const;
+    int GetViewsOfLayout(int layoutIndex, TViewList& list, const QString& viewType = QString()) const;
+    int GetSeriesOfView(const QString& viewName, std::vector<std::pair<QString, TBaseSerie*>>& list) const;
+    // A 2-D series over an x and a y key ("timestamp@"/"count@" prefixes kept).
+    bool AddLine(const QString& viewName, const QString& serieName, const TLineInfo& line, const QString& xKey,
+                 const QString& yKey);
+    // A copy of a series over TEMP copies of its columns.
+    bool DuplicateSerie(const QString& viewName, const QString& serieName, const QString& newName);
+    // The meter window's view shows the column of `varName` from now on.
+    void Bind1DView(const IMeterWindow* meter, const QString& varName);
+    bool RemoveSerie(const QString& viewName, const QString& serieName);
+
+private:
+    // A TEMP copy of `source` named VarName + "_" + n; n is 0 when no name is free.
+    int DuplicateColumn(const TColumnPtr& source);
+
+    ILayoutForm* m_layoutForm;
+    QObject* m_experimentWindow = nullptr;
+    IViewWindowFactory* m_windowFactory = nullptr;
+    int m_runNumber = 0;
+    bool m_replayPaused = false;
+
+    std::unique_ptr<TWorkbookProperty> m_property;
+    std::unique_ptr<TSensorList> m_sensors;
+    std::unique_ptr<TColumnManager> m_columns;
+    std::unique_ptr<TLayouts> m_layouts;
+    std::unique_ptr<TViewManager> m_views;
+    std::unique_ptr<TReport> m_report;
+    std::unique_ptr<THelp> m_help;
+
+    std::unique_ptr<IAcquireControl> m_acquisition;
+    std::unique_ptr<TDataHandleThread> m_dataThread;
+    std::unique_ptr<TViewThread> m_viewThread;
+};
+
+} // namespace qlx

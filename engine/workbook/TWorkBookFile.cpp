@@ -1,0 +1,103 @@
+// The workbook file: every section of the experiment in one XML document.
+
+#include "TWorkBook.h"
+
+#include "TColumnManager.h"
+#include "TColumnsSection.h"
+#include "TLayouts.h"
+#include "TReport.h"
+#include "TSensorList.h"
+#include "TWorkbookProperty.h"
+#include "uAppObjects.h"
+#include "uAppXML.h"
+#include "uGDMManage.h"
+#include "uZDManager.h"
+
+namespace qlx {
+
+IXmlStorable* GlobalFilterStorable();
+
+namespace {
+
+const QString kRoot = QStringLiteral("WorkBook");
+
+// The program-wide objects saved with a workbook, when they exist.
+struct TCompanions {
+    IXmlStorable* Filter = nullptr;
+    IXmlStorable* Gdm = nullptr;
+    IXmlStorable* Zd = nullptr;
+};
+
+TCompanions companions()
+{
+    TAppObjects& app = App();
+    TCompanions c;
+    c.Filter = GlobalFilterStorable();
+    c.Gdm = app.GdmManager.get();
+    c.Zd = app.ZdManager.get();
+    return c;
+}
+
+void saveSection(TXML& xml, const QString& name, IXmlStorable& section, bool withData)
+{
+    section.SaveToXml(xml, xml.AddSection(name), withData);
+}
+
+} // namespace
+
+void TWorkBook::SaveToFile(const QString& path, bool withData)
+{
+    TXML xml(kRoot);
+    SaveToXml(xml, withData);
+    xml.SaveToFile(path);
+}
+
+void TWorkBook::SaveToXml(TXML& xml, bool withData)
+{
+    TColumnsSection columns(*m_columns);
+    saveSection(xml, QStringLiteral("Property"), *m_property, withData);
+    saveSection(xml, QStringLiteral("Sensorlist"), *m_sensors, withData);
+    saveSection(xml, QStringLiteral("Columns"), columns, withData);
+    saveSection(xml, QStringLiteral("Layouts"), *m_layouts, withData);
+    saveSection(xml, QStringLiteral("Views"), *m_views, withData);
+    saveSection(xml, QStringLiteral("Report"), *m_report, withData);
+    saveSection(xml, QStringLiteral("Help"), *m_help, withData);
+    const TCompanions c = companions();
+    if (c.Filter)
+        saveSection(xml, QStringLiteral("Filter"), *c.Filter, withData);
+    if (c.Gdm)
+        saveSection(xml, QStringLiteral("GDMMANAGE"), *c.Gdm, withData);
+    if (c.Zd)
+        saveSection(xml, QStringLiteral("ZDMANAGER"), *c.Zd, withData);
+}
+
+void TWorkBook::LoadFromFile(const QString& path, bool withData)
+{
+    // The whole file is parsed before anything of the workbook changes.
+    TXML xml(kRoot);
+    xml.LoadFromFile(path);
+    LoadFromXml(xml, withData);
+}
+
+void TWorkBook::LoadFromXml(TXML& xml, bool withData)
+{
+    TColumnsSection columns(*m_columns);
+    m_property->LoadFromXml(xml, xml.FindSection(QStringLiteral("Property")), false);
+    m_sensors->LoadFromXml(xml, xml.FindSection(QStringLiteral("Sensorlist")), false);
+    columns.LoadFromXml(xml, xml.FindSection(QStringLiteral("Columns")), withData);
+    m_layouts->LoadFromXml(xml, xml.FindSection(QStringLiteral("Layouts")), false);
+    m_views->LoadFromXml(xml, xml.FindSection(QStringLiteral("Views")), false);
+    m_report->LoadFromXml(xml, xml.FindSection(QStringLiteral("Report")), false);
+    m_help->LoadFromXml(xml, xml.FindSection(QStringLiteral("Help")), false);
+    // A missing section leaves these program-wide objects as they are.
+    const TCompanions c = companions();
+    if (TXmlElement* filter = xml.FindSection(QStringLiteral("Filter")); filter && c.Filter)
+        c.Filter->LoadFromXml(xml, filter, false);
+    if (TXmlElement* gdm = xml.FindSection(QStringLiteral("GDMMANAGE")); gdm && c.Gdm)
+        c.Gdm->LoadFromXml(xml, gdm, false);
+    if (TXmlElement* zd = xml.FindSection(QStringLiteral("ZDMANAGER")); zd && c.Zd)
+        c.Zd->LoadFromXml(xml, zd, false);
+    m_runNumber = m_columns->MaxCollectOrder();
+}
+
+} // namespace qlx
