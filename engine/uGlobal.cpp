@@ -102,7 +102,9 @@ bool ReadAndClearRestartFlag()
 
 int ReadLanguageIndex()
 {
-    return TIniFile(Globals().DataDir + QStringLiteral("Setup.ini")).ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
+    // "Setup.ini" and "setup.ini" were one file on the original platform; here they
+    // would be two, so every reader uses the one name.
+    return TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
 }
 
 QString LanguageName(int index)

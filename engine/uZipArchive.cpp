@@ -1,0 +1,347 @@
+#include "uZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QUuid>
+
+#include <zip.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+
+#include "TextCodec.h"
+
+namespace qlx {
+
+EZipError::EZipError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+
+// Entries are marked as made on Unix (so unzip tools honour the UTF-8 name flag) with
+// a plain file mode, and carry the MS-DOS "archive" attribute in the low byte as
+// Windows tools expect.
+constexpr zip_uint32_t kEntryAttributes = ((S_IFREG | 0644u) << 16) | 0x20u;
+constexpr int kFastestLevel = 1;
+
+struct ZipCloser {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* zf) const { zip_fclose(zf); }
+};
+using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+QString libzipMessage(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString libzipMessage(zip_t* za)
+{
+    return QString::fromUtf8(zip_strerror(za));
+}
+
+bool isPasswordError(int code)
+{
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
+}
+
+// A stored path that is relative and stays inside the target folder, with "/" as
+// separator; empty when the entry must be refused.
+QString safeRelativePath(QString name)
+{
+    name.replace(u'\\', u'/');
+    if (name.isEmpty() || name.startsWith(u'/'))
+        return {};
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter())
+        return {};
+    const QStringList parts = name.split(u'/');
+    for (const QString& part : parts)
+        if (part == QStringLiteral(".."))
+            return {};
+    return name;
+}
+
+bool isLinkOrSpecial(zip_t* za, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
+        return false;
+    if (opsys != ZIP_OPSYS_UNIX)
+        return false;
+    const zip_uint32_t type = (attributes >> 16) & S_IFMT;
+    return type != 0 && type != S_IFREG && type != S_IFDIR;
+}
+
+struct PlannedEntry {
+    zip_uint64_t index = 0;
+    QString relativePath;
+    bool directory = false;
+};
+
+QString entryName(zip_t* za, zip_uint64_t index)
+{
+    // Names are UTF-8 (flagged or not); older Chinese tools stored the local code page.
+    const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    return raw ? DecodeText(QByteArray(raw)) : QString();
+}
+
+QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0)
+        throw EZipError(QStringLiteral("The archive \"%1\" is damaged.").arg(archivePath));
+    QList<PlannedEntry> plan;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        const QString name = entryName(za, i);
+        const QString relative = safeRelativePath(name);
+        if (relative.isEmpty())
+            throw EZipError(QStringLiteral("The archive \"%1\" holds the entry \"%2\", whose path leads outside the target folder.")
+                                .arg(archivePath, name));
+        if (isLinkOrSpecial(za, i))
+            throw EZipError(QStringLiteral("The archive \"%1\" holds the entry \"%2\", which is a link or special file.")
+                                .arg(archivePath, name));
+        plan.append({i, relative, relative.endsWith(u'/')});
+    }
+    return plan;
+}
+
+// True when path is the folder root or lies below it (both canonical).
+bool isInside(const QString& path, const QString& root)
+{
+    return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+class Extraction {
+public:
+    Extraction(zip_t* za, QString archivePath, const QString& targetFolder)
+        : m_za(za)
+        , m_archivePath(std::move(archivePath))
+        , m_root(QFileInfo(targetFolder).canonicalFilePath())
+    {
+    }
+
+    ~Extraction()
+    {
+        if (!m_done)
+            for (const QString& path : m_written)
+                QFile::remove(path);
+    }
+
+    void run(const QList<PlannedEntry>& plan)
+    {
+        for (const PlannedEntry& entry : plan)
+            extract(entry);
+        m_done = true;
+    }
+
+private:
+    // A folder made inside the target, checked again after creation so that a link
+    // already sitting in the target folder cannot redirect the write.
+    QString makeFolder(const QString& relativeFolder, const QString& entryName)
+    {
+        const QString folder = m_root + u'/' + relativeFolder;
+        if (!QDir().mkpath(folder))
+            throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!isInside(canonical, m_root))
+            throw EZipError(QStringLiteral("The archive \"%1\" holds the entry \"%2\", whose path leads outside the target folder.")
+                                .arg(m_archivePath, entryName));
+        return canonical;
+    }
+
+    void extract(const PlannedEntry& entry)
+    {
+        if (entry.directory) {
+            makeFolder(entry.relativePath, entry.relativePath);
+            return;
+        }
+        const int slash = entry.relativePath.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? m_root : makeFolder(entry.relativePath.left(slash), entry.relativePath);
+        const QString target = folder + u'/' + entry.relativePath.mid(slash + 1);
+        if (QFileInfo(target).isSymLink() || QFileInfo(target).isDir())
+            throw EZipError(QStringLiteral("Cannot extract \"%1\": a link or folder of that name is in the way.").arg(target));
+
+        ZipFileHandle zf(zip_fopen_index(m_za, entry.index, 0));
+        if (!zf) {
+            const int code = zip_error_code_zip(zip_get_error(m_za));
+            throw entryError(entry, code, libzipMessage(m_za));
+        }
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            throw EZipError(QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()));
+        std::array<char, 64 * 1024> buffer{};
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
+            if (n < 0) {
+                zip_error_t* error = zip_file_get_error(zf.get());
+                const int code = zip_error_code_zip(error);
+                const QString message = QString::fromUtf8(zip_error_strerror(error));
+                out.cancelWriting();
+                throw entryError(entry, code, message);
+            }
+            if (n == 0)
+                break;
+            if (out.write(buffer.data(), n) != n) {
+                out.cancelWriting();
+                throw EZipError(QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()));
+            }
+        }
+        if (!out.commit())
+            throw EZipError(QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()));
+        m_written.append(target);
+    }
+
+    EZipError entryError(const PlannedEntry& entry, int code, const QString& detail) const
+    {
+        if (isPasswordError(code))
+            return EZipError(QStringLiteral("Wrong password for the archive \"%1\".").arg(m_archivePath));
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool encrypted = zip_stat_index(m_za, entry.index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+                               && st.encryption_method != ZIP_EM_NONE;
+        // Traditional encryption checks a password against one byte only; a wrong one
+        // that passes shows up as bad compressed data or a checksum mismatch.
+        if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA))
+            return EZipError(QStringLiteral("Wrong password for the archive \"%1\", or the archive is damaged (entry \"%2\": %3).")
+                                 .arg(m_archivePath, entry.relativePath, detail));
+        return EZipError(QStringLiteral("The archive \"%1\" is damaged (entry \"%2\": %3).").arg(m_archivePath, entry.relativePath, detail));
+    }
+
+    zip_t* m_za;
+    QString m_archivePath;
+    QString m_root;
+    QStringList m_written;
+    bool m_done = false;
+};
+
+// The bare file names must be unique: they are the only names in the archive, and
+// members are looked up without regard to case.
+QStringList checkedSources(const QStringList& fileList)
+{
+    QSet<QString> seen;
+    QStringList names;
+    for (const QString& path : fileList) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            throw EZipError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            throw EZipError(QStringLiteral("Cannot read the file \"%1\": %2").arg(path, probe.errorString()));
+        const QString name = info.fileName();
+        if (seen.contains(name.toLower()))
+            throw EZipError(QStringLiteral("Two files named \"%1\" cannot be stored in one archive.").arg(name));
+        seen.insert(name.toLower());
+        names.append(name);
+    }
+    return names;
+}
+
+QString temporarySibling(const QString& archivePath)
+{
+    const QFileInfo info(archivePath);
+    for (;;) {
+        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".")
+                                  + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+void writeEmptyArchive(const QString& temporary)
+{
+    // libzip writes no file for an archive without entries; this is the bare
+    // end-of-central-directory record.
+    static const char kEmpty[22] = {'P', 'K', 5, 6};
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(kEmpty, sizeof kEmpty) != sizeof kEmpty)
+        throw EZipError(QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, file.errorString()));
+}
+
+void packInto(const QString& temporary, const QByteArray& password, const QStringList& fileList, const QStringList& names)
+{
+    int errorCode = 0;
+    ZipHandle za(zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &errorCode));
+    if (!za)
+        throw EZipError(QStringLiteral("Cannot create the archive \"%1\": %2").arg(temporary, libzipMessage(errorCode)));
+
+    for (int i = 0; i < fileList.size(); ++i) {
+        zip_source_t* source = zip_source_file(za.get(), QFile::encodeName(fileList[i]).constData(), 0, -1);
+        if (!source)
+            throw EZipError(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())));
+        const zip_int64_t index = zip_file_add(za.get(), names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            throw EZipError(QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())));
+        }
+        const auto entry = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0
+            || zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0
+            || (!password.isEmpty() && zip_file_set_encryption(za.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
+            throw EZipError(QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())));
+    }
+
+    // The files are read and compressed here.
+    if (zip_close(za.get()) != 0)
+        throw EZipError(QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, libzipMessage(za.get())));
+    za.release();
+}
+
+} // namespace
+
+void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList)
+{
+    const QStringList names = checkedSources(fileList);
+    const QString temporary = temporarySibling(archivePath);
+    try {
+        if (fileList.isEmpty())
+            writeEmptyArchive(temporary);
+        else
+            packInto(temporary, password.toUtf8(), fileList, names);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    // rename() replaces the previous archive in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(archivePath).constData()) != 0) {
+        QFile::remove(temporary);
+        throw EZipError(QStringLiteral("Cannot replace the archive \"%1\".").arg(archivePath));
+    }
+}
+
+void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder)
+{
+    if (!QFileInfo(archivePath).isFile())
+        throw EZipError(QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath));
+    int errorCode = 0;
+    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &errorCode));
+    if (!za) {
+        if (errorCode == ZIP_ER_NOZIP || errorCode == ZIP_ER_INCONS)
+            throw EZipError(QStringLiteral("The archive \"%1\" is damaged or not a ZIP archive.").arg(archivePath));
+        throw EZipError(QStringLiteral("Cannot open the archive \"%1\": %2").arg(archivePath, libzipMessage(errorCode)));
+    }
+    const QByteArray secret = password.toUtf8();
+    zip_set_default_password(za.get(), secret.isEmpty() ? nullptr : secret.constData());
+
+    const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath);
+    if (!QDir().mkpath(targetFolder))
+        throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(targetFolder));
+    Extraction(za.get(), archivePath, targetFolder).run(plan);
+}
+
+} // namespace qlx

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace qlx {
+
+// Any failure of packing or unpacking: a missing or unreadable file, a wrong
+// password, a damaged archive, an entry that would land outside the target folder.
+// The message names the archive or entry, never the password.
+class EZipError : public std::runtime_error {
+public:
+    explicit EZipError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// Packs the files, in list order, under their bare names (no folders), deflated at
+// the fastest level and, with a non-empty password, encrypted with traditional PKWARE
+// encryption so that common unzip tools read the archive. The archive is written
+// next to the target under a temporary name and replaces an existing file only when
+// it is complete, so a failed save keeps the previous archive. Two files with the
+// same bare name (letter case aside) are refused before anything is written.
+void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList);
+
+// Extracts every entry into the target folder with its stored path. Traditional and
+// AES encryption are read. Refuses the whole archive, before writing anything, when
+// an entry's path is absolute, climbs with "..", or is a link; a wrong password or a
+// damaged archive throws, and the files extracted by the failed call are removed.
+void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder);
+
+} // namespace qlx

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include "uZipArchive.h"
+
+using namespace qlx;
+
+namespace {
+
+const QString kPassword = QStringLiteral("80264hjkmv");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// One entry of an archive built directly with libzip, for inputs ZipFiles never writes.
+struct RawEntry {
+    QByteArray name;
+    QByteArray data;
+    bool symlink = false;
+};
+
+void writeRawArchive(const QString& path, const QList<RawEntry>& entries, zip_uint16_t encryption = ZIP_EM_NONE,
+                     const char* password = nullptr)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const RawEntry& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.data.constData(), e.data.size(), 0);
+        const zip_int64_t index = zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << zip_strerror(za);
+        if (e.symlink) {
+            zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+        }
+        if (encryption != ZIP_EM_NONE) {
+            ASSERT_EQ(zip_file_set_encryption(za, index, encryption, password), 0);
+        }
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+struct EntryInfo {
+    QString name;
+    zip_uint16_t compression;
+    zip_uint16_t encryption;
+};
+
+QList<EntryInfo> listArchive(const QString& path)
+{
+    QList<EntryInfo> list;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return list;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, i, 0, &st);
+        list.append({QString::fromUtf8(st.name), st.comp_method, st.encryption_method});
+    }
+    zip_discard(za);
+    return list;
+}
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_payload.resize(200000);
+        for (int i = 0; i < m_payload.size(); ++i)
+            m_payload[i] = static_cast<char>((i * 7919) % 251);
+        writeFile(path("src/Exp.xml"), "<?xml version=\"1.0\"?><workbook/>");
+        writeFile(path("src/Exp.avi"), m_payload);
+        writeFile(path("src/other/数据pic.jpg"), QByteArray("picture \xFF\xD8", 10));
+        m_sources = {path("src/Exp.xml"), path("src/Exp.avi"), path("src/other/数据pic.jpg")};
+    }
+
+    QString path(const char* relative) const { return m_dir.filePath(QString::fromUtf8(relative)); }
+
+    void expectUnpackedSources(const QString& folder) const
+    {
+        EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral("Exp.avi"), QStringLiteral("Exp.xml"), QString::fromUtf8("数据pic.jpg")}));
+        for (const QString& source : m_sources)
+            EXPECT_EQ(readAll(folder + u'/' + QFileInfo(source).fileName()), readAll(source));
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_payload;
+    QStringList m_sources;
+};
+
+TEST_F(ZipArchiveTest, RoundTripWithPasswordKeepsBareNamesInListOrder)
+{
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+
+    const QList<EntryInfo> entries = listArchive(archive);
+    ASSERT_EQ(entries.size(), 3);
+    const QStringList expectedNames{QStringLiteral("Exp.xml"), QStringLiteral("Exp.avi"), QString::fromUtf8("数据pic.jpg")};
+    for (int i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, expectedNames[i]);
+        EXPECT_EQ(entries[i].encryption, ZIP_EM_TRAD_PKWARE);
+    }
+    EXPECT_EQ(entries[1].compression, ZIP_CM_DEFLATE);
+
+    UnzipAll(archive, kPassword, path("out"));
+    expectUnpackedSources(path("out"));
+    // Nothing is left behind next to the archive.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pack.vkp")});
+}
+
+TEST_F(ZipArchiveTest, WithoutPasswordEntriesAreNotEncrypted)
+{
+    const QString archive = path("plain.zip");
+    ZipFiles(archive, QString(), m_sources);
+    for (const EntryInfo& e : listArchive(archive))
+        EXPECT_EQ(e.encryption, ZIP_EM_NONE);
+    UnzipAll(archive, QString(), path("out"));
+    expectUnpackedSources(path("out"));
+}
+
+TEST_F(ZipArchiveTest, CommonUnzipToolReadsTheTraditionalEncryption)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "no unzip command on this machine";
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    QProcess process;
+    process.start(unzip, {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, archive, QStringLiteral("-d"), path("byunzip")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    expectUnpackedSources(path("byunzip"));
+}
+
+TEST_F(ZipArchiveTest, ReadsAesEncryptedArchives)
+{
+    const QString archive = path("aes.zip");
+    writeRawArchive(archive, {{"Exp.xml", "<workbook/>"}, {"sub/exp.txt", "Title\r\n"}}, ZIP_EM_AES_256, "80264hjkmv");
+    UnzipAll(archive, kPassword, path("out"));
+    EXPECT_EQ(readAll(path("out/Exp.xml")), QByteArray("<workbook/>"));
+    EXPECT_EQ(readAll(path("out/sub/exp.txt")), QByteArray("Title\r\n"));
+    EXPECT_THROW(UnzipAll(archive, QStringLiteral("wrong"), path("out2")), EZipError);
+    EXPECT_TRUE(filesBelow(path("out2")).isEmpty());
+}
+
+TEST_F(ZipArchiveTest, WrongOrMissingPasswordIsAnErrorAndLeavesNothing)
+{
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    for (const QString& password : {QStringLiteral("wrong"), QStringLiteral("80264hjkmV"), QString()}) {
+        SCOPED_TRACE(password.toStdString());
+        const QString target = path("out");
+        try {
+            UnzipAll(archive, password, target);
+            ADD_FAILURE() << "a wrong password was accepted";
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("password"))) << e.what();
+            EXPECT_FALSE(e.Message().contains(kPassword));
+        }
+        EXPECT_TRUE(filesBelow(target).isEmpty());
+    }
+}
+
+TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreErrors)
+{
+    struct Row {
+        const char* what;
+        bool encrypted;
+        std::function<QByteArray(QByteArray)> damage;
+    };
+    const Row rows[] = {
+        {"truncated", true, [](QByteArray a) { return a.left(a.size() / 2); }},
+        {"flipped data bytes", false, [](QByteArray a) { for (int i = 2000; i < 2100; ++i) a[i] = static_cast<char>(a[i] ^ 0x5A); return a; }},
+        {"flipped encrypted bytes", true, [](QByteArray a) { for (int i = 2000; i < 2100; ++i) a[i] = static_cast<char>(a[i] ^ 0x5A); return a; }},
+        {"garbage", false, [](QByteArray) { return QByteArray(500, 'x'); }},
+        {"empty file", false, [](QByteArray) { return QByteArray(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = path("damaged.vkp");
+        QFile::remove(archive);
+        ZipFiles(archive, row.encrypted ? kPassword : QString(), m_sources);
+        const QByteArray damaged = row.damage(readAll(archive));
+        writeFile(archive, damaged);
+        const QString target = path("out");
+        try {
+            UnzipAll(archive, row.encrypted ? kPassword : QString(), target);
+            ADD_FAILURE() << "a damaged archive was accepted";
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("damaged"))) << e.what();
+        }
+        EXPECT_TRUE(filesBelow(target).isEmpty());
+    }
+    EXPECT_THROW(UnzipAll(path("missing.vkp"), kPassword, path("out")), EZipError);
+}
+
+TEST_F(ZipArchiveTest, EntriesLeavingTheTargetFolderAreRefusedBeforeAnythingIsWritten)
+{
+    const QString outsideAbsolute = path("outside/abs.txt");
+    struct Row {
+        const char* what;
+        RawEntry hostile;
+    };
+    const Row rows[] = {
+        {"parent", {"../x", "evil"}},
+        {"nested parent", {"sub/../../x", "evil"}},
+        {"backslash parent", {"sub\\..\\..\\x", "evil"}},
+        {"absolute", {outsideAbsolute.toUtf8(), "evil"}},
+        {"drive letter", {"C:/x", "evil"}},
+        {"symlink", {"link", "/etc/passwd", true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = path("hostile.zip");
+        writeRawArchive(archive, {{"ok.txt", "fine"}, row.hostile});
+        const QString target = path("target/inner");
+        try {
+            UnzipAll(archive, QString(), target);
+            ADD_FAILURE() << "a hostile entry was accepted";
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(row.hostile.symlink ? "link" : "outside the target folder"))) << e.what();
+        }
+        EXPECT_TRUE(filesBelow(path("target")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path("target/x")));
+        EXPECT_FALSE(QFileInfo::exists(path("x")));
+        EXPECT_FALSE(QFileInfo::exists(outsideAbsolute));
+    }
+}
+
+TEST_F(ZipArchiveTest, ALinkInsideTheTargetCannotRedirectAnEntry)
+{
+    const QString outside = path("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(path("target")));
+    ASSERT_TRUE(QFile::link(outside, path("target/sub")));
+    ASSERT_TRUE(QFile::link(path("elsewhere/victim.txt"), path("target/direct.txt")));
+    const QString archive = path("links.zip");
+
+    writeRawArchive(archive, {{"sub/x.txt", "evil"}});
+    EXPECT_THROW(UnzipAll(archive, QString(), path("target")), EZipError);
+    writeRawArchive(archive, {{"direct.txt", "evil"}});
+    EXPECT_THROW(UnzipAll(archive, QString(), path("target")), EZipError);
+    EXPECT_TRUE(filesBelow(outside).isEmpty());
+}
+
+TEST_F(ZipArchiveTest, FoldersInsideTheArchiveAreKept)
+{
+    const QString archive = path("folders.zip");
+    writeRawArchive(archive, {{"Exp.files/", ""}, {"Exp.files/image001.png", "png"}, {"./Exp.htm", "<html/>"}});
+    UnzipAll(archive, QString(), path("out"));
+    EXPECT_EQ(readAll(path("out/Exp.files/image001.png")), QByteArray("png"));
+    EXPECT_EQ(readAll(path("out/Exp.htm")), QByteArray("<html/>"));
+}
+
+TEST_F(ZipArchiveTest, FailedSaveKeepsThePreviousArchive)
+{
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, {m_sources[0]});
+    const QByteArray previous = readAll(archive);
+    ASSERT_FALSE(previous.isEmpty());
+
+    writeFile(path("src/dup/exp.XML"), "same bare name");
+    struct Row {
+        const char* what;
+        QStringList files;
+    };
+    const Row rows[] = {
+        {"missing file", {m_sources[1], path("src/missing.txt")}},
+        {"folder instead of file", {m_sources[1], path("src/other")}},
+        {"duplicate bare name", {m_sources[0], m_sources[1], path("src/dup/exp.XML")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_THROW(ZipFiles(archive, kPassword, row.files), EZipError);
+        EXPECT_EQ(readAll(archive), previous);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pack.vkp")});
+    }
+    EXPECT_THROW(ZipFiles(path("no/such/folder/pack.vkp"), kPassword, m_sources), EZipError);
+}
+
+TEST_F(ZipArchiveTest, ASecondSaveReplacesTheArchive)
+{
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    ZipFiles(archive, kPassword, {m_sources[0]});
+    ASSERT_EQ(listArchive(archive).size(), 1);
+    UnzipAll(archive, kPassword, path("out"));
+    EXPECT_EQ(filesBelow(path("out")), QStringList{QStringLiteral("Exp.xml")});
+}
+
+TEST_F(ZipArchiveTest, AnEmptyListMakesAnEmptyArchive)
+{
+    const QString archive = path("empty.zip");
+    ZipFiles(archive, kPassword, {});
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    UnzipAll(archive, kPassword, path("out"));
+    EXPECT_TRUE(filesBelow(path("out")).isEmpty());
+}
+
+} // namespace

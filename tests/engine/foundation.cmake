@@ -1,0 +1,9 @@
+# The engine's foundation: utility functions, archives, settings and paths, ini
+# files, language texts and message boxes, skins.
+set(_dir ${CMAKE_CURRENT_LIST_DIR})
+qlx_add_test(engine_pubfunction_test SOURCES ${_dir}/PubFunctionTest.cpp LIBS qlx_engine)
+qlx_add_test(engine_ziparchive_test SOURCES ${_dir}/ZipArchiveTest.cpp LIBS qlx_engine PkgConfig::LIBZIP)
+qlx_add_test(engine_globals_test SOURCES ${_dir}/GlobalsTest.cpp LIBS qlx_engine)
+qlx_add_test(engine_inifile_test SOURCES ${_dir}/IniFileTest.cpp LIBS qlx_engine)
+qlx_add_test(engine_language_test SOURCES ${_dir}/LanguageTest.cpp LIBS qlx_engine)
+qlx_add_test(engine_skins_test SOURCES ${_dir}/SkinsTest.cpp LIBS qlx_engine Qt6::Widgets GUI)
