@@ -17,6 +17,7 @@ void TColumnObject::Assign(const TColumnInfo& info, bool formulaAsStored)
     m_info.Type = info.Type.toUpper();
     m_formula.reset();
     m_inputs.reset();
+    m_variables.clear();
     m_inputCount = 0;
     m_allInputs = 0;
     m_arrived = 0;
@@ -27,7 +28,9 @@ void TColumnObject::Assign(const TColumnInfo& info, bool formulaAsStored)
     const QString text = formulaAsStored ? m_info.Formula : m_info.Formula + QStringLiteral("+0");
     if (!m_formula->Compile(text, ignored))
         return;
-    m_inputCount = static_cast<int>(m_formula->VariableNames().size());
+    // Taken once: binding a variable may take it off the formula's own list.
+    m_variables = m_formula->VariableNames();
+    m_inputCount = static_cast<int>(m_variables.size());
     m_inputs = std::make_unique<double[]>(static_cast<std::size_t>(m_inputCount));
     std::fill_n(m_inputs.get(), m_inputCount, kEmptyValue);
     // One bit per input; a formula with more inputs than bits never completes a row
@@ -210,11 +213,6 @@ std::shared_ptr<TColumnObject> TColumnObject::Clone() const
     for (const TDataItem& row : rows)
         copy->AddItem(row);
     return copy;
-}
-
-QStringList TColumnObject::FormulaVariables() const
-{
-    return m_formula ? m_formula->VariableNames() : QStringList();
 }
 
 void TColumnObject::BindFormulaInput(int input, const QString& variable)

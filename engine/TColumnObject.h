@@ -4,6 +4,7 @@
 #include "TDataTable.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -99,7 +100,8 @@ public:
 
     // Formula side. The column manager links inputs and offers rows under its lock.
     bool HasFormula() const { return m_formula != nullptr; }
-    QStringList FormulaVariables() const;
+    // The variables of the formula as compiled by Assign, in formula order.
+    QStringList FormulaVariables() const { return m_variables; }
     std::uint64_t AllInputsMask() const { return m_allInputs; }
     // Points formula variable `input` at this column's copy of that input's value.
     void BindFormulaInput(int input, const QString& variable);
@@ -130,6 +132,7 @@ private:
     std::uint64_t m_allInputs = 0;
     std::unique_ptr<TColumnFormula> m_formula;
     // One value per formula variable, in formula order; the formula reads them.
+    QStringList m_variables;
     std::unique_ptr<double[]> m_inputs;
     int m_inputCount = 0;
     QString m_formulaError;
