@@ -37,7 +37,7 @@ void FillBatch(TDataObject& batch, int frames, std::uint32_t start)
             TDataItemNode& node = batch.Items[static_cast<std::size_t>(f * 2 + s)];
             node.SensorID = 1;
             node.Position = s + 1;
-            node.TimeKey = time;
+            node.Time = time;
             node.Value = f * 0.5 + s;
         }
     }

@@ -40,9 +40,10 @@ void TColumnFormula::BindVariable(const QString& name, double* address)
 double TColumnFormula::Evaluate(QString& error)
 {
     error.clear();
+    m_formula->ClearLastError();
     const double value = m_formula->TryValue();
     if (std::isnan(value)) {
-        const std::string& last = m_formula->LastError();
+        const std::string last = m_formula->LastError();
         if (!last.empty()) {
             error = QString::fromStdString(last);
             return kEmptyValue;

@@ -189,13 +189,13 @@ std::vector<TColumnListEntry> TColumnManager::GetColumnList() const
     return list;
 }
 
-void TColumnManager::MapSlot(const TColumnPtr& column, int slot)
+void TColumnManager::MapSlot(TColumnObject* column, int slot)
 {
     if (!column || !IsSlot(slot))
         return;
     std::unique_lock guard(m_lock);
     for (const auto& node : m_nodes) {
-        if (node->Column == column.get() && node->Mask == 0) {
+        if (node->Column == column && node->Mask == 0) {
             m_slotLinks[static_cast<std::size_t>(slot)] = node.get();
             column->SetSlot(slot);
             return;
@@ -235,7 +235,7 @@ void TColumnManager::AppendPooled(const TDataObject& batch)
     const std::size_t count = std::min(static_cast<std::size_t>(std::max(batch.Count, 0)), batch.Items.size());
     for (std::size_t i = 0; i < count; ++i) {
         const TDataItemNode& item = batch.Items[i];
-        AppendToSlot(item.Position, item.TimeKey, item.Value);
+        AppendToSlot(item.Position, item.Time, item.Value);
     }
 }
 

@@ -56,7 +56,8 @@ public:
 
     // Rows of `slot` (1..78) go to `column` from now on. Called by the sensor-column
     // synchronisation under the slot table's write lock.
-    void MapSlot(const TColumnPtr& column, int slot);
+    void MapSlot(const TColumnPtr& column, int slot) { MapSlot(column.get(), slot); }
+    void MapSlot(TColumnObject* column, int slot);
     // The slot's column loses its slot (rows and column stay).
     void DetachSlot(int slot);
     TColumnPtr SlotColumn(int slot) const;

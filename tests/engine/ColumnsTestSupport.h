@@ -25,7 +25,7 @@ inline qlx::TDataObject Batch(const std::vector<Pooled>& items)
         qlx::TDataItemNode node;
         node.SensorID = 1;
         node.Position = p.slot;
-        node.TimeKey = p.time;
+        node.Time = p.time;
         node.Value = p.value;
         batch.Items.push_back(node);
     }

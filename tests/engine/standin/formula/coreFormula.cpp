@@ -198,9 +198,8 @@ double TFormula::Value()
     return Eval(*m_root);
 }
 
-double TFormula::TryValue()
+double TFormula::TryValue() noexcept
 {
-    m_lastError.clear();
     try {
         return Value();
     } catch (const std::exception& e) {

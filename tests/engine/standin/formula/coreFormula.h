@@ -22,8 +22,9 @@ public:
     // Throws std::runtime_error for an integer division by zero.
     double Value();
     // Never throws: NaN, with the message kept in LastError().
-    double TryValue();
-    const std::string& LastError() const { return m_lastError; }
+    double TryValue() noexcept;
+    std::string LastError() const { return m_lastError; }
+    void ClearLastError() { m_lastError.clear(); }
 
     struct Node;
 

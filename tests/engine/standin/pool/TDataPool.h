@@ -13,7 +13,7 @@ namespace qlx {
 struct TDataItemNode {
     std::int32_t SensorID = 0;
     std::int32_t Position = 0;
-    std::uint32_t TimeKey = 0;
+    std::uint32_t Time = 0; // microseconds since the run start
     double Value = 0.0;
     QString Text;
 };
