@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SensorSlots.h"
+#include "TDataPool.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +56,11 @@ struct TGlobals {
     bool RestartRequested = false;
 
     std::array<TZeroOffsetEntry, 6> ZeroOffsetTable{};
+
+    // The sensor-slot table and the data pool between acquisition and columns. The
+    // program-wide lock order is stated in SensorSlots.h.
+    TSensorIndicator SensorSlots;
+    TDataPool DataPoolGlobal;
 
     // Raw values of the first two channels, kept when SaveTempData is set. Filled by
     // the acquisition thread, read on the main thread at Stop.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and starts QLX. Without a collector plugged in
-# it runs against the collector emulator on a pseudo-terminal.
+# it runs against the collector emulator on a pseudo-terminal, with a demo user
+# folder (build/demo-home) so that the user's own settings stay untouched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,64 @@ bash tools/deps.sh
 cmake --preset default
 cmake --build --preset default
 
-exec build/bin/qlx "$@"
+collector_plugged() {
+  local d
+  for d in /sys/bus/usb/devices/*; do
+    if [ "$(cat "$d/idVendor" 2>/dev/null)" = 6666 ] && [ "$(cat "$d/idProduct" 2>/dev/null)" = 0004 ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+if collector_plugged; then
+  exec build/bin/qlx "$@"
+fi
+
+# The demo user folder: setup.ini says the collector is on the serial line.
+demo_home="$PWD/build/demo-home"
+mkdir -p "$demo_home/qlx"
+setup="$demo_home/qlx/setup.ini"
+touch "$setup"
+awk '
+  BEGIN { done = 0; inconfig = 0 }
+  /^[[:space:]]*\[/ {
+    if (inconfig && !done) { print "Interface=2"; done = 1 }
+    inconfig = (tolower($0) ~ /^[[:space:]]*\[config\][[:space:]]*$/)
+    print; next
+  }
+  inconfig && tolower($0) ~ /^[[:space:]]*interface[[:space:]]*=/ { if (!done) print "Interface=2"; done = 1; next }
+  { print }
+  END {
+    if (!done) { if (!inconfig) print "[Config]"; print "Interface=2" }
+  }
+' "$setup" > "$setup.new"
+mv "$setup.new" "$setup"
+
+# The emulator prints its terminal's path as its first line once it is ready; its
+# later event lines go to the same log.
+emulator_log="$demo_home/collector-emulator.log"
+build/bin/collector-emulator --scenario tools/collector-emulator/scenarios/demo.json > "$emulator_log" &
+emulator_pid=$!
+trap 'kill "$emulator_pid" 2>/dev/null || true; wait "$emulator_pid" 2>/dev/null || true' EXIT
+
+port=""
+for _ in $(seq 1 100); do
+  if [ "$(wc -l < "$emulator_log")" -ge 1 ]; then
+    port=$(head -n 1 "$emulator_log")
+    break
+  fi
+  if ! kill -0 "$emulator_pid" 2>/dev/null; then
+    echo "run-qlx: the collector emulator did not start" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "run-qlx: the collector emulator did not report its terminal" >&2
+  exit 1
+fi
+echo "run-qlx: collector emulator on $port (log: $emulator_log)"
+
+export PORTLINK_SERIAL_PORT="$port"
+XDG_DATA_HOME="$demo_home" build/bin/qlx "$@"

@@ -1,0 +1,46 @@
+#pragma once
+
+// The hand-over queue of acquired values from the acquisition thread (and the
+// import of stored data) to the data-handling thread.
+
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace qlx {
+
+// One acquired value, copied by value.
+struct TDataItemNode {
+    std::int32_t SensorID = 0; // 0 = empty node
+    std::int32_t Position = 0; // the slot (for collector channels the channel 1..6)
+    std::uint32_t Time = 0;    // microseconds since the run start
+    double Value = 0.0;
+    QString Text; // always empty
+};
+
+// One batch taken from the pool, owned by the taker.
+struct TDataObject {
+    std::int32_t Count = 0;
+    std::vector<TDataItemNode> Items;
+};
+
+class TDataPool {
+public:
+    // Appends a copy of the node.
+    void Add(const TDataItemNode& node);
+    // Hands out everything pooled so far, in the order added, and leaves the pool
+    // empty. Whatever `batch` held before is replaced.
+    void TakeAll(TDataObject& batch);
+    // Empties the pool (a new experiment).
+    void Clear();
+    std::int32_t Count() const;
+
+private:
+    // Leaf lock: nothing else is taken while it is held.
+    mutable std::mutex m_lock;
+    std::vector<TDataItemNode> m_items;
+};
+
+} // namespace qlx

@@ -1,0 +1,34 @@
+#include "TProtocolParser.h"
+
+namespace qlx {
+
+TProtocolParser::TProtocolParser()
+    : m_sensorInfoList(kSensorInfoListSize)
+{
+}
+
+TProtocolParser::~TProtocolParser() = default;
+
+void TProtocolParser::SetSamplingIndex(int index)
+{
+    m_runSamplingIndex.store(index, std::memory_order_relaxed);
+}
+
+QString TProtocolParser::FirmwareVersion() const
+{
+    std::lock_guard lock(m_firmwareLock);
+    return m_firmwareVersion;
+}
+
+void TProtocolParser::ClearFirmwareVersion()
+{
+    SetFirmwareVersion(QString());
+}
+
+void TProtocolParser::SetFirmwareVersion(const QString& text)
+{
+    std::lock_guard lock(m_firmwareLock);
+    m_firmwareVersion = text;
+}
+
+} // namespace qlx

@@ -1,0 +1,34 @@
+#include "TQLXComm.h"
+
+#include "uPubFunction.h"
+
+namespace qlx {
+
+namespace {
+constexpr std::uint8_t kCommandConnect = 2;
+constexpr int kStartupAnswerWaitMs = 200;
+} // namespace
+
+void TQLXComm::SetParser(TProtocolParser* parser)
+{
+    if (!parser)
+        return;
+    m_parser = parser;
+    parser->SetOnConnected([this](TProtocolParser*, bool connected) { SetConnected(connected); });
+}
+
+void TQLXComm::RaiseLinkState(bool connected)
+{
+    if (OnLinkState)
+        OnLinkState(this, connected);
+}
+
+void ConnectAtStartup(TQLXComm& link)
+{
+    link.SendCommand(kCommandConnect);
+    DelayWithMessages(kStartupAnswerWaitMs);
+    link.Drain();
+    link.Drain();
+}
+
+} // namespace qlx

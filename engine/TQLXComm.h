@@ -1,0 +1,68 @@
+#pragma once
+
+// The experiment program's connection to the data collector: sends numbered
+// commands whose bytes the protocol parser builds and hands every 64-byte report
+// it reads to the parser.
+//
+// The link and its parser have no lock. Two users share them and never overlap:
+// the acquisition thread during a run (poll, stop, the filter's output command)
+// and the main thread otherwise (connect, drain timer, start, calibration).
+
+#include "TProtocolParser.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace qlx {
+
+// A link opens its device when it is built and closes it when destroyed; the
+// derived class does both, since a base constructor cannot reach the derived Open.
+class TQLXComm {
+public:
+    using TLinkStateEvent = std::function<void(TQLXComm* sender, bool connected)>;
+
+    TQLXComm() = default;
+    virtual ~TQLXComm() = default;
+    TQLXComm(const TQLXComm&) = delete;
+    TQLXComm& operator=(const TQLXComm&) = delete;
+
+    virtual bool Open() { return false; }
+    virtual bool Close() { return false; }
+    virtual bool SendConnect() = 0;
+    virtual bool ReleasePort() = 0;
+    // Reads the waiting reports in blocks sized by the parser's sampling index and
+    // feeds them to the parser; false when the last read failed.
+    virtual bool Poll() = 0;
+    // Reads the waiting reports one by one and feeds them to the parser.
+    virtual bool Drain() = 0;
+    // Writes the bytes of the parser's text for the command; false when the write
+    // (or building the bytes) failed.
+    virtual bool SendCommand(std::uint8_t number) = 0;
+
+    bool Connected() const { return m_connected.load(); }
+    TProtocolParser* Parser() const { return m_parser; }
+    // Attaches the parser (not owned) so that its acknowledge sets Connected. A null
+    // parser is ignored.
+    void SetParser(TProtocolParser* parser);
+
+    // Raised when the collector is plugged in (with the result of reopening it) or
+    // pulled out (false). Runs on the main thread.
+    TLinkStateEvent OnLinkState;
+    void SetOnLinkState(TLinkStateEvent handler) { OnLinkState = std::move(handler); }
+
+protected:
+    void SetConnected(bool connected) { m_connected.store(connected); }
+    void RaiseLinkState(bool connected);
+
+private:
+    std::atomic<bool> m_connected{false};
+    TProtocolParser* m_parser = nullptr;
+};
+
+// The start-up exchange: the connect command "0201", 200 ms for the collector to
+// answer (events are processed meanwhile), then two drains so that its firmware
+// text reaches the parser. Main thread only.
+void ConnectAtStartup(TQLXComm& link);
+
+} // namespace qlx

@@ -1,0 +1,289 @@
+#include "TUSBComm.h"
+
+#include "TUdevDeviceWatcher.h"
+#include "uGlobal.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace qlx {
+
+namespace {
+
+constexpr std::uint8_t kCommandStop = 10;
+// CloseDevice's argument when the port is handed to another program and at exit.
+constexpr std::int32_t kReleaseIndex = 1;
+constexpr int kLastSamplingIndex = 19;
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// Each pair of characters is one byte; a trailing odd character is not sent.
+bool commandBytes(const QString& text, QByteArray& bytes)
+{
+    const qsizetype count = text.size() / 2;
+    bytes.resize(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int hi = hexDigit(text[2 * i]);
+        const int lo = hexDigit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes[i] = static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+TUSBComm::TUSBComm()
+    : TUSBComm(std::make_unique<TCallDll>(TCallDll::DefaultLibraryPath(), Globals().InterfaceType),
+               std::make_unique<TUdevDeviceWatcher>())
+{
+}
+
+TUSBComm::TUSBComm(std::unique_ptr<TCallDll> transport, std::unique_ptr<IDeviceWatcher> watcher)
+    : m_transport(transport ? std::move(transport) : std::make_unique<TCallDll>(TPortlinkEntryPoints{}))
+{
+    Open();
+    m_watcher = std::move(watcher);
+    startWatching();
+    m_stateRoutineSet = true;
+}
+
+TUSBComm::~TUSBComm()
+{
+    // Nothing may report a device change into a half-destroyed link.
+    m_stateRoutineSet = false;
+    stopWatching();
+    Close();
+    m_retiredWatcher.reset();
+    if (m_transport->EntryPoints().CloseDevice)
+        m_transport->CloseDevice(kReleaseIndex);
+    m_transport.reset();
+}
+
+void TUSBComm::SetReadLoopBounds(int maxFailedReads, std::chrono::milliseconds budget)
+{
+    m_maxFailedReads = std::max(1, maxFailedReads);
+    m_readBudget = budget;
+}
+
+bool TUSBComm::Open()
+{
+    m_handle = m_transport->OpenDevice(DeviceIndex);
+    if (m_handle <= 0) {
+        NotifyState(0);
+        return false;
+    }
+    m_opened = true;
+    SetConnected(true);
+    return true;
+}
+
+bool TUSBComm::Close()
+{
+    if (m_handle > 0)
+        SendCommand(kCommandStop);
+    if (!Connected())
+        return false;
+    Flush();
+    m_opened = false;
+    stopWatching();
+    return true;
+}
+
+bool TUSBComm::Disconnect()
+{
+    if (m_handle > 0)
+        SendCommand(kCommandStop);
+    if (!Connected())
+        return false;
+    Flush();
+    m_opened = false;
+    SetConnected(false);
+    m_transport->CloseDevice(DeviceIndex);
+    return true;
+}
+
+bool TUSBComm::SendConnect()
+{
+    return SendCommand(2);
+}
+
+bool TUSBComm::ReleasePort()
+{
+    if (Globals().InterfaceType == 2)
+        m_transport->CloseDevice(kReleaseIndex);
+    return true;
+}
+
+bool TUSBComm::SendCommand(std::uint8_t number)
+{
+    // Keeps the windows alive during the write; never on the acquisition thread.
+    if (onMainThread())
+        QCoreApplication::processEvents();
+    TProtocolParser* parser = Parser();
+    if (!parser)
+        return false;
+    QByteArray bytes;
+    bool ok = false;
+    if (commandBytes(parser->BuildCommand(number), bytes))
+        ok = m_transport->WriteData(DeviceIndex, bytes.constData(), static_cast<std::int32_t>(bytes.size())) != 0;
+    // The collector may have sent reports right up to the stop: they belong to the
+    // run that ended.
+    if (number == kCommandStop)
+        Flush();
+    return ok;
+}
+
+bool TUSBComm::Poll()
+{
+    const std::int32_t waiting = m_transport->QueryBufUpload(DeviceIndex);
+    if (waiting <= 0)
+        return true;
+    const TProtocolParser* parser = Parser();
+    // Fast intervals read 64 reports per call, middle ones 16, slow ones one.
+    const int index = parser ? parser->RunSamplingIndex() : kLastSamplingIndex;
+    if (index < 0 || index > kLastSamplingIndex)
+        return true;
+    if (index <= 1)
+        return readLoop(waiting, 64, 64, Delivery::ToParser);
+    if (index <= 4)
+        return readLoop(waiting, 16, 16, Delivery::ToParser);
+    return readLoop(waiting, 1, 1, Delivery::ToParser);
+}
+
+bool TUSBComm::Drain()
+{
+    return readLoop(m_transport->QueryBufUpload(DeviceIndex), 1, 1, Delivery::ToParser);
+}
+
+void TUSBComm::Flush()
+{
+    readLoop(m_transport->QueryBufUpload(DeviceIndex), 1, 1, Delivery::Discard);
+}
+
+bool TUSBComm::readLoop(std::int32_t waiting, int reports, int threshold, Delivery delivery)
+{
+    // A buffer per call: a parser event may send the stop command, whose flush reads
+    // while this block is still being decoded.
+    std::array<std::uint8_t, 64 * kProtocolReportSize> buffer;
+    const int bytes = reports * kProtocolReportSize;
+    const auto started = std::chrono::steady_clock::now();
+    bool result = true;
+    int failedInARow = 0;
+    while (waiting >= threshold) {
+        const bool ok = m_transport->ReadData(DeviceIndex, buffer.data(), bytes);
+        result = ok;
+        waiting = m_transport->QueryBufUpload(DeviceIndex);
+        if (ok) {
+            failedInARow = 0;
+            if (TProtocolParser* parser = Parser(); parser && delivery == Delivery::ToParser) {
+                for (int r = 0; r < reports; ++r)
+                    parser->FeedPacket(TReport(buffer.data() + r * kProtocolReportSize, kProtocolReportSize));
+            }
+        } else if (++failedInARow >= m_maxFailedReads) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() - started >= m_readBudget)
+            break;
+    }
+    return result;
+}
+
+void TUSBComm::OnDeviceChange(int n)
+{
+    if (n == 1) {
+        const bool reopened = Open();
+        Globals().CollectorModelFlag = false;
+        // A failed reopen has already disconnected and reported the link down.
+        if (!reopened && m_stateRoutineSet)
+            return;
+        RaiseLinkState(reopened);
+        return;
+    }
+    if (n == 0)
+        Disconnect();
+    RaiseLinkState(false);
+}
+
+void TUSBComm::NotifyState(int n)
+{
+    if (m_stateRoutineSet)
+        OnDeviceChange(n);
+}
+
+void TUSBComm::startWatching()
+{
+    if (!m_watcher)
+        return;
+    IDeviceWatcher* watcher = m_watcher.get();
+    // Events of a watcher that has been stopped meanwhile are not ours any more.
+    auto guarded = [this, watcher](void (TUSBComm::*handler)(const TUsbDeviceInfo&)) {
+        return [this, watcher, handler](const TUsbDeviceInfo& device) {
+            if (m_watcher.get() != watcher)
+                return;
+            ++m_watcherCallbackDepth;
+            try {
+                (this->*handler)(device);
+            } catch (...) {
+                --m_watcherCallbackDepth;
+                throw;
+            }
+            --m_watcherCallbackDepth;
+        };
+    };
+    watcher->SetHandlers(guarded(&TUSBComm::onArrival), guarded(&TUSBComm::onRemoval));
+    // A collector plugged in before the program started is remembered too, so that
+    // pulling it out is noticed.
+    for (const TUsbDeviceInfo& device : watcher->PresentDevices()) {
+        if (device.IsCollector()) {
+            m_collectorPath = device.Path;
+            break;
+        }
+    }
+}
+
+void TUSBComm::stopWatching()
+{
+    if (!m_watcher)
+        return;
+    // Inside one of its own handlers the watcher must outlive the call.
+    if (m_watcherCallbackDepth > 0)
+        m_retiredWatcher = std::move(m_watcher);
+    else
+        m_watcher.reset();
+}
+
+void TUSBComm::onArrival(const TUsbDeviceInfo& device)
+{
+    if (!device.IsCollector())
+        return;
+    m_collectorPath = device.Path;
+    OnDeviceChange(1);
+}
+
+void TUSBComm::onRemoval(const TUsbDeviceInfo& device)
+{
+    if (m_collectorPath.isEmpty() || device.Path != m_collectorPath)
+        return;
+    m_collectorPath.clear();
+    OnDeviceChange(0);
+}
+
+} // namespace qlx

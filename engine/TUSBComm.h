@@ -1,0 +1,87 @@
+#pragma once
+
+// The device link over the transport library (USB or serial line), with the
+// collector's arrival and removal on the USB bus.
+
+#include "IDeviceWatcher.h"
+#include "TCallDll.h"
+#include "TQLXComm.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+namespace qlx {
+
+class TUSBComm : public TQLXComm {
+public:
+    // The device index every call passes (the transport's only device).
+    static constexpr std::int32_t DeviceIndex = 0;
+
+    // The program's link: binds AppDir + "libPortlink.so" by the interface setting,
+    // opens the collector and watches the USB bus through libudev.
+    TUSBComm();
+    // A link over the given transport and watcher (either may be null: no library,
+    // no watching). Opens the device like the program's link.
+    TUSBComm(std::unique_ptr<TCallDll> transport, std::unique_ptr<IDeviceWatcher> watcher);
+    // Closes (stop command), then CloseDevice(1) and unloads the transport.
+    ~TUSBComm() override;
+
+    // OpenDevice; any handle <= 0 is a failed open, which (once the link is set up)
+    // disconnects and reports the link down.
+    bool Open() override;
+    // Stop command when a device was opened; false at once when not Connected, else
+    // flushes, stops watching the bus and returns true. Does not close the device.
+    bool Close() override;
+    bool SendConnect() override;
+    // With the serial line, lets another program open the port (CloseDevice(1)).
+    bool ReleasePort() override;
+    bool Poll() override;
+    bool Drain() override;
+    bool SendCommand(std::uint8_t number) override;
+
+    // Stop command when a device was opened; false when not Connected, else flushes,
+    // clears Opened and Connected and closes the device.
+    bool Disconnect();
+    // Reads and discards the waiting reports.
+    void Flush();
+    // 1: the collector arrived (reopen, report the result); 0: it was removed
+    // (disconnect, report false); anything else reports false.
+    void OnDeviceChange(int n);
+    // OnDeviceChange(n) once the link is set up.
+    void NotifyState(int n);
+
+    bool Opened() const { return m_opened; }
+    std::int32_t DeviceHandle() const { return m_handle; }
+    bool Watching() const { return m_watcher != nullptr; }
+    const TCallDll* Transport() const { return m_transport.get(); }
+
+    // Every read loop ends after this many failed reads in a row, or when it has run
+    // for the time budget, so a device that keeps reporting waiting data without
+    // delivering it cannot hang the caller. The rest is read by the next call.
+    void SetReadLoopBounds(int maxFailedReads, std::chrono::milliseconds budget);
+
+private:
+    enum class Delivery { ToParser, Discard };
+    // Reads blocks of `reports` reports while at least `threshold` wait.
+    bool readLoop(std::int32_t waiting, int reports, int threshold, Delivery delivery);
+    void startWatching();
+    void onArrival(const TUsbDeviceInfo& device);
+    void onRemoval(const TUsbDeviceInfo& device);
+    void stopWatching();
+
+    std::unique_ptr<TCallDll> m_transport;
+    std::unique_ptr<IDeviceWatcher> m_watcher;
+    // A watcher stopped from inside its own handler is kept until destruction.
+    std::unique_ptr<IDeviceWatcher> m_retiredWatcher;
+    int m_watcherCallbackDepth = 0;
+    QString m_collectorPath; // the remembered collector, empty when none
+    std::int32_t m_handle = kPortlinkOpenFailed;
+    bool m_opened = false;
+    bool m_stateRoutineSet = false;
+
+    int m_maxFailedReads = 16;
+    std::chrono::milliseconds m_readBudget{1000};
+};
+
+} // namespace qlx

@@ -1,0 +1,29 @@
+#include "PortlinkSettings.h"
+
+#include "IniFile.h"
+
+#include <QStandardPaths>
+
+namespace qlx {
+
+QString PortlinkSetupIniPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qlx/setup.ini");
+}
+
+QString PortlinkSerialPortName()
+{
+    const QString fromEnv = qEnvironmentVariable("PORTLINK_SERIAL_PORT");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return TIniFile(PortlinkSetupIniPath())
+        .ReadString(QStringLiteral("Portlink"), QStringLiteral("SerialPort"), QStringLiteral("/dev/ttyUSB0"));
+}
+
+int PortlinkSerialBaud()
+{
+    return TIniFile(PortlinkSetupIniPath())
+        .ReadInteger(QStringLiteral("Portlink"), QStringLiteral("SerialBaud"), kPortlinkDefaultBaud);
+}
+
+} // namespace qlx

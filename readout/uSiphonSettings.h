@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace qlx {
+
+// Siphon's reading of the user's setup.ini.
+struct TSiphonSettings {
+    int InterfaceType = 1;
+    int LanguageIndex = 0; // 0 Chinese, 1 English, 2 Russian
+    int SkinIndex = 1;
+    QString LanguageDir;
+};
+
+// Reads [Config] Interface, [Language] Active and [Config] Skin, works out the
+// language folder and loads the language texts; the values also go to Globals().
+// A file without [Config] Interface is a first start: interface 1 and Chinese.
+TSiphonSettings LoadSettings();
+
+// Dispatcher language of a language index: 0 -> 1 (Chinese), 2 -> 3 (Russian), any
+// other -> 2 (English).
+int SiphonDispatcherLanguage(int languageIndex);
+
+} // namespace qlx

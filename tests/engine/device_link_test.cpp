@@ -1,0 +1,548 @@
+#include "ProtocolTestSupport.h"
+
+#include "TQLX_Ver35ProtocolParser.h"
+#include "TUSBComm.h"
+#include "uGlobal.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+
+using namespace qlx;
+using qlxtest::ReportBuilder;
+
+namespace {
+
+// ---------------------------------------------------------------- fake transport
+
+// The collector behind the five entry points: a queue of reports, and a log of
+// every call the link makes.
+struct FakeDevice {
+    std::int32_t openHandle = 7;
+    std::deque<std::array<std::uint8_t, 64>> queue;
+    std::optional<std::int32_t> waitingOverride; // a device that keeps claiming data
+    bool readsFail = false;
+    std::int32_t writeResult = 1;
+
+    std::vector<std::int32_t> opens;
+    std::vector<std::int32_t> closes;
+    std::vector<std::int32_t> readLengths;
+    std::vector<QByteArray> writes;
+
+    void queueReports(int count, std::uint8_t type = 0x00)
+    {
+        for (int i = 0; i < count; ++i) {
+            std::array<std::uint8_t, 64> r{};
+            r[1] = type;
+            r[2] = static_cast<std::uint8_t>(queue.size()); // tells the reports apart
+            queue.push_back(r);
+        }
+    }
+};
+
+FakeDevice* g_device = nullptr;
+
+std::int32_t fakeOpen(std::int32_t index)
+{
+    g_device->opens.push_back(index);
+    return g_device->openHandle;
+}
+
+void fakeClose(std::int32_t index)
+{
+    g_device->closes.push_back(index);
+}
+
+bool fakeRead(std::int32_t, void* buffer, std::int32_t* length)
+{
+    g_device->readLengths.push_back(*length);
+    const int reports = *length / 64;
+    if (g_device->readsFail)
+        return false;
+    if (static_cast<int>(g_device->queue.size()) < reports && !g_device->waitingOverride)
+        return false;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    for (int i = 0; i < reports; ++i) {
+        std::array<std::uint8_t, 64> r{};
+        if (!g_device->queue.empty()) {
+            r = g_device->queue.front();
+            g_device->queue.pop_front();
+        }
+        std::copy(r.begin(), r.end(), out + 64 * i);
+    }
+    return true;
+}
+
+std::int32_t fakeWrite(std::int32_t, const void* bytes, std::int32_t* length)
+{
+    g_device->writes.push_back(QByteArray(static_cast<const char*>(bytes), *length));
+    return g_device->writeResult;
+}
+
+std::int32_t fakeQuery(std::int32_t)
+{
+    return g_device->waitingOverride ? *g_device->waitingOverride : static_cast<std::int32_t>(g_device->queue.size());
+}
+
+std::unique_ptr<TCallDll> fakeTransport()
+{
+    return std::make_unique<TCallDll>(TPortlinkEntryPoints{fakeOpen, fakeClose, fakeRead, fakeWrite, fakeQuery});
+}
+
+// A parser that records the reports it is fed and builds the real command texts.
+class RecordingParser : public TProtocolParser {
+public:
+    RecordingParser()
+    {
+        real.SetOnConnected([this](TProtocolParser*, bool connected) {
+            if (OnConnected)
+                OnConnected(this, connected);
+        });
+    }
+    QString BuildCommand(std::uint8_t number) override { return real.BuildCommand(number); }
+    void FeedPacket(TReport report) override
+    {
+        fed.emplace_back(report.begin(), report.end());
+        real.FeedPacket(report);
+    }
+    void SetSamplingIndex(int index) override
+    {
+        TProtocolParser::SetSamplingIndex(index);
+        real.SetSamplingIndex(index);
+    }
+    TQLX_Ver35ProtocolParser real;
+    std::vector<std::vector<std::uint8_t>> fed;
+};
+
+class FakeWatcher : public IDeviceWatcher {
+public:
+    QList<TUsbDeviceInfo> PresentDevices() const override { return present; }
+    void arrive(const TUsbDeviceInfo& d) { ReportArrival(d); }
+    void remove(const TUsbDeviceInfo& d) { ReportRemoval(d); }
+    QList<TUsbDeviceInfo> present;
+};
+
+const TUsbDeviceInfo kCollector{kCollectorVendorID, kCollectorProductID, "/sys/devices/usb1/1-2"};
+const TUsbDeviceInfo kMouse{0x046D, 0xC077, "/sys/devices/usb1/1-3"};
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+class DeviceLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_device = &device; }
+    void TearDown() override
+    {
+        link.reset();
+        g_device = nullptr;
+    }
+
+    // Builds the link; the watcher stays reachable through `watcher` while the link
+    // owns it.
+    void makeLink(bool withWatcher = true)
+    {
+        std::unique_ptr<FakeWatcher> w;
+        if (withWatcher) {
+            w = std::make_unique<FakeWatcher>();
+            w->present = present;
+            watcher = w.get();
+        }
+        link = std::make_unique<TUSBComm>(fakeTransport(), std::move(w));
+        link->SetParser(&parser);
+        link->SetOnLinkState([this](TQLXComm* sender, bool up) {
+            EXPECT_EQ(sender, link.get());
+            states.push_back(up);
+        });
+        device.writes.clear();
+        device.readLengths.clear();
+    }
+
+    TGlobalsScope scope;
+    FakeDevice device;
+    RecordingParser parser;
+    QList<TUsbDeviceInfo> present;
+    FakeWatcher* watcher = nullptr;
+    std::unique_ptr<TUSBComm> link;
+    std::vector<bool> states;
+};
+
+// ---------------------------------------------------------------- reading
+
+struct PollCase {
+    int index;
+    int waiting;
+    std::vector<std::int32_t> reads;
+    std::size_t fed;
+};
+
+TEST_F(DeviceLinkTest, PollReadsBlocksSizedByTheSamplingIndex)
+{
+    const PollCase cases[] = {
+        {3, 20, {1024}, 16},      // 4 remain until 16 wait again
+        {0, 63, {}, 0},           // fewer than 64 reports: nothing is read
+        {0, 64, {4096}, 64},
+        {1, 130, {4096, 4096}, 128},
+        {2, 16, {1024}, 16},
+        {4, 15, {}, 0},
+        {7, 3, {64, 64, 64}, 3},
+        {19, 1, {64}, 1},
+        {20, 5, {}, 0},           // beyond the table nothing is read
+        {-1, 5, {}, 0},
+    };
+    for (const PollCase& c : cases) {
+        makeLink(false);
+        device.queue.clear();
+        device.queueReports(c.waiting);
+        parser.fed.clear();
+        parser.SetSamplingIndex(c.index);
+        EXPECT_TRUE(link->Poll()) << "index " << c.index;
+        EXPECT_EQ(device.readLengths, c.reads) << "index " << c.index;
+        EXPECT_EQ(parser.fed.size(), c.fed) << "index " << c.index;
+        // Reports arrive whole, byte 0 included, in the collector's order.
+        for (std::size_t i = 0; i < parser.fed.size(); ++i) {
+            ASSERT_EQ(parser.fed[i].size(), 64u);
+            EXPECT_EQ(parser.fed[i][2], i) << "index " << c.index;
+        }
+    }
+}
+
+TEST_F(DeviceLinkTest, PollWithNothingWaitingReadsNothing)
+{
+    makeLink(false);
+    device.waitingOverride = -1;
+    EXPECT_TRUE(link->Poll());
+    EXPECT_TRUE(device.readLengths.empty());
+}
+
+TEST_F(DeviceLinkTest, ReadLoopsEndWhenReadsKeepFailing)
+{
+    makeLink(false);
+    link->SetReadLoopBounds(5, std::chrono::hours(1));
+    device.waitingOverride = 100;
+    device.readsFail = true;
+
+    parser.SetSamplingIndex(0);
+    EXPECT_FALSE(link->Poll()) << "the last read failed";
+    EXPECT_EQ(device.readLengths.size(), 5u);
+    device.readLengths.clear();
+    EXPECT_FALSE(link->Drain());
+    EXPECT_EQ(device.readLengths.size(), 5u);
+    device.readLengths.clear();
+    link->Flush();
+    EXPECT_EQ(device.readLengths.size(), 5u);
+    EXPECT_TRUE(parser.fed.empty());
+}
+
+TEST_F(DeviceLinkTest, ReadLoopsEndWhenTheDeviceNeverRunsDry)
+{
+    // Every read succeeds but the device keeps claiming more: the time budget ends
+    // each loop.
+    makeLink(false);
+    link->SetReadLoopBounds(5, std::chrono::milliseconds(20));
+    device.waitingOverride = 100;
+    parser.SetSamplingIndex(9);
+    EXPECT_TRUE(link->Poll());
+    EXPECT_TRUE(link->Drain());
+    link->Flush();
+    EXPECT_FALSE(device.readLengths.empty());
+}
+
+TEST_F(DeviceLinkTest, FailedReadSkipsItsBlockAndTheLoopGoesOn)
+{
+    makeLink(false);
+    device.queueReports(3);
+    parser.SetSamplingIndex(7);
+    device.readsFail = true;
+    // Fails while the count stays above the threshold, up to the failure bound.
+    link->SetReadLoopBounds(2, std::chrono::hours(1));
+    EXPECT_FALSE(link->Poll());
+    EXPECT_EQ(device.readLengths.size(), 2u);
+    EXPECT_TRUE(parser.fed.empty());
+    device.readsFail = false;
+    EXPECT_TRUE(link->Poll());
+    EXPECT_EQ(parser.fed.size(), 3u);
+}
+
+TEST_F(DeviceLinkTest, DrainFeedsEveryReportOneByOne)
+{
+    makeLink(false);
+    device.queueReports(5);
+    EXPECT_TRUE(link->Drain());
+    EXPECT_EQ(device.readLengths, std::vector<std::int32_t>(5, 64));
+    EXPECT_EQ(parser.fed.size(), 5u);
+    EXPECT_TRUE(device.queue.empty());
+}
+
+TEST_F(DeviceLinkTest, AcknowledgeSetsConnected)
+{
+    makeLink(false);
+    ASSERT_TRUE(link->Disconnect());
+    EXPECT_FALSE(link->Connected());
+    device.queue.push_back(ReportBuilder(0x81).bytes);
+    link->Drain();
+    EXPECT_TRUE(link->Connected());
+}
+
+// ---------------------------------------------------------------- commands
+
+TEST_F(DeviceLinkTest, CommandsWriteTheirBytes)
+{
+    makeLink(false);
+    parser.SetSamplingIndex(7);
+    EXPECT_TRUE(link->SendCommand(2));
+    EXPECT_TRUE(link->SendCommand(5));
+    EXPECT_TRUE(link->SendConnect());
+    EXPECT_TRUE(link->SendCommand(4)) << "zero bytes, still the transport's answer";
+    EXPECT_EQ(device.writes, (std::vector<QByteArray>{bytes({0x02, 0x01}), bytes({0x02, 0x04, 0x00, 0x07}),
+                                                      bytes({0x02, 0x01}), QByteArray()}));
+    device.writeResult = 0;
+    EXPECT_FALSE(link->SendCommand(4));
+    EXPECT_FALSE(link->SendCommand(2));
+}
+
+TEST_F(DeviceLinkTest, StopCommandFlushesWhatWaits)
+{
+    makeLink(false);
+    device.queueReports(3, 0x81);
+    EXPECT_TRUE(link->SendCommand(10));
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x05})});
+    EXPECT_TRUE(device.queue.empty());
+    EXPECT_TRUE(parser.fed.empty()) << "flushed reports are discarded";
+}
+
+TEST_F(DeviceLinkTest, CommandTextThatIsNotHexIsNotSent)
+{
+    makeLink(false);
+    parser.real.SetPresetCommand("27ZZ29");
+    EXPECT_FALSE(link->SendCommand(20));
+    EXPECT_TRUE(device.writes.empty());
+    parser.real.SetPresetCommand("2702291"); // a trailing odd digit is not sent
+    EXPECT_TRUE(link->SendCommand(20));
+    EXPECT_EQ(device.writes.back(), bytes({0x27, 0x02, 0x29}));
+}
+
+TEST_F(DeviceLinkTest, ConnectAtStartupBringsTheFirmwareText)
+{
+    makeLink(false);
+    ReportBuilder fw(0x82);
+    fw.u8(1, 'V').u8(2, '3');
+    device.queue.push_back(fw.bytes);
+    ConnectAtStartup(*link);
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x01})});
+    EXPECT_TRUE(parser.real.FirmwareVersion().startsWith("V3"));
+}
+
+// ---------------------------------------------------------------- open and close
+
+TEST_F(DeviceLinkTest, OpenTreatsEveryHandleAtOrBelowZeroAsFailure)
+{
+    for (const std::int32_t handle : {0, -1, -5}) {
+        device.openHandle = handle;
+        makeLink();
+        EXPECT_FALSE(link->Opened()) << handle;
+        EXPECT_FALSE(link->Connected()) << handle;
+        EXPECT_TRUE(states.empty()) << "nothing is reported while the link is built";
+        // Closing a link whose open failed sends no stop command.
+        EXPECT_FALSE(link->Close()) << handle;
+        EXPECT_FALSE(link->Disconnect()) << handle;
+        EXPECT_TRUE(device.writes.empty()) << handle;
+    }
+    device.openHandle = 3;
+    makeLink();
+    EXPECT_TRUE(link->Opened());
+    EXPECT_TRUE(link->Connected());
+    EXPECT_EQ(link->DeviceHandle(), 3);
+    EXPECT_EQ(device.opens.back(), TUSBComm::DeviceIndex);
+}
+
+TEST_F(DeviceLinkTest, CloseStopsFlushesAndStopsWatching)
+{
+    makeLink();
+    device.queueReports(2);
+    EXPECT_TRUE(link->Close());
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x05})});
+    EXPECT_TRUE(device.queue.empty());
+    EXPECT_FALSE(link->Opened());
+    EXPECT_FALSE(link->Watching());
+    EXPECT_TRUE(device.closes.empty()) << "Close does not close the device";
+}
+
+TEST_F(DeviceLinkTest, CloseWhenNotConnectedSendsStopAndKeepsWatching)
+{
+    makeLink();
+    ASSERT_TRUE(link->Disconnect());
+    device.writes.clear();
+    EXPECT_FALSE(link->Close());
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x05})});
+    EXPECT_TRUE(link->Watching());
+}
+
+TEST_F(DeviceLinkTest, DisconnectStopsAndClosesTheDevice)
+{
+    makeLink();
+    EXPECT_TRUE(link->Disconnect());
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x05})});
+    EXPECT_EQ(device.closes, std::vector<std::int32_t>{TUSBComm::DeviceIndex});
+    EXPECT_FALSE(link->Opened());
+    EXPECT_FALSE(link->Connected());
+}
+
+TEST_F(DeviceLinkTest, DestructionStopsAndReleasesTheDevice)
+{
+    makeLink();
+    link.reset();
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x05})});
+    EXPECT_EQ(device.closes, std::vector<std::int32_t>{1});
+}
+
+TEST_F(DeviceLinkTest, ReleasePortOnlyForTheSerialLine)
+{
+    makeLink();
+    scope.globals().InterfaceType = 1;
+    EXPECT_TRUE(link->ReleasePort());
+    EXPECT_TRUE(device.closes.empty());
+    scope.globals().InterfaceType = 2;
+    EXPECT_TRUE(link->ReleasePort());
+    EXPECT_EQ(device.closes, std::vector<std::int32_t>{1});
+}
+
+// ---------------------------------------------------------------- arrival and removal
+
+TEST_F(DeviceLinkTest, OtherDevicesAreIgnored)
+{
+    makeLink();
+    const auto opens = device.opens.size();
+    watcher->arrive(kMouse);
+    watcher->remove(kMouse);
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(device.opens.size(), opens);
+    EXPECT_TRUE(device.writes.empty());
+}
+
+TEST_F(DeviceLinkTest, RemovalDisconnectsAndArrivalReopens)
+{
+    makeLink();
+    scope.globals().CollectorModelFlag = true;
+    watcher->arrive(kCollector);
+    EXPECT_EQ(states, std::vector<bool>{true});
+    EXPECT_FALSE(scope.globals().CollectorModelFlag.load());
+
+    watcher->remove(kMouse);
+    EXPECT_EQ(states.size(), 1u) << "a removal of another device changes nothing";
+    watcher->remove(kCollector);
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x05})}) << "stop command on removal";
+    EXPECT_EQ(device.closes, std::vector<std::int32_t>{TUSBComm::DeviceIndex});
+    EXPECT_FALSE(link->Connected());
+
+    watcher->remove(kCollector);
+    EXPECT_EQ(states.size(), 2u) << "the forgotten collector is not removed twice";
+}
+
+TEST_F(DeviceLinkTest, ArrivalReportsAFailedReopenOnce)
+{
+    makeLink();
+    watcher->remove(kCollector); // not remembered yet: nothing
+    EXPECT_TRUE(states.empty());
+    device.openHandle = 0;
+    watcher->arrive(kCollector);
+    EXPECT_EQ(states, std::vector<bool>{false});
+    EXPECT_FALSE(link->Connected());
+    EXPECT_FALSE(link->Opened());
+}
+
+TEST_F(DeviceLinkTest, CollectorPresentAtStartIsRemembered)
+{
+    present = {kMouse, kCollector};
+    makeLink();
+    watcher->remove(kCollector);
+    EXPECT_EQ(states, std::vector<bool>{false});
+}
+
+TEST_F(DeviceLinkTest, HandlerMayStopTheWatcherThatCalledIt)
+{
+    makeLink();
+    link->SetOnLinkState([this](TQLXComm*, bool up) {
+        states.push_back(up);
+        EXPECT_TRUE(link->Close());
+    });
+    watcher->arrive(kCollector);
+    EXPECT_EQ(states, std::vector<bool>{true});
+    EXPECT_FALSE(link->Watching());
+    watcher->remove(kCollector); // the stopped watcher's events are not the link's any more
+    EXPECT_EQ(states.size(), 1u);
+}
+
+// ---------------------------------------------------------------- no transport
+
+TEST_F(DeviceLinkTest, MissingLibraryMakesEveryCallFail)
+{
+    for (const int interfaceType : {0, 1, 2, 9}) {
+        auto transport = std::make_unique<TCallDll>("/nonexistent/libPortlink.so", interfaceType);
+        EXPECT_FALSE(transport->IsLoaded());
+        TUSBComm noLink(std::move(transport), nullptr);
+        noLink.SetParser(&parser);
+        EXPECT_FALSE(noLink.Opened());
+        EXPECT_FALSE(noLink.Connected());
+        EXPECT_FALSE(noLink.SendCommand(2));
+        EXPECT_FALSE(noLink.SendCommand(4));
+        EXPECT_TRUE(noLink.Poll()) << "nothing waits";
+        EXPECT_TRUE(noLink.Drain());
+        EXPECT_FALSE(noLink.Disconnect());
+        EXPECT_TRUE(noLink.ReleasePort());
+    }
+    EXPECT_TRUE(parser.fed.empty());
+}
+
+TEST(TransportBinding, FamilyFollowsTheInterfaceType)
+{
+    const struct {
+        int interfaceType;
+        std::int32_t handle; // kPortlinkOpenFailed: nothing bound
+        std::int32_t waiting;
+    } cases[] = {
+        {1, 375, 3750}, {9, 375, 3750}, {2, 232, 2320},
+        {0, kPortlinkOpenFailed, 0}, {6, kPortlinkOpenFailed, 0}, {8, kPortlinkOpenFailed, 0},
+    };
+    for (const auto& c : cases) {
+        TCallDll dll(FAKE_PORTLINK_PATH, c.interfaceType);
+        EXPECT_EQ(dll.OpenDevice(0), c.handle) << c.interfaceType;
+        EXPECT_EQ(dll.QueryBufUpload(0), c.waiting) << c.interfaceType;
+        const bool bound = c.handle != kPortlinkOpenFailed;
+        EXPECT_EQ(dll.EntryPoints().CloseDevice != nullptr, bound) << c.interfaceType;
+        EXPECT_EQ(dll.EntryPoints().ReadData != nullptr, bound) << c.interfaceType;
+        EXPECT_EQ(dll.EntryPoints().WriteData != nullptr, bound) << c.interfaceType;
+    }
+}
+
+TEST(TransportBinding, ProgramLinkLooksInTheProgramFolder)
+{
+    TGlobalsScope scope;
+    scope.globals().AppDir = "/nonexistent/";
+    EXPECT_EQ(TCallDll::DefaultLibraryPath(), "/nonexistent/libPortlink.so");
+    scope.globals().InterfaceType = 1;
+    TUSBComm program; // no library there: built closed, never crashes
+    EXPECT_FALSE(program.Opened());
+    EXPECT_FALSE(program.Transport()->IsLoaded());
+}
+
+TEST_F(DeviceLinkTest, LinkWithoutParserSendsNothing)
+{
+    link = std::make_unique<TUSBComm>(fakeTransport(), nullptr);
+    device.writes.clear();
+    device.queueReports(2);
+    EXPECT_FALSE(link->SendCommand(2));
+    EXPECT_TRUE(device.writes.empty());
+    EXPECT_TRUE(link->Drain());
+    EXPECT_TRUE(device.queue.empty());
+}
+
+} // namespace

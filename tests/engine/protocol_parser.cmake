@@ -1,0 +1,3 @@
+qlx_add_test(protocol_parser_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/protocol_parser_test.cpp
+  LIBS qlx_engine)

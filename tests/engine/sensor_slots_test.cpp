@@ -1,0 +1,272 @@
+#include "SyncSensorColumns.h"
+#include "uGlobal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <map>
+#include <mutex>
+
+using namespace qlx;
+
+namespace {
+
+// ---------------------------------------------------------------- data pool
+
+TDataItemNode node(std::int32_t id, std::int32_t position, std::uint32_t time, double value)
+{
+    TDataItemNode n;
+    n.SensorID = id;
+    n.Position = position;
+    n.Time = time;
+    n.Value = value;
+    return n;
+}
+
+TEST(DataPool, TakeAllHandsOutEverythingInOrder)
+{
+    TDataPool pool;
+    TDataObject batch;
+    pool.TakeAll(batch);
+    EXPECT_EQ(batch.Count, 0);
+    EXPECT_TRUE(batch.Items.empty());
+
+    pool.Add(node(5, 1, 0, 1.5));
+    pool.Add(node(7, 2, 0, -2.0));
+    pool.Add(node(5, 1, 100, 3.0));
+    EXPECT_EQ(pool.Count(), 3);
+    pool.TakeAll(batch);
+    ASSERT_EQ(batch.Count, 3);
+    ASSERT_EQ(batch.Items.size(), 3u);
+    EXPECT_EQ(batch.Items[1].SensorID, 7);
+    EXPECT_EQ(batch.Items[1].Position, 2);
+    EXPECT_DOUBLE_EQ(batch.Items[1].Value, -2.0);
+    EXPECT_EQ(batch.Items[2].Time, 100u);
+    EXPECT_EQ(pool.Count(), 0) << "the pool is left empty";
+
+    pool.TakeAll(batch);
+    EXPECT_EQ(batch.Count, 0) << "a second take replaces the batch";
+
+    pool.Add(node(1, 1, 1, 1));
+    pool.Clear();
+    pool.TakeAll(batch);
+    EXPECT_EQ(batch.Count, 0);
+}
+
+// ---------------------------------------------------------------- slot table
+
+TEST(SensorSlotTable, LivesInTheGlobalsAndStartsEmpty)
+{
+    TGlobalsScope scope;
+    TSensorIndicator& table = Globals().SensorSlots;
+    EXPECT_EQ(&table, &scope.globals().SensorSlots);
+    EXPECT_FALSE(table.SlotsChanged);
+    for (int i = 1; i <= kSlotCount; ++i)
+        EXPECT_EQ(table.ReadSlot(i).SensorID, 0);
+    EXPECT_EQ(Globals().DataPoolGlobal.Count(), 0);
+}
+
+TEST(SensorSlotTable, ReadSlotCopiesAndClearKeepsTheTexts)
+{
+    TSensorIndicator table;
+    {
+        std::unique_lock lock(table.SlotLock);
+        table.Slot(1).SensorID = 5;
+        table.Slot(1).VarName = "Temp1";
+        table.Slot(78).SensorID = 21;
+    }
+    EXPECT_EQ(table.ReadSlot(1).VarName, "Temp1");
+    EXPECT_EQ(table.ReadSlot(78).SensorID, 21);
+    EXPECT_EQ(table.ReadSlot(0).SensorID, 0) << "slot 0 does not exist";
+    EXPECT_EQ(table.ReadSlot(79).SensorID, 0);
+    table.ClearSensorIDs();
+    EXPECT_EQ(table.ReadSlot(1).SensorID, 0);
+    EXPECT_EQ(table.ReadSlot(78).SensorID, 0);
+}
+
+// ---------------------------------------------------------------- column synchronisation
+
+struct FakeColumn {
+    std::int32_t slot = -1;
+    std::int32_t sensorId = 0;
+    QString name;
+    QString varName;
+    QString unit;
+    bool created = false;
+};
+
+// The column side as a list of columns and a log of the calls made.
+class FakeColumnSide : public ISensorColumnSide {
+public:
+    FakeColumn& add(FakeColumn c)
+    {
+        columns.push_back(std::make_unique<FakeColumn>(std::move(c)));
+        return *columns.back();
+    }
+    static TColumnObject* handle(FakeColumn* c) { return reinterpret_cast<TColumnObject*>(c); }
+    static FakeColumn* column(TColumnObject* c) { return reinterpret_cast<FakeColumn*>(c); }
+    int indexOf(TColumnObject* c) const
+    {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].get() == column(c))
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    TColumnRef FindColumn(const QString& varName) override
+    {
+        log.push_back("find " + varName);
+        for (auto& c : columns)
+            if (c->varName.compare(varName, Qt::CaseInsensitive) == 0)
+                return {handle(c.get()), c->slot, c->sensorId, c->name};
+        return {};
+    }
+    TColumnObject* CreateRawColumn(int slot, const TSensorInfo& r) override
+    {
+        FakeColumn& c = add({slot, r.SensorID, r.Name, r.VarName, r.Unit, true});
+        log.push_back("create " + r.VarName + " slot " + QString::number(slot));
+        return handle(&c);
+    }
+    void AdoptSlotRecord(TColumnObject* c, int slot, const TSensorInfo& r) override
+    {
+        FakeColumn* f = column(c);
+        f->slot = slot;
+        f->sensorId = r.SensorID;
+        f->name = r.Name;
+        f->unit = r.Unit;
+        log.push_back("adopt " + QString::number(indexOf(c)) + " slot " + QString::number(slot));
+    }
+    void MapSlot(TColumnObject* c, int slot) override
+    {
+        column(c)->slot = slot;
+        links[slot] = column(c);
+        log.push_back("map " + QString::number(indexOf(c)) + " slot " + QString::number(slot));
+    }
+    void DetachSlot(int slot) override
+    {
+        if (links.count(slot)) {
+            links[slot]->slot = -1;
+            links.erase(slot);
+        }
+        log.push_back("detach " + QString::number(slot));
+    }
+
+    std::vector<std::unique_ptr<FakeColumn>> columns;
+    std::map<int, FakeColumn*> links;
+    QStringList log;
+};
+
+class SyncSensorColumnsTest : public ::testing::Test {
+protected:
+    void plug(int slot, std::int32_t id, const QString& varName, const QString& name = "Sensor")
+    {
+        std::unique_lock lock(table.SlotLock);
+        TSensorInfo& s = table.Slot(slot);
+        s.SensorID = id;
+        s.VarName = varName;
+        s.Name = name;
+        s.Unit = "u";
+        table.SlotsChanged = true;
+    }
+    void unplug(int slot) { plug(slot, 0, QString(), QString()); }
+    QStringList sync()
+    {
+        side.log.clear();
+        SyncSensorColumns(table, synced, side);
+        return side.log;
+    }
+
+    TSensorIndicator table;
+    TSlotRecords synced{};
+    FakeColumnSide side;
+};
+
+TEST_F(SyncSensorColumnsTest, NothingHappensUnlessMarkedChanged)
+{
+    {
+        std::unique_lock lock(table.SlotLock);
+        table.Slot(1).SensorID = 5;
+    }
+    EXPECT_FALSE(SyncSensorColumns(table, synced, side));
+    EXPECT_TRUE(side.log.isEmpty());
+    EXPECT_EQ(synced[1].SensorID, 0);
+}
+
+TEST_F(SyncSensorColumnsTest, NewSensorGetsANewRawColumn)
+{
+    plug(1, 5, "Temp1", "Temperature");
+    EXPECT_EQ(sync(), (QStringList{"find Temp1", "create Temp1 slot 1", "map 0 slot 1"}));
+    EXPECT_FALSE(table.SlotsChanged);
+    EXPECT_EQ(synced[1].SensorID, 5);
+    EXPECT_EQ(synced[1].VarName, "Temp1");
+    EXPECT_EQ(side.columns[0]->name, "Temperature");
+}
+
+TEST_F(SyncSensorColumnsTest, ReplacedSensorKeepsTheOldColumnAndGetsANewOne)
+{
+    plug(1, 5, "Temp1");
+    sync();
+    plug(1, 7, "Voltage1");
+    EXPECT_EQ(sync(), (QStringList{"detach 1", "find Voltage1", "create Voltage1 slot 1", "map 1 slot 1"}));
+    ASSERT_EQ(side.columns.size(), 2u);
+    EXPECT_EQ(side.columns[0]->slot, -1) << "the old column loses its slot";
+    EXPECT_EQ(side.columns[1]->slot, 1);
+}
+
+TEST_F(SyncSensorColumnsTest, ReinsertedSensorReusesItsColumn)
+{
+    plug(1, 5, "Temp1");
+    sync();
+    unplug(1);
+    EXPECT_EQ(sync(), QStringList{"detach 1"});
+    plug(1, 5, "Temp1");
+    EXPECT_EQ(sync(), (QStringList{"find Temp1", "map 0 slot 1"}));
+    EXPECT_EQ(side.columns.size(), 1u);
+}
+
+TEST_F(SyncSensorColumnsTest, UnlinkedColumnOfAnotherSensorIsTakenOver)
+{
+    side.add({-1, 9, "Old", "temp1", "x"});
+    plug(2, 5, "Temp1", "Temperature");
+    EXPECT_EQ(sync(), (QStringList{"find Temp1", "adopt 0 slot 2", "map 0 slot 2"}));
+    EXPECT_EQ(side.columns[0]->sensorId, 5);
+    EXPECT_EQ(side.columns[0]->name, "Temperature");
+    EXPECT_EQ(side.columns[0]->unit, "u");
+}
+
+TEST_F(SyncSensorColumnsTest, FileColumnIsLinkedUnchanged)
+{
+    side.add({0, 9, "Old", "Temp1", "x"}); // read from a file: slot 0
+    plug(1, 5, "Temp1", "Temperature");
+    EXPECT_EQ(sync(), (QStringList{"find Temp1", "map 0 slot 1"}));
+    EXPECT_EQ(side.columns[0]->sensorId, 9);
+    EXPECT_EQ(side.columns[0]->name, "Old");
+}
+
+TEST_F(SyncSensorColumnsTest, TwoChangesBetweenTicksSyncOnceWithTheLatest)
+{
+    plug(3, 5, "Temp1");
+    plug(3, 7, "Voltage1");
+    EXPECT_EQ(sync(), (QStringList{"find Voltage1", "create Voltage1 slot 3", "map 0 slot 3"}));
+    EXPECT_EQ(synced[3].VarName, "Voltage1");
+}
+
+TEST_F(SyncSensorColumnsTest, SameIdLeavesTheSlotAndItsCopyAlone)
+{
+    plug(1, 5, "Temp1", "Temperature");
+    sync();
+    plug(1, 5, "Temp1", "Renamed");
+    EXPECT_TRUE(sync().isEmpty());
+    EXPECT_EQ(synced[1].Name, "Temperature") << "the copy is not refreshed";
+    EXPECT_FALSE(table.SlotsChanged);
+}
+
+TEST_F(SyncSensorColumnsTest, DerivedSlotsAreSynchronisedToo)
+{
+    plug(7, 65, "GateA1");
+    plug(78, 21, "aZ1");
+    EXPECT_EQ(sync(), (QStringList{"find GateA1", "create GateA1 slot 7", "map 0 slot 7", "find aZ1",
+                                   "create aZ1 slot 78", "map 1 slot 78"}));
+}
+
+} // namespace

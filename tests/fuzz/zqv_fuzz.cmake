@@ -1,0 +1,5 @@
+# The stored-data decoder over arbitrary file text.
+qlx_add_fuzzer(zqv_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/zqv_fuzz.cpp
+  LIBS qlx_engine
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/zqv_fuzz)

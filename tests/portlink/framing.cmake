@@ -1,0 +1,4 @@
+qlx_add_test(portlink_framing_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SerialFrameTest.cpp
+  LIBS qlx_serialframe
+  NO_QT)

@@ -1,0 +1,29 @@
+# Siphon: the read-out against a fake collector, its settings, its window, and the
+# whole way through libPortlink.so to the collector emulator.
+add_library(qlx_test_fakecollector STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/FakeCollector.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCollector.h)
+target_include_directories(qlx_test_fakecollector PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(qlx_test_fakecollector PUBLIC qlx_readout)
+
+qlx_add_test(readout_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/readout_test.cpp
+  LIBS qlx_test_fakecollector qlx_readout Qt6::Test)
+
+if(TARGET qlx_siphon_ui)
+  qlx_add_test(siphon_window_tests GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/siphon_window_test.cpp
+    LIBS qlx_test_fakecollector qlx_siphon_ui)
+  # The language test reads the program folder's compiled form translations.
+  add_dependencies(siphon_window_tests siphon)
+endif()
+
+qlx_add_test(readout_integration_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/readout_integration_test.cpp
+  LIBS qlx_readout
+  LABELS integration)
+# Runs only once the transport library and the emulator are part of the build.
+foreach(_peer Portlink collector-emulator)
+  if(TARGET ${_peer})
+    add_dependencies(readout_integration_tests ${_peer})
+  endif()
+endforeach()
