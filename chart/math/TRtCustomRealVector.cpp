@@ -1,0 +1,108 @@
+#include "TRtCustomRealVector.h"
+
+#include <string>
+
+namespace qlx {
+
+ERangeError::ERangeError(int index) : std::out_of_range("i=" + std::to_string(index) + " index out of range") {}
+
+TRtCustomRealVector::TRtCustomRealVector(QObject* owner)
+    : QObject(owner), m_values(static_cast<size_t>(kDefaultIncrement), 0.0)
+{
+}
+
+// Users are not told here: each series drops its reference through QObject::destroyed.
+TRtCustomRealVector::~TRtCustomRealVector() = default;
+
+int TRtCustomRealVector::Count() const
+{
+    return m_count;
+}
+
+double TRtCustomRealVector::GetValue(int i) const
+{
+    if (i < 0 || i >= m_count)
+        throw ERangeError(i);
+    return m_values[static_cast<size_t>(i)];
+}
+
+void TRtCustomRealVector::SetValue(int i, double x)
+{
+    if (i < 0)
+        throw ERangeError(i);
+    SetCount(i + 1);
+    m_values[static_cast<size_t>(i)] = x;
+}
+
+void TRtCustomRealVector::SetCount(int n)
+{
+    if (n >= m_capacity) {
+        m_capacity = n + m_increment;
+        m_values.resize(static_cast<size_t>(m_capacity), 0.0);
+    }
+    if (n > m_count)
+        m_count = n;
+}
+
+int TRtCustomRealVector::Add(double x)
+{
+    SetCount(m_count + 1);
+    SetValue(m_count - 1, x);
+    return m_count;
+}
+
+void TRtCustomRealVector::SetCapacityValue(int capacity)
+{
+    if (capacity <= m_count)
+        return;
+    m_values.resize(static_cast<size_t>(capacity), 0.0);
+    m_capacity = capacity;
+}
+
+void TRtCustomRealVector::SetIncrementValue(int increment)
+{
+    // Steps of 50 or less are refused: 51 is the smallest step that can be set.
+    if (increment > kDefaultIncrement)
+        m_increment = increment;
+}
+
+void TRtCustomRealVector::AddSeriesUser(IRtVectorUser* user)
+{
+    if (user && !m_seriesUsers.contains(user))
+        m_seriesUsers.append(user);
+}
+
+void TRtCustomRealVector::RemoveSeriesUser(IRtVectorUser* user)
+{
+    m_seriesUsers.removeAll(user);
+}
+
+void TRtCustomRealVector::AddWeightUser(IRtVectorUser* user)
+{
+    if (user && !m_weightUsers.contains(user))
+        m_weightUsers.append(user);
+}
+
+void TRtCustomRealVector::RemoveWeightUser(IRtVectorUser* user)
+{
+    m_weightUsers.removeAll(user);
+}
+
+bool VectorMinMax(const TRtCustomRealVector& vector, double& min, double& max)
+{
+    const int count = vector.Count();
+    if (count < 1)
+        return false;
+    // Through GetValue: an indexer has no stored values, only its indexes.
+    min = max = vector.GetValue(0);
+    for (int i = 1; i < count; ++i) {
+        const double v = vector.GetValue(i);
+        if (v < min)
+            min = v;
+        if (v > max)
+            max = v;
+    }
+    return count >= 2;
+}
+
+} // namespace qlx

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace qlx {
+
+// A workbook file that cannot be read or written: not well-formed XML, a DTD,
+// nesting beyond reason, or a file-system failure. The message names the place.
+class EXmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One element of a TXML document: a lower-case name, and either children or a
+// text value (already decoded from the file's byte references).
+class TXmlElement {
+public:
+    explicit TXmlElement(const QString& name, TXmlElement* parent = nullptr);
+    TXmlElement(const TXmlElement&) = delete;
+    TXmlElement& operator=(const TXmlElement&) = delete;
+
+    const QString& Name() const { return m_name; }
+    const QString& Text() const { return m_text; }
+    void SetText(const QString& text) { m_text = text; }
+    TXmlElement* Parent() const { return m_parent; }
+
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    TXmlElement* Child(int index) const;
+    // Appends a child named LowerCase(name).
+    TXmlElement* AddChild(const QString& name);
+    // The first child named LowerCase(name), or null / -1.
+    TXmlElement* FindChild(const QString& name) const;
+    int ChildIndex(const QString& name) const;
+
+private:
+    QString m_name;
+    QString m_text;
+    TXmlElement* m_parent;
+    std::vector<std::unique_ptr<TXmlElement>> m_children;
+};
+
+// The document layer of the workbook file: one root, children found and created by
+// lower-cased name, typed values stored as element text with defaults on reading.
+// Values are written in ASCII: the five XML specials as named entities and every
+// byte >= 128 of the value in the 8-bit code page as "&#xhh;".
+class TXML {
+public:
+    explicit TXML(const QString& rootName);
+
+    // The 8-bit code page of value texts ("936" unless set); new documents take the
+    // process default.
+    const QString& CodePage() const { return m_codePage; }
+    void SetCodePage(const QString& codePage) { m_codePage = codePage; }
+    static QString DefaultCodePage();
+    static void SetDefaultCodePage(const QString& codePage);
+
+    TXmlElement* Root() const { return m_root.get(); }
+
+    // Parses the whole file first; the current document is replaced only when that
+    // succeeds. Throws EXmlError for an unreadable or malformed file.
+    void LoadFromFile(const QString& path);
+    void LoadFromData(const QByteArray& data);
+    // Writes the document atomically; throws EXmlError when the file cannot be written.
+    void SaveToFile(const QString& path) const;
+    QByteArray SaveToData() const;
+
+    // An empty document whose root keeps the old root's name.
+    void Clear();
+
+    TXmlElement* AddSection(const QString& name);
+    TXmlElement* AddChild(TXmlElement* element, const QString& name);
+    TXmlElement* FindSection(const QString& name) const;
+    TXmlElement* FindChild(const TXmlElement* element, const QString& name) const;
+    int ChildIndex(const TXmlElement* element, const QString& name) const;
+
+    // Each appends a new child (writing a name twice gives two children). A null
+    // element writes nothing and gives null.
+    TXmlElement* WriteBool(TXmlElement* element, const QString& name, bool value);
+    TXmlElement* WriteInt(TXmlElement* element, const QString& name, int value);
+    TXmlElement* WriteFloat(TXmlElement* element, const QString& name, double value);
+    TXmlElement* WriteString(TXmlElement* element, const QString& name, const QString& value);
+    // The whole device from position 0, base64 in lines of 76 characters.
+    TXmlElement* WriteStream(TXmlElement* element, const QString& name, QIODevice& stream);
+
+    // Read the first child of that name; a missing element or child gives the default.
+    bool ReadBool(const TXmlElement* element, const QString& name, bool defaultValue) const;
+    // A present child that is not an integer gives -1; 64-bit text keeps its low 32 bits.
+    int ReadInt(const TXmlElement* element, const QString& name, int defaultValue) const;
+    // A present child that is not a number gives 0.0; "NAN" gives NaN.
+    double ReadFloat(const TXmlElement* element, const QString& name, double defaultValue) const;
+    QString ReadString(const TXmlElement* element, const QString& name, const QString& defaultValue) const;
+    // Decodes the base64 text into the stream, which ends at position 0. False (and the
+    // stream untouched) when the child is missing or is not base64.
+    bool ReadStream(const TXmlElement* element, const QString& name, QIODevice& stream) const;
+
+private:
+    QString m_rootName;
+    QString m_codePage;
+    std::unique_ptr<TXmlElement> m_root;
+};
+
+// Value encodings shared with callers that store numbers as text.
+QString XmlBoolText(bool value);
+// Shortest general form, at most 15 significant digits, "." separator, plain from
+// 1E-5 up to 1E15 and "E" notation beyond; "NAN", "INF", "-INF" for the others.
+QString XmlFloatText(double value);
+bool ParseXmlFloat(const QString& text, double* value);
+// Decimal (optionally "$" or "0x" hex) 64-bit integer text.
+bool ParseXmlInt64(const QString& text, qint64* value);
+
+// ASCII-only lower-casing, as element names are compared.
+QString XmlLowerName(const QString& name);
+
+// Implemented by every object that keeps a section of the workbook file. Save writes
+// the object's values as children of `element`, which the caller has created with the
+// object's element name; Load reads them from the object's own element (null = absent).
+class IXmlStorable {
+public:
+    virtual ~IXmlStorable() = default;
+    virtual void SaveToXml(TXML& xml, TXmlElement* element, bool withData) = 0;
+    virtual void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) = 0;
+};
+
+} // namespace qlx

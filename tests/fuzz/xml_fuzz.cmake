@@ -1,0 +1,4 @@
+qlx_add_fuzzer(xml_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/xml_fuzz.cpp
+  LIBS qlx_engine
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/xml_fuzz)
