@@ -1,5 +1,8 @@
 #include "TUSB.h"
 
+#include "IniFile.h"
+#include "uGlobal.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -18,9 +21,16 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+std::unique_ptr<TCallDll> TUSB::DefaultTransport()
+{
+    // The family follows [Config] Interface of the user's setup.ini (default USB).
+    const int interfaceType = TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 1);
+    return std::make_unique<TCallDll>(TCallDll::DefaultLibraryPath(), interfaceType);
+}
+
 TUSB::TUSB(IProgressBar* progressBar, std::unique_ptr<TCallDll> transport)
     : m_progressBar(progressBar)
-    , m_dll(transport ? std::move(transport) : std::make_unique<TCallDll>())
+    , m_dll(transport ? std::move(transport) : DefaultTransport())
 {
 }
 
@@ -57,7 +67,7 @@ void TUSB::Stop()
     // Whatever the collector still sends is of no use now.
     for (int i = 0; i < kMaxStopReports && m_dll->QueryBufUpload(DeviceIndex) > 0; ++i) {
         std::int32_t length = 64;
-        if (!m_dll->ReadData(DeviceIndex, m_report.data(), &length))
+        if (!m_dll->ReadData(DeviceIndex, m_report.data(), length))
             break;
     }
 }
@@ -76,7 +86,7 @@ bool TUSB::SendCommand(const QString& hexText)
         return false;
     }
     std::int32_t count = static_cast<std::int32_t>(bytes.size());
-    return m_dll->WriteData(DeviceIndex, bytes.constData(), &count) != 0;
+    return m_dll->WriteData(DeviceIndex, bytes.constData(), count) != 0;
 }
 
 void TUSB::SetFolder(const QString& folder)
@@ -149,7 +159,7 @@ bool TUSB::readBlocks(int blockBytes, int minimumWaiting)
         if (m_progressFlag && m_progressBar)
             m_progressBar->SetPosition(m_progressBar->Maximum() - waiting + 1);
         std::int32_t length = blockBytes;
-        result = m_dll->ReadData(DeviceIndex, block, &length);
+        result = m_dll->ReadData(DeviceIndex, block, length);
         if (result) {
             failures = 0;
             DispatchBuffer(block, blockBytes / 64);
@@ -164,7 +174,7 @@ bool TUSB::readBlocks(int blockBytes, int minimumWaiting)
 bool TUSB::readReport()
 {
     std::int32_t length = static_cast<std::int32_t>(m_report.size());
-    return m_dll->ReadData(DeviceIndex, m_report.data(), &length);
+    return m_dll->ReadData(DeviceIndex, m_report.data(), length);
 }
 
 bool TUSB::readSingleReports()

@@ -36,6 +36,8 @@ public:
     enum { WaitingForHeader = 0, FileOpen = 1 };
 
     explicit TUSB(IProgressBar* progressBar, std::unique_ptr<TCallDll> transport = nullptr);
+    // The program folder's transport library, bound by the interface setting.
+    static std::unique_ptr<TCallDll> DefaultTransport();
     virtual ~TUSB();
     TUSB(const TUSB&) = delete;
     TUSB& operator=(const TUSB&) = delete;

@@ -56,7 +56,7 @@ FakeCollector::~FakeCollector()
 
 std::unique_ptr<qlx::TCallDll> FakeCollector::Transport() const
 {
-    qlx::TPortlinkFunctions f;
+    qlx::TPortlinkEntryPoints f;
     f.OpenDevice = fakeOpen;
     f.CloseDevice = fakeClose;
     f.ReadData = fakeRead;

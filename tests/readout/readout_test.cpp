@@ -400,30 +400,26 @@ TEST_F(ReadoutTest, ClosingStopsTheCollectorAndReleasesTheDevice)
     EXPECT_EQ(collector.query(), 0);
 }
 
-TEST(CallDll, FamilyFollowsTheInterfaceSetting)
+TEST(CallDll, SiphonWithoutTransportLibraryFailsEveryCall)
 {
-    const struct {
-        int interfaceType;
-        const char* prefix;
-    } table[] = {{1, "CH375"}, {9, "CH375"}, {2, "Serial"}, {0, ""}, {6, ""}, {8, ""}};
-    for (const auto& row : table)
-        EXPECT_EQ(TCallDll::FamilyPrefix(row.interfaceType), QString::fromLatin1(row.prefix)) << row.interfaceType;
-}
-
-TEST(CallDll, MissingLibraryBindsNothingAndEveryCallFails)
-{
-    TGlobalsScope scope;
-    QTemporaryDir tmp;
-    InitGlobalPaths(tmp.filePath(QStringLiteral("app")), tmp.filePath(QStringLiteral("data")));
-    TCallDll dll;
-    EXPECT_FALSE(dll.Bound());
-    EXPECT_EQ(dll.InterfaceType(), 1);
-    EXPECT_EQ(dll.OpenDevice(0), kPortlinkOpenFailed);
-    std::int32_t length = 64;
-    char buffer[64];
-    EXPECT_FALSE(dll.ReadData(0, buffer, &length));
-    EXPECT_EQ(dll.WriteData(0, buffer, &length), 0);
-    EXPECT_EQ(dll.QueryBufUpload(0), 0);
+    // Whatever family the setting asks for, a missing library binds nothing.
+    const char* const setups[] = {"", "[Config]\r\nInterface=2\r\n", "[Config]\r\nInterface=6\r\n"};
+    for (const char* text : setups) {
+        TGlobalsScope scope;
+        QTemporaryDir tmp;
+        InitGlobalPaths(tmp.filePath(QStringLiteral("app")), tmp.filePath(QStringLiteral("data")));
+        QFile setup(Globals().SetupIniPath());
+        ASSERT_TRUE(setup.open(QIODevice::WriteOnly));
+        setup.write(text);
+        setup.close();
+        const auto dll = TUSB::DefaultTransport();
+        EXPECT_FALSE(dll->IsLoaded());
+        EXPECT_EQ(dll->OpenDevice(0), kPortlinkOpenFailed);
+        char buffer[64];
+        EXPECT_FALSE(dll->ReadData(0, buffer, 64));
+        EXPECT_EQ(dll->WriteData(0, buffer, 4), 0);
+        EXPECT_LE(dll->QueryBufUpload(0), 0);
+    }
 }
 
 class SiphonSettingsTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "EConvertError.h"
+
 namespace qlx {
 
 // Seconds between samples for a sampling-interval index 0..19 (1.25 ms .. 3600 s);
@@ -20,11 +22,6 @@ QString StreamToBase64(QIODevice& stream);
 // Decodes base64 text (line breaks ignored) into the stream, which ends at position 0.
 // Returns false for text that is not base64.
 bool Base64ToStream(const QString& text, QIODevice& stream);
-
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // destination[i] := the two hex digits at text positions 2i, 2i+1, for every byte of
 // the destination (lastIndex 0) or for bytes 0..lastIndex. Throws EConvertError for a

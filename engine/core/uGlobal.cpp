@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "IniFile.h"
+#include "uAppObjects.h"
 #include "uLanguageConst.h"
 #include "uPubFunction.h"
 
@@ -34,6 +35,13 @@ QString withSlash(QString path)
 }
 
 } // namespace
+
+TGlobals::TGlobals()
+    : Objects(std::make_unique<TAppObjects>())
+{
+}
+
+TGlobals::~TGlobals() = default;
 
 TGlobals& Globals()
 {

@@ -25,7 +25,14 @@ struct TZeroOffsetEntry {
 // The paths, settings and module values of the running program. They are gathered
 // here (rather than left as free globals) so that a test can build a fresh set in a
 // temporary folder with TGlobalsScope.
+struct TAppObjects;
+
 struct TGlobals {
+    TGlobals();
+    ~TGlobals();
+    TGlobals(const TGlobals&) = delete;
+    TGlobals& operator=(const TGlobals&) = delete;
+
     // Folders, each with a trailing "/".
     QString AppDir;      // the program folder
     QString DataDir;     // the user folder, holds setup.ini
@@ -67,6 +74,9 @@ struct TGlobals {
     std::mutex DebugLinesLock;
     QStringList DebugLinesCh1;
     QStringList DebugLinesCh2;
+
+    // The objects that live for the whole process (see uAppObjects.h).
+    std::unique_ptr<TAppObjects> Objects;
 
     QString SetupIniPath() const { return DataDir + QStringLiteral("setup.ini"); }
 };

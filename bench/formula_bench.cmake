@@ -1,0 +1,6 @@
+# Evaluation speed of typical calculated-column formulas, against muparser as
+# the peer (muparser is linked into this benchmark only).
+pkg_check_modules(MUPARSER REQUIRED IMPORTED_TARGET muparser)
+qlx_add_bench(formula_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/formula_bench.cpp
+  LIBS qlx_formula PkgConfig::MUPARSER)

@@ -1,0 +1,162 @@
+#include "uAppObjects.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include "TQLX_Ver35ProtocolParser.h"
+#include "TUSBComm.h"
+#include "uAcceleration.h"
+#include "uGDM.h"
+#include "uGDMManage.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+#include "uPubFunction.h"
+#include "uSensorAdapters.h"
+#include "uSensorDLL.h"
+#include "uSensorIDs.h"
+#include "uVarNamesManager.h"
+#include "uZD.h"
+#include "uZDManager.h"
+
+namespace qlx {
+
+TAppObjects::TAppObjects() = default;
+TAppObjects::~TAppObjects() = default;
+
+TAppObjects& App()
+{
+    return *Globals().Objects;
+}
+
+QString SensorLibraryPath()
+{
+    const TGlobals& g = Globals();
+    return g.AppDir + (g.InterfaceType == 6 ? QStringLiteral("libGauge30.so") : QStringLiteral("libGaugeterm.so"));
+}
+
+bool InterfaceHasLink(int interfaceType)
+{
+    return interfaceType == 0 || interfaceType == 1 || interfaceType == 2 || interfaceType == 9;
+}
+
+namespace {
+
+void clearDebugLines(TGlobals& g)
+{
+    std::lock_guard lock(g.DebugLinesLock);
+    g.DebugLinesCh1.clear();
+    g.DebugLinesCh2.clear();
+}
+
+// The per-experiment calculator managers ask the sensor library through the adapter.
+void createManagers(TAppObjects& app)
+{
+    const ICalcSensorSource* sensors = app.SensorAdapter.get();
+    app.GdmManager = std::make_unique<TGDMManager>(sensors);
+    app.ZdManager = std::make_unique<TZDManager>(sensors);
+    app.JsdManager = std::make_unique<TJSDManager>(sensors);
+}
+
+void createVarNames(TAppObjects& app)
+{
+    app.VarNamesManager = std::make_unique<TVarNamesManager>();
+    if (app.SensorDll)
+        LoadSensorVarNames(*app.SensorDll, *app.VarNamesManager);
+}
+
+} // namespace
+
+TStartupResult InitApplicationObjects()
+{
+    TGlobals& g = Globals();
+    TAppObjects& app = App();
+    clearDebugLines(g);
+    RegisterGDMCalcClasses();
+    RegisterZDCalcClasses();
+    app.CalculatorClassesRegistered = true;
+    g.AskSaveBeforeStart = 0;
+    ReadSettings();
+    g.LanguageDir = LanguageFolder(g.LanguageIndex);
+    LoadLanguageTexts(g.AppDir, g.LanguageIndex);
+
+    const QString libraryPath = SensorLibraryPath();
+    if (!QFile::exists(libraryPath)) {
+        ShowWarning(QStringLiteral("DLL File not exist"));
+        return TStartupResult::Terminate;
+    }
+    app.SensorDll = std::make_unique<TSensorDLLDeclare>(g.LanguageDir, g.LanguageIndex, libraryPath);
+    app.SensorAdapter = std::make_unique<TSensorLibraryAdapter>(*app.SensorDll);
+
+    if (InterfaceHasLink(g.InterfaceType)) {
+        app.LinkParser = std::make_unique<TQLX_Ver35ProtocolParser>();
+        app.LinkParser->SetSensorChannels(app.SensorAdapter.get());
+        app.LinkObject = std::make_unique<TUSBComm>();
+        app.LinkObject->SetParser(app.LinkParser.get());
+    }
+
+    createVarNames(app);
+    LoadSensorIDConstants(*app.SensorDll);
+
+    // The collector answers the connect command with its firmware text, which the
+    // welcome window shows while start-up goes on.
+    if (app.LinkObject)
+        ConnectAtStartup(*app.LinkObject);
+
+    createManagers(app);
+    ClearZeroOffsets();
+    return TStartupResult::Ready;
+}
+
+void FreeApplicationObjects()
+{
+    TGlobals& g = Globals();
+    TAppObjects& app = App();
+    clearDebugLines(g);
+    app.GdmManager.reset();
+    app.ZdManager.reset();
+    app.JsdManager.reset();
+    if (app.CalculatorClassesRegistered) {
+        UnregisterGDMCalcClasses();
+        UnregisterZDCalcClasses();
+        app.CalculatorClassesRegistered = false;
+    }
+    // The link closes the device as it goes; the parser outlives it.
+    app.LinkObject.reset();
+    app.LinkParser.reset();
+    app.SensorAdapter.reset();
+    app.SensorDll.reset();
+    app.VarNamesManager.reset();
+
+    if (g.RestartRequested) {
+        WriteRestartKeys(g.QlxExpFlag);
+        // The new process creates its own temporary folder; deleting ours first keeps
+        // this process's late clean-up from removing the newcomer's files.
+        DeleteFolder(g.TmpDir);
+        g.TmpDir.clear();
+        const QString program = QCoreApplication::applicationFilePath();
+        if (QFile::exists(program))
+            QProcess::startDetached(program, {});
+    }
+}
+
+void ResetExperimentObjects()
+{
+    TGlobals& g = Globals();
+    TAppObjects& app = App();
+    createManagers(app);
+    g.DataPoolGlobal.Clear();
+    if (app.SensorDll && app.SensorDll->IsLoaded()) {
+        const int channels = g.InterfaceType == 8 ? 6 : 4;
+        for (int channel = 1; channel <= channels; ++channel) {
+            app.SensorDll->ReSet(channel);
+            app.SensorDll->SetChannelSensorID(channel, 0);
+        }
+    }
+    g.SensorSlots.ClearSensorIDs();
+    createVarNames(app);
+    ClearZeroOffsets();
+}
+
+} // namespace qlx

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace qlx {
+
+class TSensorDLLDeclare;
+class TSensorLibraryAdapter;
+class TUSBComm;
+class TQLX_Ver35ProtocolParser;
+class TVarNamesManager;
+class TGDMManager;
+class TZDManager;
+class TJSDManager;
+
+// The objects that live for the whole process, created in a fixed order at start-up.
+// The link and its parser exist only for the interface settings 0, 1, 2 and 9.
+struct TAppObjects {
+    TAppObjects();
+    ~TAppObjects();
+
+    std::unique_ptr<TSensorDLLDeclare> SensorDll;
+    std::unique_ptr<TSensorLibraryAdapter> SensorAdapter;
+    std::unique_ptr<TQLX_Ver35ProtocolParser> LinkParser;
+    std::unique_ptr<TUSBComm> LinkObject;
+    std::unique_ptr<TVarNamesManager> VarNamesManager;
+    std::unique_ptr<TGDMManager> GdmManager;
+    std::unique_ptr<TZDManager> ZdManager;
+    std::unique_ptr<TJSDManager> JsdManager;
+    bool CalculatorClassesRegistered = false;
+};
+
+// The current set's objects.
+TAppObjects& App();
+
+enum class TStartupResult {
+    Ready,     // every application object exists
+    Terminate, // the sensor library is missing: the program must end
+};
+
+// Creates the objects that live for the whole process, in their fixed order:
+// diagnostic lists, calculator classes, settings, language texts, the sensor library,
+// the device link with its parser, variable names and sensor-ID constants, the
+// collector's connect sequence, the calculator managers and the filter.
+TStartupResult InitApplicationObjects();
+
+// Frees them in reverse; when a restart was requested, writes the restart keys,
+// deletes the temporary folder and starts the program again.
+void FreeApplicationObjects();
+
+// A new experiment: re-creates the per-experiment objects.
+void ResetExperimentObjects();
+
+// The sensor library file for the current interface setting.
+QString SensorLibraryPath();
+
+// Whether an interface setting gets a device link (0, 1, 2 and 9).
+bool InterfaceHasLink(int interfaceType);
+
+} // namespace qlx
