@@ -215,6 +215,63 @@ std::shared_ptr<TColumnObject> TColumnObject::Clone() const
     return copy;
 }
 
+void TColumnObject::EnterReplay()
+{
+    std::lock_guard guard(m_lock);
+    if (m_inReplay)
+        return;
+    m_replay.Clear();
+    for (int i = 0; i < m_table.Count(); ++i)
+        m_replay.Add(m_table.GetItem(i));
+    m_table.Clear();
+    m_replayPosition = 0;
+    m_inReplay = true;
+}
+
+void TColumnObject::RestartReplay()
+{
+    std::lock_guard guard(m_lock);
+    if (!m_inReplay)
+        return;
+    m_replayPosition = 0;
+    m_table.Clear();
+}
+
+bool TColumnObject::ReplayStep(std::int32_t run, std::uint64_t clock)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_inReplay || m_info.CollectOrder != run)
+        return true;
+    const int count = m_replay.Count();
+    while (m_replayPosition < count) {
+        const TDataItem row = m_replay.GetItem(m_replayPosition);
+        if (row.TimeKey > clock)
+            break;
+        AddItemLocked(row);
+        ++m_replayPosition;
+    }
+    return m_replayPosition >= count;
+}
+
+void TColumnObject::LeaveReplay()
+{
+    std::lock_guard guard(m_lock);
+    if (!m_inReplay)
+        return;
+    m_table.Clear();
+    m_replayPosition = 0;
+    for (int i = 0; i < m_replay.Count(); ++i)
+        AddItemLocked(m_replay.GetItem(i));
+    m_replay.Clear();
+    m_inReplay = false;
+}
+
+bool TColumnObject::InReplay() const
+{
+    std::lock_guard guard(m_lock);
+    return m_inReplay;
+}
+
 void TColumnObject::BindFormulaInput(int input, const QString& variable)
 {
     if (!m_formula || input < 0 || input >= m_inputCount)

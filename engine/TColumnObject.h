@@ -98,6 +98,18 @@ public:
     // (renumbered 1..n).
     std::shared_ptr<TColumnObject> Clone() const;
 
+    // Replay. EnterReplay moves every row into the replay store (the table is left
+    // empty); RestartReplay empties the table and starts the store over; ReplayStep
+    // appends the stored rows of run `run` whose time key is at or below `clock` and
+    // answers whether the store is used up (a column of another run answers true);
+    // LeaveReplay puts every stored row back. Entering twice or leaving without
+    // entering changes nothing, so no rows are lost.
+    void EnterReplay();
+    void RestartReplay();
+    bool ReplayStep(std::int32_t run, std::uint64_t clock);
+    void LeaveReplay();
+    bool InReplay() const;
+
     // Formula side. The column manager links inputs and offers rows under its lock.
     bool HasFormula() const { return m_formula != nullptr; }
     // The variables of the formula as compiled by Assign, in formula order.
@@ -123,6 +135,10 @@ private:
     TColumnInfo m_info;
     TDataTable m_table;
     TDataItem m_lastItem = TDataItem::Zero();
+    // The rows of the column while it is replayed, and how many were handed back.
+    TDataTable m_replay;
+    int m_replayPosition = 0;
+    bool m_inReplay = false;
     QString m_elementName = QStringLiteral("Column");
     int m_duplicateCounter = 0;
 

@@ -22,9 +22,9 @@ std::uint64_t ClockStep(double rate)
 
 } // namespace
 
-TDataHandleThread::TDataHandleThread(TColumnManager& columns, TSensorIndicator& slots, TDataPool& pool,
+TDataHandleThread::TDataHandleThread(TColumnManager& columns, TSensorIndicator& slotTable, TDataPool& pool,
                                      std::chrono::milliseconds period)
-    : m_columns(columns), m_slots(slots), m_pool(pool), m_thread(period, [this] { Tick(); })
+    : m_columns(columns), m_slots(slotTable), m_pool(pool), m_thread(period, [this] { Tick(); })
 {
 }
 

@@ -25,7 +25,7 @@ public:
     // Experiment time one tick covers at rate 1.0, in microseconds.
     static constexpr double kTickMicroseconds = 100000.0;
 
-    TDataHandleThread(TColumnManager& columns, TSensorIndicator& slots, TDataPool& pool,
+    TDataHandleThread(TColumnManager& columns, TSensorIndicator& slotTable, TDataPool& pool,
                       std::chrono::milliseconds period = kPeriod);
     ~TDataHandleThread();
     TDataHandleThread(const TDataHandleThread&) = delete;

@@ -6,7 +6,7 @@
 #include "TColumnManager.h"
 #include "TDataHandleThread.h"
 #include "TLayouts.h"
-#include "TReport.h"
+#include "TWorkbookReport.h"
 #include "TSensorList.h"
 #include "TViewForm.h"
 #include "TViewKinds.h"
@@ -29,18 +29,18 @@ TWorkBook::TWorkBook(ILayoutForm* layoutForm) : TWorkBook(layoutForm, TWorkBookS
 
 TWorkBook::TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup) : m_layoutForm(layoutForm)
 {
-    TSensorIndicator& slots = setup.Slots ? *setup.Slots : Globals().SensorSlots;
+    TSensorIndicator& slotTable = setup.Slots ? *setup.Slots : Globals().SensorSlots;
     TDataPool& pool = setup.Pool ? *setup.Pool : Globals().DataPoolGlobal;
     m_property = std::make_unique<TWorkbookProperty>();
     m_sensors = std::make_unique<TSensorList>();
     m_columns = std::make_unique<TColumnManager>();
     m_layouts = std::make_unique<TLayouts>(this, layoutForm);
     m_views = std::make_unique<TViewManager>(this, *m_columns);
-    m_report = std::make_unique<TReport>();
+    m_report = std::make_unique<TWorkbookReport>();
     m_help = std::make_unique<THelp>();
     m_acquisition = setup.Acquisition ? std::move(setup.Acquisition)
                                       : (setup.DefaultAcquisition ? CreateDefaultAcquisition() : nullptr);
-    m_dataThread = std::make_unique<TDataHandleThread>(*m_columns, slots, pool, setup.DataPeriod);
+    m_dataThread = std::make_unique<TDataHandleThread>(*m_columns, slotTable, pool, setup.DataPeriod);
     m_viewThread = std::make_unique<TViewThread>(*m_views, setup.ViewPeriod);
 }
 

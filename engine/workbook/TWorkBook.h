@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IAcquireControl.h"
 #include "TColumnInfo.h"
 #include "TColumnObject.h"
 #include "TLineInfo.h"
@@ -16,7 +17,6 @@
 
 namespace qlx {
 
-class IAcquireControl;
 class ILayoutForm;
 class IMeterWindow;
 class IViewWindowFactory;
@@ -27,7 +27,7 @@ class TDataPool;
 class THelp;
 class TLayout;
 class TLayouts;
-class TReport;
+class TWorkbookReport;
 class TSensorList;
 class TViewThread;
 class TWorkbookProperty;
@@ -71,7 +71,7 @@ public:
     TColumnManager& Columns() const { return *m_columns; }
     TLayouts& Layouts() const { return *m_layouts; }
     TViewManager& Views() const { return *m_views; }
-    TReport& Report() const { return *m_report; }
+    TWorkbookReport& Report() const { return *m_report; }
     THelp& Help() const { return *m_help; }
 
     ILayoutForm* LayoutForm() const { return m_layoutForm; }
@@ -169,7 +169,7 @@ private:
     std::unique_ptr<TColumnManager> m_columns;
     std::unique_ptr<TLayouts> m_layouts;
     std::unique_ptr<TViewManager> m_views;
-    std::unique_ptr<TReport> m_report;
+    std::unique_ptr<TWorkbookReport> m_report;
     std::unique_ptr<THelp> m_help;
 
     std::unique_ptr<IAcquireControl> m_acquisition;

@@ -5,7 +5,7 @@
 #include "TColumnManager.h"
 #include "TColumnsSection.h"
 #include "TLayouts.h"
-#include "TReport.h"
+#include "TWorkbookReport.h"
 #include "TSensorList.h"
 #include "TWorkbookProperty.h"
 #include "uAppObjects.h"

@@ -1,16 +1,16 @@
-#include "TReport.h"
+#include "TWorkbookReport.h"
 
 #include "uBareFileName.h"
 
 namespace qlx {
 
-void TReport::SaveToXml(TXML& xml, TXmlElement* element, bool)
+void TWorkbookReport::SaveToXml(TXML& xml, TXmlElement* element, bool)
 {
     xml.WriteString(element, QStringLiteral("Type"), Type);
     xml.WriteString(element, QStringLiteral("FileName"), FileName);
 }
 
-void TReport::LoadFromXml(TXML& xml, TXmlElement* element, bool)
+void TWorkbookReport::LoadFromXml(TXML& xml, TXmlElement* element, bool)
 {
     Type = xml.ReadString(element, QStringLiteral("Type"), QString());
     FileName = BareFileNameOrEmpty(xml.ReadString(element, QStringLiteral("FileName"), QString()));

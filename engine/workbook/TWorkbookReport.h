@@ -6,9 +6,10 @@
 
 namespace qlx {
 
-// The report of the experiment ("Report" section); the package save and open fill
-// and use it. FileName is a bare name inside the experiment's folder.
-class TReport : public IXmlStorable {
+// The report of the experiment ("Report" section); the package save and open fill and
+// use it. FileName is a bare name inside the experiment's folder. (TReport is taken by
+// the protocol's report type.)
+class TWorkbookReport : public IXmlStorable {
 public:
     QString Type;
     QString FileName;

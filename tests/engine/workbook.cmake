@@ -1,0 +1,8 @@
+# The workbook: layouts, views and series, view wrappers, threads, replay, the file.
+set(_wb ${CMAKE_CURRENT_LIST_DIR}/workbook)
+qlx_add_test(workbook_layouts_test
+  SOURCES ${_wb}/LayoutsTest.cpp
+  LIBS qlx_engine)
+qlx_add_test(workbook_views_test
+  SOURCES ${_wb}/ViewsTest.cpp
+  LIBS qlx_engine)
