@@ -6,3 +6,9 @@ qlx_add_test(workbook_layouts_test
 qlx_add_test(workbook_views_test
   SOURCES ${_wb}/ViewsTest.cpp
   LIBS qlx_engine)
+qlx_add_test(workbook_object_test
+  SOURCES ${_wb}/WorkBookTest.cpp
+  LIBS qlx_engine)
+qlx_add_test(workbook_file_test
+  SOURCES ${_wb}/WorkbookFileTest.cpp
+  LIBS qlx_engine)

@@ -1,0 +1,321 @@
+// The workbook file: every section saved with data or as a template and read back.
+
+#include "WorkbookTestSupport.h"
+
+#include "T2DSerie.h"
+#include "TColumnsSection.h"
+#include "TDataPool.h"
+#include "TSensorList.h"
+#include "TWorkbookProperty.h"
+#include "TWorkbookReport.h"
+#include "uAppObjects.h"
+#include "uGDMManage.h"
+#include "uGlobal.h"
+#include "uZDManager.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+using namespace qlx;
+using namespace qlxtest;
+
+namespace {
+
+// The element `path` ("a/b/c") under the root, or null.
+const TXmlElement* find(const TXML& xml, const QString& path)
+{
+    const TXmlElement* e = xml.Root();
+    for (const QString& name : path.split('/'))
+        e = e ? e->FindChild(name) : nullptr;
+    return e;
+}
+
+TXML saved(TWorkBook& workbook, bool withData)
+{
+    TXML xml("WorkBook");
+    workbook.SaveToXml(xml, withData);
+    TXML reread("WorkBook");
+    reread.LoadFromData(xml.SaveToData());
+    return reread;
+}
+
+class WorkbookFileTest : public ::testing::Test {
+protected:
+    TGlobalsScope scope;
+    std::unique_ptr<TWorkBook> workbook = MakeWorkBook(nullptr, nullptr);
+};
+
+} // namespace
+
+TEST_F(WorkbookFileTest, RowsAreSavedWithDataOnlyAndATemplateHasRunZero)
+{
+    AddColumn(*workbook, "a", {{0, 1.5}, {100, 2.5}, {200, 3.5}}, "RAW", 3);
+    TXML withData = saved(*workbook, true);
+    const TXmlElement* data = find(withData, "columns/column/data");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->ChildCount(), 3);
+    EXPECT_EQ(data->Child(1)->FindChild("key")->Text(), "100");
+    EXPECT_EQ(data->Child(1)->FindChild("value")->Text(), "2.5");
+    EXPECT_EQ(find(withData, "columns/column/collectorder")->Text(), "3");
+
+    TXML tmpl = saved(*workbook, false);
+    EXPECT_EQ(find(tmpl, "columns/column/data"), nullptr);
+    EXPECT_EQ(find(tmpl, "columns/column/collectorder")->Text(), "0");
+}
+
+TEST_F(WorkbookFileTest, SectionsAreWrittenInOrderWithLowerCaseNames)
+{
+    App().GdmManager = std::make_unique<TGDMManager>();
+    App().ZdManager = std::make_unique<TZDManager>();
+    TXML xml = saved(*workbook, true);
+    QStringList names;
+    for (int i = 0; i < xml.Root()->ChildCount(); ++i)
+        names << xml.Root()->Child(i)->Name();
+    EXPECT_EQ(xml.Root()->Name(), "workbook");
+    EXPECT_EQ(names, QStringList({"property", "sensorlist", "columns", "layouts", "views", "report", "help",
+                                  "gdmmanage", "zdmanager"}));
+}
+
+TEST_F(WorkbookFileTest, EverySectionComesBack)
+{
+    TWorkbookProperty& p = workbook->Property();
+    p.Version = "1.0";
+    p.Name = "实验一";
+    p.Author = "XXX";
+    p.Description = "a & b <c>";
+    p.Frequency = 6;
+    p.GatherType = 1;
+    p.GatherIndex = 4;
+    p.CreateTime = "2024-05-01 10:00:00";
+    p.Guide = QStringList{"one", "two", "three"};
+    workbook->Sensors().Add(TBaseSensor{2, 12, 1.5, -2.0, "U1", "V", "电压"});
+    workbook->Report().Type = "RTF";
+    workbook->Report().FileName = "Exp.rtf";
+    workbook->Help().FileName = "Exp.htm";
+    App().GdmManager = std::make_unique<TGDMManager>();
+    App().GdmManager->SetExprType(2);
+    App().GdmManager->SetTriggerSocket(8);
+    App().ZdManager = std::make_unique<TZDManager>();
+    App().ZdManager->SetParam(0.05);
+    App().ZdManager->SetDeviceType(1);
+
+    TXML xml = saved(*workbook, true);
+    App().GdmManager = std::make_unique<TGDMManager>();
+    App().ZdManager = std::make_unique<TZDManager>();
+    auto loaded = MakeWorkBook(nullptr, nullptr);
+    loaded->LoadFromXml(xml, true);
+
+    const TWorkbookProperty& q = loaded->Property();
+    EXPECT_EQ(q.Version, "1.0");
+    EXPECT_EQ(q.Name, "实验一");
+    EXPECT_EQ(q.Description, "a & b <c>");
+    EXPECT_EQ(q.Frequency, 6);
+    EXPECT_EQ(q.GatherType, 1);
+    EXPECT_EQ(q.GatherIndex, 4);
+    EXPECT_EQ(q.CreateTime, p.CreateTime);
+    // The whole guide list, saved as one step of three values.
+    EXPECT_EQ(find(xml, "property/experiment-guide")->ChildCount(), 1);
+    EXPECT_EQ(q.Guide, QStringList({"one", "two", "three"}));
+    ASSERT_EQ(loaded->Sensors().Count(), 1);
+    const TBaseSensor* s = loaded->Sensors().GetSensor(0);
+    EXPECT_EQ(s->Index, 2);
+    EXPECT_EQ(s->ID, 12);
+    EXPECT_EQ(s->Param1, 1.5);
+    EXPECT_EQ(s->Param2, -2.0);
+    EXPECT_EQ(s->Name, "电压");
+    EXPECT_EQ(loaded->Sensors().KeyOf(0), "12");
+    EXPECT_EQ(loaded->Report().Type, "RTF");
+    EXPECT_EQ(loaded->Report().FileName, "Exp.rtf");
+    EXPECT_EQ(loaded->Help().FileName, "Exp.htm");
+    EXPECT_EQ(App().GdmManager->ExprType(), 2);
+    EXPECT_EQ(App().GdmManager->TriggerSocket(), 8);
+    EXPECT_EQ(App().ZdManager->Param(), 0.05);
+    EXPECT_EQ(App().ZdManager->DeviceType(), 1);
+}
+
+TEST_F(WorkbookFileTest, MissingSectionsAndElementsReadAsDefaults)
+{
+    App().GdmManager = std::make_unique<TGDMManager>();
+    App().GdmManager->SetExprType(5);
+    TXML xml("WorkBook");
+    xml.LoadFromData("<workbook><property/><sensorlist><sensor/></sensorlist>"
+                     "<columns><column><type>raw</type><data><item/></data></column></columns></workbook>");
+    workbook->LoadFromXml(xml, true);
+    const TWorkbookProperty& p = workbook->Property();
+    EXPECT_EQ(p.Frequency, -1);
+    EXPECT_EQ(p.GatherType, 0);
+    EXPECT_EQ(p.GatherIndex, 3);
+    EXPECT_TRUE(p.Guide.isEmpty());
+    EXPECT_EQ(workbook->Sensors().GetSensor(0)->Index, 1);
+    const TColumnPtr column = workbook->Columns().Columns().at(0);
+    const TColumnInfo info = column->Info();
+    EXPECT_EQ(info.Type, "RAW");
+    EXPECT_EQ(info.FormatStr, "0.0000");
+    EXPECT_EQ(info.Max, 1.0);
+    EXPECT_EQ(info.Min, -1.0);
+    EXPECT_EQ(info.Slot, 0);
+    ASSERT_EQ(column->ItemCount(), 1);
+    EXPECT_EQ(column->GetItem(0).TimeKey, 0u);
+    EXPECT_EQ(column->GetItem(0).Value, 0.0);
+    EXPECT_EQ(App().GdmManager->ExprType(), 5) << "a missing section changes nothing";
+}
+
+struct CollectOrderCase {
+    const char* name;
+    const char* text;
+    int order;
+};
+
+class StoredRunNumbers : public ::testing::TestWithParam<CollectOrderCase> {};
+
+TEST_P(StoredRunNumbers, RunNumbersAboveSixteenReadAsZero)
+{
+    TGlobalsScope scope;
+    auto workbook = MakeWorkBook(nullptr, nullptr);
+    TXML xml("WorkBook");
+    xml.LoadFromData(QByteArray("<workbook><columns><column><varname>a</varname><collectorder>") + GetParam().text
+                     + "</collectorder></column></columns></workbook>");
+    workbook->LoadFromXml(xml, true);
+    EXPECT_EQ(workbook->FindColumn("a")->CollectOrder(), GetParam().order);
+    EXPECT_EQ(workbook->RunNumber(), std::max(0, GetParam().order));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkbookFile, StoredRunNumbers,
+                         ::testing::Values(CollectOrderCase{"sixteen", "16", 16},
+                                           CollectOrderCase{"seventeen", "17", 0},
+                                           CollectOrderCase{"two", "2", 2},
+                                           CollectOrderCase{"not_a_number", "x", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkbookFileTest, RowsComeBackBitForBit)
+{
+    const double awkward = 0.1 + 0.2;
+    TColumnPtr a = AddColumn(*workbook, "a",
+                             {{0, 1.0 / 3.0}, {3000000000u, -2.5e-7}, {4294967295u, kEmptyValue}, {7, awkward}},
+                             "RAW", 2);
+    TXML xml = saved(*workbook, true);
+    auto loaded = MakeWorkBook(nullptr, nullptr);
+    loaded->LoadFromXml(xml, true);
+    const TColumnPtr b = loaded->FindColumn("a");
+    ASSERT_EQ(b->ItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TDataItem x = a->GetItem(i);
+        const TDataItem y = b->GetItem(i);
+        EXPECT_EQ(y.TimeKey, x.TimeKey);
+        EXPECT_EQ(y.RowNumber, i + 1);
+        // Values are stored with 15 significant digits; the empty value keeps its bits.
+        const double stored = std::isnan(x.Value) ? x.Value : XmlFloatText(x.Value).toDouble();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(y.Value), std::bit_cast<std::uint64_t>(stored)) << i;
+    }
+    EXPECT_EQ(loaded->RunNumber(), 2);
+    // A second save of what was loaded is the same file.
+    TXML again("WorkBook");
+    loaded->SaveToXml(again, true);
+    TXML first("WorkBook");
+    workbook->SaveToXml(first, true);
+    EXPECT_EQ(again.SaveToData(), first.SaveToData());
+}
+
+TEST_F(WorkbookFileTest, ATemplateLeavesOutTemporaryColumns)
+{
+    AddColumn(*workbook, "a", {{0, 1.0}});
+    AddColumn(*workbook, "a_1", {{0, 1.0}}, "TEMP");
+    EXPECT_EQ(find(saved(*workbook, true), "columns")->ChildCount(), 2);
+    EXPECT_EQ(find(saved(*workbook, false), "columns")->ChildCount(), 1);
+}
+
+TEST_F(WorkbookFileTest, AFormulaColumnLinksOnlyToColumnsBeforeIt)
+{
+    // (file order, rows the formula gets from two pooled rows of a)
+    const std::vector<std::pair<QByteArray, int>> cases{
+        {"<column><varname>a</varname><type>RAW</type></column>"
+         "<column><varname>f</varname><type>CALCULATED</type><formula>a*2</formula></column>",
+         2},
+        {"<column><varname>f</varname><type>CALCULATED</type><formula>a*2</formula></column>"
+         "<column><varname>a</varname><type>RAW</type></column>",
+         0}};
+    for (const auto& [columns, rows] : cases) {
+        auto loaded = MakeWorkBook(nullptr, nullptr);
+        TXML xml("WorkBook");
+        xml.LoadFromData("<workbook><columns>" + columns + "</columns></workbook>");
+        loaded->LoadFromXml(xml, true);
+        loaded->Columns().MapSlot(loaded->FindColumn("a"), 1);
+        TDataObject batch;
+        for (std::uint32_t t : {0u, 100u})
+            batch.Items.push_back(TDataItemNode{1, 1, t, 2.0, {}});
+        batch.Count = 2;
+        loaded->Columns().AppendPooled(batch);
+        EXPECT_EQ(loaded->FindColumn("f")->ItemCount(), rows);
+        if (rows > 0) {
+            EXPECT_EQ(loaded->FindColumn("f")->GetItem(0).Value, 4.0);
+        }
+    }
+}
+
+TEST_F(WorkbookFileTest, LoadingAddsToWhatTheWorkbookHolds)
+{
+    AddColumn(*workbook, "a", {{0, 1.0}});
+    workbook->AddLayout(MakeLayout("L", 0, "FULL"));
+    TXML xml = saved(*workbook, true);
+    workbook->LoadFromXml(xml, true);
+    EXPECT_EQ(workbook->Columns().ColumnCount(), 2);
+    EXPECT_EQ(workbook->Layouts().Count(), 2);
+}
+
+TEST_F(WorkbookFileTest, AFileThatIsNotXmlChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<workbook><property><name>x</name></property><columns><column>");
+    file.close();
+    AddColumn(*workbook, "a");
+    EXPECT_THROW(workbook->LoadFromFile(path, true), EXmlError);
+    EXPECT_EQ(workbook->Columns().ColumnCount(), 1);
+    EXPECT_TRUE(workbook->Property().Name.isEmpty());
+    EXPECT_THROW(workbook->LoadFromFile(dir.filePath("missing.xml"), true), EXmlError);
+}
+
+TEST_F(WorkbookFileTest, SaveToFileAndLoadFromFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Exp.xml");
+    AddColumn(*workbook, "a", {{0, 1.0}, {10, 2.0}});
+    workbook->Property().Name = "名字";
+    workbook->SaveToFile(path, true);
+    auto loaded = MakeWorkBook(nullptr, nullptr);
+    loaded->LoadFromFile(path, true);
+    EXPECT_EQ(loaded->Property().Name, "名字");
+    EXPECT_EQ(loaded->FindColumn("a")->ItemCount(), 2);
+    // Loading without data leaves the rows out.
+    auto bare = MakeWorkBook(nullptr, nullptr);
+    bare->LoadFromFile(path, false);
+    EXPECT_EQ(bare->FindColumn("a")->ItemCount(), 0);
+}
+
+TEST_F(WorkbookFileTest, ReportAndGuideNamesMustBeBareNames)
+{
+    TXML xml("WorkBook");
+    xml.LoadFromData("<workbook><report><type>RTF</type><filename>../../etc/passwd</filename></report>"
+                     "<help><filename>/tmp/x.htm</filename></help></workbook>");
+    workbook->LoadFromXml(xml, false);
+    EXPECT_EQ(workbook->Report().Type, "RTF");
+    EXPECT_TRUE(workbook->Report().FileName.isEmpty());
+    EXPECT_TRUE(workbook->Help().FileName.isEmpty());
+}
+
+TEST_F(WorkbookFileTest, ElementNamesMatchInAnyCase)
+{
+    TXML xml("WorkBook");
+    xml.LoadFromData("<WorkBook><PROPERTY><Name>n</Name><FREQUENCY>7</FREQUENCY></PROPERTY>"
+                     "<Columns><Column><VarName>v</VarName><ForMula>1</ForMula></Column></Columns></WorkBook>");
+    workbook->LoadFromXml(xml, false);
+    EXPECT_EQ(workbook->Property().Name, "n");
+    EXPECT_EQ(workbook->Property().Frequency, 7);
+    EXPECT_EQ(workbook->FindColumn("v")->Formula(), "1");
+}
