@@ -12,3 +12,11 @@ qlx_add_test(workbook_object_test
 qlx_add_test(workbook_file_test
   SOURCES ${_wb}/WorkbookFileTest.cpp
   LIBS qlx_engine)
+qlx_add_test(workbook_replay_test
+  SOURCES ${_wb}/ReplayTest.cpp
+  LIBS qlx_engine)
+# The worker threads, also under ThreadSanitizer.
+qlx_add_test(workbook_threads_test
+  SOURCES ${_wb}/ThreadsTest.cpp
+  LIBS qlx_engine
+  LABELS tsan)
