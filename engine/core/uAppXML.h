@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +17,50 @@ namespace qlx {
 class EXmlError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Children written straight into the document text when it is saved, for parts too
+// large to hold as elements (the rows of a column). The bytes are those the same
+// children would give as elements.
+class TXmlOutput {
+public:
+    virtual ~TXmlOutput() = default;
+    // A child element holding children of its own: its start tag ...
+    virtual void BeginElement(const QString& name) = 0;
+    // ... and its end tag.
+    virtual void EndElement() = 0;
+    // A child element holding a value (an empty value gives an empty-element tag).
+    virtual void WriteValue(const QString& name, const QString& value) = 0;
+};
+using TXmlChildWriter = std::function<void(TXmlOutput& output)>;
+
+// A child of an element whose children are read as records instead of elements
+// (TXML::SetRecordReader): the child's lower-case name and its decoded text, or, when
+// it has children, each of their names and texts (a grandchild that holds children of
+// its own gives an empty text).
+struct TXmlRecord {
+    QString Name;
+    QString Text;
+    struct Field {
+        QString Name;
+        QString Text;
+    };
+    // The first FieldCount entries are this record's.
+    std::vector<Field> Fields;
+    int FieldCount = 0;
+    // The text of the first field of that (lower-case) name, or null when none.
+    const QString* FindField(const QString& lowerName) const;
+};
+class TXmlElement;
+
+// Takes the records of TXML::SetRecordReader.
+class IXmlRecordReader {
+public:
+    virtual ~IXmlRecordReader() = default;
+    // A parse of the document begins: records of an earlier attempt are void.
+    virtual void BeginParse() = 0;
+    // One child of `element`, in document order.
+    virtual void Record(const TXmlElement& element, const TXmlRecord& record) = 0;
 };
 
 // One element of a TXML document: a lower-case name, and either children or a
@@ -38,11 +84,17 @@ public:
     TXmlElement* FindChild(const QString& name) const;
     int ChildIndex(const QString& name) const;
 
+    // Further children, written after the element children when the document is
+    // saved; they are not elements of the document in memory.
+    void SetChildWriter(TXmlChildWriter writer) { m_childWriter = std::move(writer); }
+    const TXmlChildWriter& ChildWriter() const { return m_childWriter; }
+
 private:
     QString m_name;
     QString m_text;
     TXmlElement* m_parent;
     std::vector<std::unique_ptr<TXmlElement>> m_children;
+    TXmlChildWriter m_childWriter;
 };
 
 // The document layer of the workbook file: one root, children found and created by
@@ -61,6 +113,15 @@ public:
     static void SetDefaultCodePage(const QString& codePage);
 
     TXmlElement* Root() const { return m_root.get(); }
+
+    // While a file is loaded, the children of every element at `path` (names below
+    // the root, e.g. {"columns", "column", "data"}) go to `reader` one by one, in file
+    // order, instead of becoming elements: the element itself stays, without
+    // children. Rows of long recordings are read this way without building an element
+    // for each. The reader is called during parsing: a file that turns out malformed
+    // throws afterwards, so what it gathered must wait for the end. Not owned; null
+    // switches it off.
+    void SetRecordReader(const QStringList& path, IXmlRecordReader* reader);
 
     // Parses the whole file first; the current document is replaced only when that
     // succeeds. Throws EXmlError for an unreadable or malformed file.
@@ -103,6 +164,8 @@ private:
     QString m_rootName;
     QString m_codePage;
     std::unique_ptr<TXmlElement> m_root;
+    QStringList m_recordPath;
+    IXmlRecordReader* m_recordReader = nullptr;
 };
 
 // Value encodings shared with callers that store numbers as text.

@@ -9,51 +9,60 @@ namespace qlx {
 
 namespace {
 
-// Rows are the bulk of a file: their two values are found by position first and by
-// name only when a hand-edited file has them elsewhere.
-const TXmlElement* rowValue(const TXmlElement* item, int position, const QString& name)
+const QString kKey = QStringLiteral("key");
+const QString kValue = QStringLiteral("value");
+
+// One row as the file gives it: the time key is read as an integer (not one: -1,
+// kept to 32 bits), the value as a float (not one: 0). A missing one is 0.
+TDataItem rowOf(const QString* key, const QString* value)
 {
-    const TXmlElement* child = item->Child(position);
-    if (child && child->Name() == name)
-        return child;
-    return item->FindChild(name);
+    TDataItem row;
+    qint64 time = 0;
+    if (key && !ParseXmlInt64(*key, &time))
+        time = -1;
+    row.TimeKey = static_cast<std::uint32_t>(static_cast<quint64>(time));
+    double v = 0.0;
+    if (value && !ParseXmlFloat(*value, &v))
+        v = 0.0;
+    // The program's one NaN is the empty value; keep its bit pattern.
+    row.Value = std::isnan(v) ? kEmptyValue : v;
+    return row;
 }
 
-void saveRows(TXmlElement* data, const std::vector<TDataItem>& rows)
-{
-    const QString item = QStringLiteral("item");
-    const QString key = QStringLiteral("key");
-    const QString value = QStringLiteral("value");
-    for (const TDataItem& row : rows) {
-        TXmlElement* e = data->AddChild(item);
-        e->AddChild(key)->SetText(XmlFloatText(static_cast<double>(row.TimeKey)));
-        e->AddChild(value)->SetText(XmlFloatText(row.Value));
-    }
-}
-
+// Rows of a document built in memory: the first "key" and "value" child of each item.
 void loadRows(const TXmlElement* data, TColumnObject& column)
 {
-    const QString key = QStringLiteral("key");
-    const QString value = QStringLiteral("value");
     for (int i = 0; i < data->ChildCount(); ++i) {
         const TXmlElement* item = data->Child(i);
-        TDataItem row;
-        const TXmlElement* keyElement = rowValue(item, 0, key);
-        qint64 time = 0;
-        if (keyElement && !ParseXmlInt64(keyElement->Text(), &time))
-            time = -1;
-        row.TimeKey = static_cast<std::uint32_t>(static_cast<quint64>(time));
-        const TXmlElement* valueElement = rowValue(item, 1, value);
-        double v = 0.0;
-        if (valueElement && !ParseXmlFloat(valueElement->Text(), &v))
-            v = 0.0;
-        // The program's one NaN is the empty value; keep its bit pattern.
-        row.Value = std::isnan(v) ? kEmptyValue : v;
-        column.AddItem(row);
+        const TXmlElement* key = item->FindChild(kKey);
+        const TXmlElement* value = item->FindChild(kValue);
+        column.AddItem(rowOf(key ? &key->Text() : nullptr, value ? &value->Text() : nullptr));
     }
 }
 
 } // namespace
+
+void TColumnsSection::PrepareLoad(TXML& xml)
+{
+    m_parsedRows.clear();
+    xml.SetRecordReader({QStringLiteral("columns"), QStringLiteral("column"), QStringLiteral("data")}, this);
+}
+
+void TColumnsSection::BeginParse()
+{
+    m_parsedRows.clear();
+    m_lastElement = nullptr;
+    m_lastRows = nullptr;
+}
+
+void TColumnsSection::Record(const TXmlElement& element, const TXmlRecord& record)
+{
+    if (&element != m_lastElement) {
+        m_lastElement = &element;
+        m_lastRows = &m_parsedRows[&element];
+    }
+    m_lastRows->push_back(rowOf(record.FindField(kKey), record.FindField(kValue)));
+}
 
 void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
 {
@@ -74,8 +83,18 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
         xml.WriteFloat(e, QStringLiteral("min"), info.Min);
         xml.WriteInt(e, QStringLiteral("CollectOrder"), withData ? info.CollectOrder : 0);
         xml.WriteString(e, QStringLiteral("SyncVarName"), info.SyncVarName);
-        if (withData)
-            saveRows(xml.AddChild(e, QStringLiteral("DATA")), column->ReadRows(0, true));
+        if (withData) {
+            TXmlElement* data = xml.AddChild(e, QStringLiteral("DATA"));
+            data->SetChildWriter([rows = column->ReadRows(0, true)](TXmlOutput& output) {
+                const QString item = QStringLiteral("item");
+                for (const TDataItem& row : rows) {
+                    output.BeginElement(item);
+                    output.WriteValue(kKey, XmlFloatText(static_cast<double>(row.TimeKey)));
+                    output.WriteValue(kValue, XmlFloatText(row.Value));
+                    output.EndElement();
+                }
+            });
+        }
     }
 }
 
@@ -102,9 +121,18 @@ void TColumnsSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withData
 
         auto column = std::make_shared<TColumnObject>();
         column->Assign(info, true);
-        if (withData)
-            if (const TXmlElement* data = xml.FindChild(e, QStringLiteral("DATA")))
-                loadRows(data, *column);
+        if (withData) {
+            if (const TXmlElement* data = xml.FindChild(e, QStringLiteral("DATA"))) {
+                const auto parsed = m_parsedRows.find(data);
+                if (parsed != m_parsedRows.end()) {
+                    for (const TDataItem& row : parsed->second)
+                        column->AddItem(row);
+                    m_parsedRows.erase(parsed);
+                } else {
+                    loadRows(data, *column);
+                }
+            }
+        }
         m_columns.Register(column);
     }
 }

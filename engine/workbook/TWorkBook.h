@@ -155,6 +155,7 @@ public:
     bool RemoveSerie(const QString& viewName, const QString& serieName);
 
 private:
+    void LoadSections(TXML& xml, bool withData, TColumnsSection& columns);
     // A TEMP copy of `source` named VarName + "_" + n; n is 0 when no name is free.
     int DuplicateColumn(const TColumnPtr& source);
 

@@ -73,15 +73,25 @@ void TWorkBook::SaveToXml(TXML& xml, bool withData)
 
 void TWorkBook::LoadFromFile(const QString& path, bool withData)
 {
-    // The whole file is parsed before anything of the workbook changes.
+    // The whole file is parsed before anything of the workbook changes; rows read on
+    // the way wait in the columns section.
     TXML xml(kRoot);
+    TColumnsSection columns(*m_columns);
+    if (withData)
+        columns.PrepareLoad(xml);
     xml.LoadFromFile(path);
-    LoadFromXml(xml, withData);
+    xml.SetRecordReader({}, nullptr);
+    LoadSections(xml, withData, columns);
 }
 
 void TWorkBook::LoadFromXml(TXML& xml, bool withData)
 {
     TColumnsSection columns(*m_columns);
+    LoadSections(xml, withData, columns);
+}
+
+void TWorkBook::LoadSections(TXML& xml, bool withData, TColumnsSection& columns)
+{
     m_property->LoadFromXml(xml, xml.FindSection(QStringLiteral("Property")), false);
     m_sensors->LoadFromXml(xml, xml.FindSection(QStringLiteral("Sensorlist")), false);
     columns.LoadFromXml(xml, xml.FindSection(QStringLiteral("Columns")), withData);

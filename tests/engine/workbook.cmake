@@ -20,3 +20,7 @@ qlx_add_test(workbook_threads_test
   SOURCES ${_wb}/ThreadsTest.cpp
   LIBS qlx_engine
   LABELS tsan)
+# The document layer's streaming for long recordings.
+qlx_add_test(workbook_xml_streaming_test
+  SOURCES ${_wb}/XmlStreamingTest.cpp
+  LIBS qlx_engine)

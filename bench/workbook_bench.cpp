@@ -1,0 +1,126 @@
+// Saving and loading a workbook with a long recording: one column of 1,000,000 rows
+// (about 14 minutes at the collector's fastest 1.25 ms), written with data and read
+// back.
+//
+// Limit compared with: the experiment window saves and opens a package in one modal
+// step, so a long recording must save and load in a few seconds, with a peak memory
+// that stays a small multiple of the file. Reported: seconds per save or load, the
+// file size, and the peak resident memory of the step (VmHWM, reset before each
+// step; getrusage's ru_maxrss where that reset is unavailable).
+// QLX_BENCH_SHORT=1 shrinks the recording to 20,000 rows.
+
+#include "TColumnManager.h"
+#include "TWorkBook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace qlx;
+
+namespace {
+
+int RowCount()
+{
+    const char* shortMode = std::getenv("QLX_BENCH_SHORT");
+    return shortMode && std::string(shortMode) == "1" ? 20000 : 1000000;
+}
+
+// Resets the peak resident size of this process (Linux: VmHWM); false when it cannot.
+bool ResetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear);
+}
+
+// Peak resident size in MB since the last reset.
+double PeakMemoryMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+std::unique_ptr<TWorkBook> RecordedWorkBook(int rows)
+{
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
+    TColumnInfo info;
+    info.Type = QStringLiteral("RAW");
+    info.Name = QStringLiteral("电压");
+    info.UnitLocal = QStringLiteral("V");
+    info.VarName = QStringLiteral("U1");
+    info.CollectOrder = 1;
+    TColumnPtr column = workbook->Columns().CreateColumn(info);
+    // A sensor's readings: 1.25 ms apart, values with a few decimals.
+    for (int i = 0; i < rows; ++i)
+        column->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 1250u, 2.5 + (i % 1000) * 0.0123, 0});
+    return workbook;
+}
+
+void BM_SaveRows(benchmark::State& state)
+{
+    const int rows = RowCount();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Exp.xml"));
+    auto workbook = RecordedWorkBook(rows);
+    double peak = 0.0;
+    for (auto _ : state) {
+        ResetPeakMemory();
+        workbook->SaveToFile(path, true);
+        peak = PeakMemoryMB();
+    }
+    state.counters["rows"] = rows;
+    state.counters["file_MB"] = QFileInfo(path).size() / 1048576.0;
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_LoadRows(benchmark::State& state)
+{
+    const int rows = RowCount();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Exp.xml"));
+    RecordedWorkBook(rows)->SaveToFile(path, true);
+    double peak = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TWorkBookSetup setup;
+        setup.DefaultAcquisition = false;
+        auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
+        ResetPeakMemory();
+        state.ResumeTiming();
+        workbook->LoadFromFile(path, true);
+        state.PauseTiming();
+        peak = PeakMemoryMB();
+        if (workbook->Columns().FindColumn(QStringLiteral("U1"))->ItemCount() != rows)
+            state.SkipWithError("rows lost");
+        workbook.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = peak;
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
