@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QProcess>
 
+#include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TUSBComm.h"
 #include "uAcceleration.h"
+#include "uAcquisitionObjects.h"
 #include "uGDM.h"
 #include "uGDMManage.h"
 #include "uGlobal.h"
@@ -105,6 +107,7 @@ TStartupResult InitApplicationObjects()
         ConnectAtStartup(*app.LinkObject);
 
     createManagers(app);
+    app.GlobalFilter = CreateProgramFilter(g, app);
     ClearZeroOffsets();
     return TStartupResult::Ready;
 }
@@ -114,6 +117,7 @@ void FreeApplicationObjects()
     TGlobals& g = Globals();
     TAppObjects& app = App();
     clearDebugLines(g);
+    app.GlobalFilter.reset();
     app.GdmManager.reset();
     app.ZdManager.reset();
     app.JsdManager.reset();
@@ -145,6 +149,7 @@ void ResetExperimentObjects()
 {
     TGlobals& g = Globals();
     TAppObjects& app = App();
+    app.GlobalFilter = CreateProgramFilter(g, app);
     createManagers(app);
     g.DataPoolGlobal.Clear();
     if (app.SensorDll && app.SensorDll->IsLoaded()) {

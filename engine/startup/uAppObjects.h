@@ -14,6 +14,7 @@ class TVarNamesManager;
 class TGDMManager;
 class TZDManager;
 class TJSDManager;
+class TFilter;
 
 // The objects that live for the whole process, created in a fixed order at start-up.
 // The link and its parser exist only for the interface settings 0, 1, 2 and 9.
@@ -29,6 +30,7 @@ struct TAppObjects {
     std::unique_ptr<TGDMManager> GdmManager;
     std::unique_ptr<TZDManager> ZdManager;
     std::unique_ptr<TJSDManager> JsdManager;
+    std::unique_ptr<TFilter> GlobalFilter;
     bool CalculatorClassesRegistered = false;
 };
 
