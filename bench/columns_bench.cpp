@@ -1,0 +1,91 @@
+// Append and formula propagation throughput of the column manager.
+//
+// Limit compared with: the collector's fastest sampling (1.25 ms) on all six channels
+// gives 4800 rows/s, handed over in one batch per 100 ms tick (80 frames). A column
+// manager that keeps up must append far above that, with a formula column over two
+// inputs computing one row per frame.
+
+#include "TColumnManager.h"
+#include "TDataPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+using namespace qlx;
+
+namespace {
+
+TColumnInfo Info(const char* type, const char* varName, const char* formula = "")
+{
+    TColumnInfo info;
+    info.Type = QString::fromLatin1(type);
+    info.VarName = QString::fromLatin1(varName);
+    info.Name = info.VarName;
+    info.Formula = QString::fromLatin1(formula);
+    return info;
+}
+
+// One tick's batch: `frames` frames of slots 1 and 2 from time key `start` on,
+// 1.25 ms apart.
+void FillBatch(TDataObject& batch, int frames, std::uint32_t start)
+{
+    batch.Items.resize(static_cast<std::size_t>(frames) * 2);
+    for (int f = 0; f < frames; ++f) {
+        const std::uint32_t time = start + static_cast<std::uint32_t>(f) * 1250u;
+        for (int s = 0; s < 2; ++s) {
+            TDataItemNode& node = batch.Items[static_cast<std::size_t>(f * 2 + s)];
+            node.SensorID = 1;
+            node.Position = s + 1;
+            node.Time = time;
+            node.Value = f * 0.5 + s;
+        }
+    }
+    batch.Count = frames * 2;
+}
+
+void RunAppend(benchmark::State& state, bool withFormula)
+{
+    const int frames = static_cast<int>(state.range(0));
+    TColumnManager manager;
+    manager.MapSlot(manager.CreateColumn(Info("RAW", "a")), 1);
+    manager.MapSlot(manager.CreateColumn(Info("RAW", "b")), 2);
+    if (withFormula)
+        manager.CreateColumn(Info("CALCULATED", "c", "a+b"));
+
+    TDataObject batch;
+    std::uint32_t start = 0;
+    std::int64_t appended = 0;
+    for (auto _ : state) {
+        FillBatch(batch, frames, start);
+        manager.AppendPooled(batch);
+        start += static_cast<std::uint32_t>(frames) * 1250u;
+        appended += frames * 2;
+        // Keep memory bounded on long runs: a new run every million rows.
+        if (appended % 1000000 < frames * 2) {
+            state.PauseTiming();
+            manager.ClearAll();
+            start = 0;
+            state.ResumeTiming();
+        }
+    }
+    // Pooled rows (two per frame) appended per second; the formula rows come on top.
+    state.SetItemsProcessed(state.iterations() * frames * 2);
+}
+
+void BM_AppendTwoInputsWithFormula(benchmark::State& state)
+{
+    RunAppend(state, true);
+}
+
+void BM_AppendTwoInputsOnly(benchmark::State& state)
+{
+    RunAppend(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_AppendTwoInputsWithFormula)->Arg(80)->Arg(8000);
+BENCHMARK(BM_AppendTwoInputsOnly)->Arg(80)->Arg(8000);
+
+BENCHMARK_MAIN();

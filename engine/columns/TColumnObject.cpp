@@ -1,0 +1,252 @@
+#include "TColumnObject.h"
+
+#include "ColumnFormula.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+TColumnObject::TColumnObject() = default;
+
+TColumnObject::~TColumnObject() = default;
+
+void TColumnObject::Assign(const TColumnInfo& info, bool formulaAsStored)
+{
+    std::lock_guard guard(m_lock);
+    m_info = info;
+    m_info.Type = info.Type.toUpper();
+    m_formula.reset();
+    m_inputs.reset();
+    m_variables.clear();
+    m_inputCount = 0;
+    m_allInputs = 0;
+    m_arrived = 0;
+    if (m_info.Type != kColumnTypeCalculated)
+        return;
+    m_formula = std::make_unique<TColumnFormula>();
+    QString ignored;
+    const QString text = formulaAsStored ? m_info.Formula : m_info.Formula + QStringLiteral("+0");
+    if (!m_formula->Compile(text, ignored))
+        return;
+    // Taken once: binding a variable may take it off the formula's own list.
+    m_variables = m_formula->VariableNames();
+    m_inputCount = static_cast<int>(m_variables.size());
+    m_inputs = std::make_unique<double[]>(static_cast<std::size_t>(m_inputCount));
+    std::fill_n(m_inputs.get(), m_inputCount, kEmptyValue);
+    // One bit per input; a formula with more inputs than bits never completes a row
+    // on its own (RecalculateColumn still computes it).
+    if (m_inputCount <= 64)
+        m_allInputs = m_inputCount == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m_inputCount) - 1;
+}
+
+TColumnInfo TColumnObject::Info() const
+{
+    std::lock_guard guard(m_lock);
+    return m_info;
+}
+
+void TColumnObject::SetInfo(const TColumnInfo& info)
+{
+    std::lock_guard guard(m_lock);
+    m_info = info;
+}
+
+#define QLX_COLUMN_GETTER(type, name, expr) \
+    type TColumnObject::name() const        \
+    {                                       \
+        std::lock_guard guard(m_lock);      \
+        return expr;                        \
+    }
+
+QLX_COLUMN_GETTER(QString, Type, m_info.Type)
+QLX_COLUMN_GETTER(QString, Name, m_info.Name)
+QLX_COLUMN_GETTER(QString, VarName, m_info.VarName)
+QLX_COLUMN_GETTER(QString, UnitLocal, m_info.UnitLocal)
+QLX_COLUMN_GETTER(QString, Formula, m_info.Formula)
+QLX_COLUMN_GETTER(QString, SyncVarName, m_info.SyncVarName)
+QLX_COLUMN_GETTER(std::int32_t, Sensorid, m_info.Sensorid)
+QLX_COLUMN_GETTER(std::int32_t, Slot, m_info.Slot)
+QLX_COLUMN_GETTER(std::int32_t, CollectOrder, m_info.CollectOrder)
+QLX_COLUMN_GETTER(double, Max, m_info.Max)
+QLX_COLUMN_GETTER(double, Min, m_info.Min)
+QLX_COLUMN_GETTER(int, DuplicateCounter, m_duplicateCounter)
+QLX_COLUMN_GETTER(TDataItem, FirstItem, m_table.First())
+QLX_COLUMN_GETTER(TDataItem, LastItem, m_table.Last())
+QLX_COLUMN_GETTER(TDataItem, LastAdded, m_lastItem)
+QLX_COLUMN_GETTER(int, RowCount, std::min(m_table.Count(), kMaxReaderRows))
+QLX_COLUMN_GETTER(int, ItemCount, m_table.Count())
+QLX_COLUMN_GETTER(std::uint32_t, LastTime, m_table.Count() > 0 ? m_table.Last().TimeKey : 0u)
+QLX_COLUMN_GETTER(QString, FormulaError, m_formulaError)
+
+#undef QLX_COLUMN_GETTER
+
+TDataItem TColumnObject::GetItem(int index) const
+{
+    std::lock_guard guard(m_lock);
+    return m_table.GetItem(index);
+}
+
+QString TColumnObject::GetFormatStr() const
+{
+    std::lock_guard guard(m_lock);
+    return m_info.FormatStr.isEmpty() ? QStringLiteral("0.0000") : m_info.FormatStr;
+}
+
+void TColumnObject::UpdateFrom(const TColumnInfo& info)
+{
+    std::lock_guard guard(m_lock);
+    m_info.Name = info.Name;
+    m_info.UnitLocal = info.UnitLocal;
+    m_info.FormatStr = info.FormatStr;
+}
+
+void TColumnObject::AdoptSlotInfo(const TColumnInfo& slotInfo)
+{
+    std::lock_guard guard(m_lock);
+    m_info.Sensorid = slotInfo.Sensorid;
+    m_info.Slot = slotInfo.Slot;
+    m_info.Name = slotInfo.Name;
+    m_info.Description = slotInfo.Description;
+    m_info.UnitLocal = slotInfo.UnitLocal;
+    m_info.VarName = slotInfo.VarName;
+    m_info.Max = slotInfo.Max;
+    m_info.Min = slotInfo.Min;
+    m_info.FormatStr = slotInfo.FormatStr;
+    m_info.FormatStr2 = slotInfo.FormatStr2;
+    m_info.Formula.clear();
+}
+
+void TColumnObject::SetFormulaError(const QString& error)
+{
+    std::lock_guard guard(m_lock);
+    m_formulaError = error;
+}
+
+void TColumnObject::SetSlot(std::int32_t slot)
+{
+    std::lock_guard guard(m_lock);
+    m_info.Slot = slot;
+}
+
+void TColumnObject::SetCollectOrder(std::int32_t order)
+{
+    std::lock_guard guard(m_lock);
+    m_info.CollectOrder = order;
+}
+
+void TColumnObject::SetDuplicateCounter(int counter)
+{
+    std::lock_guard guard(m_lock);
+    m_duplicateCounter = counter;
+}
+
+int TColumnObject::AddItemLocked(const TDataItem& item)
+{
+    const int index = m_table.Add(item);
+    m_lastItem = item;
+    m_lastItem.RowNumber = index + 1;
+    return index;
+}
+
+int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
+{
+    std::lock_guard guard(m_lock);
+    const int index = AddItemLocked(item);
+    if (stored)
+        *stored = m_lastItem;
+    return index;
+}
+
+void TColumnObject::DeleteItem(int index)
+{
+    std::lock_guard guard(m_lock);
+    m_table.Delete(index);
+}
+
+void TColumnObject::InsertItem(int index, const TDataItem& item)
+{
+    std::lock_guard guard(m_lock);
+    m_table.Insert(index, item);
+}
+
+void TColumnObject::SetItem(int index, const TDataItem& item)
+{
+    std::lock_guard guard(m_lock);
+    m_table.SetItem(index, item);
+}
+
+std::vector<TDataItem> TColumnObject::ReadRows(int from, bool allRows) const
+{
+    std::vector<TDataItem> rows;
+    std::lock_guard guard(m_lock);
+    const int to = allRows ? m_table.Count() : std::min(m_table.Count(), kMaxReaderRows);
+    m_table.CopyRange(from, to, rows);
+    return rows;
+}
+
+void TColumnObject::ClearData()
+{
+    std::lock_guard guard(m_lock);
+    if (m_info.Type == kColumnTypeTemp)
+        return;
+    // The row being assembled goes too: a stale arrived mask would let the first
+    // input of the next run complete a row alone.
+    m_pendingTime = 0;
+    m_arrived = 0;
+    m_lastItem = TDataItem::Zero();
+    m_formulaError.clear();
+    m_table.Clear();
+}
+
+std::shared_ptr<TColumnObject> TColumnObject::Clone() const
+{
+    auto copy = std::make_shared<TColumnObject>();
+    std::vector<TDataItem> rows;
+    TColumnInfo info;
+    {
+        std::lock_guard guard(m_lock);
+        info = m_info;
+        m_table.CopyRange(0, m_table.Count(), rows);
+        copy->m_elementName = m_elementName;
+    }
+    copy->Assign(info);
+    for (const TDataItem& row : rows)
+        copy->AddItem(row);
+    return copy;
+}
+
+void TColumnObject::BindFormulaInput(int input, const QString& variable)
+{
+    if (!m_formula || input < 0 || input >= m_inputCount)
+        return;
+    m_formula->BindVariable(variable, &m_inputs[input]);
+}
+
+bool TColumnObject::OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,
+                               TDataItem* appended)
+{
+    std::lock_guard guard(m_lock);
+    if (time > m_pendingTime) {
+        m_pendingTime = time;
+        m_arrived = mask;
+    } else if (time < m_pendingTime) {
+        return false;
+    } else {
+        m_arrived |= mask;
+    }
+    if (input >= 0 && input < m_inputCount)
+        m_inputs[input] = value;
+    if (m_allInputs == 0 || m_arrived != m_allInputs)
+        return false;
+    m_arrived = 0;
+    QString error;
+    const double result = m_formula->Evaluate(error);
+    if (!error.isEmpty())
+        m_formulaError = error;
+    AddItemLocked(TDataItem{m_pendingTime, result, 0});
+    if (appended)
+        *appended = m_lastItem;
+    return true;
+}
+
+} // namespace qlx

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "TColumnInfo.h"
+#include "TDataTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qlx {
+
+class TColumnFormula;
+
+// One column of the workbook: a sensor channel or derived variable (RAW), a formula
+// over other columns (CALCULATED) or a copy of a series' data (TEMP).
+//
+// Threads: the data-handling thread appends, the main thread and the view thread
+// read, so every access to the rows, the last added item and the settings holds the
+// column's lock. Lock order of the program: the slot table's lock, then the column
+// manager's lock, then one column's lock; never two column locks at once.
+class TColumnObject {
+public:
+    // Readers (views, grids) see at most this many rows; the table keeps all.
+    static constexpr int kMaxReaderRows = 60000;
+
+    TColumnObject();
+    ~TColumnObject();
+    TColumnObject(const TColumnObject&) = delete;
+    TColumnObject& operator=(const TColumnObject&) = delete;
+
+    // Takes the settings. A CALCULATED column gets a new formula compiled from its
+    // text followed by "+0" (`formulaAsStored`: the text as written, for a column read
+    // from a file); a formula that does not compile leaves a column that never
+    // computes rows. Call before the column is registered.
+    void Assign(const TColumnInfo& info, bool formulaAsStored = false);
+
+    // Settings (copies taken under the lock).
+    TColumnInfo Info() const;
+    // Stores settings without touching the rows or the formula object.
+    void SetInfo(const TColumnInfo& info);
+    // Takes Name, UnitLocal and FormatStr of `info` (the column editor's change).
+    void UpdateFrom(const TColumnInfo& info);
+    // A sensor slot takes over this column: sensor ID, slot, Name, Description,
+    // UnitLocal, VarName, Max, Min and both format texts come from `slotInfo`, the
+    // formula text is cleared and the type stays.
+    void AdoptSlotInfo(const TColumnInfo& slotInfo);
+    QString Type() const;
+    QString Name() const;
+    QString VarName() const;
+    QString UnitLocal() const;
+    QString Formula() const;
+    QString SyncVarName() const;
+    std::int32_t Sensorid() const;
+    std::int32_t Slot() const;
+    void SetSlot(std::int32_t slot);
+    std::int32_t CollectOrder() const;
+    void SetCollectOrder(std::int32_t order);
+    double Max() const;
+    double Min() const;
+    // FormatStr, or "0.0000" when it is empty.
+    QString GetFormatStr() const;
+
+    QString ElementName() const { return m_elementName; }
+    int DuplicateCounter() const;
+    void SetDuplicateCounter(int counter);
+
+    // Appends a row, which also becomes the last added item; answers its index.
+    // `stored` receives the row as stored (with its row number).
+    int AddItem(const TDataItem& item, TDataItem* stored = nullptr);
+    // Row access for the grid editor; reads outside give the empty item, writes
+    // outside are ignored.
+    TDataItem GetItem(int index) const;
+    TDataItem FirstItem() const;
+    TDataItem LastItem() const;
+    void DeleteItem(int index);
+    void InsertItem(int index, const TDataItem& item);
+    void SetItem(int index, const TDataItem& item);
+    // The copy of the last appended row (zeroed when the column is cleared).
+    TDataItem LastAdded() const;
+
+    // min(rows, 60000): what every reader sees.
+    int RowCount() const;
+    // All rows, beyond the readers' limit too (file writer, recalculation).
+    int ItemCount() const;
+    // Copies the rows from `from` up to RowCount (or up to the last row when
+    // `allRows`), in one pass under the lock.
+    std::vector<TDataItem> ReadRows(int from, bool allRows = false) const;
+    // Time key of the last row, 0 when empty.
+    std::uint32_t LastTime() const;
+
+    // Empties the rows and the formula row being assembled; a TEMP column keeps its rows.
+    void ClearData();
+    // A new column with the same settings, element name and a copy of every row
+    // (renumbered 1..n).
+    std::shared_ptr<TColumnObject> Clone() const;
+
+    // Formula side. The column manager links inputs and offers rows under its lock.
+    bool HasFormula() const { return m_formula != nullptr; }
+    // The variables of the formula as compiled by Assign, in formula order.
+    QStringList FormulaVariables() const { return m_variables; }
+    std::uint64_t AllInputsMask() const { return m_allInputs; }
+    // Points formula variable `input` at this column's copy of that input's value.
+    void BindFormulaInput(int input, const QString& variable);
+    // Input `input` (bit `mask`) delivered `value` at `time`. When every input has
+    // delivered this time key the formula row is appended (`appended` receives it)
+    // and the answer is true. An older time key than the one being assembled is
+    // ignored; a newer one starts a new row.
+    bool OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,
+                    TDataItem* appended);
+    // The message of the last failed evaluation of this column's formula (empty
+    // when none failed since the data were last cleared).
+    QString FormulaError() const;
+    void SetFormulaError(const QString& error);
+
+private:
+    int AddItemLocked(const TDataItem& item);
+
+    mutable std::mutex m_lock;
+    TColumnInfo m_info;
+    TDataTable m_table;
+    TDataItem m_lastItem = TDataItem::Zero();
+    QString m_elementName = QStringLiteral("Column");
+    int m_duplicateCounter = 0;
+
+    // The formula row being assembled.
+    std::uint32_t m_pendingTime = 0;
+    std::uint64_t m_arrived = 0;
+    std::uint64_t m_allInputs = 0;
+    std::unique_ptr<TColumnFormula> m_formula;
+    // One value per formula variable, in formula order; the formula reads them.
+    QStringList m_variables;
+    std::unique_ptr<double[]> m_inputs;
+    int m_inputCount = 0;
+    QString m_formulaError;
+};
+
+using TColumnPtr = std::shared_ptr<TColumnObject>;
+
+} // namespace qlx

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qlx {
+
+// The empty value of a row: the quiet NaN with bit pattern FFF8000000000000.
+inline const double kEmptyValue = std::bit_cast<double>(std::uint64_t{0xFFF8000000000000ull});
+
+// One row of a column, copied by value.
+struct TDataItem {
+    std::uint32_t TimeKey = 0; // microseconds since the run start, compared unsigned
+    double Value = kEmptyValue;
+    std::int32_t RowNumber = 0; // 1-based position in its table
+
+    // A read outside a table answers this.
+    static TDataItem Empty() { return TDataItem{}; }
+    // What a vacated or cleared row holds.
+    static TDataItem Zero() { return TDataItem{0, 0.0, 0}; }
+};
+
+// The growable row array of one column.
+//
+// Rows sit in chunks whose sizes double (64, 128, 256 ...), so a long recording
+// grows without ever being copied and a row is still found by index in constant
+// time. Not locked: the owning column guards it.
+class TDataTable {
+public:
+    TDataTable() = default;
+    TDataTable(const TDataTable&) = delete;
+    TDataTable& operator=(const TDataTable&) = delete;
+
+    // Appends a copy; its stored row number becomes the new count. Answers its index.
+    int Add(const TDataItem& item);
+    // Removes row `index`; later rows move down and their row numbers drop by one.
+    void Delete(int index);
+    // Writes `item` at `index` (0..Count), later rows move up and their row numbers
+    // grow by one; the new row is numbered index + 1.
+    void Insert(int index, const TDataItem& item);
+    // Replaces a whole existing row, row number included.
+    void SetItem(int index, const TDataItem& item);
+
+    // Reads outside the table answer TDataItem::Empty().
+    TDataItem GetItem(int index) const;
+    TDataItem First() const { return GetItem(0); }
+    TDataItem Last() const { return GetItem(m_count - 1); }
+
+    int Count() const { return m_count; }
+    int Capacity() const { return m_capacity; }
+    // Count, capacity and storage all back to nothing.
+    void Clear();
+
+    // Copies rows [from, to) to the end of `out`; the range must lie inside the table.
+    void CopyRange(int from, int to, std::vector<TDataItem>& out) const;
+
+private:
+    static constexpr int kFirstChunkSize = 64;
+
+    void Grow();
+    TDataItem& At(int index);
+    const TDataItem& At(int index) const;
+
+    std::vector<std::unique_ptr<TDataItem[]>> m_chunks;
+    int m_count = 0;
+    int m_capacity = 0;
+};
+
+} // namespace qlx

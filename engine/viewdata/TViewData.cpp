@@ -1,0 +1,138 @@
+#include "TViewData.h"
+
+#include "TColumnManager.h"
+
+#include <limits>
+
+namespace qlx {
+
+TViewData::TViewData(TColumnManager& manager) : m_manager(manager) {}
+
+bool TViewData::Bind(const QStringList& keys)
+{
+    m_managerLocked = false;
+    return BindWith(keys, [this](const QString& name) { return m_manager.FindColumn(name); });
+}
+
+bool TViewData::BindUnderManagerLock(const QStringList& keys, const TColumnFinder& find)
+{
+    m_managerLocked = true;
+    return BindWith(keys, find);
+}
+
+bool TViewData::BindWith(const QStringList& keys, const TColumnFinder& find)
+{
+    m_readers.clear();
+    m_width = 0;
+    if (keys.isEmpty())
+        return false;
+    m_readers.resize(static_cast<std::size_t>(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        m_readers[static_cast<std::size_t>(i)].Bind(ParseViewKey(keys[i].toLower()), find);
+    m_width = static_cast<int>(keys.size()) + 1;
+    return true;
+}
+
+void TViewData::GetRows(TMDRealArray& rows)
+{
+    Merge(rows, false, true, false);
+}
+
+void TViewData::GetTimedRows(TMDRealArray& rows)
+{
+    Merge(rows, true, false, true);
+}
+
+void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitToFirst)
+{
+    rows.clear();
+    if (m_readers.empty())
+        return;
+    // Copy each column's new rows under its own lock, all between two appended
+    // batches, then merge without locks.
+    std::vector<std::vector<TDataItem>> pending(m_readers.size());
+    std::vector<std::size_t> taken(m_readers.size(), 0);
+    auto copy = [&] {
+        for (std::size_t i = 0; i < m_readers.size(); ++i) {
+            if (m_readers[i].Column)
+                pending[i] = m_readers[i].Column->ReadRows(m_readers[i].Position, allRows);
+        }
+    };
+    if (m_managerLocked)
+        copy();
+    else
+        m_manager.ReadConsistent(copy);
+    // At most as many rows as the first key's column shows (its RowCount at the copy).
+    std::size_t limit = std::numeric_limits<std::size_t>::max();
+    if (limitToFirst) {
+        const TViewColumnReader& first = m_readers.front();
+        limit = first.Column ? static_cast<std::size_t>(first.Position) + pending.front().size() : 0;
+    }
+    while (rows.size() < limit) {
+        bool any = false;
+        std::uint32_t key = 0;
+        for (std::size_t i = 0; i < m_readers.size(); ++i) {
+            if (taken[i] < pending[i].size()) {
+                const std::uint32_t t = pending[i][taken[i]].TimeKey;
+                if (!any || t < key)
+                    key = t;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        TMDReal row(static_cast<std::size_t>(m_width), kEmptyValue);
+        row[0] = seconds ? key / 1000000.0 : static_cast<double>(key);
+        for (std::size_t i = 0; i < m_readers.size(); ++i) {
+            if (taken[i] < pending[i].size() && pending[i][taken[i]].TimeKey == key) {
+                const TViewColumnReader& reader = m_readers[i];
+                const int rowNumber = reader.Position + static_cast<int>(taken[i]) + 1;
+                row[i + 1] = reader.Cell(pending[i][taken[i]], rowNumber);
+                ++taken[i];
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    // Only rows placed in a merged row count as read; the rest come next time.
+    for (std::size_t i = 0; i < m_readers.size(); ++i)
+        m_readers[i].Position += static_cast<int>(taken[i]);
+}
+
+const TColumnPtr* TViewData::ColumnAt(int i) const
+{
+    if (i < 0 || i >= ColumnCount() || !m_readers[static_cast<std::size_t>(i)].Column)
+        return nullptr;
+    return &m_readers[static_cast<std::size_t>(i)].Column;
+}
+
+QString TViewData::GetVarName(int i) const
+{
+    const TColumnPtr* column = ColumnAt(i);
+    return column ? (*column)->VarName() : QString();
+}
+
+QString TViewData::GetUnit(int i) const
+{
+    const TColumnPtr* column = ColumnAt(i);
+    return column ? (*column)->UnitLocal() : QString();
+}
+
+QString TViewData::GetSyncVarName(int i) const
+{
+    const TColumnPtr* column = ColumnAt(i);
+    return column ? (*column)->SyncVarName() : QString();
+}
+
+std::int32_t TViewData::GetSensorId(int i) const
+{
+    const TColumnPtr* column = ColumnAt(i);
+    return column ? (*column)->Sensorid() : 0;
+}
+
+void TViewData::Rewind()
+{
+    for (TViewColumnReader& reader : m_readers)
+        reader.Position = 0;
+}
+
+} // namespace qlx

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TViewColumnReader.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace qlx {
+
+class TColumnManager;
+
+// Merges any number of columns by time key into table rows (the data grid, and the
+// recalculation of a formula column). Remembers how far each column has been merged.
+class TViewData {
+public:
+    explicit TViewData(TColumnManager& manager);
+
+    // Each key is lower-cased before its prefix is read; a key without a column gives
+    // a reader that is always at its end. No keys: false, width 0.
+    bool Bind(const QStringList& keys);
+    // For the column manager itself, which already holds its lock: columns are found
+    // with `find` and reads take no manager lock.
+    bool BindUnderManagerLock(const QStringList& keys, const TColumnFinder& find);
+
+    // Every row not yet merged, of the whole tables (not only the readers' 60000):
+    // element 0 the time key in microseconds.
+    void GetRows(TMDRealArray& rows);
+    // The rows added since the last call, element 0 in seconds; at most as many as
+    // the first key's column shows (RowCount). Rows that do not fit come next time.
+    void GetTimedRows(TMDRealArray& rows);
+
+    int ColumnCount() const { return static_cast<int>(m_readers.size()); }
+    int Width() const { return m_width; }
+    // Of the i-th key's column (from 0); empty or 0 out of range or without a column.
+    QString GetVarName(int i) const;
+    QString GetUnit(int i) const;
+    QString GetSyncVarName(int i) const;
+    std::int32_t GetSensorId(int i) const;
+    void Rewind();
+
+private:
+    const TColumnPtr* ColumnAt(int i) const;
+    bool BindWith(const QStringList& keys, const TColumnFinder& find);
+    void Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitToFirst);
+
+    TColumnManager& m_manager;
+    std::vector<TViewColumnReader> m_readers;
+    int m_width = 0;
+    bool m_managerLocked = false;
+};
+
+} // namespace qlx

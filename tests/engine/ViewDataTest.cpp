@@ -1,0 +1,319 @@
+#include "ColumnsTestSupport.h"
+
+#include "TColumnManager.h"
+#include "TVIewXYData.h"
+#include "TViewData.h"
+#include "TViewXData.h"
+#include "uLanguageConst.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qlx;
+using namespace columnstest;
+
+namespace {
+
+const double NaN = kEmptyValue;
+
+// Columns a (slot 1) and b (slot 2), filled through the pool as a run would.
+class ViewData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a = AddSensorColumn(manager, QStringLiteral("a"), 1);
+        b = AddSensorColumn(manager, QStringLiteral("b"), 2);
+    }
+    void Feed(int slot, std::vector<std::pair<std::uint32_t, double>> rows)
+    {
+        std::vector<Pooled> items;
+        for (const auto& [time, value] : rows)
+            items.push_back({slot, time, value});
+        manager.AppendPooled(Batch(items));
+    }
+
+    TColumnManager manager;
+    TColumnPtr a;
+    TColumnPtr b;
+};
+
+bool SameRows(const TMDRealArray& actual, const TMDRealArray& expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i].size() != expected[i].size())
+            return false;
+        for (std::size_t j = 0; j < actual[i].size(); ++j) {
+            const double x = actual[i][j];
+            const double y = expected[i][j];
+            if (!(x == y || (std::isnan(x) && std::isnan(y))))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string Describe(const TMDRealArray& rows)
+{
+    std::string text;
+    for (const TMDReal& row : rows) {
+        text += "(";
+        for (double v : row)
+            text += std::to_string(v) + " ";
+        text += ") ";
+    }
+    return text;
+}
+
+// ---- 2-D pairs --------------------------------------------------------------------
+
+struct PairCase {
+    const char* name;
+    const char* xKey;
+    const char* yKey;
+    std::vector<std::pair<std::uint32_t, double>> aRows;
+    std::vector<std::pair<std::uint32_t, double>> bRows;
+    std::vector<std::pair<double, double>> expected;
+};
+
+class PairRows : public ViewData, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairRows, PairByTimeKey)
+{
+    const PairCase& c = GetParam();
+    Feed(1, c.aRows);
+    Feed(2, c.bRows);
+    TVIewXYData reader(manager);
+    ASSERT_TRUE(reader.Bind(QString::fromUtf8(c.xKey), QString::fromUtf8(c.yKey)));
+    TXYRealArray pairs;
+    reader.ReadNew(pairs);
+    ASSERT_EQ(pairs.size(), c.expected.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_DOUBLE_EQ(pairs[i].X, c.expected[i].first) << i;
+        EXPECT_DOUBLE_EQ(pairs[i].Y, c.expected[i].second) << i;
+    }
+    reader.ReadNew(pairs);
+    EXPECT_TRUE(pairs.empty()) << "nothing new";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairRows, ::testing::Values(
+    PairCase{"TimeAgainstValue", "timestamp@a", "a", {{0, 5}, {100000, 6}, {200000, 7}}, {},
+             {{0, 5}, {0.1, 6}, {0.2, 7}}},
+    PairCase{"OnlyCommonKeysPair", "a", "b", {{0, 1}, {100, 2}, {200, 3}}, {{100, 20}, {200, 30}, {300, 40}},
+             {{2, 20}, {3, 30}}},
+    PairCase{"RowNumbers", "count@b", "a", {{0, 1}, {10, 2}, {20, 3}}, {{10, 7}, {20, 8}},
+             {{1, 2}, {2, 3}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewData, PairsNeedBothColumns)
+{
+    TVIewXYData reader(manager);
+    EXPECT_FALSE(reader.Bind(QStringLiteral("a"), QStringLiteral("nothing")));
+    // The pairs reader knows the prefixes only in lower case.
+    EXPECT_FALSE(reader.Bind(QStringLiteral("TIMESTAMP@a"), QStringLiteral("a")));
+    Feed(1, {{0, 1}});
+    TXYRealArray pairs{{9, 9}};
+    reader.ReadNew(pairs);
+    EXPECT_TRUE(pairs.empty());
+}
+
+TEST_F(ViewData, ARowWaitingForItsPartnerIsPairedLater)
+{
+    TVIewXYData reader(manager);
+    ASSERT_TRUE(reader.Bind(QStringLiteral("a"), QStringLiteral("b")));
+    Feed(1, {{0, 1}, {100, 2}, {200, 3}});
+    Feed(2, {{0, 10}});
+    TXYRealArray pairs;
+    reader.ReadNew(pairs);
+    ASSERT_EQ(pairs.size(), 1u);
+
+    Feed(2, {{100, 20}, {200, 30}});
+    reader.ReadNew(pairs);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].X, 2);
+    EXPECT_EQ(pairs[1].Y, 30);
+
+    reader.Rewind();
+    reader.ReadNew(pairs);
+    EXPECT_EQ(pairs.size(), 3u);
+}
+
+TEST_F(ViewData, AxisNamesAndUnits)
+{
+    TVIewXYData reader(manager);
+    ASSERT_TRUE(reader.Bind(QStringLiteral("timestamp@a"), QStringLiteral("count@b")));
+    EXPECT_EQ(reader.XName(), LangTexts().U2dSerieADD_Time);
+    EXPECT_EQ(reader.XUnit(), LangTexts().Unit_Second);
+    EXPECT_EQ(reader.YName(), LangTexts().U2dSerieADD_Index);
+    EXPECT_EQ(reader.YUnit(), QStringLiteral("V"));
+    EXPECT_EQ(reader.YMax(), 5.0);
+    EXPECT_EQ(reader.XMin(), -5.0);
+    ASSERT_TRUE(reader.Bind(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_EQ(reader.XName(), QStringLiteral("Name a"));
+}
+
+// ---- Merged rows ----------------------------------------------------------------
+
+TEST_F(ViewData, GetRowsMergesWithGaps)
+{
+    Feed(1, {{0, 1}, {10, 2}});
+    Feed(2, {{10, 3}, {20, 4}});
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("A"), QStringLiteral("b")}));
+    EXPECT_EQ(merger.Width(), 3);
+    TMDRealArray rows;
+    merger.GetRows(rows);
+    const TMDRealArray expected{{0, 1, NaN}, {10, 2, 3}, {20, NaN, 4}};
+    EXPECT_TRUE(SameRows(rows, expected)) << Describe(rows);
+    merger.GetRows(rows);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(ViewData, GetRowsReadsTimesRowNumbersAndMissingColumns)
+{
+    Feed(1, {{500000, 1}, {1500000, 2}});
+    TViewData merger(manager);
+    // Keys are lower-cased first, so either spelling of the prefixes works here.
+    ASSERT_TRUE(merger.Bind({QStringLiteral("TIMESTAMP@a"), QStringLiteral("count@a"), QStringLiteral("zz")}));
+    TMDRealArray rows;
+    merger.GetRows(rows);
+    const TMDRealArray expected{{500000, 0.5, 1, NaN}, {1500000, 1.5, 2, NaN}};
+    EXPECT_TRUE(SameRows(rows, expected)) << Describe(rows);
+}
+
+TEST_F(ViewData, BindingNoKeysFails)
+{
+    TViewData merger(manager);
+    EXPECT_FALSE(merger.Bind({}));
+    EXPECT_EQ(merger.Width(), 0);
+    TMDRealArray rows{{1.0}};
+    merger.GetTimedRows(rows);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(ViewData, TimedRowsThatDoNotFitComeNextTime)
+{
+    Feed(1, {{0, 1}, {20, 2}});
+    Feed(2, {{10, 5}, {30, 6}, {40, 7}});
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("a"), QStringLiteral("b")}));
+    // At most as many rows per call as a has (2).
+    const std::vector<TMDRealArray> expected{
+        {{0, 1, NaN}, {0.00001, NaN, 5}},
+        {{0.00002, 2, NaN}, {0.00003, NaN, 6}},
+        {{0.00004, NaN, 7}},
+        {},
+    };
+    for (const TMDRealArray& want : expected) {
+        TMDRealArray rows;
+        merger.GetTimedRows(rows);
+        EXPECT_TRUE(SameRows(rows, want)) << Describe(rows);
+    }
+    Feed(1, {{50, 3}});
+    TMDRealArray rows;
+    merger.GetTimedRows(rows);
+    EXPECT_TRUE(SameRows(rows, {{0.00005, 3, NaN}})) << Describe(rows);
+}
+
+TEST_F(ViewData, TimedRowsStopAtTheReadersLimit)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows70000;
+    for (std::uint32_t i = 0; i < 70000; ++i)
+        rows70000.push_back({i, 1.0});
+    Feed(1, rows70000);
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("a")}));
+    TMDRealArray rows;
+    merger.GetTimedRows(rows);
+    EXPECT_EQ(rows.size(), 60000u);
+    merger.GetTimedRows(rows);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(ViewData, ColumnDescriptionsByIndex)
+{
+    TColumnInfo info = a->Info();
+    info.SyncVarName = QStringLiteral("EDITED");
+    a->SetInfo(info);
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("count@a"), QStringLiteral("zz")}));
+    EXPECT_EQ(merger.ColumnCount(), 2);
+    EXPECT_EQ(merger.GetVarName(0), QStringLiteral("a"));
+    EXPECT_EQ(merger.GetUnit(0), QStringLiteral("V"));
+    EXPECT_EQ(merger.GetSyncVarName(0), QStringLiteral("EDITED"));
+    EXPECT_EQ(merger.GetSensorId(0), 0);
+    info.Sensorid = 42;
+    a->SetInfo(info);
+    EXPECT_EQ(merger.GetSensorId(0), 42);
+    for (int i : {-1, 1, 2, 100}) {
+        EXPECT_EQ(merger.GetSensorId(i), 0) << i;
+        EXPECT_TRUE(merger.GetVarName(i).isEmpty()) << i;
+    }
+}
+
+// ---- Meter reader -----------------------------------------------------------------
+
+struct LatestCase {
+    const char* key;
+    double expected;
+};
+
+class LatestValue : public ViewData, public ::testing::WithParamInterface<LatestCase> {};
+
+TEST_P(LatestValue, ReadsTheNewestRow)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    for (std::uint32_t i = 0; i < 25; ++i)
+        rows.push_back({i * 100000, i * 2.0});
+    Feed(1, rows);
+    TViewXData reader(manager);
+    ASSERT_TRUE(reader.Bind(QString::fromUtf8(GetParam().key)));
+    TMDReal values;
+    reader.ReadLatest(values);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_DOUBLE_EQ(values[0], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LatestValue, ::testing::Values(
+    LatestCase{"a", 48.0}, LatestCase{"count@a", 25.0}, LatestCase{"timestamp@a", 2.4}));
+
+TEST_F(ViewData, MeterOfAClearedOrDeletedColumnReadsZero)
+{
+    Feed(1, {{0, 3}});
+    TViewXData reader(manager);
+    ASSERT_TRUE(reader.Bind(QStringLiteral("a")));
+    EXPECT_EQ(reader.Max(), 5.0);
+    EXPECT_EQ(reader.Min(), -5.0);
+    manager.DetachSlot(1);
+    ASSERT_TRUE(manager.DeleteColumn(QStringLiteral("a")));
+    TMDReal values;
+    reader.ReadLatest(values);
+    EXPECT_EQ(values, TMDReal{0.0});
+
+    TViewXData unbound(manager);
+    EXPECT_FALSE(unbound.Bind(QStringLiteral("a")));
+    unbound.ReadLatest(values);
+    EXPECT_TRUE(values.empty());
+}
+
+TEST_F(ViewData, ReadersOfADeletedColumnSeeItEmpty)
+{
+    Feed(1, {{0, 1}, {10, 2}});
+    Feed(2, {{0, 3}});
+    TVIewXYData pairs(manager);
+    ASSERT_TRUE(pairs.Bind(QStringLiteral("a"), QStringLiteral("b")));
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("a"), QStringLiteral("b")}));
+    manager.DetachSlot(2);
+    ASSERT_TRUE(manager.DeleteColumn(QStringLiteral("b")));
+    TXYRealArray xy;
+    pairs.ReadNew(xy);
+    EXPECT_TRUE(xy.empty());
+    TMDRealArray rows;
+    merger.GetTimedRows(rows);
+    EXPECT_TRUE(SameRows(rows, {{0, 1, NaN}, {0.00001, 2, NaN}})) << Describe(rows);
+}
+
+} // namespace
