@@ -16,6 +16,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace qlx {
@@ -31,14 +32,6 @@ constexpr std::chrono::seconds kParkWait{5};
 std::size_t at(int index)
 {
     return static_cast<std::size_t>(index);
-}
-
-void fill(TDataItemNode& node, std::int32_t id, int channel, std::uint32_t time, double value)
-{
-    node.SensorID = id;
-    node.Position = channel;
-    node.Time = time;
-    node.Value = value;
 }
 
 std::uint64_t minusSaturated(std::uint64_t value, std::uint64_t amount)
@@ -242,13 +235,23 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
     const std::uint64_t interval = static_cast<std::uint64_t>(m_intervalUs);
     const std::uint64_t runTime = static_cast<std::uint64_t>(first->Counter) * interval;
 
+    // The channels' sensors, asked once: only a sensor report (never in the middle of
+    // a data report) changes them, on this same thread.
+    std::array<std::int32_t, kChannels + 1> channelSensor{};
+    std::array<bool, kChannels + 1> special{};
+    bool anySpecial = false;
+    for (int ch = 1; ch <= kChannels; ++ch) {
+        channelSensor[at(ch)] = sensors.GetChannelSensorID(ch);
+        special[at(ch)] = IsSpecialSensorID(channelSensor[at(ch)]);
+        anySpecial = anySpecial || special[at(ch)];
+    }
+
     // Event sensors deliver through the library; a frame in which one of them has
     // nothing new is not a sample of all channels.
-    const bool anySpecial = AnySpecialSensor(sensors);
     bool allNew = true;
     if (anySpecial) {
         for (int ch = 1; ch <= kChannels; ++ch) {
-            if (IsSpecialSensorChannel(sensors, ch) && !sensors.HaveNewData(ch)) {
+            if (special[at(ch)] && !sensors.HaveNewData(ch)) {
                 allNew = false;
                 m_specialBase = runTime;
                 break;
@@ -261,7 +264,7 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
     TProtocolParser* parser = sender ? sender : m_c.Parser;
     for (const TCBDataItem& item : items) {
         const int ch = item.Channel;
-        if (item.SensorID == 0 || ch < 1 || ch > kChannels || item.SensorID != sensors.GetChannelSensorID(ch))
+        if (item.SensorID == 0 || ch < 1 || ch > kChannels || item.SensorID != channelSensor[at(ch)])
             continue;
         if (diagnostics)
             debugLine(ch, QStringLiteral("%1,%2,%3,%4").arg(ch).arg(item.Counter).arg(item.Value).arg(QLatin1String(item.Flag ? "T" : "F")));
@@ -279,19 +282,18 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
                 previous = last != 0;
                 last = level ? static_cast<std::int32_t>(kLevelBit) : 0;
             }
-            fill(frame.Nodes[at(ch)], item.SensorID, ch, eventTime, previous ? 1.0 : 0.0);
-            fill(frame.SecondRows[at(ch)], item.SensorID, ch, eventTime, level ? 1.0 : 0.0);
+            frame.Fill(ch, item.SensorID, ch, eventTime, previous ? 1.0 : 0.0);
+            frame.FillSecondRow(ch, item.SensorID, ch, eventTime, level ? 1.0 : 0.0);
         } else {
             const double value = sensors.MapRealValue(ch, static_cast<std::int32_t>(item.Value));
-            fill(frame.Nodes[at(ch)], item.SensorID, ch, 0, value);
+            frame.Fill(ch, item.SensorID, ch, 0, value);
             if (diagnostics)
                 debugLine(ch, QStringLiteral("%1,%2").arg(ch).arg(QString::fromStdString(FloatToStr(value))));
         }
     }
     for (int ch = 1; ch <= kChannels; ++ch) {
-        TDataItemNode& node = frame.Nodes[at(ch)];
-        if (!TFrameNodes::IsFilled(node) && IsSpecialSensorChannel(sensors, ch))
-            fill(node, sensors.GetChannelSensorID(ch), ch, 0, sensors.GetChannelLastValue(ch));
+        if (!TFrameNodes::IsFilled(frame.Node(ch)) && special[at(ch)])
+            frame.Fill(ch, channelSensor[at(ch)], ch, 0, sensors.GetChannelLastValue(ch));
     }
 
     // The first frame after the event sensors deliver starts at time 0. Keys are
@@ -309,20 +311,19 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
         return;
     }
     for (int ch = 1; ch <= kChannels; ++ch) {
-        TDataItemNode& node = frame.Nodes[at(ch)];
+        TDataItemNode& node = frame.Node(ch);
         if (!TFrameNodes::IsFilled(node))
             continue;
         if (node.SensorID == ids.PhotogateSensorID) {
             node.Time = static_cast<std::uint32_t>(minusSaturated(node.Time, offset));
-            TDataItemNode& second = frame.SecondRows[at(ch)];
-            second.Time = node.Time;
+            frame.SecondRow(ch).Time = node.Time;
         } else {
             node.Time = static_cast<std::uint32_t>(frameKey);
         }
     }
 
     if (m_c.Filter->Accept(frame))
-        frame.ForEachFilled([this](const TDataItemNode& node) { m_c.Pool->Add(node); });
+        frame.ForEachFilled([this](int, const TDataItemNode& node) { m_c.Pool->Add(node); });
 }
 
 void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)

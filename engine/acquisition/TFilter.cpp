@@ -65,15 +65,6 @@ double mean(const std::array<double, 5>& values)
     return std::accumulate(values.begin(), values.end(), 0.0) / 5.0;
 }
 
-template <typename Fn>
-void forEachNode(TFrameNodes& frame, Fn fn)
-{
-    for (int slot = 1; slot <= kSlotCount; ++slot)
-        fn(frame.Nodes[at(slot)]);
-    for (int ch = 1; ch <= kChannels; ++ch)
-        fn(frame.SecondRows[at(ch)]);
-}
-
 } // namespace
 
 TFilter::TFilter(TFilterContext context)
@@ -136,9 +127,12 @@ void TFilter::subtractZeroOffsets(TFrameNodes& frame) const
         return;
     for (int ch = 1; ch <= kChannels; ++ch) {
         const TZeroOffsetEntry& entry = m_context.Settings->ZeroOffsetTable[at(ch - 1)];
-        const double offset = entry.Valid ? entry.Offset : 0.0;
-        frame.Nodes[at(ch)].Value -= offset;
-        frame.SecondRows[at(ch)].Value -= offset;
+        if (!entry.Valid || entry.Offset == 0.0)
+            continue;
+        if (filled(frame.Node(ch)))
+            frame.Node(ch).Value -= entry.Offset;
+        if (filled(frame.SecondRow(ch)))
+            frame.SecondRow(ch).Value -= entry.Offset;
     }
 }
 
@@ -146,7 +140,7 @@ void TFilter::smooth(TFrameNodes& frame)
 {
     const int index = m_context.Settings ? m_context.Settings->SamplingIndex.load() : 0;
     for (int ch = 1; ch <= kChannels; ++ch) {
-        TDataItemNode& node = frame.Nodes[at(ch)];
+        TDataItemNode& node = frame.Node(ch);
         if (!filled(node))
             continue;
         // Intervals of 0.1 s and longer are not averaged.
@@ -158,7 +152,7 @@ void TFilter::smooth(TFrameNodes& frame)
             node.Value = (m_lastValue[at(ch)] * 9.0 + node.Value) / 10.0;
         }
         // A photogate's latest level is the one after its edge.
-        const TDataItemNode& second = frame.SecondRows[at(ch)];
+        const TDataItemNode& second = frame.SecondRow(ch);
         m_lastValue[at(ch)] = filled(second) ? second.Value : node.Value;
     }
 }
@@ -166,7 +160,7 @@ void TFilter::smooth(TFrameNodes& frame)
 void TFilter::fivePointSmooth(TFrameNodes& frame)
 {
     for (int ch = 1; ch <= kChannels; ++ch) {
-        TDataItemNode& node = frame.Nodes[at(ch)];
+        TDataItemNode& node = frame.Node(ch);
         const int p = node.Position;
         if (!filled(node) || p < 1 || p > kChannels)
             continue;
@@ -190,7 +184,7 @@ void TFilter::decimate(TFrameNodes& frame)
 {
     const int n = m_decimation.load();
     for (int ch = 1; ch <= kChannels; ++ch) {
-        TDataItemNode& node = frame.Nodes[at(ch)];
+        TDataItemNode& node = frame.Node(ch);
         if (!filled(node) || undecimatedSensor(node.SensorID) || node.Time == 0)
             continue;
         if (++m_decimationCounts[at(ch)] >= n)
@@ -202,9 +196,7 @@ void TFilter::decimate(TFrameNodes& frame)
 
 void TFilter::markDelivered(const TFrameNodes& frame, TAfterChain& after)
 {
-    for (int slot = 1; slot <= kSlotCount; ++slot)
-        if (filled(frame.Nodes[at(slot)]))
-            m_delivered[at(slot)] = true;
+    frame.ForEachFilled([this](int slot, const TDataItemNode&) { m_delivered[at(slot)] = true; });
     if (std::all_of(m_delivered.begin() + 1, m_delivered.end(), [](bool seen) { return seen; })) {
         m_active.store(false);
         after.singleShotDone = true;
@@ -213,7 +205,7 @@ void TFilter::markDelivered(const TFrameNodes& frame, TAfterChain& after)
 
 bool TFilter::photogateEventTime(const TFrameNodes& frame, int socket, std::uint32_t& time) const
 {
-    const TDataItemNode& node = frame.Nodes[at(socket)];
+    const TDataItemNode& node = frame.Node(socket);
     if (filled(node)) {
         time = node.Time;
         return true;
@@ -227,7 +219,7 @@ bool TFilter::photogateEventTime(const TFrameNodes& frame, int socket, std::uint
     for (int ch = 1; ch <= kChannels; ++ch) {
         if (!IsGateSensorID(channelSensor(ch)) || ++seen < ordinal)
             continue;
-        const TDataItemNode& gate = frame.Nodes[at(ch)];
+        const TDataItemNode& gate = frame.Node(ch);
         if (!filled(gate) || !IsGateSensorID(gate.SensorID))
             return false;
         time = gate.Time;
@@ -246,8 +238,8 @@ void TFilter::syncToPhotogate(TFrameNodes& frame)
     // sample per event.
     if (!photogateEventTime(frame, socket, eventTime) || (m_synced && eventTime == m_lastSyncTime)) {
         for (int ch = 1; ch <= kChannels; ++ch) {
-            TFrameNodes::Empty(frame.Nodes[at(ch)]);
-            TFrameNodes::Empty(frame.SecondRows[at(ch)]);
+            TFrameNodes::Empty(frame.Node(ch));
+            TFrameNodes::Empty(frame.SecondRow(ch));
         }
         return;
     }
@@ -257,15 +249,12 @@ void TFilter::syncToPhotogate(TFrameNodes& frame)
         const std::int32_t id = channelSensor(ch);
         if (id == 0)
             continue;
-        TDataItemNode& node = frame.Nodes[at(ch)];
+        const TDataItemNode& node = frame.Node(ch);
         // The gate's own rows are already at the event time.
         if (filled(node) && node.SensorID == id && node.Time == eventTime)
             continue;
-        node.SensorID = id;
-        node.Position = ch;
-        node.Time = eventTime;
-        node.Value = m_lastValue[at(ch)];
-        TFrameNodes::Empty(frame.SecondRows[at(ch)]);
+        frame.Fill(ch, id, ch, eventTime, m_lastValue[at(ch)]);
+        TFrameNodes::Empty(frame.SecondRow(ch));
     }
 }
 
@@ -275,7 +264,7 @@ bool TFilter::checkTrigger(TFrameNodes& frame)
         const int ch = m_trigger.Channel;
         if (ch < 1 || ch > kChannels || channelSensor(ch) != m_trigger.SensorID)
             return false;
-        const TDataItemNode& node = frame.Nodes[at(ch)];
+        const TDataItemNode& node = frame.Node(ch);
         // An empty node (the channel delivered nothing, or decimation removed it) is
         // no reading to compare.
         if (!filled(node) || !ruleMet(m_trigger.Rule, node.Value, m_trigger.Threshold))
@@ -285,9 +274,7 @@ bool TFilter::checkTrigger(TFrameNodes& frame)
     }
     // The triggering frame starts at time 0; a row from before the trigger (a
     // photogate edge time) is outside the recording.
-    forEachNode(frame, [this](TDataItemNode& node) {
-        if (!filled(node))
-            return;
+    frame.ForEachFilled([this](int, TDataItemNode& node) {
         if (node.Time < m_triggerBase)
             TFrameNodes::Empty(node);
         else
@@ -301,7 +288,7 @@ void TFilter::applyOutputRule(const TFrameNodes& frame, TAfterChain& after)
     const int ch = m_output.Channel;
     if (ch < 1 || ch > kChannels || channelSensor(ch) != m_output.SensorID)
         return;
-    const TDataItemNode& node = frame.Nodes[at(ch)];
+    const TDataItemNode& node = frame.Node(ch);
     if (!filled(node))
         return;
     const bool state = ruleMet(m_output.Rule, node.Value, m_output.Threshold);
@@ -314,31 +301,26 @@ void TFilter::applyOutputRule(const TFrameNodes& frame, TAfterChain& after)
 bool TFilter::checkPointLimit(const TFrameNodes& frame, TAfterChain& after)
 {
     const int limit = m_pointLimit.load();
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const TDataItemNode& node = frame.Nodes[at(slot)];
-        if (!filled(node) || IsEventSensorID(node.SensorID))
-            continue;
-        if (++m_pointCounts[at(slot)] > limit) {
-            m_active.store(false);
-            after.stopTimer = true;
-            after.limitReached = latchLimit();
-            return false;
-        }
-    }
-    return true;
+    bool exceeded = false;
+    frame.ForEachFilled([&](int slot, const TDataItemNode& node) {
+        if (!exceeded && !IsEventSensorID(node.SensorID) && ++m_pointCounts[at(slot)] > limit)
+            exceeded = true;
+    });
+    if (!exceeded)
+        return true;
+    m_active.store(false);
+    after.stopTimer = true;
+    after.limitReached = latchLimit();
+    return false;
 }
 
 bool TFilter::checkTimeLimit(const TFrameNodes& frame, TAfterChain& after)
 {
     std::uint32_t latest = 0;
-    auto consider = [&latest](const TDataItemNode& node) {
+    frame.ForEachFilled([&latest](int, const TDataItemNode& node) {
         if (node.SensorID > 0)
             latest = std::max(latest, node.Time);
-    };
-    for (const TDataItemNode& node : frame.Nodes)
-        consider(node);
-    for (const TDataItemNode& node : frame.SecondRows)
-        consider(node);
+    });
     if (latest / 1000 <= m_timeLimit.load())
         return true;
     // The filter stays active: the receiver's stop resets it. Frames that arrive

@@ -133,14 +133,8 @@ struct NodeSpec {
 inline qlx::TFrameNodes MakeFrame(std::initializer_list<NodeSpec> nodes)
 {
     qlx::TFrameNodes frame;
-    frame.Clear();
-    for (const NodeSpec& n : nodes) {
-        qlx::TDataItemNode& node = frame.Nodes[static_cast<std::size_t>(n.slot)];
-        node.SensorID = n.id;
-        node.Position = n.slot;
-        node.Time = n.time;
-        node.Value = n.value;
-    }
+    for (const NodeSpec& n : nodes)
+        frame.Fill(n.slot, n.id, n.slot, n.time, n.value);
     return frame;
 }
 

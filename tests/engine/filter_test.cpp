@@ -60,9 +60,9 @@ protected:
     std::optional<double> pass(std::uint32_t time, double value, std::int32_t id = 1)
     {
         TFrameNodes frame = MakeFrame({{1, id, time, value}});
-        if (!filter().Accept(frame) || !TFrameNodes::IsFilled(frame.Nodes[1]))
+        if (!filter().Accept(frame) || !TFrameNodes::IsFilled(frame.Node(1)))
             return std::nullopt;
-        return frame.Nodes[1].Value;
+        return frame.Node(1).Value;
     }
 
     TGlobalsScope scope;
@@ -183,7 +183,7 @@ TEST_P(FilterTrigger, FramesFromTheTriggerOn)
     for (std::size_t i = 0; i < c.values.size(); ++i) {
         TFrameNodes frame = MakeFrame({{1, c.sensorOnChannel, static_cast<std::uint32_t>(i * 100), c.values[i]}});
         const bool kept = filter().Accept(frame);
-        EXPECT_EQ(kept ? static_cast<long>(frame.Nodes[1].Time) : -1L, c.keys[i]) << "frame " << i;
+        EXPECT_EQ(kept ? static_cast<long>(frame.Node(1).Time) : -1L, c.keys[i]) << "frame " << i;
     }
 }
 
@@ -208,8 +208,8 @@ TEST_F(FilterTest, TriggerLeavesOutRowsFromBeforeIt)
     // The photogate's edge happened before the trigger frame's time.
     TFrameNodes frame = MakeFrame({{1, 1, 500, 3.0}, {2, 65, 400, 0.0}});
     ASSERT_TRUE(filter().Accept(frame));
-    EXPECT_EQ(frame.Nodes[1].Time, 0u);
-    EXPECT_FALSE(TFrameNodes::IsFilled(frame.Nodes[2])) << "an edge before the trigger is outside the recording";
+    EXPECT_EQ(frame.Node(1).Time, 0u);
+    EXPECT_FALSE(TFrameNodes::IsFilled(frame.Node(2))) << "an edge before the trigger is outside the recording";
     EXPECT_TRUE(filter().Triggered());
 }
 
@@ -222,7 +222,7 @@ TEST_F(FilterTest, TriggerIgnoresANodeThinnedAway)
     std::vector<long> keys;
     for (auto [t, v] : std::vector<std::pair<std::uint32_t, double>>{{0, 1}, {10, 9}, {20, 1}, {30, 9}, {40, 9}}) {
         TFrameNodes frame = MakeFrame({{1, 1, t, v}});
-        keys.push_back(filter().Accept(frame) && TFrameNodes::IsFilled(frame.Nodes[1]) ? long(frame.Nodes[1].Time) : -1);
+        keys.push_back(filter().Accept(frame) && TFrameNodes::IsFilled(frame.Node(1)) ? long(frame.Node(1).Time) : -1);
     }
     EXPECT_EQ(keys, (std::vector<long>{-1, -1, -1, -1, 0}));
 }
@@ -361,20 +361,19 @@ TEST_F(FilterTest, PhotogateSyncSamplesEveryChannelAtTheEventOnly)
 
     TFrameNodes noEdge = MakeFrame({{1, 1, 1250, 4.0}});
     EXPECT_TRUE(filter().Accept(noEdge));
-    EXPECT_FALSE(TFrameNodes::IsFilled(noEdge.Nodes[1])) << "no sample between events";
+    EXPECT_FALSE(TFrameNodes::IsFilled(noEdge.Node(1))) << "no sample between events";
 
     TFrameNodes edge = MakeFrame({{1, 1, 2500, 4.0}, {2, 65, 2100, 0.0}});
-    edge.SecondRows[2] = edge.Nodes[2];
-    edge.SecondRows[2].Value = 1.0;
+    edge.FillSecondRow(2, 65, 2, 2100, 1.0);
     EXPECT_TRUE(filter().Accept(edge));
-    EXPECT_EQ(edge.Nodes[1].Time, 2100u);
-    EXPECT_NEAR(edge.Nodes[1].Value, 4.0, 1e-12) << "the channel's last value";
-    EXPECT_EQ(edge.Nodes[2].Value, 0.0) << "the gate keeps both of its rows";
-    EXPECT_EQ(edge.SecondRows[2].Value, 1.0);
+    EXPECT_EQ(edge.Node(1).Time, 2100u);
+    EXPECT_NEAR(edge.Node(1).Value, 4.0, 1e-12) << "the channel's last value";
+    EXPECT_EQ(edge.Node(2).Value, 0.0) << "the gate keeps both of its rows";
+    EXPECT_EQ(edge.SecondRow(2).Value, 1.0);
 
     TFrameNodes sameEdgeAgain = MakeFrame({{1, 1, 3750, 4.0}, {2, 65, 2100, 1.0}});
     EXPECT_TRUE(filter().Accept(sameEdgeAgain));
-    EXPECT_FALSE(TFrameNodes::IsFilled(sameEdgeAgain.Nodes[1])) << "one sample per event";
+    EXPECT_FALSE(TFrameNodes::IsFilled(sameEdgeAgain.Node(1))) << "one sample per event";
 }
 
 TEST_F(FilterTest, PhotogateSyncWithASlotOutsideTheTableDoesNothing)
