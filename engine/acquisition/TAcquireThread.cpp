@@ -266,8 +266,10 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
         const int ch = item.Channel;
         if (item.SensorID == 0 || ch < 1 || ch > kChannels || item.SensorID != channelSensor[at(ch)])
             continue;
-        if (diagnostics)
-            debugLine(ch, QStringLiteral("%1,%2,%3,%4").arg(ch).arg(item.Counter).arg(item.Value).arg(QLatin1String(item.Flag ? "T" : "F")));
+        if (diagnostics) {
+            const QLatin1String flag(item.Flag ? "T" : "F");
+            debugLine(ch, QStringLiteral("%1,%2,%3,%4").arg(ch).arg(item.Counter).arg(item.Value).arg(flag));
+        }
         if (item.SensorID == ids.PhotogateSensorID) {
             // The gate timer's time of the edge, and the level after it.
             const std::uint32_t word = static_cast<std::uint32_t>(item.Value);
@@ -364,7 +366,9 @@ void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)
         slot.VarName = m_c.VarNames->AssignChannelName(m_c.Sensors->SensorVarName(id), ch);
         // A format belongs here ("0.00"), not the unit.
         slot.FormatText = m_c.Sensors->FormatString(id);
-        const int points = std::clamp(ini.ReadInteger(section, QStringLiteral("transPointNumber"), 0), 0, kMaxTransPoints);
+        // The calibration table holds 12 points; more in the file are cut off.
+        const int declared = ini.ReadInteger(section, QStringLiteral("transPointNumber"), 0);
+        const int points = std::clamp(declared, 0, kMaxTransPoints);
         entry.TransPointCount = points;
         for (int i = 1; i <= points; ++i) {
             entry.TransPointAD[at(i)] = ini.ReadFloat(section, QStringLiteral("transPointAD%1").arg(i), 0.0);

@@ -241,7 +241,8 @@ TEST_F(AcquireTest, DiagnosticLinesOfTheFirstTwoChannels)
 TEST_F(AcquireTest, SensorReportFillsTheSlotsFromSensorsIni)
 {
     writeSensorsIni("[Sensor5]\nSensorName=Voltage\nSensorUnitName=V\nMaxVal=10\nMinVal=-10\n"
-                    "transPointNumber=2\ntransPointAD1=0\ntransPointValue1=-10\ntransPointAD2=3\ntransPointValue2=10\n");
+                    "transPointNumber=2\ntransPointAD1=0\ntransPointValue1=-10\n"
+                    "transPointAD2=3\ntransPointValue2=10\n");
     TSensorInfoList list(kSensorInfoListSize);
     list[1].Channel = 1;
     list[1].SensorID = 5;
