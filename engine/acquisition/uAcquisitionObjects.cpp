@@ -1,6 +1,7 @@
 #include "uAcquisitionObjects.h"
 
 #include "ISensorLibrary.h"
+#include "TCalibrationLinkAdapter.h"
 #include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TUSBComm.h"
@@ -33,6 +34,7 @@ TAcquireThread::TCollaborators ProgramAcquireCollaborators(TGlobals& globals, TA
     c.Slots = &globals.SensorSlots;
     c.VarNames = app.VarNamesManager.get();
     c.Settings = &globals;
+    c.CalibrationLink = app.CalibrationLink.get();
     return c;
 }
 

@@ -148,6 +148,7 @@ void ReadSettings()
     g.TabletMode = ini.ReadBool(config, QStringLiteral("Tablet"), false);
     g.PackagePassword = ini.ReadString(config, QStringLiteral("PackagePassword"), QString::fromLatin1(kDefaultPackagePassword));
     g.LogoPassword = ini.ReadString(config, QStringLiteral("LogoPassword"), QString::fromLatin1(kDefaultPackagePassword));
+    g.CodePage = ini.ReadString(config, QStringLiteral("CodePage"), QStringLiteral("936"));
     g.PicShowTable.fill(0);
     for (int id = 1; id <= 255; ++id)
         g.PicShowTable[id] = ini.ReadInteger(QStringLiteral("PICShow"), QString::number(id), 0);

@@ -124,6 +124,17 @@ QString CaptionWithUnit(const QString& name, const QString& unit, const QString&
     return name + u'(' + unit + u')';
 }
 
+QString TrimText(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString NewGuidString()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();

@@ -36,6 +36,10 @@ unsigned char Koi8rToCp1251(unsigned char b);
 // "name(unit)", the name alone for a "count@" key or an empty unit, empty for neither.
 QString CaptionWithUnit(const QString& name, const QString& unit, const QString& variableKey);
 
+// Cuts every character up to a space (control characters and zero bytes included)
+// from both ends, as texts from the collector's fixed-length fields need.
+QString TrimText(const QString& text);
+
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex.
 QString NewGuidString();
 

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QProcess>
 
+#include "TCalibrationLinkAdapter.h"
 #include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TUSBComm.h"
 #include "uAcceleration.h"
 #include "uAcquisitionObjects.h"
+#include "uAppXML.h"
 #include "uGDM.h"
 #include "uGDMManage.h"
 #include "uGlobal.h"
@@ -80,6 +82,7 @@ TStartupResult InitApplicationObjects()
     app.CalculatorClassesRegistered = true;
     g.AskSaveBeforeStart = 0;
     ReadSettings();
+    TXML::SetDefaultCodePage(g.CodePage);
     g.LanguageDir = LanguageFolder(g.LanguageIndex);
     LoadLanguageTexts(g.AppDir, g.LanguageIndex);
 
@@ -96,6 +99,7 @@ TStartupResult InitApplicationObjects()
         app.LinkParser->SetSensorChannels(app.SensorAdapter.get());
         app.LinkObject = std::make_unique<TUSBComm>();
         app.LinkObject->SetParser(app.LinkParser.get());
+        app.CalibrationLink = std::make_unique<TCalibrationLinkAdapter>(*app.LinkObject, *app.LinkParser);
     }
 
     createVarNames(app);
@@ -126,7 +130,11 @@ void FreeApplicationObjects()
         UnregisterZDCalcClasses();
         app.CalculatorClassesRegistered = false;
     }
-    // The link closes the device as it goes; the parser outlives it.
+    // The library lets go of the calibration link before it goes; the link closes the
+    // device as it goes; the parser outlives both.
+    if (app.SensorDll && app.SensorDll->IsLoaded())
+        app.SensorDll->SetQlxcomm(nullptr);
+    app.CalibrationLink.reset();
     app.LinkObject.reset();
     app.LinkParser.reset();
     app.SensorAdapter.reset();

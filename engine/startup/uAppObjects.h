@@ -8,6 +8,7 @@ namespace qlx {
 
 class TSensorDLLDeclare;
 class TSensorLibraryAdapter;
+class TCalibrationLinkAdapter;
 class TUSBComm;
 class TQLX_Ver35ProtocolParser;
 class TVarNamesManager;
@@ -26,6 +27,8 @@ struct TAppObjects {
     std::unique_ptr<TSensorLibraryAdapter> SensorAdapter;
     std::unique_ptr<TQLX_Ver35ProtocolParser> LinkParser;
     std::unique_ptr<TUSBComm> LinkObject;
+    // What the sensor library's calibration dialog is handed (SetQlxcomm).
+    std::unique_ptr<TCalibrationLinkAdapter> CalibrationLink;
     std::unique_ptr<TVarNamesManager> VarNamesManager;
     std::unique_ptr<TGDMManager> GdmManager;
     std::unique_ptr<TZDManager> ZdManager;

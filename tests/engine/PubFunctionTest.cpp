@@ -63,6 +63,22 @@ TEST(CaptionWithUnit, NameUnitAndCountKeys)
     }
 }
 
+TEST(TrimText, CutsControlCharactersAndZeroBytesAtBothEnds)
+{
+    const struct {
+        QString in;
+        QString out;
+    } rows[] = {
+        {QString::fromLatin1("3.50\0\0\0", 7), "3.50"},
+        {QString::fromLatin1("\0\t 3.50 \r\n", 10), "3.50"},
+        {"a b", "a b"},
+        {QString(5, QChar()), ""},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TrimText(row.in), row.out);
+}
+
 TEST(RoundHalfUp, HalvesGoUpwardAndNothingElseMoves)
 {
     struct Row {
