@@ -1,4 +1,4 @@
-# qlx_add_test(<name> SOURCES ... LIBS ... [GUI])
+# qlx_add_test(<name> SOURCES ... LIBS ... [GUI] [NO_QT] [LABELS <label>] [TIMEOUT <s>])
 # One small executable per tested concern. GUI tests get a QApplication, the
 # others a QCoreApplication; both run headless.
 function(qlx_add_test name)
@@ -15,14 +15,17 @@ function(qlx_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(_labels unit)
+  # gtest_discover_tests passes property values through a command line that splits
+  # them at ";", so each test gets one label (the first given) and no environment:
+  # the test main chooses the offscreen platform itself, and TestSupport finds the
+  # program folder and the sources without help.
+  set(_label unit)
   if(ARG_LABELS)
-    set(_labels ${ARG_LABELS})
+    list(GET ARG_LABELS 0 _label)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${_labels}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QLX_BIN_DIR=${QLX_BIN_DIR};QLX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      LABELS ${_label})
 endfunction()

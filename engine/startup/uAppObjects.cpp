@@ -5,10 +5,12 @@
 #include <QProcess>
 
 #include "TCalibrationLinkAdapter.h"
+#include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TUSBComm.h"
 #include "TWorkBook.h"
 #include "uAcceleration.h"
+#include "uAcquisitionObjects.h"
 #include "uAppXML.h"
 #include "uGDM.h"
 #include "uGDMManage.h"
@@ -115,6 +117,7 @@ TStartupResult InitApplicationObjects()
         ConnectAtStartup(*app.LinkObject);
 
     createManagers(app);
+    app.GlobalFilter = CreateProgramFilter(g, app);
     ClearZeroOffsets();
     return TStartupResult::Ready;
 }
@@ -124,8 +127,9 @@ void FreeApplicationObjects()
     TGlobals& g = Globals();
     TAppObjects& app = App();
     clearDebugLines(g);
-    // The workbook's threads use the link and the managers: they stop first.
+    // The workbook's threads use the link, the filter and the managers: they stop first.
     app.CurrentWorkBook.reset();
+    app.GlobalFilter.reset();
     app.GdmManager.reset();
     app.ZdManager.reset();
     app.JsdManager.reset();
@@ -161,6 +165,7 @@ void ResetExperimentObjects()
 {
     TGlobals& g = Globals();
     TAppObjects& app = App();
+    app.GlobalFilter = CreateProgramFilter(g, app);
     createManagers(app);
     g.DataPoolGlobal.Clear();
     if (app.SensorDll && app.SensorDll->IsLoaded()) {

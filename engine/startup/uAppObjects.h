@@ -15,6 +15,7 @@ class TVarNamesManager;
 class TGDMManager;
 class TZDManager;
 class TJSDManager;
+class TFilter;
 class TWorkBook;
 
 // The objects that live for the whole process, created in a fixed order at start-up.
@@ -33,6 +34,7 @@ struct TAppObjects {
     std::unique_ptr<TGDMManager> GdmManager;
     std::unique_ptr<TZDManager> ZdManager;
     std::unique_ptr<TJSDManager> JsdManager;
+    std::unique_ptr<TFilter> GlobalFilter;
     bool CalculatorClassesRegistered = false;
     // The open experiment's workbook (set and freed by the experiment window). Last,
     // so it and its threads go before the objects they use.

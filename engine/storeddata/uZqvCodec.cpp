@@ -80,14 +80,8 @@ QString ZqvNameText(const QByteArray& nameBytes)
 
 QString ZqvFileStem(const QString& runName)
 {
-    // Trimmed as the collector pads names: every character up to the blank counts.
-    qsizetype first = 0;
-    qsizetype last = runName.size();
-    while (first < last && runName[first].unicode() <= 0x20)
-        ++first;
-    while (last > first && runName[last - 1].unicode() <= 0x20)
-        --last;
-    QString stem = runName.mid(first, last - first);
+    // The collector pads names with blanks and zero bytes.
+    QString stem = TrimText(runName);
     for (QChar& c : stem) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\')

@@ -1,8 +1,12 @@
 // Where the workbook meets the program-wide acquisition objects: the acquisition
 // thread it owns and the sample filter it saves.
 
-#include "IAcquireControl.h"
+#include "TAcquireThreadControl.h"
+#include "TFilter.h"
+#include "uAcquisitionObjects.h"
+#include "uAppObjects.h"
 #include "uAppXML.h"
+#include "uGlobal.h"
 
 #include <memory>
 
@@ -10,12 +14,12 @@ namespace qlx {
 
 std::unique_ptr<IAcquireControl> CreateDefaultAcquisition()
 {
-    return nullptr;
+    return std::make_unique<TAcquireThreadControl>(ProgramAcquireCollaborators(Globals(), App()));
 }
 
 IXmlStorable* GlobalFilterStorable()
 {
-    return nullptr;
+    return App().GlobalFilter.get();
 }
 
 } // namespace qlx

@@ -371,14 +371,22 @@ TEST_F(PortlinkTest, TheStoredRunsAreReadOutAndCleared)
     EXPECT_EQ(Packet(none[0])[2], 0);
 }
 
-TEST_F(PortlinkTest, CalibrationCommandsAreAcknowledged)
+TEST_F(PortlinkTest, CalibrationCommandsAreAnswered)
 {
     Connect({QStringLiteral("--sensor"), QStringLiteral("2:3")});
+    // The calibration dialog asks for the channels' values as they read now.
+    ASSERT_TRUE(serial.Send("0206"));
+    const std::vector<Report> values = serial.ReadReports(1);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(Packet(values[0])[0], 0x86);
+    EXPECT_NE(Le32(Packet(values[0]) + 10), 0u) << "channel 2 holds a sensor";
+    EXPECT_EQ(Le32(Packet(values[0]) + 6), 0u) << "channel 1 is empty";
+
     QByteArray points = "0207" "02" "38";
     for (int i = 0; i < 14; ++i)
         points += "00080080";
     const QByteArray definition = "0209" "02" "07" "0080" "6480" "0080" "0080" "0000" "0080" "6460" + QByteArray(32, '0');
-    const QByteArray commands[] = {"0206", "020801A086", points, definition};
+    const QByteArray commands[] = {"020801A086", points, definition};
     for (const QByteArray& c : commands) {
         ASSERT_TRUE(serial.Send(c.constData())) << c.constData();
         const std::vector<Report> answer = serial.ReadReports(1);

@@ -111,6 +111,16 @@ TReport DataReport(const std::array<int, 4>& ids, const std::array<std::int32_t,
     return r;
 }
 
+TReport ValuesReport(const std::array<std::int32_t, 4>& values)
+{
+    TReport r{};
+    std::uint8_t* p = r.data() + 1;
+    p[0] = 0x86;
+    for (int ch = 1; ch <= 4; ++ch)
+        Put32(p + 4 * ch + 2, static_cast<std::uint32_t>(values[static_cast<std::size_t>(ch - 1)]));
+    return r;
+}
+
 TReport RunCountReport(int runs)
 {
     TReport r{};
@@ -285,7 +295,9 @@ void TCollector::OnCommand(const std::uint8_t* bytes, std::size_t size, Clock::t
         StartStream(bytes[2] * 256 + bytes[3], now);
     } else if (size == 2 && Is(bytes, size, {0x02, 0x05})) { // stop
         StopStream();
-    } else if (Is(bytes, size, {0x02, 0x06}) || Is(bytes, size, {0x02, 0x07}) || Is(bytes, size, {0x02, 0x08})) {
+    } else if (size == 2 && Is(bytes, size, {0x02, 0x06})) { // the sensor library asks for the values now
+        SendValues(now);
+    } else if (Is(bytes, size, {0x02, 0x07}) || Is(bytes, size, {0x02, 0x08})) {
         SendAcknowledge(); // calibration: points, channel setting
     } else if (Is(bytes, size, {0x02, 0x09})) { // sensor definition
         ApplySensorDefinition(bytes, size);
@@ -305,6 +317,19 @@ void TCollector::OnCommand(const std::uint8_t* bytes, std::size_t size, Clock::t
     } else {
         Log("unknown command ignored");
     }
+}
+
+void TCollector::SendValues(Clock::time_point now)
+{
+    std::array<std::int32_t, 4> values{};
+    const double t = Seconds(now);
+    for (int ch = 1; ch <= 4; ++ch) {
+        const TChannel& chan = m_channels[static_cast<std::size_t>(ch)];
+        if (chan.plug >= 0)
+            values[static_cast<std::size_t>(ch - 1)] =
+                SampleValue(m_scenario.sensors[static_cast<std::size_t>(chan.plug)].wave, t, 0, static_cast<std::uint64_t>(ch));
+    }
+    m_line.Send(ValuesReport(values), TReportKind::Control);
 }
 
 void TCollector::SendDataPacket(std::uint32_t counter)

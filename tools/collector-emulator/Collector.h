@@ -53,6 +53,7 @@ private:
     void SendFirmware();
     void SendSensorInfo();
     void SendDataPacket(std::uint32_t counter);
+    void SendValues(Clock::time_point now);
     void UpdatePlugs(Clock::time_point now, bool announce);
     void StartStream(int index, Clock::time_point now);
     void StopStream();
@@ -86,6 +87,8 @@ TReport FirmwareReport(const std::string& firmware);
 TReport SensorInfoReport(const std::array<int, 4>& ids, const std::array<std::array<std::uint16_t, 7>, 4>& words);
 // values: channels 1..4 per sample; one sample, or four with the extra-sets flag.
 TReport DataReport(const std::array<int, 4>& ids, const std::array<std::int32_t, 4>* samples, int count, std::uint32_t counter);
+// Values report (0x86): channels 1..4 as they read now.
+TReport ValuesReport(const std::array<std::int32_t, 4>& values);
 TReport RunCountReport(int runs);
 TReport StoredFrameReport(const std::vector<std::uint8_t>& frame);
 

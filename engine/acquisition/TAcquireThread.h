@@ -1,0 +1,133 @@
+#pragma once
+
+// Runs the device link during a run: polls it, so that its protocol parser decodes
+// the collector's reports and calls back here on this thread. OnFrameData turns a
+// decoded sample set into time-stamped values for the slots and hands the frames the
+// sample filter keeps to the data pool; OnSensorInfo keeps the sensor-slot table in
+// step with the sensors the collector reports.
+//
+// The thread starts parked at its gate and runs only between Resume and a stop
+// request; after the stop command it parks again. Destruction wakes and joins it.
+
+#include "TFrameNodes.h"
+#include "TSensorInfo.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace qlx {
+
+class ISensorCalibrationLink;
+class ISensorLibrary;
+class TDataPool;
+class TFilter;
+class TProtocolParser;
+class TQLXComm;
+class TVarNamesManager;
+struct TGlobals;
+struct TSensorIndicator;
+
+class TAcquireThread {
+public:
+    struct TCollaborators {
+        // The device link and the parser it feeds; null when the program has no link
+        // (the handlers still serve an import of stored data).
+        TQLXComm* Link = nullptr;
+        TProtocolParser* Parser = nullptr;
+        std::shared_ptr<ISensorLibrary> Sensors;
+        TFilter* Filter = nullptr;
+        TDataPool* Pool = nullptr;
+        TSensorIndicator* Slots = nullptr;
+        TVarNamesManager* VarNames = nullptr;
+        // SamplingIndex, InterfaceType, LanguageDir (Sensors.ini), SaveTempDataOn
+        // with the diagnostic lines.
+        TGlobals* Settings = nullptr;
+        // Handed to the sensor library's calibration dialog; null: not handed.
+        ISensorCalibrationLink* CalibrationLink = nullptr;
+        // The collector's time to answer the prepare command and between the two
+        // start commands.
+        std::chrono::milliseconds CommandWait{100};
+        // How long an idle poll loop waits before asking the link again.
+        std::chrono::milliseconds PollPause{2};
+    };
+
+    // Registers the handlers with the parser, sends the prepare command, waits for
+    // the answer (processing events: call on the main thread), drains the link and
+    // hands the calibration link to the sensor library. The thread starts parked.
+    explicit TAcquireThread(TCollaborators collaborators);
+    // Wakes the thread, waits for it to end and takes the handlers off the parser.
+    ~TAcquireThread();
+    TAcquireThread(const TAcquireThread&) = delete;
+    TAcquireThread& operator=(const TAcquireThread&) = delete;
+
+    // Sets the parser's data and sensor-information events to this thread's handlers.
+    void RegisterHandlers();
+
+    // Asks the running thread to send the stop command and park.
+    void RequestStop();
+    bool StopRequested() const { return m_stopRequest.load(); }
+    // Link command 3.
+    void SendPrepare();
+    // Clears the stop request and the current time, gives the index to the parser
+    // and sends commands 4 and 5 (start at that interval). Main thread, while parked.
+    void Start(int samplingIndex);
+    // Sets the stop request and sends command 10.
+    void SendStop();
+    // Lets the parked thread run (the workbook's begin of a run).
+    void Resume();
+    // Waits until the thread has parked (after a stop request); false on timeout.
+    bool WaitParked(std::chrono::milliseconds timeout);
+    bool Parked() const;
+
+    // Parser events. Run on this thread during a run, and on the main thread when
+    // stored data are imported.
+    void OnFrameData(TProtocolParser* sender, TCBDataItemArray& items);
+    void OnSensorInfo(TProtocolParser* sender, TSensorInfoList& list);
+
+    // The time key of the frame being processed, in microseconds.
+    std::uint32_t CurrentTime() const { return m_currentTime.load(); }
+    // The message of an exception that ended a run, empty when none did.
+    QString LastError() const;
+
+    // The largest time key a run can have.
+    static constexpr std::uint64_t kMaxTimeKey = 0xFFFFFFFFull;
+
+private:
+    void execute();
+    void runUntilStopped();
+    void waitIdle();
+    void debugLine(int channel, const QString& line);
+    // Every link user outside the thread waits until the thread has let go of it.
+    void awaitLinkOwnership();
+
+    TCollaborators m_c;
+
+    std::atomic<bool> m_stopRequest{false};
+    std::atomic<std::uint32_t> m_currentTime{0};
+    // The time base of the event sensors: the run time of the last frame in which
+    // one of them had no new value. 64 bits, so that it never wraps.
+    std::uint64_t m_specialBase = 0;
+    std::int64_t m_intervalUs = 0;
+    // Reports that reached a handler; an unchanged count after a poll means idle.
+    std::atomic<std::uint64_t> m_activity{0};
+    TFrameNodes m_frame;
+
+    // The gate: the thread runs while m_resumed is set.
+    mutable std::mutex m_gateLock; // leaf lock
+    std::condition_variable m_gate;
+    bool m_resumed = false;
+    bool m_parked = true;
+    bool m_terminated = false;
+    QString m_lastError;
+
+    std::thread m_thread;
+};
+
+} // namespace qlx

@@ -1,0 +1,41 @@
+#include "uAcquisitionObjects.h"
+
+#include "ISensorLibrary.h"
+#include "TCalibrationLinkAdapter.h"
+#include "TFilter.h"
+#include "TQLX_Ver35ProtocolParser.h"
+#include "TUSBComm.h"
+#include "uAppObjects.h"
+#include "uGDMManage.h"
+#include "uGlobal.h"
+
+namespace qlx {
+
+std::unique_ptr<TFilter> CreateProgramFilter(TGlobals& globals, TAppObjects& app)
+{
+    TFilterContext context;
+    context.Settings = &globals;
+    context.Slots = &globals.SensorSlots;
+    context.Sensors = std::make_shared<TDllSensorLibrary>(app.SensorDll.get());
+    context.Link = app.LinkObject.get();
+    TAppObjects* objects = &app;
+    context.TriggerSocket = [objects] { return objects->GdmManager ? objects->GdmManager->TriggerSocket() : 0; };
+    return std::make_unique<TFilter>(std::move(context));
+}
+
+TAcquireThread::TCollaborators ProgramAcquireCollaborators(TGlobals& globals, TAppObjects& app)
+{
+    TAcquireThread::TCollaborators c;
+    c.Link = app.LinkObject.get();
+    c.Parser = app.LinkParser.get();
+    c.Sensors = std::make_shared<TDllSensorLibrary>(app.SensorDll.get());
+    c.Filter = app.GlobalFilter.get();
+    c.Pool = &globals.DataPoolGlobal;
+    c.Slots = &globals.SensorSlots;
+    c.VarNames = app.VarNamesManager.get();
+    c.Settings = &globals;
+    c.CalibrationLink = app.CalibrationLink.get();
+    return c;
+}
+
+} // namespace qlx

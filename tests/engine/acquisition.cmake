@@ -1,0 +1,20 @@
+# The sample filter and the acquisition thread with stand-ins for the link and the
+# sensor library; the thread tests also run under ThreadSanitizer.
+qlx_add_test(engine_filter_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/filter_test.cpp ${CMAKE_CURRENT_LIST_DIR}/AcquisitionFakes.h
+  LIBS qlx_engine
+  LABELS tsan)
+qlx_add_test(engine_acquire_thread_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/acquire_thread_test.cpp ${CMAKE_CURRENT_LIST_DIR}/AcquisitionFakes.h
+  LIBS qlx_engine
+  LABELS tsan)
+# A whole run through libPortlink.so, libGaugeterm.so and the collector emulator,
+# into the workbook columns.
+qlx_add_test(engine_acquisition_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/acquisition_e2e_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.cpp ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.h
+  LIBS qlx_engine qlx_emulator_core
+  LABELS tsan
+  TIMEOUT 180)
+target_include_directories(engine_acquisition_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/portlink)
+add_dependencies(engine_acquisition_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)

@@ -1,0 +1,256 @@
+// A run end to end: the collector emulator streams two sensors at 10 ms through the
+// real transport library (serial family) and the real sensor library; the
+// acquisition thread, the filter and the pool feed the workbook columns the way the
+// data-handling thread does (slot synchronisation, then the pooled batch, every
+// 100 ms). One sensor is pulled out during the run.
+
+#include "PortlinkHarness.h"
+#include "TestSupport.h"
+
+#include "ISensorLibrary.h"
+#include "Scenario.h"
+#include "SyncSensorColumns.h"
+#include "TAcquireThread.h"
+#include "TColumnManager.h"
+#include "TColumnSlotSide.h"
+#include "TFilter.h"
+#include "TQLX_Ver35ProtocolParser.h"
+#include "TUSBComm.h"
+#include "Waveform.h"
+#include "uGlobal.h"
+#include "uSensorAdapters.h"
+#include "uSensorDLL.h"
+#include "uSensorIDs.h"
+#include "uVarNamesManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <thread>
+
+using namespace qlx;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Channel 1: voltage (not averaged by the filter), a ramp. Channel 2: force
+// (averaged at 10 ms), a sine, pulled out four seconds after the emulator starts.
+const char kScenario[] = R"({
+  "firmware": "3.50 acquisition test",
+  "sensors": [
+    { "channel": 1, "id": 5, "plugAt": 0,
+      "wave": { "shape": "ramp", "from": 100, "to": 4000, "period": 1.5 } },
+    { "channel": 2, "id": 3, "plugAt": 0, "unplugAt": 4,
+      "wave": { "shape": "sine", "offset": 2048, "amplitude": 1500, "period": 0.7 } }
+  ]
+})";
+
+constexpr int kSamplingIndex = 3; // 10 ms
+constexpr std::uint32_t kIntervalUs = 10000;
+
+// The data-handling thread's part in a run, as a small loop: every 100 ms the slot
+// changes become columns and the pooled items are appended.
+class ColumnFeeder {
+public:
+    ColumnFeeder(TGlobals& globals, TColumnManager& columns)
+        : m_globals(globals)
+        , m_columns(columns)
+        , m_side(columns)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~ColumnFeeder() { Stop(); }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        tick(); // whatever the last tick left in the pool
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_lock);
+        while (!m_wake.wait_for(lock, 100ms, [this] { return m_stop; })) {
+            lock.unlock();
+            tick();
+            lock.lock();
+        }
+    }
+    void tick()
+    {
+        SyncSensorColumns(m_globals.SensorSlots, m_synced, m_side);
+        TDataObject batch;
+        m_globals.DataPoolGlobal.TakeAll(batch);
+        m_columns.AppendPooled(batch);
+    }
+
+    TGlobals& m_globals;
+    TColumnManager& m_columns;
+    TColumnSlotSide m_side;
+    TSlotRecords m_synced{};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The row values the filter gives for the sensor's raw readings.
+std::vector<double> ExpectedValues(TSensorDLLDeclare& dll, std::int32_t id, const emu::TWaveform& wave, int channel,
+                                   std::size_t rows, bool averaged)
+{
+    std::vector<double> values;
+    double last = 0.0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        const auto counter = static_cast<std::uint32_t>(k);
+        const double t = static_cast<double>(counter) * static_cast<double>(kIntervalUs * 1000) * 1e-9;
+        double v = dll.MapRealValueEx(id, emu::SampleValue(wave, t, counter, static_cast<std::uint64_t>(channel)));
+        if (averaged) {
+            if (k == 0)
+                last = v;
+            v = (last * 9.0 + v) / 10.0;
+        }
+        last = v;
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
+{
+    const QString bin = qlxtest::binDir();
+    for (const char* file : {"/libPortlink.so", "/libGaugeterm.so", "/collector-emulator", "/Lang/CHS/Sensors.ini"})
+        ASSERT_TRUE(QFileInfo::exists(bin + file)) << "missing " << file << " in " << bin.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString scenarioPath = dir.filePath("scenario.json");
+    {
+        QFile scenario(scenarioPath);
+        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+        scenario.write(kScenario);
+    }
+    emu::TScenario scenario;
+    QString scenarioError;
+    ASSERT_TRUE(emu::LoadScenario(scenarioPath, &scenario, &scenarioError)) << scenarioError.toStdString();
+
+    qlxtest::Emulator emulator;
+    ASSERT_TRUE(emulator.Start({"--scenario", scenarioPath})) << "the emulator did not announce its terminal";
+    qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
+
+    TGlobalsScope scope;
+    TGlobals& g = scope.globals();
+    g.InterfaceType = 2;
+    g.AppDir = bin + "/";
+    g.DataDir = dir.path() + "/";
+    g.LanguageDir = bin + "/Lang/CHS/";
+    g.SamplingIndex = kSamplingIndex;
+    ResetSensorIDConstants();
+
+    TSensorDLLDeclare dll(g.LanguageDir, 0, bin + "/libGaugeterm.so");
+    ASSERT_TRUE(dll.IsLoaded());
+    TSensorLibraryAdapter channels(dll);
+    auto sensors = std::make_shared<TDllSensorLibrary>(&dll);
+    TVarNamesManager names;
+    LoadSensorVarNames(dll, names);
+
+    TQLX_Ver35ProtocolParser parser;
+    parser.SetSensorChannels(&channels);
+    TUSBComm link(std::make_unique<TCallDll>(bin + "/libPortlink.so", 2), nullptr);
+    ASSERT_TRUE(link.Opened()) << "the serial family did not open " << emulator.Path().toStdString();
+    link.SetParser(&parser);
+    ConnectAtStartup(link);
+
+    TFilterContext filterContext;
+    filterContext.Settings = &g;
+    filterContext.Slots = &g.SensorSlots;
+    filterContext.Sensors = sensors;
+    filterContext.Link = &link;
+    TFilter filter(filterContext);
+
+    TColumnManager columns;
+    {
+        TAcquireThread::TCollaborators c;
+        c.Link = &link;
+        c.Parser = &parser;
+        c.Sensors = sensors;
+        c.Filter = &filter;
+        c.Pool = &g.DataPoolGlobal;
+        c.Slots = &g.SensorSlots;
+        c.VarNames = &names;
+        c.Settings = &g;
+        TAcquireThread acquisition(c);
+        ASSERT_EQ(g.SensorSlots.ReadSlot(1).SensorID, 5) << "the collector's sensors reach the slots";
+        ASSERT_EQ(g.SensorSlots.ReadSlot(2).SensorID, 3);
+
+        ColumnFeeder feeder(g, columns);
+        filter.Reset();
+        filter.SetActive(true);
+        acquisition.Start(kSamplingIndex);
+        acquisition.Resume();
+
+        // The run goes on past the unplugging until channel 1 has clearly outlived
+        // channel 2 (bounded waits, not measurements).
+        const QString started = emulator.WaitForEvent("started", 20s);
+        ASSERT_TRUE(started.startsWith("started index=3")) << started.toStdString();
+        const QString unplugged = emulator.WaitForEvent("sensor channel=2 id=0", 30s);
+        ASSERT_FALSE(unplugged.isEmpty()) << "channel 2 was not pulled out during the run";
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        auto rows = [&](const char* var) {
+            const TColumnPtr column = columns.FindColumn(var);
+            return column ? column->ItemCount() : 0;
+        };
+        while (std::chrono::steady_clock::now() < deadline && !(rows("F1") > 0 && rows("U1") >= rows("F1") + 50)) {
+            std::this_thread::sleep_for(20ms);
+        }
+        acquisition.RequestStop();
+        ASSERT_TRUE(acquisition.WaitParked(20s));
+        feeder.Stop();
+        EXPECT_TRUE(acquisition.LastError().isEmpty()) << acquisition.LastError().toStdString();
+    }
+
+    const TColumnPtr voltage = columns.FindColumn("U1");
+    const TColumnPtr force = columns.FindColumn("F1");
+    ASSERT_TRUE(voltage);
+    ASSERT_TRUE(force);
+    EXPECT_EQ(voltage->Sensorid(), 5);
+    EXPECT_EQ(voltage->Slot(), 1);
+    EXPECT_EQ(voltage->GetFormatStr(), "0.00");
+    EXPECT_EQ(force->Sensorid(), 3);
+    EXPECT_EQ(force->Slot(), -1) << "the pulled-out sensor's column loses its slot";
+
+    // Every sample from the run's start, with the counter's time key and the
+    // library's conversion (force averaged by the filter at 10 ms).
+    struct Check {
+        const TColumnPtr& column;
+        std::int32_t id;
+        int channel;
+        bool averaged;
+    };
+    for (const Check& check : {Check{voltage, 5, 1, false}, Check{force, 3, 2, true}}) {
+        const std::vector<TDataItem> got = check.column->ReadRows(0, true);
+        ASSERT_GT(got.size(), 100u) << check.column->VarName().toStdString();
+        const std::vector<double> expected =
+            ExpectedValues(dll, check.id, scenario.sensors[static_cast<std::size_t>(check.channel - 1)].wave,
+                           check.channel, got.size(), check.averaged);
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            ASSERT_EQ(got[k].TimeKey, k * kIntervalUs) << check.column->VarName().toStdString() << " row " << k;
+            ASSERT_NEAR(got[k].Value, expected[k], 1e-9) << check.column->VarName().toStdString() << " row " << k;
+        }
+    }
+    EXPECT_GT(voltage->ItemCount(), force->ItemCount()) << "channel 1 went on after channel 2 was pulled out";
+    qunsetenv("PORTLINK_SERIAL_PORT");
+}
+
+} // namespace
