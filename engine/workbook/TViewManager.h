@@ -23,6 +23,8 @@ using TViewList = std::vector<std::pair<QString, TView*>>;
 // Threads: the list changes only on the main thread, under the exclusive lock; the
 // view thread's refresh pass holds the shared lock, so a view is never freed while
 // that pass uses it. The main thread reads the list without the lock.
+// Lock order: this list lock, then one view's lock, then the column manager's lock,
+// then one column's lock. Nothing takes the list lock while it holds a view's lock.
 class TViewManager : public IXmlStorable {
 public:
     TViewManager(TWorkBook* workbook, TColumnManager& columns);

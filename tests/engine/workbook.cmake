@@ -24,3 +24,13 @@ qlx_add_test(workbook_threads_test
 qlx_add_test(workbook_xml_streaming_test
   SOURCES ${_wb}/XmlStreamingTest.cpp
   LIBS qlx_engine)
+# An experiment acquired through the real libraries and the collector emulator, saved
+# and loaded back.
+qlx_add_test(workbook_e2e_test
+  SOURCES ${_wb}/WorkbookEndToEndTest.cpp
+          ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.cpp ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.h
+  LIBS qlx_engine
+  LABELS tsan
+  TIMEOUT 180)
+target_include_directories(workbook_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/portlink)
+add_dependencies(workbook_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)

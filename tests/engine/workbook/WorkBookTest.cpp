@@ -3,7 +3,9 @@
 #include "WorkbookTestSupport.h"
 
 #include "T1DSerie.h"
+#include "IAcquireControl.h"
 #include "T2DSerie.h"
+#include "TDataHandleThread.h"
 #include "TViewForm.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
@@ -308,4 +310,44 @@ TEST(CurrentWorkBookTest, TheOpenWorkbookIsReachedThroughTheApplicationObjects)
     EXPECT_EQ(CurrentWorkBook(), App().CurrentWorkBook.get());
     App().CurrentWorkBook.reset();
     EXPECT_EQ(CurrentWorkBook(), nullptr);
+}
+
+namespace {
+
+struct RecordingAcquisition : IAcquireControl {
+    QStringList* Calls;
+    explicit RecordingAcquisition(QStringList* calls) : Calls(calls) {}
+    void InstallParserEvents() override { *Calls << "events"; }
+    void SendPrepare() override { *Calls << "prepare"; }
+    void Start(int samplingIndex) override { *Calls << QStringLiteral("start %1").arg(samplingIndex); }
+    void Resume() override { *Calls << "resume"; }
+    void RequestStop() override { *Calls << "stop"; }
+};
+
+} // namespace
+
+TEST(WorkBookRuns, EachRunGetsTheNextRunNumber)
+{
+    TGlobalsScope scope;
+    scope.globals().SamplingIndex = 7;
+    QStringList calls;
+    TWorkBookSetup setup;
+    setup.Acquisition = std::make_unique<RecordingAcquisition>(&calls);
+    setup.DataPeriod = std::chrono::hours(1);
+    TWorkBook workbook(nullptr, std::move(setup));
+    TColumnPtr raw = AddColumn(workbook, "a");
+    TColumnPtr temp = AddColumn(workbook, "t", {}, "TEMP", 5);
+    EXPECT_TRUE(workbook.DataThread().IsSuspended());
+
+    workbook.StartAcquisition();
+    EXPECT_EQ(calls, QStringList({"events", "prepare", "start 7", "resume"}));
+    EXPECT_EQ(workbook.RunNumber(), 1);
+    EXPECT_EQ(raw->CollectOrder(), 1);
+    EXPECT_EQ(temp->CollectOrder(), 5) << "temporary copies keep their run";
+    EXPECT_FALSE(workbook.DataThread().IsSuspended());
+    workbook.StopAcquisition();
+    EXPECT_EQ(calls.last(), "stop");
+    workbook.BeginRun();
+    EXPECT_EQ(raw->CollectOrder(), 2);
+    EXPECT_EQ(calls.last(), "resume");
 }
