@@ -8,6 +8,10 @@ namespace qlx {
 // without an event loop has no other thread to hand widget work to).
 bool IsMainThread();
 
+// Makes the main thread ready to take work from worker threads. Call on the main
+// thread once the application object exists (the workbook's view thread does).
+void PrepareMainThreadDispatch();
+
 // Runs `work` on the main thread: at once when called there, otherwise queued to the
 // application's event loop without waiting for it. Widgets are only ever touched this
 // way from worker threads, so a worker never blocks on the main thread.

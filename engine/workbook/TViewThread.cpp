@@ -1,12 +1,15 @@
 #include "TViewThread.h"
 
 #include "TViewManager.h"
+#include "uMainThread.h"
 
 namespace qlx {
 
 TViewThread::TViewThread(TViewManager& views, std::chrono::milliseconds period)
     : m_views(views), m_thread(period, [this] { m_views.RefreshDueFromWorker(); })
 {
+    // The windows' share of the refreshes goes to the main thread through its mailbox.
+    PrepareMainThreadDispatch();
 }
 
 TViewThread::~TViewThread()
