@@ -324,8 +324,12 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
         }
     }
 
-    if (m_c.Filter->Accept(frame))
-        frame.ForEachFilled([this](int, const TDataItemNode& node) { m_c.Pool->Add(node); });
+    if (m_c.Filter->Accept(frame)) {
+        // One hand-over per frame keeps the pool's lock out of the per-value path.
+        m_accepted.clear();
+        frame.ForEachFilled([this](int, const TDataItemNode& node) { m_accepted.push_back(node); });
+        m_c.Pool->Add(m_accepted);
+    }
 }
 
 void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)

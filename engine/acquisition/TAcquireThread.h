@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qlx {
 
@@ -108,6 +109,8 @@ private:
     void awaitLinkOwnership();
 
     TCollaborators m_c;
+    // The accepted nodes of the frame being handed to the pool (reused, no allocation).
+    std::vector<TDataItemNode> m_accepted;
 
     std::atomic<bool> m_stopRequest{false};
     std::atomic<std::uint32_t> m_currentTime{0};

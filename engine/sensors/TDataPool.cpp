@@ -2,6 +2,12 @@
 
 namespace qlx {
 
+void TDataPool::Add(std::span<const TDataItemNode> nodes)
+{
+    std::lock_guard lock(m_lock);
+    m_items.insert(m_items.end(), nodes.begin(), nodes.end());
+}
+
 void TDataPool::Add(const TDataItemNode& node)
 {
     std::lock_guard lock(m_lock);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace qlx {
@@ -30,6 +31,8 @@ class TDataPool {
 public:
     // Appends a copy of the node.
     void Add(const TDataItemNode& node);
+    // Appends the nodes of one frame under one lock, in their order.
+    void Add(std::span<const TDataItemNode> nodes);
     // Hands out everything pooled so far, in the order added, and leaves the pool
     // empty. Whatever `batch` held before is replaced.
     void TakeAll(TDataObject& batch);

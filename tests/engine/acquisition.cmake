@@ -12,9 +12,7 @@ qlx_add_test(engine_acquire_thread_test
 # into the workbook columns.
 qlx_add_test(engine_acquisition_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/acquisition_e2e_test.cpp
-          ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.cpp ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.h
-  LIBS qlx_engine qlx_emulator_core
+  LIBS qlx_engine qlx_emulator_core qlx_testharness
   LABELS tsan
   TIMEOUT 180)
-target_include_directories(engine_acquisition_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/portlink)
 add_dependencies(engine_acquisition_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)

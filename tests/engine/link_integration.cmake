@@ -2,7 +2,7 @@
 # while either is missing.
 qlx_add_test(link_integration_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_integration_test.cpp
-  LIBS qlx_engine
+  LIBS qlx_engine qlx_testharness
   LABELS integration
   TIMEOUT 120)
 if(TARGET Portlink)

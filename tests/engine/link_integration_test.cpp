@@ -2,6 +2,7 @@
 // (serial family) against the collector emulator on a pseudo-terminal. Skipped
 // when the program folder holds no libPortlink.so or no collector-emulator.
 
+#include "PortlinkHarness.h"
 #include "ProtocolTestSupport.h"
 #include "TestSupport.h"
 
@@ -12,7 +13,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -34,46 +34,6 @@ const char kScenario[] = R"({
     { "channel": 4, "id": 7, "plugAt": 3 }
   ]
 })";
-
-class Emulator {
-public:
-    bool start(const QString& program, const QString& scenario)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments({"--scenario", scenario});
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        const QDeadlineTimer deadline(10000);
-        while (!m_process.canReadLine() && !deadline.hasExpired())
-            m_process.waitForReadyRead(100);
-        if (!m_process.canReadLine())
-            return false;
-        m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        return !m_path.isEmpty();
-    }
-    ~Emulator()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    const QString& path() const { return m_path; }
-    // Event lines printed so far.
-    QStringList events()
-    {
-        m_process.waitForReadyRead(0);
-        while (m_process.canReadLine())
-            m_events << QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        return m_events;
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
-    QStringList m_events;
-};
 
 // Drains the link until the condition holds or ten seconds have passed.
 bool drainUntil(TQLXComm& link, const std::function<bool()>& condition)
@@ -103,9 +63,9 @@ TEST(LinkIntegration, ConnectFirmwareAndSensorsThroughTheEmulator)
     scenario.write(kScenario);
     scenario.close();
 
-    Emulator emulator;
-    ASSERT_TRUE(emulator.start(emulatorProgram, scenario.fileName())) << "the emulator did not announce its terminal";
-    qputenv("PORTLINK_SERIAL_PORT", emulator.path().toLocal8Bit());
+    qlxtest::Emulator emulator;
+    ASSERT_TRUE(emulator.Start({"--scenario", scenario.fileName()})) << "the emulator did not announce its terminal";
+    qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
 
     TGlobalsScope scope;
     scope.globals().InterfaceType = 2;
@@ -119,7 +79,7 @@ TEST(LinkIntegration, ConnectFirmwareAndSensorsThroughTheEmulator)
     parser.SetOnSensorInfo([&](TProtocolParser*, TSensorInfoList&) { ++sensorReports; });
 
     TUSBComm link(std::make_unique<TCallDll>(library, 2), nullptr);
-    ASSERT_TRUE(link.Opened()) << "the serial family did not open " << emulator.path().toStdString();
+    ASSERT_TRUE(link.Opened()) << "the serial family did not open " << emulator.Path().toStdString();
     link.SetParser(&parser);
 
     ConnectAtStartup(link);
@@ -128,7 +88,7 @@ TEST(LinkIntegration, ConnectFirmwareAndSensorsThroughTheEmulator)
     EXPECT_TRUE(link.Connected());
 
     ASSERT_TRUE(drainUntil(link, [&] { return sensorReports > 0; })) << "no sensor information arrived";
-    const bool unplugAnnounced = emulator.events().contains("sensor channel=3 id=0");
+    const bool unplugAnnounced = emulator.Events().contains("sensor channel=3 id=0");
     const TSensorInfoList& list = parser.SensorInfoList();
     EXPECT_EQ(list[1].SensorID, 1) << "a plugged sensor";
     EXPECT_EQ(list[2].SensorID, 0) << "an empty channel";

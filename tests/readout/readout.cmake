@@ -19,7 +19,7 @@ endif()
 
 qlx_add_test(readout_integration_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/readout_integration_test.cpp
-  LIBS qlx_readout
+  LIBS qlx_readout qlx_testharness
   LABELS integration)
 # Runs only once the transport library and the emulator are part of the build.
 foreach(_peer Portlink collector-emulator)

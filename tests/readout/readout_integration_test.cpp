@@ -7,10 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "TReadData.h"
+#include "PortlinkHarness.h"
 #include "TestSupport.h"
 #include "uExplain.h"
 #include "uGlobal.h"
@@ -49,19 +49,6 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Reads the emulator's event lines until one equals `event`.
-bool waitForEvent(QProcess& emulator, const QByteArray& event)
-{
-    for (int i = 0; i < 100; ++i) {
-        while (emulator.canReadLine())
-            if (emulator.readLine().trimmed() == event)
-                return true;
-        if (!emulator.waitForReadyRead(100) && emulator.state() != QProcess::Running)
-            return false;
-    }
-    return false;
-}
-
 TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
 {
     const QString bin = qlxtest::binDir();
@@ -94,14 +81,9 @@ TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
         arguments << QStringLiteral("--stored") << path;
     }
 
-    QProcess emulator;
-    emulator.start(bin + QStringLiteral("/collector-emulator"), arguments);
-    ASSERT_TRUE(emulator.waitForStarted(10000));
-    while (!emulator.canReadLine())
-        ASSERT_TRUE(emulator.waitForReadyRead(10000)) << emulator.readAllStandardError().toStdString();
-    const QByteArray pty = emulator.readLine().trimmed();
-    ASSERT_FALSE(pty.isEmpty());
-    qputenv("PORTLINK_SERIAL_PORT", pty);
+    qlxtest::Emulator emulator;
+    ASSERT_TRUE(emulator.Start(arguments)) << "the emulator did not announce its terminal";
+    qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
 
     TGlobalsScope scope;
     ResetLanguageTexts();
@@ -146,7 +128,7 @@ TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
         TReadData readData(nullptr, nullptr);
         EXPECT_TRUE(readData.ClearDevice());
     }
-    EXPECT_TRUE(waitForEvent(emulator, "cleared"));
+    EXPECT_EQ(emulator.WaitForEvent(QStringLiteral("cleared")), QStringLiteral("cleared"));
 
     // Nothing is left to export.
     const QString again = tmp.filePath(QStringLiteral("again"));
@@ -160,8 +142,6 @@ TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
     EXPECT_TRUE(QDir(again).isEmpty());
     EXPECT_TRUE(sink.shown.isEmpty());
 
-    emulator.terminate();
-    emulator.waitForFinished(5000);
     qunsetenv("PORTLINK_SERIAL_PORT");
 }
 

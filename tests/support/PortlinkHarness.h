@@ -55,6 +55,9 @@ public:
     // The next event line that starts with prefix (earlier lines are skipped).
     QString WaitForEvent(const QString& prefix, std::chrono::seconds limit = std::chrono::seconds(20));
     bool WaitForExit(std::chrono::seconds limit = std::chrono::seconds(20));
+    // Every event line that has arrived so far and was not taken by WaitForEvent,
+    // without waiting.
+    QStringList Events();
 
 private:
     // One line of standard output, or an empty text when none came in time.
@@ -64,6 +67,7 @@ private:
     int m_stdout = -1;
     QByteArray m_pending;
     QString m_path;
+    QStringList m_events;
 };
 
 // The fields of a stop event: "stopped samples=N packets=P faulted=F".

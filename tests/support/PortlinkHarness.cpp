@@ -147,6 +147,25 @@ QString Emulator::WaitForEvent(const QString& prefix, std::chrono::seconds limit
     }
 }
 
+QStringList Emulator::Events()
+{
+    if (m_stdout >= 0) {
+        pollfd p{m_stdout, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            char buffer[4096];
+            const ssize_t n = ::read(m_stdout, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            m_pending.append(buffer, n);
+        }
+    }
+    for (qsizetype newline = m_pending.indexOf('\n'); newline >= 0; newline = m_pending.indexOf('\n')) {
+        m_events << QString::fromLocal8Bit(m_pending.left(newline)).trimmed();
+        m_pending.remove(0, newline + 1);
+    }
+    return m_events;
+}
+
 bool Emulator::WaitForExit(std::chrono::seconds limit)
 {
     if (m_pid <= 0)
