@@ -28,9 +28,7 @@ qlx_add_test(workbook_xml_streaming_test
 # and loaded back.
 qlx_add_test(workbook_e2e_test
   SOURCES ${_wb}/WorkbookEndToEndTest.cpp
-          ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.cpp ${CMAKE_SOURCE_DIR}/tests/portlink/PortlinkHarness.h
-  LIBS qlx_engine
+  LIBS qlx_engine qlx_testharness
   LABELS tsan
   TIMEOUT 180)
-target_include_directories(workbook_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/portlink)
 add_dependencies(workbook_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)
