@@ -874,10 +874,16 @@ QString XmlFloatText(double value)
         return QStringLiteral("0");
 
     // Fifteen significant digits, rounded once; the exponent is that of the rounded
-    // value. to_chars rounds exactly as printf's "%.14e" and ignores the locale.
+    // value. to_chars rounds exactly as printf's "%.14e" and ignores the locale. A
+    // value that fifteen digits would change (a measured value keeps all its bits)
+    // takes the shortest form that reads back exactly, at most seventeen digits.
     char text[40];
-    const std::to_chars_result written =
+    std::to_chars_result written =
         std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+    double readBack = 0.0;
+    std::from_chars(text, written.ptr, readBack, std::chars_format::scientific);
+    if (readBack != value)
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     const char* end = written.ptr;
     const bool negative = text[0] == '-';
     const char* ePos = std::find(static_cast<const char*>(text), end, 'e');

@@ -85,15 +85,6 @@ int countElements(const TXmlElement* element, const QString& name)
     return n;
 }
 
-// What the file keeps of a value: fifteen significant digits (the empty value as is).
-std::uint64_t storedBits(double value)
-{
-    double stored = value;
-    if (!std::isnan(value))
-        ParseXmlFloat(XmlFloatText(value), &stored);
-    return std::bit_cast<std::uint64_t>(stored);
-}
-
 struct CalculatorClasses {
     CalculatorClasses()
     {
@@ -299,7 +290,7 @@ TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
         ASSERT_EQ(y.size(), x.size()) << a.VarName.toStdString();
         for (std::size_t k = 0; k < x.size(); ++k) {
             ASSERT_EQ(y[k].TimeKey, x[k].TimeKey) << a.VarName.toStdString() << " row " << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(y[k].Value), storedBits(x[k].Value))
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(y[k].Value), std::bit_cast<std::uint64_t>(x[k].Value))
                 << a.VarName.toStdString() << " row " << k;
             ASSERT_EQ(y[k].RowNumber, static_cast<int>(k) + 1);
         }
