@@ -873,17 +873,13 @@ QString XmlFloatText(double value)
     if (value == 0.0)
         return QStringLiteral("0");
 
-    // Fifteen significant digits, rounded once; the exponent is that of the rounded
-    // value. to_chars rounds exactly as printf's "%.14e" and ignores the locale. A
-    // value that fifteen digits would change (a measured value keeps all its bits)
-    // takes the shortest form that reads back exactly, at most seventeen digits.
+    // The shortest digits that read back exactly. Where fifteen significant digits
+    // already read back exactly this is the fifteen-digit form with its trailing
+    // zeros removed (a double's precision is finer than half a unit of the fifteenth
+    // digit); otherwise it takes the sixteenth or seventeenth digit that fifteen
+    // would drop, so a value reloads bit for bit. to_chars ignores the locale.
     char text[40];
-    std::to_chars_result written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
-    double readBack = 0.0;
-    std::from_chars(text, written.ptr, readBack, std::chars_format::scientific);
-    if (readBack != value)
-        written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     const char* end = written.ptr;
     const bool negative = text[0] == '-';
     const char* ePos = std::find(static_cast<const char*>(text), end, 'e');
