@@ -103,7 +103,7 @@ TFMain::TFMain(std::unique_ptr<TCallDll> transport, QWidget* parent)
     // Posted, so that the read loop has returned before the window goes.
     connect(m_readData, &TReadData::CloseRequested, this, &QWidget::close, Qt::QueuedConnection);
     LoadLanguageFile(settings.LanguageIndex);
-    ApplySkin(settings.SkinIndex);
+    m_skin.SetSkin(settings.SkinIndex);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -220,17 +220,6 @@ void TFMain::LoadLanguageFile(int languageIndex)
     QCoreApplication::installTranslator(translator.get());
     m_translator = std::move(translator);
     RetranslateUi();
-}
-
-void TFMain::ApplySkin(int skinIndex)
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app)
-        return;
-    bool ok = false;
-    const QString sheet = ReadTextFile(Globals().AppDir + QStringLiteral("skins/") + SkinName(skinIndex) + QStringLiteral(".qss"), &ok);
-    if (ok)
-        app->setStyleSheet(sheet);
 }
 
 bool TFMain::reading() const

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TCallDll.h"
+#include "TSkinController.h"
 #include "TReadData.h"
 
 class QLabel;
@@ -65,7 +66,6 @@ private:
     void buildForm();
     void RetranslateUi();
     void LoadLanguageFile(int languageIndex);
-    static void ApplySkin(int skinIndex);
     void setButtonsEnabled(bool enabled);
     bool reading() const;
     QString chooseFolder();
@@ -83,6 +83,7 @@ private:
     std::unique_ptr<TLabelAdapter> m_labelAdapter;
     TReadData* m_readData = nullptr;
     std::unique_ptr<QTranslator> m_translator;
+    TSkinController m_skin;
 };
 
 } // namespace qlx

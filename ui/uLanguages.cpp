@@ -15,7 +15,8 @@ TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
     : QObject(parent)
 {
     const TGlobals& g = Globals();
-    ApplySkin(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Skin"), 1));
+    m_skin.Exclude(QStringLiteral("fMain"));
+    m_skin.SetSkin(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Skin"), 1));
     m_sibPath = g.AppDir + QStringLiteral("Lang/") + sibName;
     m_sibLoaded = QFile::exists(m_sibPath);
     if (!m_sibLoaded)
@@ -54,16 +55,6 @@ void TdmLanguages::SetActiveLanguage(int dispatcherLanguage)
         QCoreApplication::installTranslator(translator.get());
         m_translator = std::move(translator);
     }
-}
-
-void TdmLanguages::ApplySkin(int skinIndex)
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app)
-        return;
-    bool ok = false;
-    const QString sheet = ReadTextFile(Globals().AppDir + QStringLiteral("skins/") + SkinName(skinIndex) + QStringLiteral(".qss"), &ok);
-    app->setStyleSheet(ok ? sheet : QString());
 }
 
 } // namespace qlx

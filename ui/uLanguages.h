@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "TSkinController.h"
+
 namespace qlx {
 
 // The language module: form translations and the skin of the program's windows.
@@ -22,14 +24,15 @@ public:
     void SetActiveLanguage(int dispatcherLanguage);
     int ActiveLanguage() const { return m_active; }
 
-    // Style sheet of a skin, applied to the whole application.
-    static void ApplySkin(int skinIndex);
+    // The skin of every window but the start window ("fMain").
+    TSkinController& Skin() { return m_skin; }
 
 private:
     QString m_sibPath;
     bool m_sibLoaded = false;
     int m_active = 1;
     std::unique_ptr<QTranslator> m_translator;
+    TSkinController m_skin;
 };
 
 } // namespace qlx

@@ -1,0 +1,3 @@
+qlx_add_test(ui_skin_controller_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_controller_test.cpp
+  LIBS qlx_uishared)

@@ -1,0 +1,57 @@
+#include "TSkinController.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "TextCodec.h"
+#include "uSkins.h"
+
+namespace qlx {
+
+namespace {
+
+// Marks a window that has been dressed, so a later show keeps any sheet it set itself.
+constexpr const char* kSkinnedProperty = "qlxSkinned";
+
+} // namespace
+
+TSkinController::TSkinController(QObject* parent)
+    : QObject(parent)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+TSkinController::~TSkinController()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool TSkinController::SetSkin(int skinIndex)
+{
+    bool ok = false;
+    const QString sheet = ReadTextFile(SkinStyleSheetPath(skinIndex), &ok);
+    m_sheet = ok ? sheet : QString();
+    // Windows already on screen change with the skin.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->property(kSkinnedProperty).toBool())
+            window->setStyleSheet(m_sheet);
+    return ok;
+}
+
+bool TSkinController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && !m_sheet.isEmpty()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && !widget->property(kSkinnedProperty).toBool()
+            && !m_excluded.contains(widget->objectName())) {
+            widget->setProperty(kSkinnedProperty, true);
+            widget->setStyleSheet(m_sheet);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace qlx
