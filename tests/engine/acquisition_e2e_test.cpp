@@ -23,7 +23,6 @@
 #include "uSensorIDs.h"
 #include "uVarNamesManager.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -135,12 +134,8 @@ TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString scenarioPath = dir.filePath("scenario.json");
-    {
-        QFile scenario(scenarioPath);
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(kScenario);
-    }
+    const QString scenarioPath = qlxtest::WriteFile(dir.filePath("scenario.json"), kScenario);
+    ASSERT_FALSE(scenarioPath.isEmpty());
     emu::TScenario scenario;
     QString scenarioError;
     ASSERT_TRUE(emu::LoadScenario(scenarioPath, &scenario, &scenarioError)) << scenarioError.toStdString();

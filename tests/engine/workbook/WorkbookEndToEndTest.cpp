@@ -30,7 +30,6 @@
 #include "uZD.h"
 #include "uZDManager.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -70,12 +69,6 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 3
     return true;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Elements named `name` anywhere below `element`.
 int countElements(const TXmlElement* element, const QString& name)
 {
@@ -108,12 +101,8 @@ TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString scenarioPath = dir.filePath("scenario.json");
-    {
-        QFile scenario(scenarioPath);
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(kScenario);
-    }
+    const QString scenarioPath = qlxtest::WriteFile(dir.filePath("scenario.json"), kScenario);
+    ASSERT_FALSE(scenarioPath.isEmpty());
     qlxtest::Emulator emulator;
     ASSERT_TRUE(emulator.Start({"--scenario", scenarioPath})) << "the emulator did not announce its terminal";
     qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
@@ -345,7 +334,7 @@ TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
     // Equal workbooks write equal files.
     const QString again = dir.filePath("Again.xml");
     loaded->SaveToFile(again, true);
-    EXPECT_EQ(fileBytes(again), fileBytes(withData));
+    EXPECT_EQ(ReadFile(again), ReadFile(withData));
 
     // The template: every column and view, no rows, run 0.
     TXML tmpl("WorkBook");
