@@ -18,6 +18,7 @@ namespace qlx {
 namespace {
 
 using xmlinternal::isAscii;
+using xmlinternal::isXmlControl;
 using xmlinternal::kEscapeBlock;
 
 // Our files nest six levels deep; anything far deeper is not a workbook and would
@@ -296,8 +297,8 @@ std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& 
     return builder.TakeRoot();
 }
 
-// The quick parser for documents in exactly the form this program writes: the
-// prolog above, elements without attributes, the five named entities and character
+// The quick parser for documents in exactly the form this program writes: our
+// declaration, elements without attributes, the five named entities and character
 // references. Anything else (comments, attributes, another encoding, a malformed
 // part) makes it give up with null, and the general parser reads the document.
 class TFastParser {
@@ -306,9 +307,8 @@ public:
 
     bool Parse()
     {
-        static const char prolog[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
-        const qsizetype prologSize = sizeof prolog - 1;
-        if (m_end - m_p < prologSize || std::memcmp(m_p, prolog, static_cast<std::size_t>(prologSize)) != 0)
+        constexpr qsizetype prologSize = sizeof xmlinternal::kDeclaration - 1;
+        if (m_end - m_p < prologSize || std::memcmp(m_p, xmlinternal::kDeclaration, prologSize) != 0)
             return false;
         m_p += prologSize;
         skipSpace();
@@ -423,7 +423,7 @@ private:
                 }
                 continue;
             }
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            if (isXmlControl(c))
                 return false;
             if (c == '>' && m_p - start >= 2 && m_p[-1] == ']' && m_p[-2] == ']')
                 return false;

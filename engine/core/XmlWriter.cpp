@@ -144,6 +144,38 @@ struct TTextSink {
     }
 };
 
+// "<name" indented for `level`; the caller ends the tag.
+void appendTagStart(QByteArray& out, int level, const QString& name)
+{
+    out.append(level * 2, ' ');
+    out += '<';
+    appendName(out, name);
+}
+
+// "</name>" indented for `level`, closing an element that holds children.
+void appendEndTag(QByteArray& out, int level, const QString& name)
+{
+    out.append(level * 2, ' ');
+    out += "</";
+    appendName(out, name);
+    out += ">\r\n";
+}
+
+// The rest of an element that holds a value, after its "<name": an empty-element tag
+// for an empty value.
+void appendValueRest(QByteArray& out, const QString& name, const QString& value, ValueEncoder& encoder)
+{
+    if (value.isEmpty()) {
+        out += "/>\r\n";
+        return;
+    }
+    out += '>';
+    encoder.append(out, value);
+    out += "</";
+    appendName(out, name);
+    out += ">\r\n";
+}
+
 void writeElement(TTextSink& sink, const TXmlElement& element, int level, ValueEncoder& encoder);
 
 // The children a child writer produces, written as writeElement would write them.
@@ -158,10 +190,7 @@ public:
     {
         openCurrent();
         const QString lowered = XmlLowerName(name);
-        QByteArray& out = m_sink.out;
-        out.append(depth() * 2, ' ');
-        out += '<';
-        appendName(out, lowered);
+        appendTagStart(m_sink.out, depth(), lowered);
         m_open.push_back({lowered, false});
     }
 
@@ -171,15 +200,10 @@ public:
             return;
         const TOpen top = m_open.back();
         m_open.pop_back();
-        QByteArray& out = m_sink.out;
-        if (top.HasChildren) {
-            out.append(depth() * 2, ' ');
-            out += "</";
-            appendName(out, top.Name);
-            out += ">\r\n";
-        } else {
-            out += "/>\r\n";
-        }
+        if (top.HasChildren)
+            appendEndTag(m_sink.out, depth(), top.Name);
+        else
+            m_sink.out += "/>\r\n";
         m_sink.FlushIfLarge();
     }
 
@@ -187,19 +211,8 @@ public:
     {
         openCurrent();
         const QString lowered = XmlLowerName(name);
-        QByteArray& out = m_sink.out;
-        out.append(depth() * 2, ' ');
-        out += '<';
-        appendName(out, lowered);
-        if (value.isEmpty()) {
-            out += "/>\r\n";
-        } else {
-            out += '>';
-            m_encoder.append(out, value);
-            out += "</";
-            appendName(out, lowered);
-            out += ">\r\n";
-        }
+        appendTagStart(m_sink.out, depth(), lowered);
+        appendValueRest(m_sink.out, lowered, value, m_encoder);
     }
 
     // Elements a writer began and did not end are ended.
@@ -239,9 +252,7 @@ private:
 void writeElement(TTextSink& sink, const TXmlElement& element, int level, ValueEncoder& encoder)
 {
     QByteArray& out = sink.out;
-    out.append(level * 2, ' ');
-    out += '<';
-    appendName(out, element.Name());
+    appendTagStart(out, level, element.Name());
     // The start tag is closed as a parent's once the first child is written.
     bool open = false;
     const std::function<void()> openTag = [&out, &open] {
@@ -259,20 +270,10 @@ void writeElement(TTextSink& sink, const TXmlElement& element, int level, ValueE
         element.ChildWriter()(output);
         output.Finish();
     }
-    if (open) {
-        out.append(level * 2, ' ');
-        out += "</";
-        appendName(out, element.Name());
-        out += ">\r\n";
-    } else if (element.Text().isEmpty()) {
-        out += "/>\r\n";
-    } else {
-        out += '>';
-        encoder.append(out, element.Text());
-        out += "</";
-        appendName(out, element.Name());
-        out += ">\r\n";
-    }
+    if (open)
+        appendEndTag(out, level, element.Name());
+    else
+        appendValueRest(out, element.Name(), element.Text(), encoder);
     sink.FlushIfLarge();
 }
 
