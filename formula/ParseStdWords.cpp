@@ -150,27 +150,30 @@ void UnaryPlus(TEvalRecord& r) { r.Res = *r.Args[0]; }
 // Routines with effects, state or errors: always called.
 void Increment(TEvalRecord& r) { r.Res = (*r.Args[0] += 1.0); }
 void Decrement(TEvalRecord& r) { r.Res = (*r.Args[0] -= 1.0); }
-void IntDiv(TEvalRecord& r)
+// The whole-number operands of div and mod: false (the result NaN) when one is not a
+// number in range; a zero divisor raises EDivByZero.
+bool IntDivOperands(TEvalRecord& r, std::int64_t& a, std::int64_t& b)
 {
-    std::int64_t a = 0, b = 0;
     if (!RoundToInt64(A0(r), a) || !RoundToInt64(A1(r), b)) {
         r.Res = NaN;
-        return;
+        return false;
     }
     if (b == 0)
         throw EDivByZero();
-    r.Res = b == -1 ? -static_cast<double>(a) : static_cast<double>(a / b);
+    return true;
+}
+// A divisor of -1 is answered without dividing: the smallest integer would overflow.
+void IntDiv(TEvalRecord& r)
+{
+    std::int64_t a = 0, b = 0;
+    if (IntDivOperands(r, a, b))
+        r.Res = b == -1 ? -static_cast<double>(a) : static_cast<double>(a / b);
 }
 void IntMod(TEvalRecord& r)
 {
     std::int64_t a = 0, b = 0;
-    if (!RoundToInt64(A0(r), a) || !RoundToInt64(A1(r), b)) {
-        r.Res = NaN;
-        return;
-    }
-    if (b == 0)
-        throw EDivByZero();
-    r.Res = b == -1 ? 0.0 : static_cast<double>(a % b);
+    if (IntDivOperands(r, a, b))
+        r.Res = b == -1 ? 0.0 : static_cast<double>(a % b);
 }
 void Assign(TEvalRecord& r) { r.Res = (*r.Args[0] = A1(r)); }
 void If(TEvalRecord& r)

@@ -5,7 +5,7 @@
 namespace qlx {
 
 TJSDManager::TJSDManager(const ICalcSensorSource* sensors)
-    : m_sensors(sensors), m_needSensorID((sensors ? sensors->SensorIDs() : TCalcSensorIDs{}).Acceleration)
+    : m_channels(sensors), m_needSensorID(m_channels.SensorIDs().Acceleration)
 {
     // The captions take the language text current at construction.
     const QString caption = LangTexts().UAccelerate;
@@ -18,37 +18,24 @@ TJSDManager::TJSDManager(const ICalcSensorSource* sensors)
     };
 }
 
-int TJSDManager::channelSensorID(int channel) const
-{
-    return m_sensors ? m_sensors->GetChannelSensorID(channel) : 0;
-}
-
 void TJSDManager::RefreshSensors()
 {
-    if (m_needSensorID == 0)
-        return;
-    for (int i = 1; i <= 6; ++i)
-        m_hasSensor[static_cast<size_t>(i)] = channelSensorID(i) == m_needSensorID;
+    m_channels.FlagFromLibrary(m_needSensorID);
 }
 
 int TJSDManager::SensorOrdinal(int i) const
 {
-    int ordinal = 0;
-    for (int channel = 1; channel <= i && channel <= 6; ++channel)
-        if (ChannelHasSensor(channel))
-            ++ordinal;
-    return ordinal;
+    return m_channels.CountFlagged(i);
 }
 
 bool TJSDManager::ChannelHasSensor(int i) const
 {
-    return i >= 0 && i <= 6 && m_hasSensor[static_cast<size_t>(i)];
+    return m_channels.Flagged(i);
 }
 
 void TJSDManager::SetChannelHasSensor(int i, bool hasSensor)
 {
-    if (i >= 0 && i <= 6)
-        m_hasSensor[static_cast<size_t>(i)] = hasSensor;
+    m_channels.SetFlag(i, hasSensor);
 }
 
 TJSDVarNameLists TJSDManager::GetVarNames() const

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVector>
 
-#include <array>
-
 namespace qlx {
 
 // A variable template of the acceleration sensor, or a derived variable handed out
@@ -25,7 +23,7 @@ class TJSDManager {
 public:
     explicit TJSDManager(const ICalcSensorSource* sensors = nullptr);
 
-    void SetSensorSource(const ICalcSensorSource* sensors) { m_sensors = sensors; }
+    void SetSensorSource(const ICalcSensorSource* sensors) { m_channels.SetSource(sensors); }
 
     // The flags of channels 1..6 from the collector's sensors.
     void RefreshSensors();
@@ -40,10 +38,7 @@ public:
     int NeedSensorID() const { return m_needSensorID; }
 
 private:
-    int channelSensorID(int channel) const;
-
-    const ICalcSensorSource* m_sensors;
-    std::array<bool, 7> m_hasSensor{};
+    TCalcChannels m_channels;
     TJSDVarNameLists m_templates;
     int m_needSensorID;
 };

@@ -23,21 +23,11 @@ int findParam(const QVector<TGDMParam>& params, std::int32_t id)
 } // namespace
 
 TGDMManager::TGDMManager(const ICalcSensorSource* sensors, TGdmGateChooser gateChooser)
-    : m_sensors(sensors), m_gateChooser(std::move(gateChooser))
+    : m_channels(sensors), m_gateChooser(std::move(gateChooser))
 {
 }
 
 TGDMManager::~TGDMManager() = default;
-
-TCalcSensorIDs TGDMManager::sensorIDs() const
-{
-    return m_sensors ? m_sensors->SensorIDs() : TCalcSensorIDs{};
-}
-
-int TGDMManager::channelSensorID(int channel) const
-{
-    return m_sensors ? m_sensors->GetChannelSensorID(channel) : 0;
-}
 
 template <typename Fn>
 void TGDMManager::forEachCurrentCalculator(Fn fn) const
@@ -142,22 +132,17 @@ TLightVarNameLists TGDMManager::GetVarNames() const
 
 bool TGDMManager::ChannelHasSensor(int i) const
 {
-    return i >= 0 && i <= 6 && m_hasSensor[static_cast<size_t>(i)];
+    return m_channels.Flagged(i);
 }
 
 void TGDMManager::SetChannelHasSensor(int i, bool hasSensor)
 {
-    if (i >= 0 && i <= 6)
-        m_hasSensor[static_cast<size_t>(i)] = hasSensor;
+    m_channels.SetFlag(i, hasSensor);
 }
 
 int TGDMManager::SensorOrdinal(int i) const
 {
-    int ordinal = 0;
-    for (int channel = 1; channel <= i && channel <= 6; ++channel)
-        if (channelSensorID(channel) == m_needSensorID)
-            ++ordinal;
-    return ordinal;
+    return m_channels.CountReporting(i, m_needSensorID);
 }
 
 TGDMParam TGDMManager::GetParam(int i) const
@@ -219,9 +204,7 @@ void TGDMManager::SetCalcRecords(const TGDMCalcRecordList& records)
 
 void TGDMManager::RefreshSensors()
 {
-    if (m_needSensorID != 0)
-        for (int i = 1; i <= 6; ++i)
-            m_hasSensor[static_cast<size_t>(i)] = channelSensorID(i) == m_needSensorID;
+    m_channels.FlagFromLibrary(m_needSensorID);
     SetCalcRecords(m_calcRecords);
 }
 
@@ -241,10 +224,9 @@ bool TGDMManager::CheckSensor(QString& message)
     }
     if (m_lists[1].empty())
         return true;
-    for (int i = 1; i <= 6; ++i)
-        if (channelSensorID(i) == m_needSensorID)
-            return true;
-    const TCalcSensorIDs ids = sensorIDs();
+    if (m_channels.CountReporting(6, m_needSensorID) > 0)
+        return true;
+    const TCalcSensorIDs ids = m_channels.SensorIDs();
     if (m_needSensorID == ids.Photogate)
         message = LangTexts().UGDMWizard_LinkPhotoGate;
     else if (m_needSensorID == ids.DropCounter)
@@ -291,7 +273,7 @@ void TGDMManager::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     m_exprType = xml.ReadInt(element, QStringLiteral("ExprType"), 0);
     m_blockType = xml.ReadString(element, QStringLiteral("BlockType"), QString());
     m_atoB = xml.ReadBool(element, QStringLiteral("IsAtoB"), false);
-    m_needSensorID = xml.ReadInt(element, QStringLiteral("NeedSensorID"), sensorIDs().Photogate);
+    m_needSensorID = xml.ReadInt(element, QStringLiteral("NeedSensorID"), m_channels.SensorIDs().Photogate);
     m_triggerSocket.store(xml.ReadInt(element, QStringLiteral("TriggerSocket"), 0));
     m_syncAllTime = xml.ReadBool(element, QStringLiteral("SyncAllTime"), false);
     m_syncAllTimeIndex = xml.ReadInt(element, QStringLiteral("SyncAllTimeIndex"), -1);

@@ -65,7 +65,7 @@ public:
     TGDMManager(const TGDMManager&) = delete;
     TGDMManager& operator=(const TGDMManager&) = delete;
 
-    void SetSensorSource(const ICalcSensorSource* sensors) { m_sensors = sensors; }
+    void SetSensorSource(const ICalcSensorSource* sensors) { m_channels.SetSource(sensors); }
     void SetGateChooser(TGdmGateChooser chooser) { m_gateChooser = std::move(chooser); }
     static QString ElementName() { return QStringLiteral("GDMMANAGE"); }
 
@@ -134,12 +134,10 @@ public:
     void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
 
 private:
-    TCalcSensorIDs sensorIDs() const;
-    int channelSensorID(int channel) const;
     template <typename Fn>
     void forEachCurrentCalculator(Fn fn) const;
 
-    const ICalcSensorSource* m_sensors;
+    TCalcChannels m_channels;
     TGdmGateChooser m_gateChooser;
 
     std::array<std::vector<std::unique_ptr<TGDMCalculator>>, 7> m_lists;
@@ -150,7 +148,6 @@ private:
     int m_exprType = 0;
     QString m_blockType;
     QVector<TGDMParam> m_params;
-    std::array<bool, 7> m_hasSensor{};
     TGDMCalcRecordList m_calcRecords;
     bool m_syncAllTime = false;
     int m_syncAllTimeIndex = 0;

@@ -4,14 +4,9 @@
 
 namespace qlx {
 
-TZDManager::TZDManager(const ICalcSensorSource* sensors) : m_sensors(sensors) {}
+TZDManager::TZDManager(const ICalcSensorSource* sensors) : m_channels(sensors) {}
 
 TZDManager::~TZDManager() = default;
-
-int TZDManager::channelSensorID(int channel) const
-{
-    return m_sensors ? m_sensors->GetChannelSensorID(channel) : 0;
-}
 
 void TZDManager::AddCalculator(int ordinal, const QString& calcType, const QString& deviceType)
 {
@@ -53,11 +48,7 @@ TZDVarNameLists TZDManager::GetVarNames() const
 
 int TZDManager::SensorOrdinal(int i) const
 {
-    int ordinal = 0;
-    for (int channel = 1; channel <= i && channel <= 6; ++channel)
-        if (channelSensorID(channel) == m_needSensorID)
-            ++ordinal;
-    return ordinal;
+    return m_channels.CountReporting(i, m_needSensorID);
 }
 
 void TZDManager::ResetCalculators()
@@ -83,9 +74,7 @@ void TZDManager::SetCalcRecords(const TZDCalcRecordList& records)
 
 void TZDManager::RefreshSensors()
 {
-    if (m_needSensorID != 0)
-        for (int i = 1; i <= 6; ++i)
-            m_hasSensor[static_cast<size_t>(i)] = channelSensorID(i) == m_needSensorID;
+    m_channels.FlagFromLibrary(m_needSensorID);
     SetCalcRecords(m_calcRecords);
 }
 
@@ -99,13 +88,12 @@ void TZDManager::SetIntervalCount(int n)
 
 bool TZDManager::ChannelHasSensor(int i) const
 {
-    return i >= 0 && i <= 6 && m_hasSensor[static_cast<size_t>(i)];
+    return m_channels.Flagged(i);
 }
 
 void TZDManager::SetChannelHasSensor(int i, bool hasSensor)
 {
-    if (i >= 0 && i <= 6)
-        m_hasSensor[static_cast<size_t>(i)] = hasSensor;
+    m_channels.SetFlag(i, hasSensor);
 }
 
 bool TZDManager::CheckSensor(QString& message) const
@@ -113,9 +101,8 @@ bool TZDManager::CheckSensor(QString& message) const
     message.clear();
     if (m_lists[1].empty())
         return true;
-    for (int i = 1; i <= 6; ++i)
-        if (channelSensorID(i) == m_needSensorID)
-            return true;
+    if (m_channels.CountReporting(6, m_needSensorID) > 0)
+        return true;
     message = LangTexts().UZD_SensorNeed;
     return false;
 }
@@ -141,7 +128,7 @@ void TZDManager::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     m_skippedKinds.clear();
     if (!element)
         return;
-    const TCalcSensorIDs ids = m_sensors ? m_sensors->SensorIDs() : TCalcSensorIDs{};
+    const TCalcSensorIDs ids = m_channels.SensorIDs();
     SetParam(xml.ReadFloat(element, QStringLiteral("Param"), 0.0));
     SetDeviceType(xml.ReadInt(element, QStringLiteral("DeviceType"), 0));
     m_needSensorID = xml.ReadInt(element, QStringLiteral("NeedSensorID"), ids.Rotation);

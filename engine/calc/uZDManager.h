@@ -44,7 +44,7 @@ public:
     TZDManager(const TZDManager&) = delete;
     TZDManager& operator=(const TZDManager&) = delete;
 
-    void SetSensorSource(const ICalcSensorSource* sensors) { m_sensors = sensors; }
+    void SetSensorSource(const ICalcSensorSource* sensors) { m_channels.SetSource(sensors); }
     static QString ElementName() { return QStringLiteral("ZDMANAGER"); }
 
     // Slot = ordinal x 6 + the kind's position + 24; the variable name gets the ordinal.
@@ -81,11 +81,8 @@ public:
     void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
 
 private:
-    int channelSensorID(int channel) const;
-
-    const ICalcSensorSource* m_sensors;
+    TCalcChannels m_channels;
     std::array<std::vector<std::unique_ptr<TZDCalculator>>, 7> m_lists;
-    std::array<bool, 7> m_hasSensor{};
     double m_param = 0.0;
     TZDCalcRecordList m_calcRecords;
     int m_deviceType = 0;

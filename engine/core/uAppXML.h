@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlValueText.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -167,18 +169,6 @@ private:
     QStringList m_recordPath;
     IXmlRecordReader* m_recordReader = nullptr;
 };
-
-// Value encodings shared with callers that store numbers as text.
-QString XmlBoolText(bool value);
-// Shortest general form, at most 15 significant digits, "." separator, plain from
-// 1E-5 up to 1E15 and "E" notation beyond; "NAN", "INF", "-INF" for the others.
-QString XmlFloatText(double value);
-bool ParseXmlFloat(const QString& text, double* value);
-// Decimal (optionally "$" or "0x" hex) 64-bit integer text.
-bool ParseXmlInt64(const QString& text, qint64* value);
-
-// ASCII-only lower-casing, as element names are compared.
-QString XmlLowerName(const QString& name);
 
 // Implemented by every object that keeps a section of the workbook file. Save writes
 // the object's values as children of `element`, which the caller has created with the

@@ -40,6 +40,23 @@ void hexBytes(QByteArray& out, const QByteArray& text, int count)
     HexTextToBytes(out, text);
 }
 
+// One header frame of `length` bytes from its `chars` hex characters; false (the
+// message shown) when the file ends first or the frame is no header.
+bool readHeaderFrame(QIODevice& device, int chars, int length, QByteArray& frame)
+{
+    const QByteArray text = device.read(chars);
+    if (text.size() < chars) {
+        ShowInfo(LangTexts().Msg_FileReadErr);
+        return false;
+    }
+    hexBytes(frame, text, length + 1);
+    if (static_cast<std::uint8_t>(frame[0]) != zqv::kHeaderFrame) {
+        ShowInfo(kNotFirstFrame);
+        return false;
+    }
+    return true;
+}
+
 const unsigned char* bytesOf(const QByteArray& b)
 {
     return reinterpret_cast<const unsigned char*>(b.constData());
@@ -100,17 +117,9 @@ bool TExplain::LoadFromDevice(QIODevice& device)
 bool TExplain::decode(QIODevice& device)
 {
     try {
-        const QByteArray first = device.read(zqv::kHeaderChars);
-        if (first.size() < zqv::kHeaderChars) {
-            ShowInfo(LangTexts().Msg_FileReadErr);
-            return false;
-        }
         QByteArray frame;
-        hexBytes(frame, first, zqv::kHeaderLength + 1);
-        if (static_cast<std::uint8_t>(frame[0]) != zqv::kHeaderFrame) {
-            ShowInfo(kNotFirstFrame);
+        if (!readHeaderFrame(device, zqv::kHeaderChars, zqv::kHeaderLength, frame))
             return false;
-        }
         // The variant shows in the type of the second frame.
         const QByteArray next = device.peek(2);
         if (next.size() < 2) {
@@ -130,17 +139,9 @@ bool TExplain::decode(QIODevice& device)
             m_header.Name[i] = m_decoded.Name[i];
 
         if (m_variant == TZqvVariant::SixChannel) {
-            const QByteArray second = device.read(zqv::kSecondHeaderChars);
-            if (second.size() < zqv::kSecondHeaderChars) {
-                ShowInfo(LangTexts().Msg_FileReadErr);
-                return false;
-            }
             QByteArray frame2;
-            hexBytes(frame2, second, zqv::kSecondHeaderLength + 1);
-            if (static_cast<std::uint8_t>(frame2[0]) != zqv::kHeaderFrame) {
-                ShowInfo(kNotFirstFrame);
+            if (!readHeaderFrame(device, zqv::kSecondHeaderChars, zqv::kSecondHeaderLength, frame2))
                 return false;
-            }
             DecodeZqvSecondHeader(bytesOf(frame2), m_decoded);
         }
 

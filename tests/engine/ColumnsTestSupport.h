@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataPoolTestSupport.h"
 #include "TColumnManager.h"
 #include "TDataPool.h"
 
@@ -21,14 +22,8 @@ struct Pooled {
 inline qlx::TDataObject Batch(const std::vector<Pooled>& items)
 {
     qlx::TDataObject batch;
-    for (const Pooled& p : items) {
-        qlx::TDataItemNode node;
-        node.SensorID = 1;
-        node.Position = p.slot;
-        node.Time = p.time;
-        node.Value = p.value;
-        batch.Items.push_back(node);
-    }
+    for (const Pooled& p : items)
+        batch.Items.push_back(pooltest::Node(1, p.slot, p.time, p.value));
     batch.Count = static_cast<std::int32_t>(batch.Items.size());
     return batch;
 }

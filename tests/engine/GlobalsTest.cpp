@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,20 +14,6 @@ using namespace qlx;
 
 namespace {
 
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-QByteArray readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A fresh program folder and user folder, with a globals context of their own.
 class GlobalsTest : public ::testing::Test {
 protected:
@@ -38,7 +23,7 @@ protected:
     QString appDir() const { return m_dir.filePath(QStringLiteral("app")) + u'/'; }
     QString dataDir() const { return m_dir.filePath(QStringLiteral("user/qlx")) + u'/'; }
     void init() { InitGlobalPaths(appDir(), dataDir()); }
-    void writeUserSetup(const QByteArray& text) { writeText(dataDir() + QStringLiteral("setup.ini"), text); }
+    void writeUserSetup(const QByteArray& text) { qlxtest::WriteFile(dataDir() + QStringLiteral("setup.ini"), text); }
 
     QTemporaryDir m_dir;
     TGlobalsScope m_scope;
@@ -47,7 +32,7 @@ protected:
 TEST_F(GlobalsTest, FirstRunCreatesTheUserFolderCopiesSetupAndReadsLanguageZero)
 {
     const QByteArray shipped = "[Language]\r\nActive=2\r\nDirect=CHS|ENG|RUS\r\n";
-    writeText(appDir() + QStringLiteral("setup.ini"), shipped);
+    qlxtest::WriteFile(appDir() + QStringLiteral("setup.ini"), shipped);
     ASSERT_FALSE(QFileInfo::exists(dataDir()));
 
     init();
@@ -56,7 +41,7 @@ TEST_F(GlobalsTest, FirstRunCreatesTheUserFolderCopiesSetupAndReadsLanguageZero)
     EXPECT_EQ(g.DataDir, dataDir());
     EXPECT_EQ(g.TmpDir, dataDir() + QStringLiteral("_tmp/"));
     EXPECT_TRUE(QFileInfo(g.TmpDir).isDir());
-    EXPECT_EQ(readText(g.SetupIniPath()), shipped);
+    EXPECT_EQ(qlxtest::ReadFile(g.SetupIniPath()), shipped);
     // The index was read before the copy existed.
     EXPECT_EQ(g.StartLanguageIndex, 0);
     EXPECT_EQ(g.LanguageDir, appDir() + QStringLiteral("Lang/CHS/"));
@@ -67,12 +52,12 @@ TEST_F(GlobalsTest, FirstRunCreatesTheUserFolderCopiesSetupAndReadsLanguageZero)
 
 TEST_F(GlobalsTest, ExistingUserSetupIsNotOverwritten)
 {
-    writeText(appDir() + QStringLiteral("setup.ini"), "[Language]\r\nActive=0\r\n");
+    qlxtest::WriteFile(appDir() + QStringLiteral("setup.ini"), "[Language]\r\nActive=0\r\n");
     const QByteArray user = "[Language]\r\nActive=2\r\nName=Chinese|English|Russian\r\nDirect=CHS|ENG|RUS\r\n";
     writeUserSetup(user);
 
     init();
-    EXPECT_EQ(readText(Globals().SetupIniPath()), user);
+    EXPECT_EQ(qlxtest::ReadFile(Globals().SetupIniPath()), user);
     EXPECT_EQ(Globals().StartLanguageIndex, 2);
     EXPECT_EQ(Globals().LanguageName, QStringLiteral("Russian"));
     EXPECT_EQ(Globals().LanguageDir, appDir() + QStringLiteral("Lang/RUS/"));
@@ -83,7 +68,7 @@ TEST_F(GlobalsTest, ReleaseDeletesTheTemporaryFolderOnly)
 {
     init();
     const QString tmp = Globals().TmpDir;
-    writeText(tmp + QStringLiteral("{GUID}/exp.xml"), "x");
+    qlxtest::WriteFile(tmp + QStringLiteral("{GUID}/exp.xml"), "x");
     ReleaseGlobalPaths();
     EXPECT_FALSE(QFileInfo::exists(tmp));
     EXPECT_TRUE(QFileInfo(dataDir()).isDir());
@@ -233,7 +218,7 @@ TEST_F(GlobalsTest, SettingsAreReadAndQlxExpIsWrittenBackFalse)
 
     TIniFile ini(g.SetupIniPath());
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("Config"), QStringLiteral("QlxExp"), true));
-    EXPECT_TRUE(readText(g.SetupIniPath()).startsWith("; user settings"));
+    EXPECT_TRUE(qlxtest::ReadFile(g.SetupIniPath()).startsWith("; user settings"));
     ReadSettings();
     EXPECT_FALSE(Globals().QlxExpFlag);
 }

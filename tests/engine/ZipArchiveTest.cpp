@@ -12,27 +12,16 @@
 
 #include <sys/stat.h>
 
+#include "TestSupport.h"
 #include "uZipArchive.h"
 
 using namespace qlx;
+using qlxtest::ReadFile;
+using qlxtest::WriteFile;
 
 namespace {
 
 const QString kPassword = QStringLiteral("80264hjkmv");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 QStringList filesBelow(const QString& folder)
 {
@@ -101,9 +90,9 @@ protected:
         m_payload.resize(200000);
         for (int i = 0; i < m_payload.size(); ++i)
             m_payload[i] = static_cast<char>((i * 7919) % 251);
-        writeFile(path("src/Exp.xml"), "<?xml version=\"1.0\"?><workbook/>");
-        writeFile(path("src/Exp.avi"), m_payload);
-        writeFile(path("src/other/数据pic.jpg"), QByteArray("picture \xFF\xD8", 10));
+        WriteFile(path("src/Exp.xml"), "<?xml version=\"1.0\"?><workbook/>");
+        WriteFile(path("src/Exp.avi"), m_payload);
+        WriteFile(path("src/other/数据pic.jpg"), QByteArray("picture \xFF\xD8", 10));
         m_sources = {path("src/Exp.xml"), path("src/Exp.avi"), path("src/other/数据pic.jpg")};
     }
 
@@ -113,7 +102,7 @@ protected:
     {
         EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral("Exp.avi"), QStringLiteral("Exp.xml"), QString::fromUtf8("数据pic.jpg")}));
         for (const QString& source : m_sources)
-            EXPECT_EQ(readAll(folder + u'/' + QFileInfo(source).fileName()), readAll(source));
+            EXPECT_EQ(ReadFile(folder + u'/' + QFileInfo(source).fileName()), ReadFile(source));
     }
 
     QTemporaryDir m_dir;
@@ -170,8 +159,8 @@ TEST_F(ZipArchiveTest, ReadsAesEncryptedArchives)
     const QString archive = path("aes.zip");
     writeRawArchive(archive, {{"Exp.xml", "<workbook/>"}, {"sub/exp.txt", "Title\r\n"}}, ZIP_EM_AES_256, "80264hjkmv");
     UnzipAll(archive, kPassword, path("out"));
-    EXPECT_EQ(readAll(path("out/Exp.xml")), QByteArray("<workbook/>"));
-    EXPECT_EQ(readAll(path("out/sub/exp.txt")), QByteArray("Title\r\n"));
+    EXPECT_EQ(ReadFile(path("out/Exp.xml")), QByteArray("<workbook/>"));
+    EXPECT_EQ(ReadFile(path("out/sub/exp.txt")), QByteArray("Title\r\n"));
     EXPECT_THROW(UnzipAll(archive, QStringLiteral("wrong"), path("out2")), EZipError);
     EXPECT_TRUE(filesBelow(path("out2")).isEmpty());
 }
@@ -213,8 +202,8 @@ TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreErrors)
         const QString archive = path("damaged.vkp");
         QFile::remove(archive);
         ZipFiles(archive, row.encrypted ? kPassword : QString(), m_sources);
-        const QByteArray damaged = row.damage(readAll(archive));
-        writeFile(archive, damaged);
+        const QByteArray damaged = row.damage(ReadFile(archive));
+        WriteFile(archive, damaged);
         const QString target = path("out");
         try {
             UnzipAll(archive, row.encrypted ? kPassword : QString(), target);
@@ -281,18 +270,18 @@ TEST_F(ZipArchiveTest, FoldersInsideTheArchiveAreKept)
     const QString archive = path("folders.zip");
     writeRawArchive(archive, {{"Exp.files/", ""}, {"Exp.files/image001.png", "png"}, {"./Exp.htm", "<html/>"}});
     UnzipAll(archive, QString(), path("out"));
-    EXPECT_EQ(readAll(path("out/Exp.files/image001.png")), QByteArray("png"));
-    EXPECT_EQ(readAll(path("out/Exp.htm")), QByteArray("<html/>"));
+    EXPECT_EQ(ReadFile(path("out/Exp.files/image001.png")), QByteArray("png"));
+    EXPECT_EQ(ReadFile(path("out/Exp.htm")), QByteArray("<html/>"));
 }
 
 TEST_F(ZipArchiveTest, FailedSaveKeepsThePreviousArchive)
 {
     const QString archive = path("pack.vkp");
     ZipFiles(archive, kPassword, {m_sources[0]});
-    const QByteArray previous = readAll(archive);
+    const QByteArray previous = ReadFile(archive);
     ASSERT_FALSE(previous.isEmpty());
 
-    writeFile(path("src/dup/exp.XML"), "same bare name");
+    WriteFile(path("src/dup/exp.XML"), "same bare name");
     struct Row {
         const char* what;
         QStringList files;
@@ -305,7 +294,7 @@ TEST_F(ZipArchiveTest, FailedSaveKeepsThePreviousArchive)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_THROW(ZipFiles(archive, kPassword, row.files), EZipError);
-        EXPECT_EQ(readAll(archive), previous);
+        EXPECT_EQ(ReadFile(archive), previous);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pack.vkp")});
     }
     EXPECT_THROW(ZipFiles(path("no/such/folder/pack.vkp"), kPassword, m_sources), EZipError);

@@ -4,28 +4,17 @@
 // data-handling thread does (slot synchronisation, then the pooled batch, every
 // 100 ms). One sensor is pulled out during the run.
 
-#include "PortlinkHarness.h"
-#include "TestSupport.h"
+#include "LiveCollector.h"
 
-#include "ISensorLibrary.h"
 #include "Scenario.h"
 #include "SyncSensorColumns.h"
 #include "TAcquireThread.h"
 #include "TColumnManager.h"
 #include "TColumnSlotSide.h"
 #include "TFilter.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
 #include "Waveform.h"
 #include "uGlobal.h"
-#include "uSensorAdapters.h"
 #include "uSensorDLL.h"
-#include "uSensorIDs.h"
-#include "uVarNamesManager.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,67 +118,19 @@ std::vector<double> ExpectedValues(TSensorDLLDeclare& dll, std::int32_t id, cons
 
 TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
 {
-    const QString bin = qlxtest::binDir();
-    for (const char* file : {"/libPortlink.so", "/libGaugeterm.so", "/collector-emulator", "/Lang/CHS/Sensors.ini"})
-        ASSERT_TRUE(QFileInfo::exists(bin + file)) << "missing " << file << " in " << bin.toStdString();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString scenarioPath = dir.filePath("scenario.json");
-    {
-        QFile scenario(scenarioPath);
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(kScenario);
-    }
+    qlxtest::LiveCollector rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, kSamplingIndex));
     emu::TScenario scenario;
     QString scenarioError;
-    ASSERT_TRUE(emu::LoadScenario(scenarioPath, &scenario, &scenarioError)) << scenarioError.toStdString();
+    ASSERT_TRUE(emu::LoadScenario(rig.scenarioPath, &scenario, &scenarioError)) << scenarioError.toStdString();
+    TGlobals& g = rig.globals();
+    qlxtest::Emulator& emulator = rig.emulator;
 
-    qlxtest::Emulator emulator;
-    ASSERT_TRUE(emulator.Start({"--scenario", scenarioPath})) << "the emulator did not announce its terminal";
-    qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
-
-    TGlobalsScope scope;
-    TGlobals& g = scope.globals();
-    g.InterfaceType = 2;
-    g.AppDir = bin + "/";
-    g.DataDir = dir.path() + "/";
-    g.LanguageDir = bin + "/Lang/CHS/";
-    g.SamplingIndex = kSamplingIndex;
-    ResetSensorIDConstants();
-
-    TSensorDLLDeclare dll(g.LanguageDir, 0, bin + "/libGaugeterm.so");
-    ASSERT_TRUE(dll.IsLoaded());
-    TSensorLibraryAdapter channels(dll);
-    auto sensors = std::make_shared<TDllSensorLibrary>(&dll);
-    TVarNamesManager names;
-    LoadSensorVarNames(dll, names);
-
-    TQLX_Ver35ProtocolParser parser;
-    parser.SetSensorChannels(&channels);
-    TUSBComm link(std::make_unique<TCallDll>(bin + "/libPortlink.so", 2), nullptr);
-    ASSERT_TRUE(link.Opened()) << "the serial family did not open " << emulator.Path().toStdString();
-    link.SetParser(&parser);
-    ConnectAtStartup(link);
-
-    TFilterContext filterContext;
-    filterContext.Settings = &g;
-    filterContext.Slots = &g.SensorSlots;
-    filterContext.Sensors = sensors;
-    filterContext.Link = &link;
-    TFilter filter(filterContext);
+    TFilter filter(rig.FilterContext());
 
     TColumnManager columns;
     {
-        TAcquireThread::TCollaborators c;
-        c.Link = &link;
-        c.Parser = &parser;
-        c.Sensors = sensors;
-        c.Filter = &filter;
-        c.Pool = &g.DataPoolGlobal;
-        c.Slots = &g.SensorSlots;
-        c.VarNames = &names;
-        c.Settings = &g;
+        const TAcquireThread::TCollaborators c = rig.Collaborators(&filter);
         TAcquireThread acquisition(c);
         ASSERT_EQ(g.SensorSlots.ReadSlot(1).SensorID, 5) << "the collector's sensors reach the slots";
         ASSERT_EQ(g.SensorSlots.ReadSlot(2).SensorID, 3);
@@ -242,7 +183,7 @@ TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
         const std::vector<TDataItem> got = check.column->ReadRows(0, true);
         ASSERT_GT(got.size(), 100u) << check.column->VarName().toStdString();
         const std::vector<double> expected =
-            ExpectedValues(dll, check.id, scenario.sensors[static_cast<std::size_t>(check.channel - 1)].wave,
+            ExpectedValues(*rig.dll, check.id, scenario.sensors[static_cast<std::size_t>(check.channel - 1)].wave,
                            check.channel, got.size(), check.averaged);
         for (std::size_t k = 0; k < got.size(); ++k) {
             ASSERT_EQ(got[k].TimeKey, k * kIntervalUs) << check.column->VarName().toStdString() << " row " << k;
@@ -250,7 +191,6 @@ TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
         }
     }
     EXPECT_GT(voltage->ItemCount(), force->ItemCount()) << "channel 1 went on after channel 2 was pulled out";
-    qunsetenv("PORTLINK_SERIAL_PORT");
 }
 
 } // namespace

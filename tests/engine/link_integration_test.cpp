@@ -11,7 +11,6 @@
 #include "uGlobal.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -58,13 +57,11 @@ TEST(LinkIntegration, ConnectFirmwareAndSensorsThroughTheEmulator)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile scenario(dir.filePath("scenario.json"));
-    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-    scenario.write(kScenario);
-    scenario.close();
+    const QString scenarioPath = qlxtest::WriteFile(dir.filePath("scenario.json"), kScenario);
+    ASSERT_FALSE(scenarioPath.isEmpty());
 
     qlxtest::Emulator emulator;
-    ASSERT_TRUE(emulator.Start({"--scenario", scenario.fileName()})) << "the emulator did not announce its terminal";
+    ASSERT_TRUE(emulator.Start({"--scenario", scenarioPath})) << "the emulator did not announce its terminal";
     qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
 
     TGlobalsScope scope;

@@ -1,3 +1,4 @@
+#include "DataPoolTestSupport.h"
 #include "SyncSensorColumns.h"
 #include "uGlobal.h"
 
@@ -8,20 +9,11 @@
 #include <mutex>
 
 using namespace qlx;
+using pooltest::Node;
 
 namespace {
 
 // ---------------------------------------------------------------- data pool
-
-TDataItemNode node(std::int32_t id, std::int32_t position, std::uint32_t time, double value)
-{
-    TDataItemNode n;
-    n.SensorID = id;
-    n.Position = position;
-    n.Time = time;
-    n.Value = value;
-    return n;
-}
 
 TEST(DataPool, TakeAllHandsOutEverythingInOrder)
 {
@@ -31,9 +23,9 @@ TEST(DataPool, TakeAllHandsOutEverythingInOrder)
     EXPECT_EQ(batch.Count, 0);
     EXPECT_TRUE(batch.Items.empty());
 
-    pool.Add(node(5, 1, 0, 1.5));
-    pool.Add(node(7, 2, 0, -2.0));
-    pool.Add(node(5, 1, 100, 3.0));
+    pool.Add(Node(5, 1, 0, 1.5));
+    pool.Add(Node(7, 2, 0, -2.0));
+    pool.Add(Node(5, 1, 100, 3.0));
     EXPECT_EQ(pool.Count(), 3);
     pool.TakeAll(batch);
     ASSERT_EQ(batch.Count, 3);
@@ -47,7 +39,7 @@ TEST(DataPool, TakeAllHandsOutEverythingInOrder)
     pool.TakeAll(batch);
     EXPECT_EQ(batch.Count, 0) << "a second take replaces the batch";
 
-    pool.Add(node(1, 1, 1, 1));
+    pool.Add(Node(1, 1, 1, 1));
     pool.Clear();
     pool.TakeAll(batch);
     EXPECT_EQ(batch.Count, 0);

@@ -1,3 +1,4 @@
+#include "DataPoolTestSupport.h"
 #include "SensorSlots.h"
 #include "TDataPool.h"
 
@@ -9,18 +10,9 @@
 #include <vector>
 
 using namespace qlx;
+using pooltest::Node;
 
 namespace {
-
-TDataItemNode node(std::int32_t id, std::int32_t position, std::uint32_t time, double value)
-{
-    TDataItemNode n;
-    n.SensorID = id;
-    n.Position = position;
-    n.Time = time;
-    n.Value = value;
-    return n;
-}
 
 // One producer (the acquisition thread) and one consumer (the data-handling
 // thread) must hand over every node exactly once and in order.
@@ -30,7 +22,7 @@ TEST(DataPoolThreads, AddAndTakeAllOnTwoThreadsLoseNothing)
     TDataPool pool;
     std::thread producer([&] {
         for (int i = 0; i < kNodes; ++i)
-            pool.Add(node(1, 1, static_cast<std::uint32_t>(i), i));
+            pool.Add(Node(1, 1, static_cast<std::uint32_t>(i), i));
     });
     std::vector<std::uint32_t> received;
     received.reserve(kNodes);

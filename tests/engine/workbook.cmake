@@ -32,3 +32,5 @@ qlx_add_test(workbook_e2e_test
   LABELS tsan
   TIMEOUT 180)
 add_dependencies(workbook_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)
+# The emulator start it shares with the acquisition run.
+target_include_directories(workbook_e2e_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -13,18 +13,10 @@
 #include <cmath>
 
 using namespace qlx::emu;
+using qlxtest::WriteFile;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
-    return path;
-}
 
 TEST(EmulatorScenario, BadScenariosAreRefusedWithTheirReason)
 {
@@ -49,7 +41,7 @@ TEST(EmulatorScenario, BadScenariosAreRefusedWithTheirReason)
     for (const Row& row : rows) {
         TScenario scenario;
         QString error;
-        EXPECT_FALSE(LoadScenario(WriteFile(dir, QStringLiteral("s.json"), row.json), &scenario, &error)) << row.json;
+        EXPECT_FALSE(LoadScenario(WriteFile(dir.filePath(QStringLiteral("s.json")), row.json), &scenario, &error)) << row.json;
         EXPECT_TRUE(error.contains(QString::fromUtf8(row.reason))) << row.json << " gave " << error.toStdString();
     }
 
@@ -99,12 +91,12 @@ TEST(EmulatorStoredRun, MalformedFilesAreRefused)
     for (const Row& row : rows) {
         TStoredRun run;
         QString error;
-        EXPECT_FALSE(LoadStoredRun(WriteFile(dir, QStringLiteral("r.zqv"), row.text), &run, &error)) << row.text.constData();
+        EXPECT_FALSE(LoadStoredRun(WriteFile(dir.filePath(QStringLiteral("r.zqv")), row.text), &run, &error)) << row.text.constData();
         EXPECT_TRUE(error.contains(QString::fromUtf8(row.reason))) << error.toStdString();
     }
     TStoredRun run;
     QString error;
-    EXPECT_TRUE(LoadStoredRun(WriteFile(dir, QStringLiteral("r.zqv"), header.toLower() + end + "\r\n"), &run, &error))
+    EXPECT_TRUE(LoadStoredRun(WriteFile(dir.filePath(QStringLiteral("r.zqv")), header.toLower() + end + "\r\n"), &run, &error))
         << error.toStdString();
     EXPECT_EQ(run.frames.size(), 2u);
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,15 +42,6 @@ const std::uint8_t* Packet(const Report& r)
 std::uint32_t Counter(const Report& r)
 {
     return Le32(Packet(r) + 59);
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
-    return path;
 }
 
 TEST(PortlinkExports, AllTenEntryPointsAreExportedByName)
@@ -108,7 +98,7 @@ protected:
 
     QString Scenario(const QByteArray& json)
     {
-        return WriteFile(dir, QStringLiteral("scenario.json"), json);
+        return WriteFile(dir.filePath(QStringLiteral("scenario.json")), json);
     }
 
     PortlinkFamily serial{QStringLiteral("Serial")};
@@ -337,8 +327,8 @@ TEST_F(PortlinkTest, TheStoredRunsAreReadOutAndCleared)
 {
     const QByteArray four = StoredRunText("ABC", 4, 10);
     const QByteArray six = StoredRunText("SIX", 6, 9);
-    WriteFile(dir, QStringLiteral("four.zqv"), four);
-    WriteFile(dir, QStringLiteral("six.zqv"), six);
+    WriteFile(dir.filePath(QStringLiteral("four.zqv")), four);
+    WriteFile(dir.filePath(QStringLiteral("six.zqv")), six);
     Connect({QStringLiteral("--scenario"), Scenario(R"({"storedRuns": ["four.zqv", "six.zqv"]})")});
 
     ASSERT_TRUE(serial.Send("020A"));
@@ -467,8 +457,7 @@ TEST_F(PortlinkTest, ThePortComesFromTheUserSetupWhenNoOverrideIsSet)
 {
     ASSERT_TRUE(emulator.Start({QStringLiteral("--sensor"), QStringLiteral("1:1")}));
     const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
-    QDir(dir.path()).mkpath(QStringLiteral("qlx"));
-    WriteFile(dir, QStringLiteral("qlx/setup.ini"),
+    WriteFile(dir.filePath(QStringLiteral("qlx/setup.ini")),
               "[config]\r\nInterface=2\r\n[portlink]\r\nserialport=" + emulator.Path().toLocal8Bit() + "\r\n");
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     qunsetenv("PORTLINK_SERIAL_PORT");

@@ -43,12 +43,6 @@ TZqvHeader header(const QByteArray& name, int mode, int indexField)
     return h;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
 {
     const QString bin = qlxtest::binDir();
@@ -109,7 +103,7 @@ TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
 
     for (const Fixture& f : fixtures) {
         const QString written = out + u'/' + QString::fromLatin1(f.file);
-        EXPECT_EQ(readAll(written), readAll(tmp.filePath(QStringLiteral("stored/") + QString::fromLatin1(f.file)))) << f.file;
+        EXPECT_EQ(qlxtest::ReadFile(written), qlxtest::ReadFile(tmp.filePath(QStringLiteral("stored/") + QString::fromLatin1(f.file)))) << f.file;
         TExplain explain;
         EXPECT_TRUE(explain.LoadFromFile(written)) << f.file;
         EXPECT_EQ(explain.Variant(), f.variant) << f.file;

@@ -4,19 +4,15 @@
 // grid and the photogate and rotation settings. The workbook is saved, loaded into a
 // fresh one and compared; the template save holds no rows.
 
-#include "PortlinkHarness.h"
-#include "TestSupport.h"
+#include "LiveCollector.h"
 #include "WorkbookTestSupport.h"
 
-#include "ISensorLibrary.h"
 #include "T1DSerie.h"
 #include "T2DSerie.h"
 #include "TAcquireThreadControl.h"
 #include "TDataHandleThread.h"
 #include "TFilter.h"
 #include "TGridSerie.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
 #include "TViewThread.h"
 #include "TWorkbookProperty.h"
 #include "uAppObjects.h"
@@ -24,14 +20,9 @@
 #include "uGDMManage.h"
 #include "uGlobal.h"
 #include "uSensorAdapters.h"
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
-#include "uVarNamesManager.h"
 #include "uZD.h"
 #include "uZDManager.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,12 +61,6 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 3
     return true;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Elements named `name` anywhere below `element`.
 int countElements(const TXmlElement* element, const QString& name)
 {
@@ -102,64 +87,21 @@ struct CalculatorClasses {
 
 TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
 {
-    const QString bin = qlxtest::binDir();
-    for (const char* file : {"/libPortlink.so", "/libGaugeterm.so", "/collector-emulator", "/Lang/CHS/Sensors.ini"})
-        ASSERT_TRUE(QFileInfo::exists(bin + file)) << "missing " << file << " in " << bin.toStdString();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString scenarioPath = dir.filePath("scenario.json");
-    {
-        QFile scenario(scenarioPath);
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(kScenario);
-    }
-    qlxtest::Emulator emulator;
-    ASSERT_TRUE(emulator.Start({"--scenario", scenarioPath})) << "the emulator did not announce its terminal";
-    qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
-
-    TGlobalsScope scope;
-    TGlobals& g = scope.globals();
-    g.InterfaceType = 2;
-    g.AppDir = bin + "/";
-    g.DataDir = dir.path() + "/";
-    g.LanguageDir = bin + "/Lang/CHS/";
-    g.SamplingIndex = kSamplingIndex;
-    ResetSensorIDConstants();
+    LiveCollector rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, kSamplingIndex));
     CalculatorClasses classes;
-
-    TSensorDLLDeclare dll(g.LanguageDir, 0, bin + "/libGaugeterm.so");
-    ASSERT_TRUE(dll.IsLoaded());
-    TSensorLibraryAdapter channels(dll);
-    auto sensors = std::make_shared<TDllSensorLibrary>(&dll);
-    TVarNamesManager names;
-    LoadSensorVarNames(dll, names);
-    TQLX_Ver35ProtocolParser parser;
-    parser.SetSensorChannels(&channels);
-    TUSBComm link(std::make_unique<TCallDll>(bin + "/libPortlink.so", 2), nullptr);
-    ASSERT_TRUE(link.Opened()) << "the serial family did not open " << emulator.Path().toStdString();
-    link.SetParser(&parser);
-    ConnectAtStartup(link);
+    TGlobals& g = rig.globals();
+    QTemporaryDir& dir = rig.dir;
+    Emulator& emulator = rig.emulator;
+    TSensorLibraryAdapter& channels = *rig.channels;
 
     TAppObjects& app = App();
-    TFilterContext filterContext;
-    filterContext.Settings = &g;
-    filterContext.Slots = &g.SensorSlots;
-    filterContext.Sensors = sensors;
-    filterContext.Link = &link;
+    const TFilterContext filterContext = rig.FilterContext();
     app.GlobalFilter = std::make_unique<TFilter>(filterContext);
     app.GdmManager = std::make_unique<TGDMManager>(&channels);
     app.ZdManager = std::make_unique<TZDManager>(&channels);
 
-    TAcquireThread::TCollaborators c;
-    c.Link = &link;
-    c.Parser = &parser;
-    c.Sensors = sensors;
-    c.Filter = app.GlobalFilter.get();
-    c.Pool = &g.DataPoolGlobal;
-    c.Slots = &g.SensorSlots;
-    c.VarNames = &names;
-    c.Settings = &g;
+    const TAcquireThread::TCollaborators c = rig.Collaborators(app.GlobalFilter.get());
     auto control = std::make_unique<TAcquireThreadControl>(c);
     TAcquireThread& acquisition = control->Thread();
     TWorkBookSetup setup;
@@ -345,7 +287,7 @@ TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
     // Equal workbooks write equal files.
     const QString again = dir.filePath("Again.xml");
     loaded->SaveToFile(again, true);
-    EXPECT_EQ(fileBytes(again), fileBytes(withData));
+    EXPECT_EQ(ReadFile(again), ReadFile(withData));
 
     // The template: every column and view, no rows, run 0.
     TXML tmpl("WorkBook");
@@ -365,5 +307,4 @@ TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
     loaded.reset();
     workbook.reset();
     app.GlobalFilter.reset();
-    qunsetenv("PORTLINK_SERIAL_PORT");
 }

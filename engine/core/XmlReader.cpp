@@ -1,0 +1,506 @@
+// Loading has two parsers that must build the same tree, so they and the builder they share sit together here.
+#include "XmlReader.h"
+
+#include "TextCodec.h"
+#include "XmlInternal.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qlx {
+
+namespace {
+
+using xmlinternal::isAscii;
+using xmlinternal::isXmlControl;
+using xmlinternal::kEscapeBlock;
+
+// Our files nest six levels deep; anything far deeper is not a workbook and would
+// only cost stack when the tree is written or freed.
+constexpr int kMaxDepth = 256;
+
+// Element text as the parser delivers it: characters up to U+00FF are the bytes of the
+// code-page text (the file is Latin-1 and byte references decode to those
+// characters); anything above came as a Unicode reference.
+QString decodeValue(const QString& raw, const QString& codePage)
+{
+    if (isAscii(raw))
+        return raw;
+    QString result;
+    QByteArray bytes;
+    auto flush = [&] {
+        if (!bytes.isEmpty()) {
+            result += DecodeCodePage(bytes, codePage);
+            bytes.clear();
+        }
+    };
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        if (u <= 0xFF) {
+            bytes += static_cast<char>(u);
+            continue;
+        }
+        flush();
+        if (u >= kEscapeBlock && u <= kEscapeBlock + 0xFF)
+            result += QChar(static_cast<char16_t>(u - kEscapeBlock));
+        else
+            result += c;
+    }
+    flush();
+    return result;
+}
+
+[[noreturn]] void throwParseError(const QString& where, const QXmlStreamReader& reader, const QString& message)
+{
+    QString text = QStringLiteral("%1 (line %2, column %3)")
+                       .arg(message)
+                       .arg(reader.lineNumber())
+                       .arg(reader.columnNumber());
+    if (!where.isEmpty())
+        text = where + QStringLiteral(": ") + text;
+    throw EXmlError(text.toStdString());
+}
+
+// The children of one element, read as records (TXML::SetRecordReader).
+class TRecordCapture {
+public:
+    TRecordCapture(const QString& codePage, IXmlRecordReader* reader) : m_codePage(codePage), m_reader(reader) {}
+
+    bool Active() const { return m_element != nullptr; }
+    // Depth below the captured element of what is open now.
+    int Inner() const { return m_inner; }
+
+    void Enter(TXmlElement* element)
+    {
+        m_element = element;
+        m_inner = 0;
+        m_hasRecords = false;
+    }
+    bool HasRecords() const { return m_hasRecords; }
+
+    void Start(const QString& name)
+    {
+        ++m_inner;
+        if (m_inner == 1) {
+            m_hasRecords = true;
+            m_record.Name = name;
+            m_record.Text.resize(0);
+            m_record.FieldCount = 0;
+            m_recordHasFields = false;
+        } else if (m_inner == 2) {
+            m_recordHasFields = true;
+            m_record.Text.resize(0);
+            if (static_cast<int>(m_record.Fields.size()) <= m_record.FieldCount)
+                m_record.Fields.emplace_back();
+            TXmlRecord::Field& field = m_record.Fields[static_cast<std::size_t>(m_record.FieldCount++)];
+            field.Name = name;
+            field.Text.resize(0);
+            m_fieldHasChildren = false;
+        } else if (m_inner == 3) {
+            m_fieldHasChildren = true;
+            m_record.Fields[static_cast<std::size_t>(m_record.FieldCount - 1)].Text.resize(0);
+        }
+    }
+
+    bool WantsText() const
+    {
+        return (m_inner == 1 && !m_recordHasFields) || (m_inner == 2 && !m_fieldHasChildren);
+    }
+
+    void Characters(QStringView text)
+    {
+        if (m_inner == 1 && !m_recordHasFields)
+            m_record.Text += text;
+        else if (m_inner == 2 && !m_fieldHasChildren)
+            m_record.Fields[static_cast<std::size_t>(m_record.FieldCount - 1)].Text += text;
+    }
+
+    // False when the captured element itself ends.
+    bool End()
+    {
+        if (m_inner == 0) {
+            m_element = nullptr;
+            return false;
+        }
+        if (m_inner == 2) {
+            QString& text = m_record.Fields[static_cast<std::size_t>(m_record.FieldCount - 1)].Text;
+            text = decodeValue(text, m_codePage);
+        } else if (m_inner == 1) {
+            if (!m_recordHasFields)
+                m_record.Text = decodeValue(m_record.Text, m_codePage);
+            m_reader->Record(*m_element, m_record);
+        }
+        --m_inner;
+        return true;
+    }
+
+private:
+    const QString& m_codePage;
+    IXmlRecordReader* m_reader;
+    TXmlElement* m_element = nullptr;
+    int m_inner = 0;
+    bool m_hasRecords = false;
+    bool m_recordHasFields = false;
+    bool m_fieldHasChildren = false;
+    TXmlRecord m_record;
+};
+
+// Builds the element tree from the parser's events: start tags, end tags and text.
+class TDocumentBuilder {
+public:
+    TDocumentBuilder(const QString& codePage, const QStringList& recordPath, IXmlRecordReader* reader)
+        : m_codePage(codePage), m_recordPath(recordPath), m_capture(codePage, reader), m_reader(reader)
+    {
+        if (m_reader)
+            m_reader->BeginParse();
+    }
+
+    // Open elements, the captured records' levels included.
+    int Depth() const { return static_cast<int>(m_rawTexts.size()) + m_capture.Inner(); }
+    bool HasRoot() const { return m_root != nullptr; }
+    // The document has ended once its root is closed.
+    bool Complete() const { return m_root && !m_current; }
+    std::unique_ptr<TXmlElement> TakeRoot() { return std::move(m_root); }
+
+    // `name` is the name as written (Latin-1).
+    void Start(QStringView name)
+    {
+        const QString lowered = sharedName(name);
+        if (m_capture.Active()) {
+            if (m_capture.Inner() == 0)
+                m_rawTexts.back().clear();
+            m_capture.Start(lowered);
+            return;
+        }
+        if (!m_current) {
+            m_root = std::make_unique<TXmlElement>(lowered);
+            m_current = m_root.get();
+        } else {
+            m_current = m_current->AddChild(lowered);
+            m_rawTexts.back().clear();
+            m_path.append(lowered);
+            if (m_reader && m_path == m_recordPath)
+                m_capture.Enter(m_current);
+        }
+        m_rawTexts.emplace_back();
+    }
+
+    void End()
+    {
+        if (m_capture.Active() && m_capture.End())
+            return;
+        if (!m_current)
+            return;
+        if (m_current->ChildCount() == 0 && !m_capture.HasRecords())
+            m_current->SetText(decodeValue(m_rawTexts.back(), m_codePage));
+        m_rawTexts.pop_back();
+        if (m_current != m_root.get())
+            m_path.removeLast();
+        m_current = m_current->Parent();
+        m_capture.Enter(nullptr);
+    }
+
+    // Whether text at this point is kept (an element's own value, not the space
+    // between children); the parser may skip building text that is not.
+    bool WantsText() const
+    {
+        if (m_capture.Active() && m_capture.Inner() > 0)
+            return m_capture.WantsText();
+        return m_current && m_current->ChildCount() == 0 && !m_capture.HasRecords();
+    }
+
+    void Text(QStringView text)
+    {
+        if (m_capture.Active() && m_capture.Inner() > 0)
+            m_capture.Characters(text);
+        else if (WantsText())
+            m_rawTexts.back() += text;
+    }
+
+private:
+    // Names seen so far (as written, lower-cased), so that the many elements of one
+    // name share one string.
+    QString sharedName(QStringView name)
+    {
+        for (auto it = m_names.rbegin(); it != m_names.rend(); ++it)
+            if (it->first == name)
+                return it->second;
+        const QString written = name.toString();
+        m_names.emplace_back(written, XmlLowerName(written));
+        if (m_names.size() > 64)
+            m_names.erase(m_names.begin());
+        return m_names.back().second;
+    }
+
+    const QString& m_codePage;
+    const QStringList& m_recordPath;
+    TRecordCapture m_capture;
+    IXmlRecordReader* m_reader;
+    std::unique_ptr<TXmlElement> m_root;
+    TXmlElement* m_current = nullptr;
+    // The text of each open element; only an element without children keeps its text,
+    // so the whitespace between children is not gathered.
+    std::vector<QString> m_rawTexts;
+    // Names of the open elements below the root.
+    QStringList m_path;
+    std::vector<std::pair<QString, QString>> m_names;
+};
+
+// The general parser: any well-formed document, errors with their place.
+std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& codePage, const QString& where,
+                                         const QStringList& recordPath, IXmlRecordReader* recordReader)
+{
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    TDocumentBuilder builder(codePage, recordPath, recordReader);
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Neither internal entities nor external subsets belong in a workbook.
+            throwParseError(where, reader, QStringLiteral("document type declarations are not accepted"));
+        case QXmlStreamReader::EntityReference:
+            throwParseError(where, reader,
+                            QStringLiteral("unresolved entity reference '%1'").arg(reader.name().toString()));
+        case QXmlStreamReader::StartElement: {
+            if (builder.Depth() >= kMaxDepth)
+                throwParseError(where, reader, QStringLiteral("elements nested too deeply"));
+            const QStringView name = reader.qualifiedName();
+            // The file is Latin-1: a name we could not write back is no workbook name.
+            for (const QChar c : name)
+                if (c.unicode() > 0xFF)
+                    throwParseError(where, reader,
+                                    QStringLiteral("element name '%1' is not Latin-1").arg(name.toString()));
+            builder.Start(name);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            builder.End();
+            break;
+        case QXmlStreamReader::Characters:
+            builder.Text(reader.text());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throwParseError(where, reader, reader.errorString());
+    if (!builder.HasRoot())
+        throwParseError(where, reader, QStringLiteral("no root element"));
+    return builder.TakeRoot();
+}
+
+// The quick parser for documents in exactly the form this program writes: our
+// declaration, elements without attributes, the five named entities and character
+// references. Anything else (comments, attributes, another encoding, a malformed
+// part) makes it give up with null, and the general parser reads the document.
+class TFastParser {
+public:
+    TFastParser(const QByteArray& data, TDocumentBuilder& builder) : m_p(data.constData()), m_end(data.constData() + data.size()), m_builder(builder) {}
+
+    bool Parse()
+    {
+        constexpr qsizetype prologSize = sizeof xmlinternal::kDeclaration - 1;
+        if (m_end - m_p < prologSize || std::memcmp(m_p, xmlinternal::kDeclaration, prologSize) != 0)
+            return false;
+        m_p += prologSize;
+        skipSpace();
+        if (m_p >= m_end || *m_p != '<')
+            return false;
+        while (m_p < m_end) {
+            if (*m_p == '<') {
+                if (!tag())
+                    return false;
+                if (m_builder.Complete())
+                    break;
+            } else if (!text()) {
+                return false;
+            }
+        }
+        skipSpace();
+        return m_p == m_end && m_builder.Complete();
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+
+    // "<name>", "<name/>" or "</name>".
+    bool tag()
+    {
+        ++m_p;
+        const bool closing = m_p < m_end && *m_p == '/';
+        if (closing)
+            ++m_p;
+        const char* name = m_p;
+        if (m_p >= m_end || !isNameStart(*m_p))
+            return false;
+        while (m_p < m_end && isNameChar(*m_p))
+            ++m_p;
+        const qsizetype length = m_p - name;
+        if (m_p >= m_end)
+            return false;
+        if (closing) {
+            if (*m_p != '>' || m_open.empty())
+                return false;
+            const std::string_view& open = m_open.back();
+            if (open.size() != static_cast<std::size_t>(length) || std::memcmp(open.data(), name, open.size()) != 0)
+                return false;
+            ++m_p;
+            m_open.pop_back();
+            m_builder.End();
+            return true;
+        }
+        bool empty = false;
+        if (*m_p == '/') {
+            ++m_p;
+            empty = true;
+            if (m_p >= m_end)
+                return false;
+        }
+        if (*m_p != '>')
+            return false;
+        ++m_p;
+        if (m_builder.Depth() >= kMaxDepth)
+            return false;
+        m_nameBuffer.resize(length);
+        for (qsizetype i = 0; i < length; ++i)
+            m_nameBuffer[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(name[i])));
+        m_builder.Start(m_nameBuffer);
+        if (empty)
+            m_builder.End();
+        else
+            m_open.emplace_back(name, static_cast<std::size_t>(length));
+        return true;
+    }
+
+    // Character data up to the next tag, with references resolved and line ends
+    // normalised as XML reads them.
+    bool text()
+    {
+        if (m_open.empty())
+            return false;
+        const char* start = m_p;
+        const bool wanted = m_builder.WantsText();
+        // Each byte gives at most one character, a reference at most two.
+        const char* stop = static_cast<const char*>(std::memchr(m_p, '<', static_cast<std::size_t>(m_end - m_p)));
+        if (!stop)
+            stop = m_end;
+        if (wanted && m_textBuffer.size() < (stop - m_p) * 2)
+            m_textBuffer.resize((stop - m_p) * 2);
+        char16_t* out = wanted ? reinterpret_cast<char16_t*>(m_textBuffer.data()) : nullptr;
+        char16_t* const first = out;
+        while (m_p < stop) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '&') {
+                char32_t code = 0;
+                if (!reference(code) || m_p > stop)
+                    return false;
+                if (wanted) {
+                    if (code > 0xFFFF) {
+                        *out++ = QChar::highSurrogate(code);
+                        *out++ = QChar::lowSurrogate(code);
+                    } else {
+                        *out++ = static_cast<char16_t>(code);
+                    }
+                }
+                continue;
+            }
+            if (isXmlControl(c))
+                return false;
+            if (c == '>' && m_p - start >= 2 && m_p[-1] == ']' && m_p[-2] == ']')
+                return false;
+            ++m_p;
+            if (!wanted)
+                continue;
+            if (c == '\r') {
+                if (m_p < stop && *m_p == '\n')
+                    ++m_p;
+                *out++ = u'\n';
+            } else {
+                *out++ = c;
+            }
+        }
+        if (wanted && out != first)
+            m_builder.Text(QStringView(first, out - first));
+        return true;
+    }
+
+    // "&name;" or "&#digits;" / "&#xhex;", giving a character XML allows.
+    bool reference(char32_t& code)
+    {
+        const char* semicolon = static_cast<const char*>(std::memchr(m_p, ';', static_cast<std::size_t>(std::min<qsizetype>(m_end - m_p, 12))));
+        if (!semicolon)
+            return false;
+        const std::string_view body(m_p + 1, static_cast<std::size_t>(semicolon - m_p - 1));
+        m_p = semicolon + 1;
+        if (body == "lt")
+            code = '<';
+        else if (body == "gt")
+            code = '>';
+        else if (body == "amp")
+            code = '&';
+        else if (body == "apos")
+            code = '\'';
+        else if (body == "quot")
+            code = '"';
+        else if (body.size() >= 2 && body[0] == '#') {
+            const bool hex = body[1] == 'x';
+            const std::string_view digits = body.substr(hex ? 2 : 1);
+            if (digits.empty())
+                return false;
+            std::uint32_t value = 0;
+            const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+            if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+                return false;
+            code = value;
+            const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+                                 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+            if (!allowed)
+                return false;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    TDocumentBuilder& m_builder;
+    std::vector<std::string_view> m_open;
+    QString m_nameBuffer;
+    QString m_textBuffer;
+};
+
+} // namespace
+
+std::unique_ptr<TXmlElement> ParseXmlDocument(const QByteArray& data, const QString& codePage, const QString& where,
+                                              const QStringList& recordPath, IXmlRecordReader* recordReader)
+{
+    {
+        TDocumentBuilder builder(codePage, recordPath, recordReader);
+        TFastParser fast(data, builder);
+        if (fast.Parse())
+            return builder.TakeRoot();
+    }
+    return parseWithQt(data, codePage, where, recordPath, recordReader);
+}
+
+} // namespace qlx

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TDataPool.h"
+
+#include <cstdint>
+
+namespace pooltest {
+
+// One item as the acquisition side pools it: sensor ID, slot, time key in
+// microseconds, value.
+inline qlx::TDataItemNode Node(std::int32_t id, std::int32_t position, std::uint32_t time, double value)
+{
+    qlx::TDataItemNode n;
+    n.SensorID = id;
+    n.Position = position;
+    n.Time = time;
+    n.Value = value;
+    return n;
+}
+
+} // namespace pooltest
