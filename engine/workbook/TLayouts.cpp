@@ -6,7 +6,7 @@
 
 namespace qlx {
 
-TLayouts::TLayouts(TWorkBook* workbook, ILayoutForm* form) : m_workbook(workbook), m_form(form) {}
+TLayouts::TLayouts(ILayoutForm* form) : m_form(form) {}
 
 TLayout* TLayouts::Add(std::unique_ptr<TLayout> layout)
 {

@@ -13,13 +13,12 @@ namespace qlx {
 
 class ILayoutForm;
 class TViewForm;
-class TWorkBook;
 
 // The layouts of a workbook ("Layouts" section). Pages and panels are built by the
 // layout form, when there is one.
 class TLayouts : public IXmlStorable {
 public:
-    TLayouts(TWorkBook* workbook, ILayoutForm* form);
+    explicit TLayouts(ILayoutForm* form);
 
     ILayoutForm* LayoutForm() const { return m_form; }
 
@@ -53,7 +52,6 @@ public:
     void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
 
 private:
-    TWorkBook* m_workbook;
     ILayoutForm* m_form;
     std::vector<std::unique_ptr<TLayout>> m_layouts;
 };

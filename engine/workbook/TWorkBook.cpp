@@ -34,7 +34,7 @@ TWorkBook::TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup) : m_layoutFo
     m_property = std::make_unique<TWorkbookProperty>();
     m_sensors = std::make_unique<TSensorList>();
     m_columns = std::make_unique<TColumnManager>();
-    m_layouts = std::make_unique<TLayouts>(this, layoutForm);
+    m_layouts = std::make_unique<TLayouts>(layoutForm);
     m_views = std::make_unique<TViewManager>(this, *m_columns);
     m_report = std::make_unique<TWorkbookReport>();
     m_help = std::make_unique<THelp>();

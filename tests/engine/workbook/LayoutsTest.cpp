@@ -37,7 +37,7 @@ std::unique_ptr<TLayoutPanelInfo> makePanel(int layoutIndex, int n, int componen
 class LayoutsTest : public ::testing::Test {
 protected:
     FakeLayoutForm form;
-    TLayouts layouts{nullptr, &form};
+    TLayouts layouts{&form};
 };
 
 } // namespace
@@ -56,7 +56,7 @@ TEST_F(LayoutsTest, AddBuildsThePageAndAddPanelCreatesThePanelBeforeRecordingIt)
 
 TEST_F(LayoutsTest, WithoutALayoutFormPagesAndPanelsAreOnlyRecorded)
 {
-    TLayouts bare(nullptr, nullptr);
+    TLayouts bare(nullptr);
     TLayout* page = bare.Add(makeLayout("P", 0, "NORMAL"));
     bare.AddPanel(*page, makePanel(0, 0, 0));
     bare.BuildPages();
@@ -75,7 +75,7 @@ class BuildPagesOrder : public ::testing::TestWithParam<BuildOrderCase> {};
 TEST_P(BuildPagesOrder, PanelsAreBuiltInStackingOrderAndNoneIsLost)
 {
     FakeLayoutForm form;
-    TLayouts layouts(nullptr, &form);
+    TLayouts layouts(&form);
     auto layout = makeLayout("N", 2, "NORMAL");
     for (std::size_t n = 0; n < GetParam().componentIndexes.size(); ++n)
         layout->AppendPanel(makePanel(2, static_cast<int>(n), GetParam().componentIndexes[n]));
@@ -132,7 +132,7 @@ TEST_F(LayoutsTest, LookUpsIndexesAndCapturePanels)
 
 TEST(LayoutFile, PanelsRoundTripWithTheirTextContent)
 {
-    TLayouts source(nullptr, nullptr);
+    TLayouts source(nullptr);
     TLayout* page = source.Add(makeLayout("Page 3", 3, "NORMAL"));
     auto memo = makePanel(3, 0, 1, "MEMO");
     memo->Left = 16;
@@ -152,7 +152,7 @@ TEST(LayoutFile, PanelsRoundTripWithTheirTextContent)
     source.SaveToXml(xml, xml.AddSection("Layouts"), true);
     TXML reread("WorkBook");
     reread.LoadFromData(xml.SaveToData());
-    TLayouts loaded(nullptr, nullptr);
+    TLayouts loaded(nullptr);
     loaded.LoadFromXml(reread, reread.FindSection("layouts"), false);
 
     ASSERT_EQ(loaded.Count(), 2);
@@ -197,7 +197,7 @@ TEST(LayoutFile, MissingElementsReadAsTheirDefaults)
 {
     TXML xml("WorkBook");
     xml.LoadFromData("<workbook><layouts><layout><layoutpanels><item/></layoutpanels></layout></layouts></workbook>");
-    TLayouts loaded(nullptr, nullptr);
+    TLayouts loaded(nullptr);
     loaded.LoadFromXml(xml, xml.FindSection("Layouts"), false);
     ASSERT_EQ(loaded.Count(), 1);
     const TLayout& layout = *loaded.Items()[0];
