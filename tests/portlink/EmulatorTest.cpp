@@ -278,6 +278,45 @@ TEST_F(EmulatorCollector, SensorChangesAreReportedOnceTheHostIsThere)
     EXPECT_EQ(sink.OfType(0x83)[2][1 + 46], 7);
 }
 
+TEST_F(EmulatorCollector, APhotogateReportsEachEdgeOnce)
+{
+    // Beam blocked from 0.5 s for 0.2 s in every second: edges at 0.5, 0.7, 1.5, 1.7,
+    // 2.5 and 2.7 s of a stream sampled every 0.1 s.
+    TSensorPlug gate;
+    gate.channel = 2;
+    gate.id = 65;
+    gate.words = DefaultRecordWords(0, 1);
+    gate.wave.shape = TWaveform::Shape::Photogate;
+    gate.wave.period = 1.0;
+    gate.wave.blocked = 0.2;
+    gate.wave.delay = 0.5;
+    TSensorPlug steady;
+    steady.channel = 1;
+    steady.id = 2;
+    steady.words = DefaultRecordWords(0, 100);
+
+    for (const bool withSteady : {false, true}) {
+        SCOPED_TRACE(withSteady);
+        TScenario scenario;
+        scenario.sensors.push_back(gate);
+        if (withSteady)
+            scenario.sensors.push_back(steady);
+        sink.sent.clear();
+        Make(scenario);
+        Command({0x02, 0x04, 0x00, 0x06}, begin);
+        TickAt(begin + 3s);
+        const std::vector<TReport> data = sink.OfType(0x84);
+        std::vector<std::uint32_t> gateCounters;
+        for (const TReport& r : data)
+            if (r[1 + 2] == 65)
+                gateCounters.push_back(CounterOf(r));
+        EXPECT_EQ(gateCounters, (std::vector<std::uint32_t>{5, 7, 15, 17, 25, 27}));
+        // Alone, the gate sends nothing between edges; beside a steady sensor every
+        // sample goes out.
+        EXPECT_EQ(data.size(), withSteady ? 31u : 6u);
+    }
+}
+
 TEST_F(EmulatorCollector, StopSendingEndsAReadoutAndAStream)
 {
     TScenario scenario;

@@ -233,6 +233,7 @@ void TCollector::StartStream(int index, Clock::time_point now)
     m_t0 = now;
     m_samples = 0;
     m_packets = 0;
+    m_lastGateWord.fill(0);
     m_faultedAtStart = m_line.FaultedData();
     m_events("started index=" + std::to_string(index) + " interval_us=" + std::to_string(m_intervalNs / 1000));
 }
@@ -350,6 +351,28 @@ void TCollector::SendDataPacket(std::uint32_t counter)
             samples[k][static_cast<std::size_t>(ch - 1)] = SampleValue(wave, t, c, static_cast<std::uint64_t>(ch));
         }
     }
+    // A photogate reports an edge once: in later packets its channel carries nothing
+    // until the next edge. With nothing but photogates plugged in, packets go out only
+    // when an edge happened.
+    bool onlyGates = true;
+    bool anyItem = false;
+    for (int ch = 1; ch <= 4; ++ch) {
+        const TChannel& chan = m_channels[static_cast<std::size_t>(ch)];
+        if (chan.plug < 0)
+            continue;
+        const std::size_t i = static_cast<std::size_t>(ch - 1);
+        if (m_scenario.sensors[static_cast<std::size_t>(chan.plug)].wave.shape != TWaveform::Shape::Photogate) {
+            onlyGates = false;
+            anyItem = anyItem || ids[i] != 0;
+            continue;
+        }
+        if (m_lastGateWord[static_cast<std::size_t>(ch)] == samples[0][i])
+            ids[i] = 0;
+        m_lastGateWord[static_cast<std::size_t>(ch)] = samples[0][i];
+        anyItem = anyItem || ids[i] != 0;
+    }
+    if (onlyGates && !anyItem)
+        return;
     const TReport report = DataReport(ids, samples, count, counter);
     if (m_verbose)
         Log("-> " + Hex(report.data() + 1, 63));
@@ -368,7 +391,8 @@ void TCollector::Tick(Clock::time_point now)
         const std::uint64_t perPacket = m_scenario.packSamples ? 4 : 1;
         const std::uint64_t owedPackets = owedSamples / perPacket;
         std::uint64_t budget = kMaxPacketsPerTick;
-        while (m_packets < owedPackets && budget-- > 0) {
+        // Counted in samples: a packet with nothing to carry is owed but not sent.
+        while (m_samples / perPacket < owedPackets && budget-- > 0) {
             SendDataPacket(static_cast<std::uint32_t>(m_samples));
             m_samples += perPacket;
         }

@@ -76,6 +76,9 @@ private:
     Clock::time_point m_t0{};
     std::uint64_t m_samples = 0;
     std::uint64_t m_packets = 0;
+    // The photogate word (edge time and level) each channel last reported in this
+    // stream; 0 until its first edge.
+    std::array<std::int32_t, 5> m_lastGateWord{};
     std::uint64_t m_faultedAtStart = 0;
 
     std::deque<TReport> m_readout;
