@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QVariant>
 
 #include <algorithm>
 #include <charconv>
@@ -507,13 +508,57 @@ QString TempPath(int bufferLength)
 
 // ---------------------------------------------------------------- components
 
+namespace {
+constexpr const char* kOwnerProperty = "RtOwner";
+constexpr const char* kLoadingProperty = "RtLoading";
+} // namespace
+
+void SetComponentOwner(QObject* component, QObject* owner)
+{
+    if (component)
+        component->setProperty(kOwnerProperty, QVariant::fromValue(owner));
+}
+
+QObject* ComponentOwner(const QObject* component)
+{
+    if (!component)
+        return nullptr;
+    const QVariant owner = component->property(kOwnerProperty);
+    if (owner.isValid())
+        return owner.value<QObject*>();
+    return component->parent();
+}
+
+QList<QObject*> OwnedComponents(const QObject* owner)
+{
+    QList<QObject*> owned;
+    if (!owner)
+        return owned;
+    for (QObject* child : owner->findChildren<QObject*>())
+        if (ComponentOwner(child) == owner)
+            owned.append(child);
+    return owned;
+}
+
+void SetComponentLoading(QObject* component, bool loading)
+{
+    if (component)
+        component->setProperty(kLoadingProperty, loading);
+}
+
+bool IsComponentLoading(const QObject* component)
+{
+    return component && component->property(kLoadingProperty).toBool();
+}
+
 QString ComponentPath(const QObject* component)
 {
     if (!component || component->objectName().isEmpty())
         return {};
     QString path = component->objectName();
-    for (const QObject* owner = component->parent(); owner; owner = owner->parent())
+    for (const QObject* owner = ComponentOwner(component); owner; owner = ComponentOwner(owner))
         path = owner->objectName() + QLatin1Char('.') + path;
+    // An unnamed top owner (the application's own objects) leaves a leading ".".
     while (path.startsWith(QLatin1Char('.')))
         path.remove(0, 1);
     return path;
@@ -523,7 +568,7 @@ QObject* FindOwnedComponent(const QObject* owner, const QString& name)
 {
     if (!owner || name.isEmpty())
         return nullptr;
-    for (QObject* child : owner->children())
+    for (QObject* child : OwnedComponents(owner))
         if (child->objectName() == name)
             return child;
     return nullptr;
@@ -531,15 +576,12 @@ QObject* FindOwnedComponent(const QObject* owner, const QString& name)
 
 QString UniqueComponentName(const QObject* owner, const QString& base)
 {
+    const QList<QObject*> owned = OwnedComponents(owner);
     for (int i = 1;; ++i) {
         const QString name = base + QString::number(i);
-        bool taken = false;
-        if (owner)
-            for (const QObject* child : owner->children())
-                if (child->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-                    taken = true;
-                    break;
-                }
+        const bool taken = std::any_of(owned.begin(), owned.end(), [&](const QObject* c) {
+            return c->objectName().compare(name, Qt::CaseInsensitive) == 0;
+        });
         if (!taken)
             return name;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -115,12 +116,21 @@ QString ColumnLetters(int n);
 // The system's temporary folder with a trailing "/", at most bufferLength characters.
 QString TempPath(int bufferLength = 256);
 
-// Components: the owner is the QObject parent and the name the objectName.
+// Components: the name is the objectName and the owner the QObject parent, unless
+// SetComponentOwner named another one (a control whose visual parent is not the
+// object that owns it, such as an axis on a graph owned by the form).
+void SetComponentOwner(QObject* component, QObject* owner);
+QObject* ComponentOwner(const QObject* component);
+// Every component whose owner is owner, in creation order of the object tree.
+QList<QObject*> OwnedComponents(const QObject* owner);
+// A component being loaded records no undo state.
+void SetComponentLoading(QObject* component, bool loading);
+bool IsComponentLoading(const QObject* component);
 // "Owner.Owner.Name"; empty for a missing or unnamed component.
 QString ComponentPath(const QObject* component);
 // base + the first number from 1 on that no child of owner carries (any case).
 QString UniqueComponentName(const QObject* owner, const QString& base);
-// Direct child of owner with exactly this name.
+// Owned component with exactly this name.
 QObject* FindOwnedComponent(const QObject* owner, const QString& name);
 
 // Prefixes of the integral caption and the selection-band width, set from the
