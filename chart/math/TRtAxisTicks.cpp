@@ -126,8 +126,11 @@ TRtTickPlan BuildLogTicks(TRtAxisScale& s, const TRtTickOptions& options)
             if (value > stopLimit)
                 break;
             TRtTick tick{value, s.ValueToPixel(value), idx == 0};
-            const double q = idx * s.TickPart;
-            if (options.ShowScaleLabels && RoundToInt(q * 10 / s.LabelPart) % 10 == 0)
+            // A label where the tick's place, counted in decades, is a whole
+            // number of label parts: every power of ten for a part of 1, every
+            // third for 3, fractions of a decade for parts below 1.
+            const double place = (decade + idx * s.TickPart) / s.LabelPart;
+            if (options.ShowScaleLabels && std::fabs(place - std::round(place)) < 1e-6)
                 plan.Labels.push_back({value, tick.Pixel, labelText(value, decade)});
             plan.Ticks.push_back(tick);
             ++idx;

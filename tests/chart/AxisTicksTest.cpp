@@ -164,6 +164,24 @@ TEST(LogTicks, CoarserDecadeFractions)
     EXPECT_EQ(values, (std::vector<double>{1, 2, 4, 6, 8, 10, 20, 40, 60, 80, 100}));
 }
 
+TEST(LogTicks, SevenDecadesLabelEveryThirdPower)
+{
+    TRtAxisScale s = Prepared(AxLogEE, 1e-3, 1e4);
+    EXPECT_DOUBLE_EQ(s.LabelPart, 3);
+    const TRtTickPlan plan = BuildLogTicks(s, {});
+    EXPECT_EQ(Texts(plan), (Strings{"10\\+ -3", "10\\+ 0", "10\\+ 3"}));
+    EXPECT_EQ(Majors(plan).size(), 8u);
+}
+
+TEST(LogTicks, HalfDecadeLabels)
+{
+    TRtAxisScale s = Prepared(AxLog, 1, 100);
+    s.AutoTicks = false;
+    s.LabelPart = 0.5;
+    const TRtTickPlan plan = BuildLogTicks(s, {});
+    EXPECT_EQ(Texts(plan), (Strings{"1", "6", "10", "60", "100"}));
+}
+
 TEST(LogTicks, SubUnitValuesReadAsDecimals)
 {
     TRtAxisScale s = Prepared(AxLog, 0.001, 0.1);
