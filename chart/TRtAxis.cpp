@@ -3,7 +3,7 @@
 #include "IRtAxisHost.h"
 #include "IRtAxisSeries.h"
 #include "RtDrawing.h"
-#include "TRtAxisCaptionLabel.h"
+#include "TRtLabel.h"
 #include "TRtRealVector.h"
 
 #include <QFontMetrics>
@@ -44,12 +44,17 @@ TRtAxis::TRtAxis(QWidget* parent)
     resize(400, 50);
     m_scale.PixelLength = width() - 60;
     m_captionFont = font();
-    m_captionLabel = new TRtAxisCaptionLabel(parent);
+    m_captionLabel = new TRtLabel(parent);
+    m_captionLabel->SetTransparent(true);
+    m_captionLabel->SetAlignment(TRtLabel::taCenter);
+    m_captionLabel->setFont(m_captionFont);
     m_captionLabel->hide();
 }
 
 TRtAxis::~TRtAxis()
 {
+    if (m_undoStack)
+        m_undoStack->RecordControl(parentWidget(), this);
     delete m_captionLabel.data();
     if (IRtAxisHost* host = Host())
         host->Relayout();
@@ -65,7 +70,7 @@ IRtAxisHost* TRtAxis::Host() const
     return dynamic_cast<IRtAxisHost*>(parentWidget());
 }
 
-QWidget* TRtAxis::CaptionLabel() const
+TRtLabel* TRtAxis::CaptionLabel() const
 {
     return m_captionLabel.data();
 }
@@ -125,7 +130,7 @@ void TRtAxis::SetHorizontalCaptionOnVerticalAxis(bool on)
     Relayout();
 }
 
-void TRtAxis::SetCaptionAlignment(TRtAxisKinds::TAlignment alignment)
+void TRtAxis::SetCaptionAlignment(TRtLabel::TAlignment alignment)
 {
     if (alignment == m_captionAlignment)
         return;
@@ -307,7 +312,7 @@ void TRtAxis::SetCaptionFont(const QFont& font)
     SaveUndoState();
     m_captionFont = font;
     if (m_captionLabel)
-        m_captionLabel->SetFont(font);
+        m_captionLabel->setFont(font);
     Relayout();
 }
 
@@ -780,7 +785,7 @@ void TRtAxis::BuildTicks()
 
 void TRtAxis::PlaceAxisCaption()
 {
-    TRtAxisCaptionLabel* label = m_captionLabel.data();
+    TRtLabel* label = m_captionLabel.data();
     if (!m_showCaption || !label) {
         m_captionHeight = 0;
         m_captionWidth = 0;
@@ -790,8 +795,9 @@ void TRtAxis::PlaceAxisCaption()
     }
     const bool horizontalText = !Vertical() || m_horizontalCaption;
     label->SetAngle(horizontalText ? 0 : 900);
-    label->SetFont(m_captionFont);
-    label->SetAlignment(TRtAxisKinds::taCenter);
+    label->setFont(m_captionFont);
+    label->SetTransparent(true);
+    label->SetAlignment(TRtLabel::taCenter);
     label->SetCaption(m_caption);
     m_captionHeight = label->height();
     m_captionWidth = label->width();
@@ -802,15 +808,15 @@ void TRtAxis::PlaceAxisCaption()
     const int top = y();
     auto placeAlong = [&] {
         switch (m_captionAlignment) {
-        case TRtAxisKinds::taLeftJustify:
-            label->SetAlignment(TRtAxisKinds::taLeftJustify);
+        case TRtLabel::taLeftJustify:
+            label->SetAlignment(TRtLabel::taLeftJustify);
             label->SetXPosition(left + OriginX());
             break;
-        case TRtAxisKinds::taRightJustify:
-            label->SetAlignment(TRtAxisKinds::taRightJustify);
+        case TRtLabel::taRightJustify:
+            label->SetAlignment(TRtLabel::taRightJustify);
             label->SetXPosition(left + OriginX() + PixelLength());
             break;
-        case TRtAxisKinds::taCenter:
+        case TRtLabel::taCenter:
             label->SetXPosition(left + OriginX() + PixelLength() / 2);
             break;
         }
@@ -830,12 +836,12 @@ void TRtAxis::PlaceAxisCaption()
     case AxLeftPos:
         m_captionWidth += m_captionScalingsGap;
         if (m_horizontalCaption)
-            label->SetAlignment(TRtAxisKinds::taLeftJustify);
+            label->SetAlignment(TRtLabel::taLeftJustify);
         label->SetXPosition(left + m_borderCaptionGap);
         break;
     case AxRightPos:
         if (m_horizontalCaption)
-            label->SetAlignment(TRtAxisKinds::taLeftJustify);
+            label->SetAlignment(TRtLabel::taLeftJustify);
         label->SetXPosition(left + width() - m_captionWidth - m_borderCaptionGap);
         m_captionWidth += m_captionScalingsGap;
         break;
@@ -844,13 +850,13 @@ void TRtAxis::PlaceAxisCaption()
     }
     if (Vertical()) {
         switch (m_captionAlignment) {
-        case TRtAxisKinds::taLeftJustify:
+        case TRtLabel::taLeftJustify:
             labelTop = top + OriginY() + PixelLength() - m_captionHeight;
             break;
-        case TRtAxisKinds::taRightJustify:
+        case TRtLabel::taRightJustify:
             labelTop = top + OriginY();
             break;
-        case TRtAxisKinds::taCenter:
+        case TRtLabel::taCenter:
             labelTop = top + OriginY() + (PixelLength() - m_captionHeight) / 2;
             break;
         }
@@ -970,9 +976,13 @@ void TRtAxis::changeEvent(QEvent* event)
 void TRtAxis::setVisible(bool visible)
 {
     const bool wasVisible = Visible();
-    QWidget::setVisible(visible);
-    if (visible == wasVisible)
+    if (visible == wasVisible) {
+        QWidget::setVisible(visible);
         return;
+    }
+    if (m_undoStack)
+        m_undoStack->RecordVisibility(this, wasVisible);
+    QWidget::setVisible(visible);
     if (m_captionLabel) {
         ApplyCaptionText();
         if (!visible)

@@ -6,6 +6,7 @@
 #include "RtMarkup.h"
 #include "TRtAxisKinds.h"
 #include "TRtAxisScale.h"
+#include "TRtLabel.h"
 
 #include <QFont>
 #include <QList>
@@ -20,7 +21,6 @@ namespace qlx {
 
 class IRtAxisHost;
 class IRtAxisSeries;
-class TRtAxisCaptionLabel;
 class TRtRealVector;
 
 // One axis of a graph: the range it shows, the scaling and automatic range
@@ -34,7 +34,7 @@ class TRtAxis : public QWidget {
     Q_PROPERTY(QStringList Rubrics READ Rubrics WRITE SetRubrics)
     Q_PROPERTY(bool VerticalRubrics READ VerticalRubrics WRITE SetVerticalRubrics)
     Q_PROPERTY(bool HorizontalCaptionOnVerticalAxis READ HorizontalCaptionOnVerticalAxis WRITE SetHorizontalCaptionOnVerticalAxis)
-    Q_PROPERTY(qlx::TRtAxisKinds::TAlignment CaptionAlignment READ CaptionAlignment WRITE SetCaptionAlignment)
+    Q_PROPERTY(qlx::TRtLabel::TAlignment CaptionAlignment READ CaptionAlignment WRITE SetCaptionAlignment)
     Q_PROPERTY(int RangeExponent READ RangeExponent)
     Q_PROPERTY(QFont Font READ Font WRITE SetFont)
     Q_PROPERTY(qlx::IRtUndoRecorder* UndoStack READ UndoStack WRITE SetUndoStack)
@@ -97,8 +97,8 @@ public:
     void SetVerticalRubrics(bool on);
     bool HorizontalCaptionOnVerticalAxis() const { return m_horizontalCaption; }
     void SetHorizontalCaptionOnVerticalAxis(bool on);
-    TRtAxisKinds::TAlignment CaptionAlignment() const { return m_captionAlignment; }
-    void SetCaptionAlignment(TRtAxisKinds::TAlignment alignment);
+    TRtLabel::TAlignment CaptionAlignment() const { return m_captionAlignment; }
+    void SetCaptionAlignment(TRtLabel::TAlignment alignment);
     int RangeExponent() const { return m_scale.RangeExponent; }
     QFont Font() const { return font(); }
     void SetFont(const QFont& font);
@@ -268,7 +268,7 @@ public:
     int CaptionWidth() const { return m_captionWidth; }
     int ExponentLabelWidth() const { return m_exponentLabelWidth; }
     // The caption label (on the axis's parent); hidden until placed.
-    QWidget* CaptionLabel() const;
+    TRtLabel* CaptionLabel() const;
 
     bool RelayoutPending() const { return m_relayoutPending; }
     void SetRelayoutPending(bool pending) { m_relayoutPending = pending; }
@@ -303,7 +303,7 @@ private:
     QStringList m_rubrics;
     bool m_verticalRubrics = false;
     bool m_horizontalCaption = false;
-    TRtAxisKinds::TAlignment m_captionAlignment = TRtAxisKinds::taCenter;
+    TRtLabel::TAlignment m_captionAlignment = TRtLabel::taCenter;
     QPointer<IRtUndoRecorder> m_undoStack;
     double m_slaveOffset = 0;
     double m_slaveSlope = 1;
@@ -354,7 +354,7 @@ private:
     int m_captionHeight = 0;
     int m_captionWidth = 0;
     int m_exponentLabelWidth = 0;
-    QPointer<TRtAxisCaptionLabel> m_captionLabel;
+    QPointer<TRtLabel> m_captionLabel;
 
     bool m_relayoutPending = false;
     bool m_rangeStale = true;

@@ -31,10 +31,6 @@ public:
     };
     Q_ENUM(TRtAxEndRounding)
 
-    // Where the caption stands along the axis.
-    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-    Q_ENUM(TAlignment)
-
     // Units of the date-time plan, coarsest first.
     enum TRtDateUnit { DuYear, DuMonth, DuDay, DuHour, DuMinute, DuSecond, DuMillisecond };
     Q_ENUM(TRtDateUnit)
