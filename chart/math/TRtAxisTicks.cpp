@@ -104,7 +104,10 @@ TRtTickPlan BuildLogTicks(TRtAxisScale& s, const TRtTickOptions& options)
     const double stopLimit = s.Stop * (1 + 1e-12);
     const bool ee = s.Scaling == AxLogEE;
     auto labelText = [&](double value, int exponent) {
-        return ee ? QStringLiteral("10\\+ ") + QString::number(exponent) : FloatToTextTrimmed(value);
+        if (ee)
+            return QStringLiteral("10\\+ ") + QString::number(exponent);
+        // Fourteen decimals would print the smallest decades as "0.".
+        return value < 1e-14 ? FloatToTextGeneral(value) : FloatToTextTrimmed(value);
     };
     // A guard against absurd parts: an axis never needs more ticks than this.
     constexpr int kMaxTicks = 100000;

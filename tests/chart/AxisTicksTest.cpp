@@ -189,6 +189,13 @@ TEST(LogTicks, SubUnitValuesReadAsDecimals)
     EXPECT_EQ(Texts(plan), (Strings{"0.001", "0.01", "0.1"}));
 }
 
+TEST(LogTicks, TheSmallestDecadesNeverReadZero)
+{
+    TRtAxisScale s = Prepared(AxLog, 1e-16, 1e-13);
+    const TRtTickPlan plan = BuildLogTicks(s, {});
+    EXPECT_EQ(Texts(plan), (Strings{"1E-16", "1E-15", "0.00000000000001", "0.0000000000001"}));
+}
+
 TEST(LogTicks, ManyDecadesLabelEveryGroupWhereverTheAxisStarts)
 {
     TRtAxisScale s = Prepared(AxLogEE, 1e-10, 1e5, RndToMajor);

@@ -23,7 +23,11 @@ public:
     void RecordVector(TRtLiveVector*) override {}
     void BeginGroup() override {}
     void EndGroup() override {}
+    void RecordVisibility(QObject*, bool visible) override { visibilities.push_back(visible); }
+    void RecordControl(QObject*, QObject*) override { ++controls; }
     int components = 0;
+    int controls = 0;
+    std::vector<bool> visibilities;
 };
 
 class FakeSeries : public IRtAxisSeries {
@@ -99,6 +103,21 @@ TEST(AxisProperties, SettersSnapshotOnlyRealChanges)
     axis.SetSlaveSlope(0);
     EXPECT_DOUBLE_EQ(axis.SlaveSlope(), 1);
     EXPECT_EQ(recorder.components, 2);
+}
+
+TEST(AxisProperties, VisibilityAndDestructionAreRecorded)
+{
+    LoggingRecorder recorder;
+    {
+        QWidget graph;
+        auto* axis = new TRtAxis(&graph);
+        axis->SetUndoStack(&recorder);
+        axis->hide();
+        axis->hide();
+        axis->show();
+        EXPECT_EQ(recorder.visibilities, (std::vector<bool>{true, false}));
+    }
+    EXPECT_EQ(recorder.controls, 1);
 }
 
 TEST(AxisProperties, TickPartsOnlyWithoutAutomaticTicks)
@@ -320,6 +339,41 @@ TEST(AxisAutoRange, HiddenDataBeyondAFixedRange)
     axis.AddSeries(&series);
     axis.UpdateAutoRange();
     EXPECT_TRUE(axis.HasHiddenData());
+}
+
+TEST(AxisTicks, EventsSeeTheTicksAndEveryLabel)
+{
+    QWidget graph;
+    auto* axis = new TRtAxis(&graph);
+    axis->SetPosition(AxBottomPos);
+    axis->SetStart(0);
+    axis->SetStop(200000);
+    axis->PrepareOwnScale();
+    int ticksAsked = 0;
+    std::vector<double> values;
+    axis->OnGetTicks = [&](TRtAxis*) { ++ticksAsked; };
+    axis->OnGetScaleLabel = [&](TRtAxis*, double value, QString& text) {
+        values.push_back(value);
+        text = QStringLiteral("<") + text + QStringLiteral(">");
+    };
+    axis->BuildTicks();
+    EXPECT_EQ(ticksAsked, 1);
+    EXPECT_EQ(values, (std::vector<double>{0, 50000, 100000, 150000, 200000, 5}));
+    EXPECT_EQ(axis->ScaleLabels().front().Text, "<0.0>");
+    EXPECT_EQ(axis->TickCount(), 41);
+    EXPECT_FALSE(axis->TicksStale());
+}
+
+TEST(AxisTicks, HiddenAxisBuildsNothing)
+{
+    QWidget graph;
+    auto* axis = new TRtAxis(&graph);
+    axis->hide();
+    int ticksAsked = 0;
+    axis->OnGetTicks = [&](TRtAxis*) { ++ticksAsked; };
+    axis->BuildTicks();
+    EXPECT_EQ(ticksAsked, 0);
+    EXPECT_FALSE(axis->TicksStale());
 }
 
 } // namespace
