@@ -1,9 +1,8 @@
 #include "TRtRegression.h"
 
 #include "RtMessages.h"
+#include "RtPolynomialSolve.h"
 #include "TRtCustomRealVector.h"
-
-#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,6 @@ namespace qlx {
 namespace {
 
 constexpr double kOverflow = 1.7e308;
-constexpr double kRankThreshold = 1e-10;
 
 struct Taken {
     TRtRealArray x, y, w;
@@ -220,48 +218,12 @@ void PolynomialRegression(const TRtRegressionInput& in, TRtPolynomialRegressionR
     rec.AverageX = sx / S;
     rec.AverageY = sy / S;
 
-    // Householder QR on the weighted Vandermonde matrix of t = (x - centre)/half:
-    // the normal equations square its condition number and fail ("not positive
-    // definite") or lose most digits from degree five on.
-    double lo = INFINITY, hi = -INFINITY;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        if (p.w[i] > 0) {
-            lo = std::min(lo, p.x[i]);
-            hi = std::max(hi, p.x[i]);
-        }
-    }
-    const double centre = 0.5 * (lo + hi);
-    const double half = hi > lo ? 0.5 * (hi - lo) : 1.0;
-    const int n = int(p.x.size());
-    Eigen::MatrixXd V(n, m);
-    Eigen::VectorXd b(n);
-    for (int i = 0; i < n; ++i) {
-        const double sw = std::sqrt(p.w[i]);
-        const double t = (p.x[i] - centre) / half;
-        double tk = sw;
-        for (int k = 0; k < m; ++k) {
-            V(i, k) = tk;
-            tk *= t;
-        }
-        b(i) = sw * p.y[i];
-    }
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(V);
-    qr.setThreshold(kRankThreshold);
-    if (qr.rank() < m)
+    TRtRealArray coef;
+    if (!SolvePolynomialLeastSquares(p.x, p.y, &p.w, order, coef))
         throw EMathError(RtMsg::CholeskyNotPositive);
-    const Eigen::VectorXd u = qr.solve(b);
-
-    // Back to powers of X by Horner's rule on polynomials in t = a·X + c.
-    const double a = 1.0 / half, c = -centre / half;
-    TRtRealArray coef(std::size_t(m), 0.0);
-    coef[0] = u(m - 1);
-    for (int k = m - 2; k >= 0; --k) {
-        for (int j = m - 1; j >= 1; --j)
-            coef[j] = coef[j] * c + coef[j - 1] * a;
-        coef[0] = coef[0] * c + u(k);
-    }
     rec.Coefficients = coef;
 
+    const int n = int(p.x.size());
     double Sxx = 0, Syy = 0, chi = 0;
     for (int i = 0; i < n; ++i) {
         const double w = p.w[i];

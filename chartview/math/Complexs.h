@@ -2,10 +2,12 @@
 
 namespace qlx {
 
-// One value of the spectrum arrays: two single-precision reals, 8 bytes.
+// One value of the spectrum arrays: two single-precision reals, 8 bytes. A plain
+// aggregate: TSingleComplex{} and std::vector<TSingleComplex>(n) are zero, while
+// the transform's work arrays are not cleared on every pass.
 struct TSingleComplex {
-    float re = 0.0f;
-    float im = 0.0f;
+    float re;
+    float im;
 };
 static_assert(sizeof(TSingleComplex) == 8);
 

@@ -25,18 +25,20 @@ constexpr float c5_4 = -1.5388417f;    // -(sin(2π/5) + sin(4π/5))
 constexpr float c5_5 = 0.36327127f;    // sin(2π/5) - sin(4π/5)
 constexpr float c8 = 0.70710677f;      // sqrt(1/2)
 
+#define QLX_FFT_INLINE inline __attribute__((always_inline))
+
 inline C add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
 inline C sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
 inline C scale(float s, C a) { return {s * a.re, s * a.im}; }
 
-void kernel2(C* z)
+QLX_FFT_INLINE void kernel2(C* z)
 {
     const C a = z[0], b = z[1];
     z[0] = add(a, b);
     z[1] = sub(a, b);
 }
 
-void kernel3(C* z)
+QLX_FFT_INLINE void kernel3(C* z)
 {
     const C t = add(z[1], z[2]);
     const C z0 = add(z[0], t);
@@ -47,7 +49,7 @@ void kernel3(C* z)
     z[2] = sub(s, m);
 }
 
-inline void dft4(C z0, C z1, C z2, C z3, C& o0, C& o1, C& o2, C& o3)
+QLX_FFT_INLINE void dft4(C z0, C z1, C z2, C z3, C& o0, C& o1, C& o2, C& o3)
 {
     const C t1 = add(z0, z2), t2 = add(z1, z3);
     const C m2 = sub(z0, z2);
@@ -58,9 +60,9 @@ inline void dft4(C z0, C z1, C z2, C z3, C& o0, C& o1, C& o2, C& o3)
     o3 = sub(m2, m3);
 }
 
-void kernel4(C* z) { dft4(z[0], z[1], z[2], z[3], z[0], z[1], z[2], z[3]); }
+QLX_FFT_INLINE void kernel4(C* z) { dft4(z[0], z[1], z[2], z[3], z[0], z[1], z[2], z[3]); }
 
-inline void dft5(C z0, C z1, C z2, C z3, C z4, C& o0, C& o1, C& o2, C& o3, C& o4)
+QLX_FFT_INLINE void dft5(C z0, C z1, C z2, C z3, C z4, C& o0, C& o1, C& o2, C& o3, C& o4)
 {
     const C t1 = add(z1, z4), t2 = add(z2, z3), t3 = sub(z1, z4), t4 = sub(z3, z2);
     const C t5 = add(t1, t2);
@@ -81,9 +83,9 @@ inline void dft5(C z0, C z1, C z2, C z3, C z4, C& o0, C& o1, C& o2, C& o3, C& o4
     o4 = sub(s2, s3);
 }
 
-void kernel5(C* z) { dft5(z[0], z[1], z[2], z[3], z[4], z[0], z[1], z[2], z[3], z[4]); }
+QLX_FFT_INLINE void kernel5(C* z) { dft5(z[0], z[1], z[2], z[3], z[4], z[0], z[1], z[2], z[3], z[4]); }
 
-void kernel8(C* z)
+QLX_FFT_INLINE void kernel8(C* z)
 {
     C e0, e1, e2, e3, o0, o1, o2, o3;
     dft4(z[0], z[2], z[4], z[6], e0, e1, e2, e3);
@@ -98,7 +100,7 @@ void kernel8(C* z)
 }
 
 // Radix 10 as a prime-factor split 2·5, so it needs no twiddles of its own.
-void kernel10(C* z)
+QLX_FFT_INLINE void kernel10(C* z)
 {
     C a0, a1, a2, a3, a4, b0, b1, b2, b3, b4;
     dft5(z[0], z[2], z[4], z[6], z[8], a0, a1, a2, a3, a4);
@@ -147,45 +149,73 @@ void oddRadix(int r, C* z, const C* table, C* v, C* u)
     z[0] = sum;
 }
 
-// e^(-2πik/r) by repeated single-precision products of the first entry.
+// Products of a complex step in double, each rounded once when stored: the
+// tables stay repeated products (no sine and cosine per value), but their error
+// no longer grows with the length of the chain. Rounded at every step, it reached
+// 1.6e-4 of the peak at 44,100 points.
+struct StepD {
+    double re, im;
+};
+
+inline StepD mulD(StepD a, StepD b)
+{
+    return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
+}
+
+inline C toSingle(StepD a)
+{
+    return {static_cast<float>(a.re), static_cast<float>(a.im)};
+}
+
+inline C mulF(C a, C b)
+{
+    return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
+}
+
+// e^(-2πik/r) for k = 0..r-1.
 void trigTable(int r, C* table)
 {
-    table[0] = C{1.0f, 0.0f};
-    if (r < 2)
-        return;
     const double angle = 2.0 * M_PI / r;
-    table[1] = ComplexMake(std::cos(angle), -std::sin(angle));
-    for (int k = 2; k < r; ++k)
-        table[k] = ComplexMul(table[k - 1], table[1]);
+    const StepD step{std::cos(angle), -std::sin(angle)};
+    StepD w{1.0, 0.0};
+    for (int k = 0; k < r; ++k) {
+        table[k] = toSingle(w);
+        w = mulD(w, step);
+    }
 }
 
 template <typename Kernel>
-void runPass(C* y, int sofar, int r, int remain, Kernel&& kernel)
+void runPass(C* y, int sofar, int r, int remain, Kernel kernel)
 {
     C tw[cMaxPrimeFactor];
     C z[cMaxPrimeFactor];
-    const double omega = 2.0 * M_PI / (double(sofar) * r);
-    const C step = ComplexMake(std::cos(omega), -std::sin(omega));
-    C w{1.0f, 0.0f};
     const int stride = sofar * r;
+    if (sofar == 1) {
+        // First pass: each group is r neighbours and needs no twiddles.
+        for (int g = 0; g < remain; ++g)
+            kernel(y + g * stride);
+        return;
+    }
+    const double omega = 2.0 * M_PI / (double(sofar) * r);
+    const StepD step{std::cos(omega), -std::sin(omega)};
+    StepD w{1.0, 0.0};
     for (int d = 0; d < sofar; ++d) {
-        const bool twiddled = sofar > 1 && d > 0;
-        if (sofar > 1) {
-            tw[0] = C{1.0f, 0.0f};
-            if (r > 1)
-                tw[1] = w;
-            for (int k = 2; k < r; ++k)
-                tw[k] = ComplexMul(w, tw[k - 1]);
-            w = ComplexMul(step, w);
+        if (d > 0) {
+            StepD wk = w;
+            for (int k = 1; k < r; ++k) {
+                tw[k] = toSingle(wk);
+                wk = mulD(wk, w);
+            }
         }
+        w = mulD(w, step);
         for (int g = 0; g < remain; ++g) {
             C* base = y + d + g * stride;
-            if (twiddled) {
-                z[0] = base[0];
+            z[0] = base[0];
+            if (d > 0) {
                 for (int k = 1; k < r; ++k)
-                    z[k] = ComplexMul(base[k * sofar], tw[k]);
+                    z[k] = mulF(base[k * sofar], tw[k]);
             } else {
-                for (int k = 0; k < r; ++k)
+                for (int k = 1; k < r; ++k)
                     z[k] = base[k * sofar];
             }
             kernel(z);
@@ -195,39 +225,101 @@ void runPass(C* y, int sofar, int r, int remain, Kernel&& kernel)
     }
 }
 
+// The same pass for a fixed radix: the group lives in registers.
+template <int R, void (*kernel)(C*)>
+void runFixed(C* y, int sofar, int remain)
+{
+    const int stride = sofar * R;
+    if (sofar == 1) {
+        for (int g = 0; g < remain; ++g)
+            kernel(y + g * stride);
+        return;
+    }
+    C tw[R];
+    C z[R];
+    const double omega = 2.0 * M_PI / (double(sofar) * R);
+    const StepD step{std::cos(omega), -std::sin(omega)};
+    StepD w{1.0, 0.0};
+    for (int g = 0; g < remain; ++g) {
+        C* base = y + g * stride;
+#pragma GCC unroll 10
+        for (int k = 0; k < R; ++k)
+            z[k] = base[k * sofar];
+        kernel(z);
+#pragma GCC unroll 10
+        for (int k = 0; k < R; ++k)
+            base[k * sofar] = z[k];
+    }
+    for (int d = 1; d < sofar; ++d) {
+        w = mulD(w, step);
+        // w^k as products of lower powers (w^k = w^(k/2)·w^(k-k/2)): a short
+        // dependency chain instead of R - 1 multiplications in a row.
+        StepD wk[R];
+        wk[1] = w;
+#pragma GCC unroll 10
+        for (int k = 2; k < R; ++k)
+            wk[k] = mulD(wk[k / 2], wk[k - k / 2]);
+#pragma GCC unroll 10
+        for (int k = 1; k < R; ++k)
+            tw[k] = toSingle(wk[k]);
+        for (int g = 0; g < remain; ++g) {
+            C* base = y + d + g * stride;
+            z[0] = base[0];
+#pragma GCC unroll 10
+            for (int k = 1; k < R; ++k)
+                z[k] = mulF(base[k * sofar], tw[k]);
+            kernel(z);
+#pragma GCC unroll 10
+            for (int k = 0; k < R; ++k)
+                base[k * sofar] = z[k];
+        }
+    }
+}
+
+// Kept out of line so that its large tables do not weigh on the fixed passes.
+__attribute__((noinline)) void oddPass(C* y, int sofar, int r, int remain)
+{
+    C table[cMaxPrimeFactor];
+    C v[kMaxHalf + 1];
+    C u[kMaxHalf + 1];
+    trigTable(r, table);
+    runPass(y, sofar, r, remain, [&](C* z) { oddRadix(r, z, table, v, u); });
+}
+
 void FFTPass(C* y, int sofar, int r, int remain)
 {
     switch (r) {
     case 1:
         return;
-    case 2: runPass(y, sofar, r, remain, kernel2); return;
-    case 3: runPass(y, sofar, r, remain, kernel3); return;
-    case 4: runPass(y, sofar, r, remain, kernel4); return;
-    case 5: runPass(y, sofar, r, remain, kernel5); return;
-    case 8: runPass(y, sofar, r, remain, kernel8); return;
-    case 10: runPass(y, sofar, r, remain, kernel10); return;
-    default: {
-        C table[cMaxPrimeFactor];
-        C v[kMaxHalf + 1];
-        C u[kMaxHalf + 1];
-        trigTable(r, table);
-        runPass(y, sofar, r, remain, [&](C* z) { oddRadix(r, z, table, v, u); });
+    case 2: runFixed<2, kernel2>(y, sofar, remain); return;
+    case 3: runFixed<3, kernel3>(y, sofar, remain); return;
+    case 4: runFixed<4, kernel4>(y, sofar, remain); return;
+    case 5: runFixed<5, kernel5>(y, sofar, remain); return;
+    case 8: runFixed<8, kernel8>(y, sofar, remain); return;
+    case 10: runFixed<10, kernel10>(y, sofar, remain); return;
+    default:
+        oddPass(y, sofar, r, remain);
         return;
-    }
     }
 }
 
 // Mixed-radix digit reversal: output i = d1 + f1·(d2 + f2·(d3 + …)) takes input
-// Σ dj·remain_j, walked with one counter per digit.
+// Σ dj·remain_j, walked with one counter per digit; the fastest digit runs in a
+// tight inner loop.
 void FFTPermute(const C* in, C* out, int n, int count, const int* f, const int* remain)
 {
     int digit[cMaxFactorCount + 2] = {};
     int src = 0;
-    for (int i = 0; i < n - 1; ++i) {
-        out[i] = in[src];
-        src += remain[1];
-        ++digit[1];
-        int j = 1;
+    int i = 0;
+    const int f1 = f[1], step1 = remain[1];
+    while (i < n) {
+        for (int d = 0; d < f1; ++d)
+            out[i++] = in[src + d * step1];
+        if (i >= n)
+            break;
+        int j = 2;
+        src += remain[2];
+        ++digit[2];
         while (j <= count && digit[j] == f[j]) {
             digit[j] = 0;
             src += remain[j + 1] - remain[j - 1];
@@ -235,7 +327,6 @@ void FFTPermute(const C* in, C* out, int n, int count, const int* f, const int* 
             ++digit[j];
         }
     }
-    out[n - 1] = in[n - 1];
 }
 
 } // namespace

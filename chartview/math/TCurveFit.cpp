@@ -1,6 +1,6 @@
 #include "TCurveFit.h"
 
-#include <Eigen/Dense>
+#include "RtPolynomialSolve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,6 @@ namespace qlx {
 namespace {
 constexpr int kPowerSums = 18;
 constexpr int kMomentSums = 9;
-// Relative size of the smallest QR pivot that still counts as a column of its own.
-constexpr double kRankThreshold = 1e-10;
 } // namespace
 
 void TCurveFit::Subset::add(double x, double y)
@@ -125,49 +123,14 @@ bool TCurveFit::PolynomialFit(int order, std::vector<double>& coefficients, doub
         return false;
     const int m = order + 1;
 
-    // Householder QR of the Vandermonde matrix in t = (x - centre)/halfSpan: the
-    // normal equations square the condition number and lose every digit for a
-    // cubic over a few milliseconds or a quintic over 0..20.
-    double lo = PointX(1), hi = PointX(1);
-    for (int i = 2; i <= m_n; ++i) {
-        lo = std::min(lo, PointX(i));
-        hi = std::max(hi, PointX(i));
-    }
-    const double centre = 0.5 * (lo + hi);
-    const double half = hi > lo ? 0.5 * (hi - lo) : 1.0;
-
-    Eigen::MatrixXd V(m_n, m);
-    Eigen::VectorXd Y(m_n);
+    TRtRealArray xs(static_cast<std::size_t>(m_n)), ys(static_cast<std::size_t>(m_n));
     for (int i = 0; i < m_n; ++i) {
-        const double t = (PointX(i + 1) - centre) / half;
-        double tk = 1.0;
-        for (int k = 0; k < m; ++k) {
-            V(i, k) = tk;
-            tk *= t;
-        }
-        Y(i) = PointY(i + 1);
+        xs[std::size_t(i)] = PointX(i + 1);
+        ys[std::size_t(i)] = PointY(i + 1);
     }
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(V);
-    qr.setThreshold(kRankThreshold);
-    bool ok = qr.rank() == m;
-
-    coefficients.assign(std::size_t(m), 0.0);
-    if (ok) {
-        const Eigen::VectorXd b = qr.solve(Y);
-        // Back to powers of x: Horner's rule on polynomials with t = a·x + c.
-        const double a = 1.0 / half, c = -centre / half;
-        std::vector<double> p(std::size_t(m), 0.0);
-        p[0] = b(m - 1);
-        for (int k = m - 2; k >= 0; --k) {
-            for (int j = m - 1; j >= 1; --j)
-                p[j] = p[j] * c + p[j - 1] * a;
-            p[0] = p[0] * c + b(k);
-        }
-        coefficients = p;
-        ok = std::all_of(p.begin(), p.end(), [](double v) { return std::isfinite(v); });
-        if (!ok)
-            coefficients.assign(std::size_t(m), 0.0);
-    }
+    const bool ok = SolvePolynomialLeastSquares(xs, ys, nullptr, order, coefficients);
+    if (!ok)
+        coefficients.assign(std::size_t(m), 0.0);
 
     const double mean = m_sy / m_n;
     double sst = 0.0, sse = 0.0;
