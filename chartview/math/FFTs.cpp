@@ -6,6 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qlx {
 
 namespace {
@@ -27,55 +31,83 @@ constexpr float c8 = 0.70710677f;      // sqrt(1/2)
 
 #define QLX_FFT_INLINE inline __attribute__((always_inline))
 
-inline C add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
-inline C sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
-inline C scale(float s, C a) { return {s * a.re, s * a.im}; }
+// The kernels are written once over a "lane" type: one complex value (C) or, with
+// SSE2, two complex values side by side (C2) so that two groups or two columns go
+// through a kernel at once with exactly the same arithmetic.
+QLX_FFT_INLINE C add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
+QLX_FFT_INLINE C sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
+QLX_FFT_INLINE C scale(float s, C a) { return {s * a.re, s * a.im}; }
+// -i·a and i·a.
+QLX_FFT_INLINE C mulMinusI(C a) { return {a.im, -a.re}; }
+QLX_FFT_INLINE C mulPlusI(C a) { return {-a.im, a.re}; }
 
-QLX_FFT_INLINE void kernel2(C* z)
+#if defined(__SSE2__)
+struct C2 {
+    __m128 v;
+};
+QLX_FFT_INLINE C2 add(C2 a, C2 b) { return {_mm_add_ps(a.v, b.v)}; }
+QLX_FFT_INLINE C2 sub(C2 a, C2 b) { return {_mm_sub_ps(a.v, b.v)}; }
+QLX_FFT_INLINE C2 scale(float s, C2 a) { return {_mm_mul_ps(_mm_set1_ps(s), a.v)}; }
+QLX_FFT_INLINE __m128 swapReIm(__m128 a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)); }
+QLX_FFT_INLINE C2 mulMinusI(C2 a)
 {
-    const C a = z[0], b = z[1];
+    return {_mm_xor_ps(swapReIm(a.v), _mm_castsi128_ps(_mm_set_epi32(int(0x80000000), 0, int(0x80000000), 0)))};
+}
+QLX_FFT_INLINE C2 mulPlusI(C2 a)
+{
+    return {_mm_xor_ps(swapReIm(a.v), _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000), 0, int(0x80000000))))};
+}
+#endif
+
+template <typename T>
+QLX_FFT_INLINE void kernel2(T* z)
+{
+    const T a = z[0], b = z[1];
     z[0] = add(a, b);
     z[1] = sub(a, b);
 }
 
-QLX_FFT_INLINE void kernel3(C* z)
+template <typename T>
+QLX_FFT_INLINE void kernel3(T* z)
 {
-    const C t = add(z[1], z[2]);
-    const C z0 = add(z[0], t);
-    const C s = add(z0, scale(c3_1, t));
-    const C m = scale(c3_2, C{z[1].im - z[2].im, z[2].re - z[1].re});
+    const T t = add(z[1], z[2]);
+    const T z0 = add(z[0], t);
+    const T s = add(z0, scale(c3_1, t));
+    const T m = scale(c3_2, mulMinusI(sub(z[1], z[2])));
     z[0] = z0;
     z[1] = add(s, m);
     z[2] = sub(s, m);
 }
 
-QLX_FFT_INLINE void dft4(C z0, C z1, C z2, C z3, C& o0, C& o1, C& o2, C& o3)
+template <typename T>
+QLX_FFT_INLINE void dft4(T z0, T z1, T z2, T z3, T& o0, T& o1, T& o2, T& o3)
 {
-    const C t1 = add(z0, z2), t2 = add(z1, z3);
-    const C m2 = sub(z0, z2);
-    const C m3{z1.im - z3.im, z3.re - z1.re};
+    const T t1 = add(z0, z2), t2 = add(z1, z3);
+    const T m2 = sub(z0, z2);
+    const T m3 = mulMinusI(sub(z1, z3));
     o0 = add(t1, t2);
     o2 = sub(t1, t2);
     o1 = add(m2, m3);
     o3 = sub(m2, m3);
 }
 
-QLX_FFT_INLINE void kernel4(C* z) { dft4(z[0], z[1], z[2], z[3], z[0], z[1], z[2], z[3]); }
+template <typename T>
+QLX_FFT_INLINE void kernel4(T* z) { dft4(z[0], z[1], z[2], z[3], z[0], z[1], z[2], z[3]); }
 
-QLX_FFT_INLINE void dft5(C z0, C z1, C z2, C z3, C z4, C& o0, C& o1, C& o2, C& o3, C& o4)
+template <typename T>
+QLX_FFT_INLINE void dft5(T z0, T z1, T z2, T z3, T z4, T& o0, T& o1, T& o2, T& o3, T& o4)
 {
-    const C t1 = add(z1, z4), t2 = add(z2, z3), t3 = sub(z1, z4), t4 = sub(z3, z2);
-    const C t5 = add(t1, t2);
-    const C s0 = add(z0, t5);
-    const C m1 = scale(c5_1, t5);
-    const C m2 = scale(c5_2, sub(t1, t2));
-    const C t34 = add(t3, t4);
-    const C m3 = scale(c5_3, C{-t34.im, t34.re});
-    const C m4 = scale(c5_4, C{-t4.im, t4.re});
-    const C m5 = scale(c5_5, C{-t3.im, t3.re});
-    const C s3 = sub(m3, m4), s5 = add(m3, m5);
-    const C s1 = add(s0, m1);
-    const C s2 = add(s1, m2), s4 = sub(s1, m2);
+    const T t1 = add(z1, z4), t2 = add(z2, z3), t3 = sub(z1, z4), t4 = sub(z3, z2);
+    const T t5 = add(t1, t2);
+    const T s0 = add(z0, t5);
+    const T m1 = scale(c5_1, t5);
+    const T m2 = scale(c5_2, sub(t1, t2));
+    const T m3 = scale(c5_3, mulPlusI(add(t3, t4)));
+    const T m4 = scale(c5_4, mulPlusI(t4));
+    const T m5 = scale(c5_5, mulPlusI(t3));
+    const T s3 = sub(m3, m4), s5 = add(m3, m5);
+    const T s1 = add(s0, m1);
+    const T s2 = add(s1, m2), s4 = sub(s1, m2);
     o0 = s0;
     o1 = add(s2, s3);
     o2 = add(s4, s5);
@@ -83,16 +115,18 @@ QLX_FFT_INLINE void dft5(C z0, C z1, C z2, C z3, C z4, C& o0, C& o1, C& o2, C& o
     o4 = sub(s2, s3);
 }
 
-QLX_FFT_INLINE void kernel5(C* z) { dft5(z[0], z[1], z[2], z[3], z[4], z[0], z[1], z[2], z[3], z[4]); }
+template <typename T>
+QLX_FFT_INLINE void kernel5(T* z) { dft5(z[0], z[1], z[2], z[3], z[4], z[0], z[1], z[2], z[3], z[4]); }
 
-QLX_FFT_INLINE void kernel8(C* z)
+template <typename T>
+QLX_FFT_INLINE void kernel8(T* z)
 {
-    C e0, e1, e2, e3, o0, o1, o2, o3;
+    T e0, e1, e2, e3, o0, o1, o2, o3;
     dft4(z[0], z[2], z[4], z[6], e0, e1, e2, e3);
     dft4(z[1], z[3], z[5], z[7], o0, o1, o2, o3);
-    o1 = scale(c8, C{o1.re + o1.im, o1.im - o1.re});
-    o2 = C{o2.im, -o2.re};
-    o3 = scale(c8, C{o3.im - o3.re, -(o3.im + o3.re)});
+    o1 = scale(c8, add(o1, mulMinusI(o1)));
+    o2 = mulMinusI(o2);
+    o3 = scale(c8, sub(mulMinusI(o3), o3));
     z[0] = add(e0, o0); z[4] = sub(e0, o0);
     z[1] = add(e1, o1); z[5] = sub(e1, o1);
     z[2] = add(e2, o2); z[6] = sub(e2, o2);
@@ -100,9 +134,10 @@ QLX_FFT_INLINE void kernel8(C* z)
 }
 
 // Radix 10 as a prime-factor split 2·5, so it needs no twiddles of its own.
-QLX_FFT_INLINE void kernel10(C* z)
+template <typename T>
+QLX_FFT_INLINE void kernel10(T* z)
 {
-    C a0, a1, a2, a3, a4, b0, b1, b2, b3, b4;
+    T a0, a1, a2, a3, a4, b0, b1, b2, b3, b4;
     dft5(z[0], z[2], z[4], z[6], z[8], a0, a1, a2, a3, a4);
     dft5(z[5], z[7], z[9], z[1], z[3], b0, b1, b2, b3, b4);
     z[0] = add(a0, b0); z[5] = sub(a0, b0);
@@ -113,7 +148,69 @@ QLX_FFT_INLINE void kernel10(C* z)
 }
 
 // Any other odd prime: the symmetric O(r²) DFT on the half sums v and half
-// differences u of mirrored inputs.
+// differences u of mirrored inputs. With SSE2 both outputs of a pair (z_j and
+// z_(r-j)) are accumulated in one register: the same products and sums.
+#if defined(__SSE2__)
+void oddRadix(int r, C* z, const C* table, __m128* A, __m128* B)
+{
+    const int h = (r + 1) / 2;
+    for (int m = 1; m < h; ++m) {
+        const C a = z[m], b = z[r - m];
+        const float vre = a.re + b.re, vim = a.im - b.im;
+        const float ure = a.re - b.re, uim = a.im + b.im;
+        A[m] = _mm_setr_ps(vre, uim, vre, uim);
+        B[m] = _mm_setr_ps(vim, -ure, -vim, ure);
+    }
+    const C z0 = z[0];
+    const __m128 start = _mm_setr_ps(z0.re, z0.im, z0.re, z0.im);
+    // Four outputs pairs at a time: independent sums, each in its own order.
+    constexpr int kLanes = 4;
+    int j = 1;
+    for (; j + kLanes <= h; j += kLanes) {
+        __m128 acc[kLanes];
+        int k[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            acc[l] = start;
+            k[l] = j + l;
+        }
+        for (int m = 1; m < h; ++m) {
+#pragma GCC unroll 4
+            for (int l = 0; l < kLanes; ++l) {
+                const __m128 c = _mm_load1_ps(&table[k[l]].re), sn = _mm_load1_ps(&table[k[l]].im);
+                acc[l] = _mm_add_ps(acc[l], _mm_add_ps(_mm_mul_ps(c, A[m]), _mm_mul_ps(sn, B[m])));
+                k[l] += j + l;
+                if (k[l] >= r)
+                    k[l] -= r;
+            }
+        }
+        for (int l = 0; l < kLanes; ++l) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(z + (r - j - l)), acc[l]);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(z + j + l), acc[l]);
+        }
+    }
+    for (; j < h; ++j) {
+        __m128 acc = start; // (z_(r-j), z_j)
+        int k = j;
+        for (int m = 1; m < h; ++m) {
+            const __m128 c = _mm_load1_ps(&table[k].re), sn = _mm_load1_ps(&table[k].im);
+            acc = _mm_add_ps(acc, _mm_add_ps(_mm_mul_ps(c, A[m]), _mm_mul_ps(sn, B[m])));
+            k += j;
+            if (k >= r)
+                k -= r;
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(z + (r - j)), acc);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(z + j), acc);
+    }
+    C sum = z0;
+    for (int m = 1; m < h; ++m) {
+        float lanes[4];
+        _mm_storeu_ps(lanes, A[m]);
+        sum.re += lanes[0];
+        sum.im += lanes[1];
+    }
+    z[0] = sum;
+}
+#else
 void oddRadix(int r, C* z, const C* table, C* v, C* u)
 {
     const int h = (r + 1) / 2;
@@ -148,6 +245,7 @@ void oddRadix(int r, C* z, const C* table, C* v, C* u)
     }
     z[0] = sum;
 }
+#endif
 
 // Products of a complex step in double, each rounded once when stored: the
 // tables stay repeated products (no sine and cosine per value), but their error
@@ -225,54 +323,139 @@ void runPass(C* y, int sofar, int r, int remain, Kernel kernel)
     }
 }
 
-// The same pass for a fixed radix: the group lives in registers.
-template <int R, void (*kernel)(C*)>
-void runFixed(C* y, int sofar, int remain)
+template <int R>
+struct Kernel;
+template <>
+struct Kernel<2> {
+    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel2(z); }
+};
+template <>
+struct Kernel<3> {
+    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel3(z); }
+};
+template <>
+struct Kernel<4> {
+    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel4(z); }
+};
+template <>
+struct Kernel<5> {
+    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel5(z); }
+};
+template <>
+struct Kernel<8> {
+    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel8(z); }
+};
+template <>
+struct Kernel<10> {
+    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel10(z); }
+};
+
+// w^1 .. w^(R-1) as products of lower powers (w^k = w^(k/2)·w^(k-k/2)): a short
+// dependency chain instead of R - 1 multiplications in a row.
+template <int R>
+QLX_FFT_INLINE void powers(StepD w, StepD* wk)
 {
+    wk[1] = w;
+#pragma GCC unroll 10
+    for (int k = 2; k < R; ++k)
+        wk[k] = mulD(wk[k / 2], wk[k - k / 2]);
+}
+
+// One column d of a pass, one group at a time (column 0 needs no twiddles).
+template <int R>
+void runColumn(C* y, int d, int sofar, int remain, StepD w)
+{
+    using K = Kernel<R>;
     const int stride = sofar * R;
-    if (sofar == 1) {
-        for (int g = 0; g < remain; ++g)
-            kernel(y + g * stride);
-        return;
-    }
     C tw[R];
     C z[R];
-    const double omega = 2.0 * M_PI / (double(sofar) * R);
-    const StepD step{std::cos(omega), -std::sin(omega)};
-    StepD w{1.0, 0.0};
-    for (int g = 0; g < remain; ++g) {
-        C* base = y + g * stride;
+    if (d > 0) {
+        StepD wk[R];
+        powers<R>(w, wk);
 #pragma GCC unroll 10
-        for (int k = 0; k < R; ++k)
-            z[k] = base[k * sofar];
-        kernel(z);
+        for (int k = 1; k < R; ++k)
+            tw[k] = toSingle(wk[k]);
+    }
+    for (int g = 0; g < remain; ++g) {
+        C* base = y + d + g * stride;
+        z[0] = base[0];
+#pragma GCC unroll 10
+        for (int k = 1; k < R; ++k)
+            z[k] = d > 0 ? mulF(base[k * sofar], tw[k]) : base[k * sofar];
+        K::run(z);
 #pragma GCC unroll 10
         for (int k = 0; k < R; ++k)
             base[k * sofar] = z[k];
     }
-    for (int d = 1; d < sofar; ++d) {
-        w = mulD(w, step);
-        // w^k as products of lower powers (w^k = w^(k/2)·w^(k-k/2)): a short
-        // dependency chain instead of R - 1 multiplications in a row.
-        StepD wk[R];
-        wk[1] = w;
-#pragma GCC unroll 10
-        for (int k = 2; k < R; ++k)
-            wk[k] = mulD(wk[k / 2], wk[k - k / 2]);
-#pragma GCC unroll 10
-        for (int k = 1; k < R; ++k)
-            tw[k] = toSingle(wk[k]);
-        for (int g = 0; g < remain; ++g) {
-            C* base = y + d + g * stride;
-            z[0] = base[0];
-#pragma GCC unroll 10
-            for (int k = 1; k < R; ++k)
-                z[k] = mulF(base[k * sofar], tw[k]);
-            kernel(z);
+}
+
+// The same pass for a fixed radix: the group lives in registers, and with SSE2
+// two groups (first pass) or two neighbouring columns (later passes) share them.
+template <int R>
+void runFixed(C* y, int sofar, int remain)
+{
+    using K = Kernel<R>;
+    const int stride = sofar * R;
+    if (sofar == 1) {
+        int g = 0;
+#if defined(__SSE2__)
+        for (; g + 1 < remain; g += 2) {
+            C* a = y + g * R;
+            C* b = a + R;
+            C2 z[R];
 #pragma GCC unroll 10
             for (int k = 0; k < R; ++k)
-                base[k * sofar] = z[k];
+                z[k].v = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(a + k)),
+                                      reinterpret_cast<const __m64*>(b + k));
+            K::run(z);
+#pragma GCC unroll 10
+            for (int k = 0; k < R; ++k) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(a + k), z[k].v);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(b + k), z[k].v);
+            }
         }
+#endif
+        for (; g < remain; ++g)
+            K::run(y + g * stride);
+        return;
+    }
+    const double omega = 2.0 * M_PI / (double(sofar) * R);
+    const StepD step{std::cos(omega), -std::sin(omega)};
+    StepD w{1.0, 0.0};
+    int d = 0;
+#if defined(__SSE2__)
+    for (; d + 1 < sofar; d += 2) {
+        const StepD wa = w, wb = mulD(w, step);
+        w = mulD(wb, step);
+        StepD pa[R], pb[R];
+        powers<R>(wa, pa);
+        powers<R>(wb, pb);
+        __m128 twr[R], twi[R];
+#pragma GCC unroll 10
+        for (int k = 1; k < R; ++k) {
+            const C ca = toSingle(pa[k]), cb = toSingle(pb[k]);
+            twr[k] = _mm_setr_ps(ca.re, ca.re, cb.re, cb.re);
+            twi[k] = _mm_setr_ps(-ca.im, ca.im, -cb.im, cb.im);
+        }
+        for (int g = 0; g < remain; ++g) {
+            float* base = reinterpret_cast<float*>(y + d + g * stride);
+            C2 z[R];
+            z[0].v = _mm_loadu_ps(base);
+#pragma GCC unroll 10
+            for (int k = 1; k < R; ++k) {
+                const __m128 v = _mm_loadu_ps(base + 2 * k * sofar);
+                z[k].v = _mm_add_ps(_mm_mul_ps(v, twr[k]), _mm_mul_ps(swapReIm(v), twi[k]));
+            }
+            K::run(z);
+#pragma GCC unroll 10
+            for (int k = 0; k < R; ++k)
+                _mm_storeu_ps(base + 2 * k * sofar, z[k].v);
+        }
+    }
+#endif
+    for (; d < sofar; ++d) {
+        runColumn<R>(y, d, sofar, remain, w);
+        w = mulD(w, step);
     }
 }
 
@@ -280,8 +463,13 @@ void runFixed(C* y, int sofar, int remain)
 __attribute__((noinline)) void oddPass(C* y, int sofar, int r, int remain)
 {
     C table[cMaxPrimeFactor];
+#if defined(__SSE2__)
+    __m128 v[kMaxHalf + 1];
+    __m128 u[kMaxHalf + 1];
+#else
     C v[kMaxHalf + 1];
     C u[kMaxHalf + 1];
+#endif
     trigTable(r, table);
     runPass(y, sofar, r, remain, [&](C* z) { oddRadix(r, z, table, v, u); });
 }
@@ -291,12 +479,12 @@ void FFTPass(C* y, int sofar, int r, int remain)
     switch (r) {
     case 1:
         return;
-    case 2: runFixed<2, kernel2>(y, sofar, remain); return;
-    case 3: runFixed<3, kernel3>(y, sofar, remain); return;
-    case 4: runFixed<4, kernel4>(y, sofar, remain); return;
-    case 5: runFixed<5, kernel5>(y, sofar, remain); return;
-    case 8: runFixed<8, kernel8>(y, sofar, remain); return;
-    case 10: runFixed<10, kernel10>(y, sofar, remain); return;
+    case 2: runFixed<2>(y, sofar, remain); return;
+    case 3: runFixed<3>(y, sofar, remain); return;
+    case 4: runFixed<4>(y, sofar, remain); return;
+    case 5: runFixed<5>(y, sofar, remain); return;
+    case 8: runFixed<8>(y, sofar, remain); return;
+    case 10: runFixed<10>(y, sofar, remain); return;
     default:
         oddPass(y, sofar, r, remain);
         return;
@@ -304,22 +492,26 @@ void FFTPass(C* y, int sofar, int r, int remain)
 }
 
 // Mixed-radix digit reversal: output i = d1 + f1·(d2 + f2·(d3 + …)) takes input
-// Σ dj·remain_j, walked with one counter per digit; the fastest digit runs in a
-// tight inner loop.
+// Σ dj·remain_j. The two fastest digits run as plain loops; the others are
+// walked with one counter per digit.
 void FFTPermute(const C* in, C* out, int n, int count, const int* f, const int* remain)
 {
     int digit[cMaxFactorCount + 2] = {};
+    const int f1 = f[1], s1 = remain[1];
+    const int f2 = count >= 2 ? f[2] : 1, s2 = count >= 2 ? remain[2] : 0;
     int src = 0;
     int i = 0;
-    const int f1 = f[1], step1 = remain[1];
-    while (i < n) {
-        for (int d = 0; d < f1; ++d)
-            out[i++] = in[src + d * step1];
+    while (true) {
+        for (int d2 = 0; d2 < f2; ++d2) {
+            const C* from = in + src + d2 * s2;
+            for (int d1 = 0; d1 < f1; ++d1)
+                out[i++] = from[d1 * s1];
+        }
         if (i >= n)
             break;
-        int j = 2;
-        src += remain[2];
-        ++digit[2];
+        int j = 3;
+        src += remain[3];
+        ++digit[3];
         while (j <= count && digit[j] == f[j]) {
             digit[j] = 0;
             src += remain[j + 1] - remain[j - 1];
