@@ -84,6 +84,8 @@ void freeLine(const Taken& p, double start, double stop, TRtLinearRegressionReco
         rec.R = rec.r2 = 1;
         rec.ChiSquare = 0;
     }
+    // S sums the weights, so the degrees of freedom suit frequency weights (a
+    // weight of 2 counts a point twice) but not 1/σ² weights.
     // Two points fix the line exactly and leave nothing to estimate its errors.
     if (S - 2 > 0) {
         if (Sxx > 0) {

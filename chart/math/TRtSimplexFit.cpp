@@ -77,6 +77,8 @@ void TRtSimplexFit::SimplexFit(const TRtCustomRealVector& X, const TRtCustomReal
         throw EMathError(RtMsg::SimplexNoOrder);
     if (Iterations < 1)
         throw EMathError(RtMsg::SimplexNoIterations);
+    if (!FittingFunction)
+        throw EMathError(RtMsg::FittedLineNoFunction);
 
     m_stop = false;
     m_hasWeights = W != nullptr;
@@ -195,9 +197,12 @@ void TRtSimplexFit::fitStatistics()
         Sxx += w * (m_x.StoredValue(i) - m_averageX) * (m_x.StoredValue(i) - m_averageX);
         Syy += w * (m_y.StoredValue(i) - m_averageY) * (m_y.StoredValue(i) - m_averageY);
     }
-    m_r2 = DoCovariance ? 1 - m_chiSquare / std::sqrt(Sxx * Syy) : 1 - m_chiSquare / Syy;
-    m_varianceX = Sxx / (S - 1);
-    m_varianceY = Syy / (S - 1);
+    // Level data (or a single point) leave the spread undefined; the fit itself is
+    // still good, so r2 tells only whether it is exact instead of dividing by 0.
+    const double spread = DoCovariance ? std::sqrt(Sxx * Syy) : Syy;
+    m_r2 = spread > 0 ? 1 - m_chiSquare / spread : (m_chiSquare == 0 ? 1.0 : 0.0);
+    m_varianceX = S > 1 ? Sxx / (S - 1) : 0.0;
+    m_varianceY = S > 1 ? Syy / (S - 1) : 0.0;
 }
 
 } // namespace qlx

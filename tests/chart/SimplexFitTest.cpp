@@ -43,6 +43,20 @@ TEST(SimplexFitTest, FirstIterationsFollowTheWorkedTrace)
     EXPECT_EQ(iterations, 3); // Iterations + 1
     EXPECT_NEAR(fit.Variables()[0], -0.05, 1e-12);
     EXPECT_NEAR(fit.ChiSquare(), 0.0025, 1e-12);
+    // One point has no spread: no variance, and an inexact fit gets r2 0.
+    EXPECT_EQ(fit.VarianceY(), 0);
+    EXPECT_EQ(fit.r2(), 0);
+}
+
+TEST(SimplexFitTest, LevelDataFitWithoutDividingByZero)
+{
+    TRtSimplexFit fit;
+    fit.SetVariables({2});
+    fit.FittingFunction = [](double, const TRtRealArray& c) { return c[0]; };
+    EXPECT_EQ(fitError(fit, {0, 1, 2, 3}, {3, 3, 3, 3}), "");
+    EXPECT_NEAR(fit.Variables()[0], 3, 1e-6);
+    EXPECT_TRUE(fit.r2() == 0 || fit.r2() == 1);
+    EXPECT_FALSE(std::isnan(fit.r2()));
 }
 
 TEST(SimplexFitTest, ZeroStartValuesBecomeOneAndAnExactFitStops)
@@ -69,6 +83,9 @@ TEST(SimplexFitTest, ErrorsBeforeAndAfterTakingTheData)
     TRtSimplexFit fit;
     fit.FittingFunction = [](double, const TRtRealArray& c) { return c[0]; };
     EXPECT_EQ(fitError(fit, {0, 1}, {0, 1}), "Simplex Fit: no order set!");
+    TRtSimplexFit bare;
+    bare.SetOrder(1);
+    EXPECT_EQ(fitError(bare, {0, 1}, {0, 1}), "Fitted Line: no FittingFunction defined");
     fit.SetOrder(2);
     fit.Iterations = 0;
     EXPECT_EQ(fitError(fit, {0, 1}, {0, 1}), "Simplex Fit: no iterations set!");
