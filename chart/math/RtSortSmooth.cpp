@@ -69,6 +69,10 @@ void SmoothLinear(const TRtRealArray& X, TRtRealArray& Y, double Range)
 void SmoothLog(const TRtRealArray& X, TRtRealArray& Y, double Range)
 {
     const int n = int(std::min(X.size(), Y.size()));
+    if (n < 3)
+        throw EMathError(RtMsg::NotEnoughData);
+    if (!(Range > 0))
+        return;
     // std::log10 would hand back NaN or -inf without a word; the user must see why
     // the curve is missing.
     for (int i = 0; i < n; ++i)

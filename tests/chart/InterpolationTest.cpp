@@ -195,6 +195,7 @@ TEST(SortSmoothTest, TriangularWindowsOnLinearAndLogScales)
     TRtRealArray two = {1, 2};
     EXPECT_THROW(SmoothLinear({0, 1}, two, 1), EMathError);
     EXPECT_THROW(SmoothLog({0, 1, 2}, same, 1), EMathError);
+    EXPECT_NO_THROW(SmoothLog({0, 1, 2}, same, 0)); // no window, no logarithm
 }
 
 TEST(SortSmoothTest, SmoothingRunsInsideSetup)
