@@ -424,16 +424,20 @@ void runFixed(C* y, int sofar, int remain)
     StepD w{1.0, 0.0};
     int d = 0;
 #if defined(__SSE2__)
+    // Column d needs w^k = step^(d·k): each power k walks on by step^k from column
+    // to column, R - 1 independent chains instead of one long one.
+    StepD stepK[R], cur[R];
+    powers<R>(step, stepK);
+#pragma GCC unroll 10
+    for (int k = 1; k < R; ++k)
+        cur[k] = StepD{1.0, 0.0};
     for (; d + 1 < sofar; d += 2) {
-        const StepD wa = w, wb = mulD(w, step);
-        w = mulD(wb, step);
-        StepD pa[R], pb[R];
-        powers<R>(wa, pa);
-        powers<R>(wb, pb);
         __m128 twr[R], twi[R];
 #pragma GCC unroll 10
         for (int k = 1; k < R; ++k) {
-            const C ca = toSingle(pa[k]), cb = toSingle(pb[k]);
+            const StepD pa = cur[k], pb = mulD(cur[k], stepK[k]);
+            cur[k] = mulD(pb, stepK[k]);
+            const C ca = toSingle(pa), cb = toSingle(pb);
             twr[k] = _mm_setr_ps(ca.re, ca.re, cb.re, cb.re);
             twi[k] = _mm_setr_ps(-ca.im, ca.im, -cb.im, cb.im);
         }
@@ -452,6 +456,8 @@ void runFixed(C* y, int sofar, int remain)
                 _mm_storeu_ps(base + 2 * k * sofar, z[k].v);
         }
     }
+    if (d > 0)
+        w = cur[1];
 #endif
     for (; d < sofar; ++d) {
         runColumn<R>(y, d, sofar, remain, w);
