@@ -61,6 +61,7 @@ public:
                  &m_rec.StrikeOutAt, &m_rec.SuperscriptAt, &m_rec.SubscriptAt})
             flags->assign(slotCount, false);
         m_rec.Width = 0;
+        m_rec.CharCount = 0;
         m_rec.PlainText.clear();
 
         const int n = static_cast<int>(text.size());
@@ -203,6 +204,7 @@ private:
             m_rec.CharPos[k] = position;
         }
         ++m_count;
+        m_rec.CharCount = m_count;
     }
 
     TRtCaptionRec& m_rec;

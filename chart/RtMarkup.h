@@ -34,6 +34,8 @@ struct TRtCaptionRec {
     // Results.
     int Width = 0;
     QString PlainText;
+    // Characters drawn (a surrogate pair counts once).
+    int CharCount = 0;
     // Per drawn character: right edge (cumulative advance) and position in Text.
     TRtIntegerArray CharRight;
     TRtIntegerArray CharPos;
