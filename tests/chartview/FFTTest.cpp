@@ -60,6 +60,17 @@ double relativeError(const std::vector<TSingleComplex>& in)
     return maxErr / maxRef;
 }
 
+int largestPrimeFactor(int n)
+{
+    int largest = 1;
+    for (int d = 2; d * d <= n; ++d)
+        while (n % d == 0) {
+            largest = d;
+            n /= d;
+        }
+    return n > 1 ? n : largest;
+}
+
 struct FactorCase {
     int n;
     std::vector<int> factors;
@@ -86,6 +97,30 @@ TEST(FFTTransformTest, EveryShortLengthMatchesTheDirectDft)
     // Single-precision sums: the error grows with the length of the odd-prime kernels.
     for (int n = 1; n <= 300; ++n)
         EXPECT_LT(relativeError(randomSignal(n, unsigned(n))), n <= 16 ? 3e-7 : std::max(4e-6, 2.5e-8 * n)) << "n = " << n;
+}
+
+TEST(FFTTransformTest, EveryLengthUpTo2042IsRefusedOrMatchesTheDirectDftAtSampledBins)
+{
+    for (int n = 301; n <= 2042; ++n) {
+        const auto in = randomSignal(n, unsigned(n));
+        std::vector<TSingleComplex> out(static_cast<std::size_t>(n));
+        if (largestPrimeFactor(n) > 1021) {
+            ASSERT_THROW(FFTTransform(in.data(), out.data(), n), EMathError) << "n = " << n;
+            continue;
+        }
+        FFTTransform(in.data(), out.data(), n);
+        double worst = 0;
+        for (const int k : {0, 1, 2, n / 3, n / 2, n - 2, n - 1}) {
+            std::complex<double> sum = 0;
+            for (int m = 0; m < n; ++m) {
+                const double a = -2.0 * M_PI * double((long long)k * m % n) / n;
+                sum += std::complex<double>(in[m].re, in[m].im) * std::complex<double>(std::cos(a), std::sin(a));
+            }
+            worst = std::max(worst, std::abs(sum - std::complex<double>(out[k].re, out[k].im)));
+        }
+        // Relative to the typical bin of a random signal, √n.
+        ASSERT_LT(worst / std::sqrt(double(n)), 2e-6) << "n = " << n;
+    }
 }
 
 TEST(FFTTransformTest, LongAndLargePrimeLengthsMatchTheDirectDft)
