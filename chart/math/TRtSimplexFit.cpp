@@ -96,7 +96,10 @@ void TRtSimplexFit::SimplexFit(const TRtCustomRealVector& X, const TRtCustomReal
             continue;
         m_x.Add(x);
         m_y.Add(y);
-        m_w.Add(W ? W->GetValue(i) : 1.0);
+        // A missing weight counts as 0, as in the regression lines, instead of
+        // turning the objective into NaN.
+        const double w = W ? W->GetValue(i) : 1.0;
+        m_w.Add(std::isnan(w) ? 0.0 : w);
     }
     m_points = m_x.Count();
     if (m_points < m_order)

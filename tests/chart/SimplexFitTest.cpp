@@ -48,6 +48,18 @@ TEST(SimplexFitTest, FirstIterationsFollowTheWorkedTrace)
     EXPECT_EQ(fit.r2(), 0);
 }
 
+TEST(SimplexFitTest, EmptyReadingsAndMissingWeightsStayOut)
+{
+    TRtSimplexFit fit;
+    fit.SetVariables({1, 1});
+    fit.Iterations = 800;
+    fit.FittingFunction = [](double x, const TRtRealArray& c) { return c[0] + c[1] * x; };
+    auto X = vec({0, 1, 2, 3, 4, 5}), Y = vec({1, 3, NAN, 7, 9, 500}), W = vec({1, 1, 1, 1, 1, NAN});
+    fit.SimplexFit(*X, *Y, -kAll, kAll, W.get());
+    EXPECT_NEAR(fit.Variables()[0], 1, 1e-4);
+    EXPECT_NEAR(fit.Variables()[1], 2, 1e-4);
+}
+
 TEST(SimplexFitTest, LevelDataFitWithoutDividingByZero)
 {
     TRtSimplexFit fit;
