@@ -185,6 +185,27 @@ TEST(AxisPaint, VerticalRubricsReadUpwards)
     EXPECT_GT(ink.height(), ink.width());
 }
 
+TEST(AxisPaint, UpwardRubricsOfASideAxisStayBesideTheirInterval)
+{
+    AxisPage p(AxLeftPos, QSize(300, 400));
+    p.axis->SetOriginY(150);
+    p.axis->SetPixelLength(200);
+    p.axis->SetScaling(AxRubrics);
+    p.axis->SetStart(0);
+    p.axis->SetStop(2);
+    p.axis->SetRubrics({"first", "second"});
+    p.axis->SetVerticalRubrics(true);
+    p.Render();
+    const auto& labels = p.axis->ScaleLabels();
+    ASSERT_EQ(labels.size(), 3u);
+    // The text runs up from its origin; both named labels lie along the axis.
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_LE(labels[i].Y, 150 + 200) << i;
+        EXPECT_GE(labels[i].Y - labels[i].Width, 150 - 20) << i;
+    }
+    EXPECT_LT(labels[1].Y, labels[0].Y);
+}
+
 TEST(AxisPaint, PaintConsumesTheLayoutFlags)
 {
     AxisPage p(AxBottomPos);

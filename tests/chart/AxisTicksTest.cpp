@@ -357,6 +357,9 @@ TEST(DateTicks, MillisecondLabelsDropTrailingZeros)
 {
     const TRtTickPlan plan = DateTicks(Days(2021, 3, 1, 12, 0, 0, 20), Days(2021, 3, 1, 12, 0, 0, 290));
     EXPECT_EQ(Texts(plan), (Strings{"12:00:00.0", "12:00:00.25", "12:00:00.5"}));
+    // Only trailing zeros go: a zero inside the milliseconds stays.
+    const TRtTickPlan fine = DateTicks(Days(2021, 3, 1, 12, 0, 0, 200), Days(2021, 3, 1, 12, 0, 0, 205));
+    EXPECT_EQ(Texts(fine), (Strings{"12:00:00.2", "12:00:00.205"}));
 }
 
 TEST(DateTicks, WeeklyMajorsOnMondaysAndDayLabels)
