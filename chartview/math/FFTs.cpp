@@ -527,6 +527,92 @@ void FFTPermute(const C* in, C* out, int n, int count, const int* f, const int* 
     }
 }
 
+// Walks the groups of the first pass in digit-reversed order: the start in the
+// input of the group that lands at output g·f1 (its remaining digits d2, d3, …).
+class GroupSource {
+public:
+    GroupSource(int count, const int* f, const int* remain)
+        : m_count(count), m_f(f), m_remain(remain) {}
+    int next()
+    {
+        const int at = m_src;
+        int j = 2;
+        m_src += m_remain[2];
+        ++m_digit[2];
+        while (j <= m_count && m_digit[j] == m_f[j]) {
+            m_digit[j] = 0;
+            m_src += m_remain[j + 1] - m_remain[j - 1];
+            ++j;
+            ++m_digit[j];
+        }
+        return at;
+    }
+
+private:
+    int m_count;
+    const int* m_f;
+    const int* m_remain;
+    int m_src = 0;
+    int m_digit[cMaxFactorCount + 2] = {};
+};
+
+// The digit reversal and the first pass in one sweep: each group of the first
+// pass is gathered straight from the input (the reversal is a plain copy, so the
+// result is the same as permuting first).
+template <int R>
+void permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, const int* remain)
+{
+    using K = Kernel<R>;
+    const int s1 = remain[1];
+    const int groups = n / R;
+    GroupSource source(count, f, remain);
+    int g = 0;
+#if defined(__SSE2__)
+    for (; g + 1 < groups; g += 2) {
+        const C* a = in + source.next();
+        const C* b = in + source.next();
+        C2 z[R];
+#pragma GCC unroll 10
+        for (int k = 0; k < R; ++k)
+            z[k].v = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(a + k * s1)),
+                                  reinterpret_cast<const __m64*>(b + k * s1));
+        K::run(z);
+        C* oa = out + g * R;
+        C* ob = oa + R;
+#pragma GCC unroll 10
+        for (int k = 0; k < R; ++k) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(oa + k), z[k].v);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(ob + k), z[k].v);
+        }
+    }
+#endif
+    for (; g < groups; ++g) {
+        const C* a = in + source.next();
+        C z[R];
+#pragma GCC unroll 10
+        for (int k = 0; k < R; ++k)
+            z[k] = a[k * s1];
+        K::run(z);
+#pragma GCC unroll 10
+        for (int k = 0; k < R; ++k)
+            out[g * R + k] = z[k];
+    }
+}
+
+// False when the first factor has no fixed kernel (an odd prime, or n = 1).
+bool permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, const int* remain)
+{
+    switch (f[1]) {
+    case 2: permuteAndFirstPass<2>(in, out, n, count, f, remain); return true;
+    case 3: permuteAndFirstPass<3>(in, out, n, count, f, remain); return true;
+    case 4: permuteAndFirstPass<4>(in, out, n, count, f, remain); return true;
+    case 5: permuteAndFirstPass<5>(in, out, n, count, f, remain); return true;
+    case 8: permuteAndFirstPass<8>(in, out, n, count, f, remain); return true;
+    case 10: permuteAndFirstPass<10>(in, out, n, count, f, remain); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void FFTFactorize(int n, int& count, TFFTFactors& factors)
@@ -595,15 +681,23 @@ void FFTTransform(const TSingleComplex* input, TSingleComplex* output, int n)
         sofar[j + 1] = sofar[j] * fac[j];
     }
 
+    // In place, the reordered values go to a temporary array first.
+    std::vector<TSingleComplex> tmp;
+    TSingleComplex* work = output;
     if (input == output) {
-        std::vector<TSingleComplex> tmp(n);
-        FFTPermute(input, tmp.data(), n, count, fac, remain);
-        std::copy(tmp.begin(), tmp.end(), output);
-    } else {
-        FFTPermute(input, output, n, count, fac, remain);
+        tmp.resize(static_cast<std::size_t>(n));
+        work = tmp.data();
     }
-    for (int j = 1; j <= count; ++j)
-        FFTPass(output, sofar[j], fac[j], remain[j]);
+    int first = 1;
+    if (permuteAndFirstPass(input, work, n, count, fac, remain)) {
+        first = 2;
+    } else {
+        FFTPermute(input, work, n, count, fac, remain);
+    }
+    for (int j = first; j <= count; ++j)
+        FFTPass(work, sofar[j], fac[j], remain[j]);
+    if (work != output)
+        std::copy(tmp.begin(), tmp.end(), output);
 }
 
 } // namespace qlx
