@@ -36,10 +36,24 @@ void DrawLineWithoutEnd(QPainter& painter, int x1, int y1, int x2, int y2)
         ey = y2 - Sign(dy);
         ex = x1 + static_cast<int>(std::lround(static_cast<double>(ey - y1) * dx / dy));
     }
-    if (ex == x1 && ey == y1)
-        painter.drawPoint(x1, y1);
-    else
+    if (ex != x1 || ey != y1)
         painter.drawLine(x1, y1, ex, ey);
+    // Qt's thin-line rule may leave the first pixel out, depending on direction.
+    painter.drawPoint(x1, y1);
+}
+
+bool ThinPen(const QPainter& painter)
+{
+    return painter.pen().style() != Qt::NoPen && painter.pen().width() <= 1;
+}
+
+// A filled polygon whose outline, as on the classic canvas, passes through every
+// corner pixel; Qt's thin-line rule drops some of them.
+void DrawClosedPolygon(QPainter& painter, const QPoint* points, int n)
+{
+    painter.drawPolygon(points, n);
+    if (ThinPen(painter))
+        painter.drawPoints(points, n);
 }
 
 } // namespace
@@ -128,7 +142,7 @@ void DrawPointSymbol(QPainter& painter, int x, int y, int r, TRtPointSymbol symb
             {x + 40 * r / 100, y + 12 * r / 100}, {x + 64 * r / 100, y + 82 * r / 100}, {x, y + 40 * r / 100},
             {x - 64 * r / 100, y + 82 * r / 100}, {x - 40 * r / 100, y + 12 * r / 100}, {x - r, y - 30 * r / 100},
             {x - 27 * r / 100, y - 30 * r / 100}};
-        painter.drawPolygon(star, 10);
+        DrawClosedPolygon(painter, star, 10);
         break;
     }
     case TRtPointStyle::SyCircle:
@@ -142,19 +156,19 @@ void DrawPointSymbol(QPainter& painter, int x, int y, int r, TRtPointSymbol symb
     case TRtPointStyle::SyDiamond:
     case TRtPointStyle::SyDiamondFilled: {
         const QPoint p[] = {{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}};
-        painter.drawPolygon(p, 4);
+        DrawClosedPolygon(painter, p, 4);
         break;
     }
     case TRtPointStyle::SyDelta:
     case TRtPointStyle::SyDeltaFilled: {
         const QPoint p[] = {{x, y - r}, {x + r, y + r}, {x - r, y + r}};
-        painter.drawPolygon(p, 3);
+        DrawClosedPolygon(painter, p, 3);
         break;
     }
     case TRtPointStyle::SyNabla:
     case TRtPointStyle::SyNablaFilled: {
         const QPoint p[] = {{x - r, y - r}, {x + r, y - r}, {x, y + r}};
-        painter.drawPolygon(p, 3);
+        DrawClosedPolygon(painter, p, 3);
         break;
     }
     }
@@ -217,11 +231,11 @@ void Draw3DBar(QPainter& painter, int x1, int y1, int x2, int y2, int depthX, in
     painter.setBrush(QBrush(ToQColor(top), Qt::SolidPattern));
     const QPoint topFace[] = {
         {left, upper}, {right - 1, upper}, {right - 1 + ax, upper - ay - 1}, {left + ax, upper - ay - 1}};
-    painter.drawPolygon(topFace, 4);
+    DrawClosedPolygon(painter, topFace, 4);
     painter.setBrush(QBrush(ToQColor(side), Qt::SolidPattern));
     const QPoint sideFace[] = {
         {right - 1, upper}, {right - 1 + ax, upper - ay - 1}, {right - 1 + ax, bottom - ay - 1}, {right - 1, bottom - 1}};
-    painter.drawPolygon(sideFace, 4);
+    DrawClosedPolygon(painter, sideFace, 4);
 }
 
 TRtShades ShadeColors(TRtColor color)

@@ -197,11 +197,7 @@ TEST_P(Symbols, CoverTheirBox)
     Canvas c;
     DrawPointSymbol(c.painter, 20, 20, 4, s.symbol);
     c.Done();
-    // Qt's rasteriser may leave a single corner pixel of a slanted outline out.
-    const QRect ink = c.Ink();
-    EXPECT_TRUE(s.box.contains(ink)) << s.name;
-    EXPECT_GE(ink.width(), s.box.width() - 1);
-    EXPECT_GE(ink.height(), s.box.height() - 1);
+    EXPECT_EQ(c.Ink(), s.box);
     // Filled symbols take the pen colour inside, open ones the brush (white).
     if (s.box.width() > 4)
         EXPECT_EQ(c.image.pixel(20, 20) == qRgb(0, 0, 0), s.filled);
