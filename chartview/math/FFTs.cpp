@@ -327,27 +327,98 @@ template <int R>
 struct Kernel;
 template <>
 struct Kernel<2> {
-    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel2(z); }
+    template <typename T> QLX_FFT_INLINE void operator()(T* z) const { kernel2(z); }
 };
 template <>
 struct Kernel<3> {
-    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel3(z); }
+    template <typename T> QLX_FFT_INLINE void operator()(T* z) const { kernel3(z); }
 };
 template <>
 struct Kernel<4> {
-    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel4(z); }
+    template <typename T> QLX_FFT_INLINE void operator()(T* z) const { kernel4(z); }
 };
 template <>
 struct Kernel<5> {
-    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel5(z); }
+    template <typename T> QLX_FFT_INLINE void operator()(T* z) const { kernel5(z); }
 };
 template <>
 struct Kernel<8> {
-    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel8(z); }
+    template <typename T> QLX_FFT_INLINE void operator()(T* z) const { kernel8(z); }
 };
 template <>
 struct Kernel<10> {
-    template <typename T> static QLX_FFT_INLINE void run(T* z) { kernel10(z); }
+    template <typename T> QLX_FFT_INLINE void operator()(T* z) const { kernel10(z); }
+};
+
+#if defined(__SSE2__)
+QLX_FFT_INLINE C2 conj(C2 a)
+{
+    return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set_epi32(int(0x80000000), 0, int(0x80000000), 0)))};
+}
+#endif
+QLX_FFT_INLINE C conj(C a) { return {a.re, -a.im}; }
+
+// (v.re, u.im) and (v.im, -u.re) of each complex lane: the two halves of the
+// odd-prime kernel's products.
+QLX_FFT_INLINE C pickA(C v, C u) { return {v.re, u.im}; }
+QLX_FFT_INLINE C pickB(C v, C u) { return {v.im, -u.re}; }
+#if defined(__SSE2__)
+QLX_FFT_INLINE C2 pickA(C2 v, C2 u)
+{
+    const __m128 even = _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1));
+    return {_mm_or_ps(_mm_and_ps(even, v.v), _mm_andnot_ps(even, u.v))};
+}
+QLX_FFT_INLINE C2 pickB(C2 v, C2 u)
+{
+    const __m128 even = _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1));
+    const C2 mu = mulPlusI(u); // (-u.im, u.re): its odd lanes hold u.re
+    return {_mm_or_ps(_mm_and_ps(even, swapReIm(v.v)), _mm_andnot_ps(even, _mm_xor_ps(mu.v, _mm_set1_ps(-0.0f))))};
+}
+QLX_FFT_INLINE C2 mulReal(const float* c, C2 a) { return {_mm_mul_ps(_mm_set1_ps(*c), a.v)}; }
+#endif
+QLX_FFT_INLINE C mulReal(const float* c, C a) { return {*c * a.re, *c * a.im}; }
+
+// The odd-prime kernel for a small prime known at compile time: the same sums
+// in the same order as the general one, with its loops unrolled and two groups or
+// columns side by side.
+template <int R>
+struct OddKernel {
+    C table[R];
+    OddKernel() { trigTable(R, table); }
+    template <typename T>
+    QLX_FFT_INLINE void operator()(T* z) const
+    {
+        constexpr int h = (R + 1) / 2;
+        T A[h], B[h];
+#pragma GCC unroll 8
+        for (int m = 1; m < h; ++m) {
+            const T v = add(z[m], conj(z[R - m]));
+            const T u = sub(z[m], conj(z[R - m]));
+            A[m] = pickA(v, u);
+            B[m] = pickB(v, u);
+        }
+        const T z0 = z[0];
+#pragma GCC unroll 8
+        for (int j = 1; j < h; ++j) {
+            T hi = z0, lo = z0;
+            int k = j;
+#pragma GCC unroll 8
+            for (int m = 1; m < h; ++m) {
+                const T ca = mulReal(&table[k].re, A[m]);
+                const T sb = mulReal(&table[k].im, B[m]);
+                hi = add(hi, add(ca, sb));
+                lo = add(lo, sub(ca, sb));
+                k = (k + j) % R;
+            }
+            z[R - j] = hi;
+            z[j] = lo;
+        }
+        T sum = z0;
+#pragma GCC unroll 8
+        for (int m = 1; m < h; ++m)
+            sum = add(sum, A[m]);
+        z[0] = sum;
+    }
 };
 
 // w^1 .. w^(R-1) as products of lower powers (w^k = w^(k/2)·w^(k-k/2)): a short
@@ -362,12 +433,11 @@ QLX_FFT_INLINE void powers(StepD w, StepD* wk)
 }
 
 // One column d of a pass, one group at a time (column 0 needs no twiddles).
-template <int R>
-void runColumn(C* y, int d, int sofar, int remain, StepD w)
+template <int R, typename K>
+void runColumn(C* y, int d, int sofar, int remain, StepD w, const K& kernel)
 {
-    using K = Kernel<R>;
     const int stride = sofar * R;
-    C tw[R];
+    C tw[R] = {};
     C z[R];
     if (d > 0) {
         StepD wk[R];
@@ -379,10 +449,16 @@ void runColumn(C* y, int d, int sofar, int remain, StepD w)
     for (int g = 0; g < remain; ++g) {
         C* base = y + d + g * stride;
         z[0] = base[0];
+        if (d > 0) {
 #pragma GCC unroll 10
-        for (int k = 1; k < R; ++k)
-            z[k] = d > 0 ? mulF(base[k * sofar], tw[k]) : base[k * sofar];
-        K::run(z);
+            for (int k = 1; k < R; ++k)
+                z[k] = mulF(base[k * sofar], tw[k]);
+        } else {
+#pragma GCC unroll 10
+            for (int k = 1; k < R; ++k)
+                z[k] = base[k * sofar];
+        }
+        kernel(z);
 #pragma GCC unroll 10
         for (int k = 0; k < R; ++k)
             base[k * sofar] = z[k];
@@ -391,10 +467,9 @@ void runColumn(C* y, int d, int sofar, int remain, StepD w)
 
 // The same pass for a fixed radix: the group lives in registers, and with SSE2
 // two groups (first pass) or two neighbouring columns (later passes) share them.
-template <int R>
-void runFixed(C* y, int sofar, int remain)
+template <int R, typename K = Kernel<R>>
+void runFixed(C* y, int sofar, int remain, const K& kernel = K())
 {
-    using K = Kernel<R>;
     const int stride = sofar * R;
     if (sofar == 1) {
         int g = 0;
@@ -407,7 +482,7 @@ void runFixed(C* y, int sofar, int remain)
             for (int k = 0; k < R; ++k)
                 z[k].v = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(a + k)),
                                       reinterpret_cast<const __m64*>(b + k));
-            K::run(z);
+            kernel(z);
 #pragma GCC unroll 10
             for (int k = 0; k < R; ++k) {
                 _mm_storel_pi(reinterpret_cast<__m64*>(a + k), z[k].v);
@@ -416,7 +491,7 @@ void runFixed(C* y, int sofar, int remain)
         }
 #endif
         for (; g < remain; ++g)
-            K::run(y + g * stride);
+            kernel(y + g * stride);
         return;
     }
     const double omega = 2.0 * M_PI / (double(sofar) * R);
@@ -450,7 +525,7 @@ void runFixed(C* y, int sofar, int remain)
                 const __m128 v = _mm_loadu_ps(base + 2 * k * sofar);
                 z[k].v = _mm_add_ps(_mm_mul_ps(v, twr[k]), _mm_mul_ps(swapReIm(v), twi[k]));
             }
-            K::run(z);
+            kernel(z);
 #pragma GCC unroll 10
             for (int k = 0; k < R; ++k)
                 _mm_storeu_ps(base + 2 * k * sofar, z[k].v);
@@ -460,7 +535,7 @@ void runFixed(C* y, int sofar, int remain)
         w = cur[1];
 #endif
     for (; d < sofar; ++d) {
-        runColumn<R>(y, d, sofar, remain, w);
+        runColumn<R>(y, d, sofar, remain, w, kernel);
         w = mulD(w, step);
     }
 }
@@ -491,6 +566,9 @@ void FFTPass(C* y, int sofar, int r, int remain)
     case 5: runFixed<5>(y, sofar, remain); return;
     case 8: runFixed<8>(y, sofar, remain); return;
     case 10: runFixed<10>(y, sofar, remain); return;
+    case 7: runFixed<7>(y, sofar, remain, OddKernel<7>()); return;
+    case 11: runFixed<11>(y, sofar, remain, OddKernel<11>()); return;
+    case 13: runFixed<13>(y, sofar, remain, OddKernel<13>()); return;
     default:
         oddPass(y, sofar, r, remain);
         return;
@@ -559,10 +637,10 @@ private:
 // The digit reversal and the first pass in one sweep: each group of the first
 // pass is gathered straight from the input (the reversal is a plain copy, so the
 // result is the same as permuting first).
-template <int R>
-void permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, const int* remain)
+template <int R, typename K = Kernel<R>>
+void permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, const int* remain,
+                         const K& kernel = K())
 {
-    using K = Kernel<R>;
     const int s1 = remain[1];
     const int groups = n / R;
     GroupSource source(count, f, remain);
@@ -576,7 +654,7 @@ void permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, co
         for (int k = 0; k < R; ++k)
             z[k].v = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(a + k * s1)),
                                   reinterpret_cast<const __m64*>(b + k * s1));
-        K::run(z);
+        kernel(z);
         C* oa = out + g * R;
         C* ob = oa + R;
 #pragma GCC unroll 10
@@ -592,7 +670,7 @@ void permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, co
 #pragma GCC unroll 10
         for (int k = 0; k < R; ++k)
             z[k] = a[k * s1];
-        K::run(z);
+        kernel(z);
 #pragma GCC unroll 10
         for (int k = 0; k < R; ++k)
             out[g * R + k] = z[k];
@@ -609,6 +687,9 @@ bool permuteAndFirstPass(const C* in, C* out, int n, int count, const int* f, co
     case 5: permuteAndFirstPass<5>(in, out, n, count, f, remain); return true;
     case 8: permuteAndFirstPass<8>(in, out, n, count, f, remain); return true;
     case 10: permuteAndFirstPass<10>(in, out, n, count, f, remain); return true;
+    case 7: permuteAndFirstPass<7>(in, out, n, count, f, remain, OddKernel<7>()); return true;
+    case 11: permuteAndFirstPass<11>(in, out, n, count, f, remain, OddKernel<11>()); return true;
+    case 13: permuteAndFirstPass<13>(in, out, n, count, f, remain, OddKernel<13>()); return true;
     default: return false;
     }
 }
