@@ -217,6 +217,41 @@ INSTANTIATE_TEST_SUITE_P(R4, Symbols,
         SymbolCase{"five_star", TRtPointStyle::Sy5StarFilled, QRect(16, 16, 9, 8), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Pixel pictures at r = 4 around (5, 5): '#' pen, 'o' brush, '.' background.
+QStringList Picture(TRtPointSymbol symbol)
+{
+    QImage image(11, 11, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(255, 0, 0));
+    DrawPointSymbol(painter, 5, 5, 4, symbol);
+    painter.end();
+    QStringList rows;
+    for (int y = 0; y < 11; ++y) {
+        QString row;
+        for (int x = 0; x < 11; ++x) {
+            const QRgb c = image.pixel(x, y);
+            row += c == qRgb(255, 255, 255) ? QLatin1Char('.') : c == qRgb(0, 0, 0) ? QLatin1Char('#') : QLatin1Char('o');
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+TEST(Drawing, StarAndDeltaPictures)
+{
+    // Star corners by integer division: apex 108r/100 = 4 up, feet 82r/100 = 3 down.
+    EXPECT_EQ(Picture(TRtPointStyle::Sy5Star),
+        (QStringList{"...........", ".....#.....", "....##.....", "....##.....", ".####o####.", "....#o#....",
+            "...#o##....", "...##.#....", "...#...#...", "...........", "..........."}))
+        << Picture(TRtPointStyle::Sy5Star).join('\n').toStdString();
+    EXPECT_EQ(Picture(TRtPointStyle::SyDelta),
+        (QStringList{"...........", ".....#.....", "....##.....", "....#o#....", "...#oo#....", "...#ooo#...",
+            "..#oooo#...", "..#ooooo#..", ".#oooooo#..", ".#########.", "..........."}))
+        << Picture(TRtPointStyle::SyDelta).join('\n').toStdString();
+}
+
 TEST(Drawing, DeltaPointsUpNablaDown)
 {
     Canvas up;
