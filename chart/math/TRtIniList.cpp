@@ -34,7 +34,7 @@ int FindHeader(const QStringList& strings, const QString& section)
 
 void TRtIniList::SetText(const QString& text)
 {
-    m_lines = text.split(QLatin1Char('\n'));
+    m_lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     for (QString& line : m_lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

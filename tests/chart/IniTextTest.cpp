@@ -70,6 +70,8 @@ TEST(IniList, CacheIsDroppedOnEveryChange)
     EXPECT_EQ(ini.IndexOf("[S]"), 2);
     ini.Clear();
     EXPECT_EQ(ini.IndexOf("[S]"), -1);
+    ini.SetText(QString());
+    EXPECT_EQ(ini.Count(), 0);
     ini.WriteString("S", "A", "2");
     EXPECT_EQ(ini.Lines(), L({"", "[S]", "A=2"}));
 }
