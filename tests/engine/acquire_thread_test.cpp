@@ -216,6 +216,41 @@ TEST_F(AcquireTest, EventSensorWithoutNewDataDropsWholeFrames)
     EXPECT_EQ(nodes[3].Time, 10000u);
 }
 
+// Frames of an event sensor by counter, with whether it had a new value; the keys of
+// the frames that reach the pool must count from the first one and always grow.
+struct EventRunCase {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, bool>> frames;
+    std::vector<std::uint32_t> keys;
+};
+
+class AcquireEventKeys : public AcquireTest, public ::testing::WithParamInterface<EventRunCase> {};
+
+TEST_P(AcquireEventKeys, KeysOfARunStrictlyIncrease)
+{
+    scope.globals().SamplingIndex = 3; // 10 ms
+    sensors->Plug(1, 99);
+    thread().Start(3);
+    for (const auto& [counter, fresh] : GetParam().frames) {
+        sensors->SetNewData(1, fresh);
+        frame({item(99, 1, counter, 0)});
+    }
+    std::vector<std::uint32_t> keys;
+    for (const TDataItemNode& node : pooled())
+        keys.push_back(node.Time);
+    EXPECT_EQ(keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AcquireEventKeys,
+                         ::testing::Values(EventRunCase{"NewDataFromTheFirstFrame", {{0, true}, {1, true}, {2, true}},
+                                                        {0, 10000, 20000}},
+                                           EventRunCase{"LateStart", {{0, false}, {1, false}, {2, true}, {3, true}},
+                                                        {0, 10000}},
+                                           EventRunCase{"PauseKeepsTheOrigin",
+                                                        {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {5, true}},
+                                                        {0, 10000, 40000, 50000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AcquireTest, EventSensorBaseNeverWrapsBelowZero)
 {
     scope.globals().SamplingIndex = 3;
@@ -412,6 +447,59 @@ TEST_F(AcquireRunTest, AnExceptionEndsTheRunButNotTheThread)
     thread().RequestStop();
     ASSERT_TRUE(thread().WaitParked(kWait));
     EXPECT_FALSE(pooled().empty()) << "the next run still receives data";
+}
+
+TEST_F(AcquireRunTest, FramesLeftFromTheLastRunAreDiscardedAtStart)
+{
+    sensors->Plug(1, 5);
+    sensors->Plug(2, 3);
+    thread(true);
+    filter->SetActive(true);
+    // What the link still holds when the next run starts: a sample of the last run
+    // and a sensor report.
+    link.onDrain = [this] {
+        frame({item(5, 1, 75, 40)});
+        std::array<std::uint8_t, 64> report{};
+        report[1] = 0x83;
+        parser.FeedPacket(TReport(report));
+    };
+    {
+        std::unique_lock lock(scope.globals().SensorSlots.SlotLock);
+        scope.globals().SensorSlots.SlotsChanged = false;
+    }
+    thread().Start(3);
+    link.onDrain = nullptr;
+    EXPECT_TRUE(pooled().empty()) << "the last run's sample is not this run's";
+    EXPECT_TRUE(slotsChanged()) << "the sensor report still counts";
+    EXPECT_EQ(link.Commands(), (std::vector<int>{3, 4, 5}));
+    frame({item(5, 1, 0, 40)});
+    EXPECT_EQ(pooled().size(), 1u);
+}
+
+TEST_F(AcquireRunTest, AStartThatCannotBeSentIsRefused)
+{
+    thread(true);
+    link.writeResult = false;
+    thread().Start(3);
+    EXPECT_FALSE(thread().LastError().isEmpty());
+    thread().Resume();
+    ASSERT_TRUE(thread().WaitParked(kWait)) << "the run ends at once";
+    link.writeResult = true;
+    thread().Start(3);
+    EXPECT_TRUE(thread().LastError().isEmpty()) << "a new start clears the error";
+}
+
+TEST_F(AcquireRunTest, ALostLineEndsTheRunWithAnError)
+{
+    thread(true);
+    link.SetLinkUp(true);
+    thread().Start(3);
+    link.onPoll = [this] { link.SetLinkUp(false); };
+    link.pollResult = false;
+    thread().Resume();
+    ASSERT_TRUE(thread().WaitParked(kWait));
+    EXPECT_FALSE(thread().LastError().isEmpty());
+    EXPECT_NE(link.Commands().back(), 10) << "no stop command into a lost line";
 }
 
 TEST_F(AcquireRunTest, DestroyedWhileRunning)
