@@ -29,6 +29,7 @@ constexpr std::uint32_t kLevelBit = 0x80000000u;
 // A stop request is answered within one poll; a read that hangs is cut off by the
 // link's own read budget, so this is only a bound against a misbehaving link.
 constexpr std::chrono::seconds kParkWait{5};
+constexpr int kAnswerPollMs = 5;
 
 std::size_t at(int index)
 {
@@ -47,9 +48,16 @@ TAcquireThread::TAcquireThread(TCollaborators collaborators)
 {
     RegisterHandlers();
     if (m_c.Link) {
+        const std::uint64_t reportsBefore = m_sensorReports.load();
         m_c.Link->SendCommand(3);
         DelayWithMessages(static_cast<int>(m_c.CommandWait.count()));
         m_c.Link->Drain();
+        const auto deadline = std::chrono::steady_clock::now() + m_c.AnswerWait;
+        while (m_c.Link->Connected() && m_sensorReports.load() == reportsBefore
+               && std::chrono::steady_clock::now() < deadline) {
+            DelayWithMessages(kAnswerPollMs);
+            m_c.Link->Drain();
+        }
     }
     if (m_c.Sensors && m_c.CalibrationLink)
         m_c.Sensors->SetQlxcomm(m_c.CalibrationLink);
@@ -381,6 +389,7 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
 void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)
 {
     m_activity.fetch_add(1, std::memory_order_relaxed);
+    m_sensorReports.fetch_add(1);
     // Read before the lock: the file does not change with the slots.
     const TIniFile ini(m_c.Settings->LanguageDir + QStringLiteral("Sensors.ini"));
     const int channels = m_c.Settings->InterfaceType == 8 ? 6 : 4;

@@ -55,6 +55,9 @@ public:
         // The collector's time to answer the prepare command and between the two
         // start commands.
         std::chrono::milliseconds CommandWait{100};
+        // How long the constructor waits at most for the sensor report that answers
+        // the prepare command, on a connected link.
+        std::chrono::milliseconds AnswerWait{1000};
         // How long an idle poll loop waits before asking the link again.
         std::chrono::milliseconds PollPause{2};
         // At a stop, the reports still on their way are read until the line has been
@@ -65,7 +68,10 @@ public:
 
     // Registers the handlers with the parser, sends the prepare command, waits for
     // the answer (processing events: call on the main thread), drains the link and
-    // hands the calibration link to the sensor library. The thread starts parked.
+    // hands the calibration link to the sensor library. A connected link is drained
+    // until the answer's sensor report has reached the slots (at most AnswerWait), so
+    // a slow answer cannot leave the slots without the collector's sensors. The
+    // thread starts parked.
     explicit TAcquireThread(TCollaborators collaborators);
     // Wakes the thread, waits for it to end and takes the handlers off the parser.
     ~TAcquireThread();
@@ -139,6 +145,7 @@ private:
     std::int64_t m_intervalUs = 0;
     // Reports that reached a handler; an unchanged count after a poll means idle.
     std::atomic<std::uint64_t> m_activity{0};
+    std::atomic<std::uint64_t> m_sensorReports{0};
     TFrameNodes m_frame;
 
     // The gate: the thread runs while m_resumed is set.

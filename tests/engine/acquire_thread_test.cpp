@@ -476,6 +476,27 @@ TEST_F(AcquireRunTest, FramesLeftFromTheLastRunAreDiscardedAtStart)
     EXPECT_EQ(pooled().size(), 1u);
 }
 
+// On a busy machine the collector's answer to the prepare command can come after the
+// first drain; its sensor report must still reach the slots before the set-up ends.
+TEST_F(AcquireRunTest, ALateAnswerToThePrepareStillReachesTheSlots)
+{
+    writeSensorsIni("[Sensor5]\nSensorName=U\n");
+    link.SetLinkUp(true);
+    int drains = 0;
+    link.onDrain = [&] {
+        if (++drains != 3)
+            return;
+        std::array<std::uint8_t, 64> report{};
+        report[1] = 0x83;
+        report[2] = 5; // channel 1: sensor 5
+        parser.FeedPacket(TReport(report));
+    };
+    thread(true);
+    link.onDrain = nullptr;
+    EXPECT_EQ(slot(1).SensorID, 5);
+    EXPECT_EQ(drains, 3) << "drained until the answer came, not longer";
+}
+
 TEST_F(AcquireRunTest, AStartThatCannotBeSentIsRefused)
 {
     thread(true);
