@@ -4,6 +4,7 @@
 #include "AcquisitionFakes.h"
 
 #include "TAcquireThread.h"
+#include "TAcquireThreadControl.h"
 #include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "uGlobal.h"
@@ -261,6 +262,41 @@ TEST_F(AcquireTest, EventSensorBaseNeverWrapsBelowZero)
     const auto nodes = pooled();
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0].Time, 0u);
+}
+
+// What the import of stored data reaches through the workbook's acquisition.
+TEST_F(AcquireTest, TheControlFeedsTheAcquisitionsOwnHandlers)
+{
+    writeSensorsIni("[Sensor5]\nSensorName=U\n");
+    TAcquireThread::TCollaborators c;
+    c.Parser = &parser;
+    c.Sensors = sensors;
+    c.Filter = filter.get();
+    c.Pool = &scope.globals().DataPoolGlobal;
+    c.Slots = &scope.globals().SensorSlots;
+    c.VarNames = &names;
+    c.Settings = &scope.globals();
+    TAcquireThreadControl control(c);
+    IAcquireControl& acquisition = control;
+    EXPECT_TRUE(acquisition.Parked());
+    EXPECT_TRUE(acquisition.WaitParked(0ms));
+    EXPECT_TRUE(acquisition.LastError().isEmpty());
+
+    TSensorInfoList list(kSensorInfoListSize);
+    list[1].Channel = 1;
+    list[1].SensorID = 5;
+    acquisition.OnSensorInfo(list);
+    EXPECT_EQ(slot(1).SensorID, 5);
+    EXPECT_EQ(slot(1).VarName, "U1");
+
+    sensors->Plug(1, 5);
+    TCBDataItemArray items{item(5, 1, 3, 25)};
+    filter->SetActive(true);
+    acquisition.OnFrameData(items);
+    const auto nodes = pooled();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].Time, 3 * 100000u);
+    EXPECT_EQ(nodes[0].Value, 2.5);
 }
 
 TEST_F(AcquireTest, DiagnosticLinesOfTheFirstTwoChannels)
