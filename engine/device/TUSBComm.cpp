@@ -205,7 +205,7 @@ bool TUSBComm::EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!ok && m_opened.load() && transportLineLost())
+    if (m_opened.load() && transportLineLost())
         LineLost();
     return ok;
 }
