@@ -1,4 +1,4 @@
-// The exported entry points of libPortlink.so: two families of five, each a thin
+// The exported entry points of libPortlink.so: two families of six, each a thin
 // layer over one opened device (TSerialPort or TUsbCollector).
 
 #include "PortlinkApi.h"

@@ -3,7 +3,9 @@
 // Binding of the transport library libPortlink.so. One family of five entry points
 // is bound by the interface setting: "CH375..." for 1 and 9 (USB), "Serial..." for 2
 // (serial line), none for any other value. An entry point that is not bound (no
-// library, a failed load, a missing symbol) makes its call count as failed.
+// library, a failed load, a missing symbol) makes its call count as failed. The
+// family's lost-line entry point is bound too when the library has it; without it
+// the line counts as up.
 
 #include "PortlinkApi.h"
 
