@@ -62,7 +62,7 @@ public:
         std::chrono::milliseconds PollPause{2};
         // At a stop, the reports still on their way are read until the line has been
         // quiet this long, for at most StopLimit.
-        std::chrono::milliseconds StopQuiet{50};
+        std::chrono::milliseconds StopQuiet{100};
         std::chrono::milliseconds StopLimit{1000};
     };
 
