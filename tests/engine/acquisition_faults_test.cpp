@@ -18,8 +18,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace qlx;
 using namespace std::chrono_literals;
@@ -167,6 +170,37 @@ TEST(AcquisitionFaults, ALostLineEndsTheRunAndTakesTheLinkDown)
     // A new run on the dead line is refused, not a silent run without data.
     acquisition.Start(3);
     EXPECT_FALSE(acquisition.LastError().isEmpty());
+}
+
+// The read-out tool needs the serial port for itself while the program keeps running.
+TEST(AcquisitionFaults, ThePortReleasedForTheReadOutToolIsTakenBackForTheNextRun)
+{
+    qlxtest::LiveCollector rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Connect(kVoltageOnly, 3));
+    std::vector<bool> states;
+    rig.link->SetOnLinkState([&](TQLXComm*, bool up) { states.push_back(up); });
+    TFilter filter(rig.FilterContext());
+    TAcquireThread acquisition(rig.Collaborators(&filter));
+
+    ASSERT_TRUE(rig.link->ReleasePort());
+    EXPECT_FALSE(rig.link->Connected()) << "a run must not start into a released port";
+    EXPECT_EQ(states, std::vector<bool>{false});
+    // Another program can now open and lock the port, as the read-out tool does.
+    const int other = ::open(rig.emulator.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    acquisition.Start(3);
+    EXPECT_FALSE(acquisition.LastError().isEmpty()) << "the start is refused";
+    ::close(other);
+
+    ASSERT_TRUE(rig.link->ReopenPort());
+    EXPECT_TRUE(rig.link->Connected());
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+    ASSERT_NO_FATAL_FAILURE(run(acquisition, filter, 3, 300ms));
+    EXPECT_TRUE(acquisition.LastError().isEmpty()) << acquisition.LastError().toStdString();
+    const StreamCount sent = waitStopped(rig.emulator);
+    EXPECT_GE(sent.samples, 20);
+    EXPECT_EQ(static_cast<long long>(takeRows(rig.globals(), kVoltage).size()), sent.samples);
 }
 
 // A force sensor leaves channel 1 and a temperature sensor takes its place, at an
