@@ -1,6 +1,7 @@
 #include "TExpViewWindowFactory.h"
 
 #include "TViewKinds.h"
+#include "uViewWindowsCreate.h"
 
 namespace qlx {
 
@@ -13,17 +14,17 @@ std::unique_ptr<IChartFrame2D> TExpViewWindowFactory::CreateChartFrame(QObject*,
 
 std::unique_ptr<IMeterWindow> TExpViewWindowFactory::CreateMeterWindow()
 {
-    return nullptr;
+    return qlx::CreateMeterWindow();
 }
 
 std::unique_ptr<IGridWindow> TExpViewWindowFactory::CreateGridWindow()
 {
-    return nullptr;
+    return qlx::CreateGridWindow();
 }
 
 bool TExpViewWindowFactory::CanCreateChart() { return false; }
-bool TExpViewWindowFactory::CanCreateMeter() { return false; }
-bool TExpViewWindowFactory::CanCreateGrid() { return false; }
+bool TExpViewWindowFactory::CanCreateMeter() { return true; }
+bool TExpViewWindowFactory::CanCreateGrid() { return true; }
 
 bool TExpViewWindowFactory::CanCreate(const QString& viewType)
 {

@@ -73,6 +73,10 @@ public:
     bool Running() const;
     bool ReplayMode() const;
 
+    // The link's connection-state event (also called once at set-up).
+    void LinkStateChanged(bool connected);
+    void RefreshSensorStrip();
+
     // ILayoutForm
     void AddLayoutPage(TLayout& layout) override;
     void AddPanel(TLayout& layout, TLayoutPanelInfo& panel) override;
@@ -89,7 +93,20 @@ public:
     // The parts (controls, run control, pages); tests and the package code use it.
     TExpWindowParts& Parts() const { return *m_parts; }
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void connectControls();
+    void refreshSensorTick();
+    void hfsTick();
+    void reflashTick();
+    void sensorsClicked();
+    void varEditClicked();
+    void funcClicked();
+    void drawPortImage(int state);
+
     std::unique_ptr<TExpWindowParts> m_parts;
 };
 
