@@ -188,6 +188,15 @@ void TRunControl::UpdateButtons()
         SetEnabledIfAvailable(w, linked);
 }
 
+// The six-channel setting has no device link, so live collection from it is refused
+// with the collector-model warning rather than silently.
+void TRunControl::refuseWithoutLink() const
+{
+    const TGlobals& g = Globals();
+    if (g.InterfaceType == 8 && !g.CollectorModelFlag)
+        ShowWarning(LangTexts().frmMain_ConnectHexbox);
+}
+
 bool TRunControl::refusedByCollectorOrSensors() const
 {
     const TGlobals& g = Globals();
@@ -261,8 +270,10 @@ void TRunControl::StartClicked()
         Globals().DebugLinesCh1.clear();
         Globals().DebugLinesCh2.clear();
     }
-    if (!connected())
+    if (!connected()) {
+        refuseWithoutLink();
         return;
+    }
     if (refusedByCollectorOrSensors())
         return;
     TFilter* filter = App().GlobalFilter.get();
@@ -333,8 +344,10 @@ void TRunControl::HandClicked()
 {
     if (!m_p.btnHand->isEnabled() || TfMainExp::Busy())
         return;
-    if (!connected())
+    if (!connected()) {
+        refuseWithoutLink();
         return;
+    }
     if (refusedByCollectorOrSensors())
         return;
     TFilter* filter = App().GlobalFilter.get();

@@ -71,6 +71,7 @@ private:
     bool connected() const;
     // The collector-model and sensor checks shared by start and manual sampling.
     bool refusedByCollectorOrSensors() const;
+    void refuseWithoutLink() const;
     bool checkCalculators() const;
     void askSaveBeforeRun();
     void installFilterEvents();

@@ -1,0 +1,453 @@
+// The experiment window as a teacher uses it, against the collector emulator through
+// the real transport and sensor libraries: refusals that change nothing, a run that
+// ends at its limit, pause and resume, replay, and layouts from hostile files.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+
+#include "PortlinkHarness.h"
+#include "TColumnManager.h"
+#include "TExpWindowParts.h"
+#include "TFilter.h"
+#include "TFreePanel.h"
+#include "TLayout.h"
+#include "TLayoutPages.h"
+#include "TLayouts.h"
+#include "TRunBar.h"
+#include "TRunControl.h"
+#include "TSensorStrip.h"
+#include "TUSBComm.h"
+#include "TView.h"
+#include "TWorkBook.h"
+#include "TestSupport.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMainExp.h"
+#include "uMsgBox.h"
+#include "uSamplingTables.h"
+#include "uSensorDLL.h"
+
+namespace {
+
+using namespace qlx;
+
+using Rows = std::vector<std::vector<TDataItem>>;
+
+bool pumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void pumpFor(int ms)
+{
+    pumpUntil([] { return false; }, ms);
+}
+
+class ExpWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bin = qlxtest::binDir();
+        for (const char* file : {"libPortlink.so", "libGaugeterm.so", "collector-emulator"})
+            if (!QFileInfo::exists(bin + "/" + file))
+                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+        ASSERT_TRUE(data.isValid());
+        InitGlobalPaths(bin, data.path());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        FreeApplicationObjects();
+        qunsetenv("PORTLINK_SERIAL_PORT");
+    }
+
+    // The program's start-up against the emulator, then a new experiment window.
+    void open(const QStringList& emulatorArgs, const QByteArray& setup = "[Config]\r\nInterface=2\r\n")
+    {
+        ASSERT_TRUE(emulator.Start(emulatorArgs));
+        qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
+        QFile file(Globals().SetupIniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(setup);
+        file.close();
+        ASSERT_EQ(InitApplicationObjects(), TStartupResult::Ready);
+        window = std::make_unique<TfMainExp>();
+        window->resize(1100, 700);
+        window->show();
+        window->Setup();
+        ASSERT_TRUE(CurrentWorkBook());
+    }
+
+    TExpWindowParts& p() { return window->Parts(); }
+
+    void chooseLimit(bool timeMode, int row, const QString& interval)
+    {
+        (timeMode ? p().rbTime : p().rbCount)->click();
+        p().cbRule->setCurrentIndex(row);
+        p().Run->RuleChanged();
+        const int i = p().cbShowFreq->findText(interval);
+        ASSERT_GE(i, 0) << interval.toStdString();
+        p().cbShowFreq->setCurrentIndex(i);
+        p().Run->IntervalChanged();
+    }
+
+    Rows rows() const
+    {
+        Rows all;
+        for (const TColumnPtr& c : CurrentWorkBook()->Columns().Columns())
+            all.push_back(c->ReadRows(0, true));
+        return all;
+    }
+
+    static std::size_t totalRows(const Rows& r)
+    {
+        std::size_t n = 0;
+        for (const auto& c : r)
+            n += c.size();
+        return n;
+    }
+
+    bool shown(const QString& text) const
+    {
+        for (const auto& s : sink.shown)
+            if (s.text == text)
+                return true;
+        return false;
+    }
+
+    QString bin;
+    QTemporaryDir data;
+    TGlobalsScope scope;
+    TRecordingMessageSink sink;
+    qlxtest::Emulator emulator;
+    std::unique_ptr<TfMainExp> window;
+};
+
+TEST_F(ExpWindowTest, SetupShowsTheSensorsAndIsIdle)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
+    ASSERT_TRUE(pumpUntil([&] { return !p().Strip->Channel(1).name->text().isEmpty(); }, 3000));
+    EXPECT_NE(p().Strip->Channel(1).name->text(), LangTexts().frmMain_NoSensor);
+    EXPECT_EQ(p().Strip->Channel(3).name->text(), LangTexts().frmMain_NoSensor);
+    EXPECT_TRUE(p().Strip->Channel(1).value->text().isEmpty()) << "values only while running";
+    EXPECT_EQ(p().Strip->Channel(1).color, TSensorStrip::kPanelColor);
+    EXPECT_FALSE(p().Strip->Channel(5).panel->isVisibleTo(window.get()));
+    EXPECT_TRUE(p().btnStart->isEnabled());
+    EXPECT_FALSE(p().BtnStop->isEnabled());
+    EXPECT_TRUE(p().btnSensors->isEnabled()) << "connected";
+    EXPECT_TRUE(p().TimerRefreshSensor->isActive());
+    EXPECT_FALSE(p().TimerReflash->isActive());
+    EXPECT_FALSE(p().TimerHFS->isActive());
+    EXPECT_TRUE(p().rbTime->isChecked());
+    EXPECT_EQ(p().cbRule->currentIndex(), 6);
+    EXPECT_EQ(p().cbShowFreq->currentText(), DefaultIntervalText());
+    EXPECT_FALSE(p().pgcLayouts->isTabVisible(p().pgcLayouts->indexOf(p().tabHelp)));
+    EXPECT_FALSE(p().pgcLayouts->isTabVisible(p().pgcLayouts->indexOf(p().tabReport)));
+    EXPECT_TRUE(p().btnStart->toolTip().endsWith("(F6)"));
+
+    // The trigger colour wins and its hint names the rule.
+    TTriggerSettings trigger;
+    trigger.Enabled = true;
+    trigger.Channel = 2;
+    trigger.SensorID = 3;
+    trigger.Threshold = 1.5;
+    App().GlobalFilter->SetTrigger(trigger);
+    window->RefreshSensorStrip();
+    EXPECT_EQ(p().Strip->Channel(2).color, TSensorStrip::kTriggerColor);
+    EXPECT_TRUE(p().Strip->Channel(2).panel->toolTip().endsWith(LangTexts().UTrigger1 + "1.5"));
+}
+
+struct Refusal {
+    const char* name;
+    QByteArray setup;
+    bool modelFlag;
+    bool clearSensors;
+    QString message;
+};
+
+class ExpRefusalTest : public ExpWindowTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ExpRefusalTest, StartAndManualSampleChangeNothing)
+{
+    const Refusal& r = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, r.setup));
+    Globals().CollectorModelFlag = r.modelFlag;
+    if (r.clearSensors)
+        App().SensorDll->SetChannelSensorID(1, 0);
+    TFilter& filter = *App().GlobalFilter;
+    const bool active = filter.Active();
+    const int points = filter.PointLimit();
+    const std::uint32_t timeLimit = filter.TimeLimit();
+    const std::size_t before = totalRows(rows());
+
+    for (QPushButton* b : {p().btnStart, p().btnHand}) {
+        sink.shown.clear();
+        b->click();
+        pumpFor(300);
+        ASSERT_EQ(sink.shown.size(), r.message.isEmpty() ? 0 : 1) << b->objectName().toStdString();
+        if (!r.message.isEmpty())
+            EXPECT_EQ(sink.shown.front().text, r.message);
+        EXPECT_FALSE(window->Running());
+        EXPECT_EQ(filter.Active(), active);
+        EXPECT_EQ(filter.PointLimit(), points);
+        EXPECT_EQ(filter.TimeLimit(), timeLimit);
+        EXPECT_FALSE(filter.SingleShot());
+        EXPECT_EQ(totalRows(rows()), before);
+        EXPECT_TRUE(p().btnStart->isEnabled());
+    }
+    EXPECT_TRUE(emulator.Events().filter("started").isEmpty()) << "no run reached the collector";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ExpRefusalTest,
+    ::testing::Values(
+        Refusal{"SixChannelSettingHasNoLiveCollection", "[Config]\r\nInterface=8\r\n", false, false,
+                QString::fromUtf8("请连接 Hexbox。")},
+        Refusal{"ModelFlagWithAnotherSetting", "[Config]\r\nInterface=2\r\n", true, false,
+                QString::fromUtf8("请设置数据采集器为 Hexbox。")},
+        Refusal{"NoSensor", "[Config]\r\nInterface=2\r\n", false, true, QString::fromUtf8("开始实验前请接传感器。")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    EXPECT_EQ(p().lblTotal->text(), "[" + LangTexts().frmMain_Total + ":10]");
+    p().btnStart->click();
+    EXPECT_TRUE(window->Running());
+    EXPECT_TRUE(p().TimerReflash->isActive());
+    EXPECT_TRUE(p().TimerHFS->isActive());
+    EXPECT_FALSE(p().btnStart->isEnabled());
+    EXPECT_TRUE(p().BtnStop->isEnabled());
+    EXPECT_FALSE(emulator.WaitForEvent("started index=6").isEmpty());
+
+    ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
+    EXPECT_FALSE(emulator.WaitForEvent("stopped samples=").isEmpty());
+    EXPECT_FALSE(window->Running());
+    EXPECT_TRUE(p().btnStart->isEnabled());
+    EXPECT_FALSE(p().BtnStop->isEnabled());
+    EXPECT_FALSE(p().TimerHFS->isActive());
+    pumpFor(400);
+    const Rows recorded = rows();
+    ASSERT_GE(recorded.size(), 2u);
+    for (const auto& column : recorded) {
+        EXPECT_GE(column.size(), 9u);
+        EXPECT_LE(column.size(), 11u);
+    }
+
+    p().btnToReplay->click();
+    ASSERT_TRUE(window->ReplayMode());
+    EXPECT_TRUE(p().PnlReplayPanel->isVisibleTo(window.get()));
+    EXPECT_FALSE(p().PnlControlPanel->isVisibleTo(window.get()));
+    EXPECT_EQ(p().ReplayShow->Items().size(), 1u);
+    p().ReplayStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("回放完成。")); }, 15000));
+    const Rows replayed = rows();
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (std::size_t c = 0; c < recorded.size(); ++c) {
+        ASSERT_EQ(replayed[c].size(), recorded[c].size()) << "column " << c;
+        for (std::size_t i = 0; i < recorded[c].size(); ++i) {
+            EXPECT_EQ(replayed[c][i].TimeKey, recorded[c][i].TimeKey);
+            EXPECT_EQ(replayed[c][i].Value, recorded[c][i].Value);
+        }
+    }
+    p().btnToCollect->click();
+    EXPECT_FALSE(window->ReplayMode());
+    EXPECT_TRUE(p().PnlControlPanel->isVisibleTo(window.get()));
+}
+
+TEST_F(ExpWindowTest, PauseThenStartResumesKeepingRows)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 13, QStringLiteral("50 ") + LangTexts().frmMain_strms));
+    EXPECT_TRUE(p().lblTotal->isHidden());
+    p().btnStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) >= 5; }, 5000));
+    p().btnPause->click();
+    EXPECT_TRUE(p().btnStart->isEnabled());
+    EXPECT_FALSE(App().GlobalFilter->Active());
+    pumpFor(400);
+    const Rows paused = rows();
+    pumpFor(500);
+    EXPECT_LE(totalRows(rows()), totalRows(paused) + 1) << "samples are dropped while paused";
+
+    sink.shown.clear();
+    p().btnStart->click();
+    EXPECT_TRUE(sink.shown.isEmpty()) << "resuming asks nothing";
+    EXPECT_TRUE(App().GlobalFilter->Active());
+    ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) > totalRows(paused) + 3; }, 5000));
+    const Rows after = rows();
+    for (std::size_t c = 0; c < paused.size(); ++c)
+        for (std::size_t i = 0; i < paused[c].size(); ++i)
+            EXPECT_EQ(after[c][i].TimeKey, paused[c][i].TimeKey);
+    p().BtnStop->click();
+    EXPECT_FALSE(window->Running());
+
+    // The next start asks whether to save first; Cancel goes on with a fresh run.
+    sink.confirmAnswer = false;
+    p().btnStart->click();
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown.front().text, LangTexts().frmMain_Save);
+    EXPECT_TRUE(window->Running());
+    p().BtnStop->click();
+}
+
+TEST_F(ExpWindowTest, ManualSampleTakesOnePointPerClick)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    p().btnHand->click();
+    EXPECT_TRUE(window->Running());
+    EXPECT_FALSE(p().btnHand->isEnabled()) << "until the single shot is done";
+    ASSERT_TRUE(pumpUntil([&] { return p().btnHand->isEnabled(); }, 5000));
+    pumpFor(300);
+    EXPECT_EQ(totalRows(rows()), 1u);
+    p().btnHand->click();
+    ASSERT_TRUE(pumpUntil([&] { return p().btnHand->isEnabled(); }, 5000));
+    pumpFor(300);
+    EXPECT_EQ(totalRows(rows()), 2u);
+    p().BtnStop->click();
+    EXPECT_FALSE(window->Running());
+}
+
+TEST_F(ExpWindowTest, EveryLayoutTypeBuildsItsPanels)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    const std::vector<std::pair<QString, QStringList>> types = {
+        {"FULL", {"FULL"}},
+        {"LR", {"LEFT", "RIGHT"}},
+        {"TB", {"TOP", "BOTTOM"}},
+        {"LR2", {"LEFT", "RIGHT", "RIGHTTOP", "RIGHTBOTTOM"}},
+        {"FOUR", {"LEFT", "right", "LEFTTOP", "LEFTBOTTOM", "RIGHTTOP", "RIGHTBOTTOM"}},
+        {"NORMAL", {"LEFTNORMAL", "RIGHTNORMAL"}}};
+    int index = 0;
+    for (const auto& [type, places] : types) {
+        auto layout = std::make_unique<TLayout>();
+        layout->Index = index;
+        layout->Name = type;
+        layout->Type = type;
+        wb.AddLayout(std::move(layout));
+        for (const QString& place : places)
+            EXPECT_TRUE(p().Pages->Panel(index, place)) << type.toStdString() << " " << place.toStdString();
+        EXPECT_EQ(p().pgcLayouts->currentWidget(), p().Pages->PageOf(index));
+        ++index;
+    }
+    // Fixed sheets stay last.
+    EXPECT_EQ(p().pgcLayouts->indexOf(p().tabHelp), p().pgcLayouts->count() - 1);
+
+    // A saved split width is kept through a resize.
+    auto lr = std::make_unique<TLayout>();
+    lr->Index = 10;
+    lr->Type = "LR";
+    lr->Position = 300;
+    wb.AddLayout(std::move(lr));
+    pumpFor(100);
+    window->resize(1200, 760);
+    pumpFor(100);
+    EXPECT_EQ(p().Pages->Panel(10, "LEFT")->width(), 300);
+}
+
+TEST_F(ExpWindowTest, FreePanelsAreAddedNamedAndClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    auto normal = std::make_unique<TLayout>();
+    normal->Index = 3;
+    normal->Type = "NORMAL";
+    TLayout* layout = wb.AddLayout(std::move(normal));
+    p().Pages->NewPanelInfo(*layout, 300, 240, TLayoutPanelInfo::kStyleMemo, LangTexts().UNotePad);
+    p().Pages->NewPanelInfo(*layout, 300, 240, TLayoutPanelInfo::kStyleMemo, LangTexts().UNotePad);
+    ASSERT_EQ(layout->PanelCount(), 2);
+    const TLayoutPanelInfo& second = *layout->Panels()[1];
+    EXPECT_EQ(second.Name, "pl_3_1");
+    EXPECT_EQ(second.Index, 30001);
+    auto* frame = qobject_cast<TFreePanel*>(p().Pages->Panel(3, "1"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pos(), QPoint(16, 16));
+    EXPECT_TRUE(second.Component) << "the memo hands its text to the save";
+
+    sink.confirmAnswer = true;
+    frame->CloseButton()->click();
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown.front().text, LangTexts().USureClose + second.Caption + "?");
+    ASSERT_TRUE(pumpUntil([&] { return layout->PanelCount() == 1; }, 2000));
+    EXPECT_FALSE(p().Pages->Panel(3, "1"));
+}
+
+TEST_F(ExpWindowTest, HostileLayoutValuesFromAFileLeaveTheFixedSheetsAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    const QString path = data.filePath("hostile.xml");
+    {
+        // A workbook written with values no window would write.
+        TWorkBook source;
+        for (const int index : {999, 9999, 99999, 5, 5}) {
+            auto layout = std::make_unique<TLayout>();
+            layout->Index = index;
+            layout->Name = "L" + QString::number(index);
+            layout->Type = index == 5 ? "NORMAL" : "LR";
+            layout->Position = 2000000000;
+            TLayout* added = source.AddLayout(std::move(layout));
+            if (index == 5) {
+                auto panel = std::make_unique<TLayoutPanelInfo>();
+                panel->Index = 50000;
+                panel->Name = "pl_5_0";
+                panel->Left = panel->Top = 2000000000;
+                panel->Width = panel->Height = 2000000000;
+                panel->Style = TLayoutPanelInfo::kStyleMemo;
+                source.Layouts().AddPanel(*added, std::move(panel));
+            }
+        }
+        std::unique_ptr<TView> view = source.NewView();
+        view->Type = "GRID";
+        view->Name = "GridEditForm";
+        view->LayoutIndex = 99999;
+        view->Position = "FULL";
+        source.AddView(std::move(view));
+        source.SaveToFile(path, true);
+    }
+    TWorkBook& wb = *CurrentWorkBook();
+    wb.LoadFromFile(path, true);
+    wb.ShowAll();
+    pumpFor(200);
+
+    for (QWidget* fixed : {p().tabHelp, p().tabReport}) {
+        const int i = p().pgcLayouts->indexOf(fixed);
+        ASSERT_GE(i, 0);
+        EXPECT_FALSE(p().pgcLayouts->isTabVisible(i));
+        const QList<QWidget*> children = fixed->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(children, fixed == p().tabHelp ? QList<QWidget*>{static_cast<QWidget*>(p().WebBrowser)} : QList<QWidget*>{})
+            << "no panels built into it";
+    }
+    EXPECT_EQ(p().pgcLayouts->tabText(p().pgcLayouts->indexOf(p().tabHelp)), QString::fromUtf8("实验指导"));
+    for (QWidget* panel : {p().Pages->Panel(999, "LEFT"), p().Pages->Panel(5, "0")}) {
+        ASSERT_TRUE(panel);
+        EXPECT_LE(panel->width(), 10000);
+        EXPECT_LE(panel->height(), 10000);
+    }
+}
+
+} // namespace
