@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     }
 
     TdmLanguages languages;
+    // The welcome window is white whatever the skin.
+    languages.Skin().Exclude(QStringLiteral("fWelcome"));
     // The welcome window stays up while start-up runs; it shows the collector's
     // firmware once the connect command has been answered.
     auto welcome = std::make_unique<TfWelcome>();

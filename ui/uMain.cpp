@@ -134,8 +134,13 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
             close();
     });
     connect(m_title, &TMainTitleBar::ExperimentNameDoubleClicked, this, [this] {
-        if (m_exp && !anyoneBusy())
+        if (!m_exp || anyoneBusy())
+            return;
+        try {
             m_exp->RenameExperiment();
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
     });
     connect(m_recent, &TRecentBar::FileChosen, this, &TfMain::recentChosen);
     qApp->installEventFilter(this);
@@ -396,6 +401,8 @@ void TfMain::recentChosen(const QString& path)
         }
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "uMainExp.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,7 +19,6 @@ class QStatusBar;
 
 namespace qlx {
 
-class TfMainExp;
 class TMainTitleBar;
 class TRecentBar;
 class TSkinController;

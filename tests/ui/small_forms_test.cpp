@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, WelcomeFirmware,
                          ::testing::Values(FirmwareCase{"two_characters", QStringLiteral("V1"), QString()},
                                            FirmwareCase{"padded_short", QStringLiteral("  V1  "), QString()},
                                            FirmwareCase{"version", QStringLiteral("1.23"), QStringLiteral("Fireware:v1.23")},
-                                           FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("Fireware:v3.5")}),
+                                           FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("Fireware:v3.5")},
+                                           FirmwareCase{"zero_padded", QString::fromLatin1("3.50 emulator\0\0\0", 16), QStringLiteral("Fireware:v3.50 emulator")},
+                                           FirmwareCase{"only_padding", QString::fromLatin1("V1\0\0\0\0", 6), QString()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Welcome, FirmwareArrivingLaterShowsOnTheNextTick)

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
+
 
 #include "IniFile.h"
 #include "TRecentBar.h"
@@ -205,7 +205,7 @@ TEST_F(StartWindow, RecentBarDispatchesByExtensionAndDisablesWhatCannotOpen)
     });
     TfMain& main = open();
     EXPECT_EQ(main.HistoryFiles(), (QStringList{other, stored, package}));
-    const QList<QToolButton*> buttons = main.OutlookBar()->Buttons();
+    const QList<QPushButton*> buttons = main.OutlookBar()->Buttons();
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_EQ(buttons[1]->property("Tag").toInt(), 1);
     EXPECT_FALSE(buttons[0]->isEnabled()); // no reader for ".txt"

@@ -30,6 +30,19 @@ QString parserFirmware()
     return App().LinkParser->FirmwareVersion();
 }
 
+// Blanks and control characters off both ends: the collector pads its firmware text
+// with zero bytes to the length of its report.
+QString trimControls(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 } // namespace
 
 QString ProductName()
@@ -124,7 +137,7 @@ void TfWelcome::ShowVersions()
     labProdutName->setText(ProductName());
     labSoftVersion->setText(QStringLiteral("v%1").arg(ProductVersion()));
     // The firmware answers while start-up goes on, so this runs on every tick.
-    const QString firmware = m_firmware ? m_firmware().trimmed() : QString();
+    const QString firmware = m_firmware ? trimControls(m_firmware()) : QString();
     if (firmware.size() > 2)
         labFirewareVersion->setText(QStringLiteral("Fireware:v%1").arg(firmware));
 }

@@ -1,6 +1,6 @@
 #include "TRecentBar.h"
 
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qlx {
@@ -24,16 +24,16 @@ void TRecentBar::SetEntries(const QList<TRecentHistory::Entry>& entries, const s
     m_entries = entries;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const TRecentHistory::Entry& entry = m_entries[i];
-        auto* button = new QToolButton(m_page);
+        auto* button = new QPushButton(m_page);
         button->setObjectName(QStringLiteral("recent%1").arg(i));
         button->setText(entry.Caption);
         button->setToolTip(entry.Path);
         button->setProperty("Tag", int(i));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setAutoRaise(true);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px 6px; }"
+                                             "QPushButton:disabled { color: gray; }"));
         button->setEnabled(enabled ? enabled(entry.Path) : true);
-        connect(button, &QToolButton::clicked, this, [this, i] {
+        connect(button, &QPushButton::clicked, this, [this, i] {
             if (i < m_entries.size())
                 emit FileChosen(m_entries[i].Path);
         });

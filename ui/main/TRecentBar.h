@@ -8,7 +8,7 @@
 #include "TRecentHistory.h"
 
 class QVBoxLayout;
-class QToolButton;
+class QPushButton;
 
 namespace qlx {
 
@@ -23,7 +23,7 @@ public:
     // `enabled` says whether a file of that kind can be opened now.
     void SetEntries(const QList<TRecentHistory::Entry>& entries, const std::function<bool(const QString&)>& enabled);
     const QList<TRecentHistory::Entry>& Entries() const { return m_entries; }
-    QList<QToolButton*> Buttons() const { return m_buttons; }
+    QList<QPushButton*> Buttons() const { return m_buttons; }
 
 signals:
     void FileChosen(const QString& path);
@@ -32,7 +32,7 @@ private:
     QWidget* m_page;
     QVBoxLayout* m_layout;
     QList<TRecentHistory::Entry> m_entries;
-    QList<QToolButton*> m_buttons;
+    QList<QPushButton*> m_buttons;
 };
 
 } // namespace qlx
