@@ -107,9 +107,10 @@ void TDialGauge::PaintFace(QPainter& p, const QRectF& square)
     shade.setColorAt(0.0, QColor(0xFF, 0xFF, 0xFF));
     shade.setColorAt(0.9, QColor(0xE4, 0xE8, 0xEE));
     shade.setColorAt(1.0, QColor(0x9A, 0xA4, 0xB0));
-    p.setPen(QPen(QColor(0x50, 0x58, 0x64), std::max(1.0, radius / 60.0)));
+    const double rim = std::max(1.0, radius / 60.0);
+    p.setPen(QPen(QColor(0x50, 0x58, 0x64), rim));
     p.setBrush(shade);
-    p.drawEllipse(c, radius - 1, radius - 1);
+    p.drawEllipse(c, radius - rim, radius - rim);
 
     const double span = m_max - m_min;
     QFont font = p.font();
