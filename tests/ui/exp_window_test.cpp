@@ -451,3 +451,64 @@ TEST_F(ExpWindowTest, HostileLayoutValuesFromAFileLeaveTheFixedSheetsAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExpWindowTest, LimitEventOfAStoppedRunIsDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(false, 0, QStringLiteral("10 ") + LangTexts().frmMain_strms));
+    p().btnStart->click();
+    ASSERT_TRUE(window->Running());
+    // The acquisition thread reaches the one-point limit and posts its event; the
+    // user stops before the main thread gets to it.
+    QThread::msleep(800);
+    p().BtnStop->click();
+    pumpFor(500);
+    EXPECT_FALSE(shown(QString::fromUtf8("采集完成。")));
+    EXPECT_FALSE(window->Running());
+    EXPECT_TRUE(p().btnStart->isEnabled());
+}
+
+TEST_F(ExpWindowTest, LostLinkStopsTheRunAsStopDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 13, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    p().btnStart->click();
+    ASSERT_FALSE(emulator.WaitForEvent("started").isEmpty());
+    window->LinkStateChanged(false);
+    EXPECT_FALSE(window->Running());
+    EXPECT_FALSE(p().BtnStop->isEnabled());
+    EXPECT_FALSE(p().TimerHFS->isActive());
+    EXPECT_EQ(p().imgPort->property("PortState").toInt(), 0);
+    EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty());
+}
+
+TEST_F(ExpWindowTest, TearDownStopsTimersAndLeavesTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    p().btnStart->click();
+    ASSERT_TRUE(window->Running());
+    TFilter* oldFilter = App().GlobalFilter.get();
+    window->DoneExperiment();
+    EXPECT_FALSE(CurrentWorkBook());
+    EXPECT_FALSE(App().LinkObject->OnLinkState);
+    for (QTimer* t : {p().TimerRefreshSensor, p().TimerReflash, p().TimerHFS, p().TimerReplay, p().TimerCloseLayputPanel})
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+    EXPECT_NE(App().GlobalFilter.get(), oldFilter) << "a fresh filter for the next experiment";
+    EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty());
+}
+
+TEST_F(ExpWindowTest, SoundSensorBeyondChannelTwoOfTheSixChannelSettingIsFlagged)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, "[Config]\r\nInterface=8\r\n"));
+    EXPECT_TRUE(p().Strip->Channel(5).panel->isVisibleTo(window.get()));
+    App().SensorDll->SetChannelSensorID(3, 1);
+    App().SensorDll->SetChannelSensorID(1, 1);
+    window->RefreshSensorStrip();
+    EXPECT_EQ(p().Strip->Channel(3).name->toolTip(), LangTexts().USoundLink12);
+    EXPECT_TRUE(p().Strip->Channel(3).name->styleSheet().contains("red"));
+    EXPECT_TRUE(p().Strip->Channel(1).name->toolTip().isEmpty());
+}
+
+} // namespace

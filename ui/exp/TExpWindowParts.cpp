@@ -112,6 +112,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     controls->addSpacing(8);
     btnStart = button(PnlControlPanel, "btnStart", QStringLiteral("开始"), controls);
     auto* pauseHand = new QWidget(PnlControlPanel);
+    pauseHand->setFixedHeight(30);
     PauseHandStack = new QStackedLayout(pauseHand);
     btnPause = button(pauseHand, "btnPause", QStringLiteral("暂停"));
     btnHand = button(pauseHand, "btnHand", QStringLiteral("手动采集"));
@@ -132,11 +133,13 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     cbRule = new QComboBox(PnlControlPanel);
     cbRule->setObjectName(QStringLiteral("cbRule"));
     cbRule->setMaxVisibleItems(15);
+    cbRule->setMinimumWidth(90);
     Label1 = new QLabel(QStringLiteral("间隔"), PnlControlPanel);
     Label1->setObjectName(QStringLiteral("Label1"));
     cbShowFreq = new QComboBox(PnlControlPanel);
     cbShowFreq->setObjectName(QStringLiteral("cbShowFreq"));
     cbShowFreq->setMaxVisibleItems(20);
+    cbShowFreq->setMinimumWidth(100);
     lblTotal = new QLabel(PnlControlPanel);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     for (QWidget* w : std::initializer_list<QWidget*>{rbTime, rbCount, cbRule, Label1, cbShowFreq, lblTotal})

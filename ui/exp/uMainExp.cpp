@@ -320,7 +320,7 @@ void TfMainExp::RefreshSensorStrip()
 
 void TfMainExp::drawPortImage(int state)
 {
-    // 0 USB down, 1 USB up, 2 serial down, 3 serial up.
+    // 0 serial down, 1 serial up (setting 2), 2 USB down, 3 USB up (settings 1 and 9).
     QPixmap picture(40, 40);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -334,7 +334,7 @@ void TfMainExp::drawPortImage(int state)
     font.setPixelSize(10);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(QRectF(4, 4, 32, 32), Qt::AlignCenter, state >= 2 ? QStringLiteral("COM") : QStringLiteral("USB"));
+    painter.drawText(QRectF(4, 4, 32, 32), Qt::AlignCenter, state >= 2 ? QStringLiteral("USB") : QStringLiteral("COM"));
     painter.end();
     m_parts->imgPort->setPixmap(picture);
     m_parts->imgPort->setProperty("PortState", state);
