@@ -463,6 +463,8 @@ void TfMain::calibrate()
         ShowInfo(LangTexts().frmMain_EndExprFirst);
         return;
     }
+    // After the read-out tool the person may calibrate before beginning anything.
+    reopenReleasedLink();
     TUSBComm* link = programLink();
     if (link)
         link->SendConnect();

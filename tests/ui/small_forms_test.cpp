@@ -33,6 +33,7 @@ struct FirmwareCase {
     const char* name;
     QString firmware;
     QString label;
+    friend void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WelcomeFirmware : public ::testing::TestWithParam<FirmwareCase> {};
@@ -208,6 +209,7 @@ struct IntegerCase {
     QString typed;
     bool accepted;
     int value;
+    friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PromptInteger : public ::testing::TestWithParam<IntegerCase> {};

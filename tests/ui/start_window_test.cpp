@@ -104,6 +104,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TfMain::SetPackageOpener({});
         TfMain::SetStoredDataImporter({});
         TfMainExp::SetWorkBookSetupFactory({});
@@ -158,6 +159,7 @@ struct EnableCase {
     bool opener;
     bool importer;
     bool open, import, exportTool, settings;
+    friend void PrintTo(const EnableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartWindowEnable : public StartWindow, public ::testing::WithParamInterface<EnableCase> {};
