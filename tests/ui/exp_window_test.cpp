@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -263,6 +264,11 @@ TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
     EXPECT_TRUE(p().PnlReplayPanel->isVisibleTo(window.get()));
     EXPECT_FALSE(p().PnlControlPanel->isVisibleTo(window.get()));
     EXPECT_EQ(p().ReplayShow->Items().size(), 1u);
+    for (const auto& [position, rate] : {std::pair{0, "0.031"}, std::pair{20, "32.000"}, std::pair{10, "1.000"}}) {
+        p().replayspeedctrl->setValue(position);
+        EXPECT_TRUE(p().replayspeedctrl->toolTip().startsWith(LangTexts().frmMain_ReplaySpeed + rate))
+            << p().replayspeedctrl->toolTip().toStdString();
+    }
     p().ReplayStart->click();
     ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("回放完成。")); }, 15000));
     const Rows replayed = rows();
@@ -284,9 +290,10 @@ TEST_F(ExpWindowTest, PauseThenStartResumesKeepingRows)
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
     ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 13, QStringLiteral("50 ") + LangTexts().frmMain_strms));
     EXPECT_TRUE(p().lblTotal->isHidden());
-    p().btnStart->click();
+    EXPECT_TRUE(window->HandleKey(Qt::Key_F6));
+    ASSERT_TRUE(window->Running());
     ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) >= 5; }, 5000));
-    p().btnPause->click();
+    EXPECT_TRUE(window->HandleKey(Qt::Key_F7)) << "F7 while running pauses";
     EXPECT_TRUE(p().btnStart->isEnabled());
     EXPECT_FALSE(App().GlobalFilter->Active());
     pumpFor(400);
@@ -318,7 +325,8 @@ TEST_F(ExpWindowTest, PauseThenStartResumesKeepingRows)
 TEST_F(ExpWindowTest, ManualSampleTakesOnePointPerClick)
 {
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
-    p().btnHand->click();
+    Globals().SaveTempDataOn = true;
+    EXPECT_TRUE(window->HandleKey(Qt::Key_F7)) << "F7 when idle samples by hand";
     EXPECT_TRUE(window->Running());
     EXPECT_FALSE(p().btnHand->isEnabled()) << "until the single shot is done";
     ASSERT_TRUE(pumpUntil([&] { return p().btnHand->isEnabled(); }, 5000));
@@ -330,6 +338,9 @@ TEST_F(ExpWindowTest, ManualSampleTakesOnePointPerClick)
     EXPECT_EQ(totalRows(rows()), 2u);
     p().BtnStop->click();
     EXPECT_FALSE(window->Running());
+    // The diagnostic dumps go to the user folder.
+    EXPECT_TRUE(QFile::exists(Globals().DataDir + "Channel1.txt"));
+    EXPECT_TRUE(QFile::exists(Globals().DataDir + "Channel2.txt"));
 }
 
 TEST_F(ExpWindowTest, EveryLayoutTypeBuildsItsPanels)
@@ -389,10 +400,21 @@ TEST_F(ExpWindowTest, FreePanelsAreAddedNamedAndClosed)
     EXPECT_EQ(frame->pos(), QPoint(16, 16));
     EXPECT_TRUE(second.Component) << "the memo hands its text to the save";
 
+    // Moved and renamed panels and the stacking order reach the records at save.
+    frame->move(40, 50);
+    frame->CaptionBar()->setText("moved");
+    frame->lower();
+    window->StorePanelGeometry();
+    EXPECT_EQ(second.Left, 40);
+    EXPECT_EQ(second.Top, 50);
+    EXPECT_EQ(second.Caption, "moved");
+    EXPECT_EQ(second.ComponentIndex, 0);
+    EXPECT_EQ(layout->Panels()[0]->ComponentIndex, 1);
+
     sink.confirmAnswer = true;
     frame->CloseButton()->click();
     ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_EQ(sink.shown.front().text, LangTexts().USureClose + second.Caption + "?");
+    EXPECT_EQ(sink.shown.front().text, LangTexts().USureClose + "moved?");
     ASSERT_TRUE(pumpUntil([&] { return layout->PanelCount() == 1; }, 2000));
     EXPECT_FALSE(p().Pages->Panel(3, "1"));
 }
@@ -509,6 +531,38 @@ TEST_F(ExpWindowTest, SoundSensorBeyondChannelTwoOfTheSixChannelSettingIsFlagged
     EXPECT_EQ(p().Strip->Channel(3).name->toolTip(), LangTexts().USoundLink12);
     EXPECT_TRUE(p().Strip->Channel(3).name->styleSheet().contains("red"));
     EXPECT_TRUE(p().Strip->Channel(1).name->toolTip().isEmpty());
+}
+
+} // namespace
+
+#include "uZipArchive.h"
+
+namespace {
+
+TEST(ExpTitleLogoTest, PictureComesFromTheProtectedArchiveAndAMissingOneChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TGlobalsScope scope;
+    Globals().AppDir = dir.path() + "/";
+    Globals().TmpDir = dir.path() + "/";
+    Globals().LogoPassword = "logo-secret";
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath("0.bmp")));
+
+    QLabel image;
+    TExperimentHost host;
+    host.TitleImage = &image;
+    TfMainExp window(nullptr, host);
+    window.LoadTitleLogo("0.bmp");
+    EXPECT_TRUE(image.pixmap().isNull()) << "no archive";
+
+    ZipFiles(dir.filePath("Zelt.dll"), "logo-secret", {dir.filePath("0.bmp")});
+    window.LoadTitleLogo("1.bmp");
+    EXPECT_TRUE(image.pixmap().isNull()) << "no such member";
+    window.LoadTitleLogo("0.bmp");
+    EXPECT_EQ(image.pixmap().size(), QSize(20, 10));
 }
 
 } // namespace
