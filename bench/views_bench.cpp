@@ -7,7 +7,10 @@
 // QStandardItemModel holding the same rows as strings, which is how a QTableWidget
 // port keeps them.
 
+#include "TColumnManager.h"
 #include "TFGridViewForm.h"
+#include "TWorkBook.h"
+#include "uGridCellEdit.h"
 #include "TGridModel.h"
 #include "uMeterGauges.h"
 
@@ -172,6 +175,36 @@ void BM_DialRepaint800NewRange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DialRepaint800NewRange)->Unit(benchmark::kMicrosecond);
+
+// What one typed cell costs: the store, then every formula recomputed (five formulas
+// over a user variable of 60,000 rows). Limit: 200 ms, above which only the columns
+// that depend on the edit would be recomputed.
+void BM_GridEditRecalculatesFiveFormulas(benchmark::State& state)
+{
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    TWorkBook workbook(nullptr, std::move(setup));
+    TColumnInfo edited;
+    edited.Type = kColumnTypeCalculated;
+    edited.VarName = QStringLiteral("E");
+    edited.SyncVarName = QStringLiteral("EDITED");
+    const TColumnPtr column = workbook.Columns().CreateColumn(edited);
+    for (int r = 0; r < 60000; ++r)
+        column->AddItem(TDataItem{static_cast<std::uint32_t>(r * 1250), r * 0.5, 0});
+    for (int f = 0; f < 5; ++f) {
+        TColumnInfo formula;
+        formula.Type = kColumnTypeCalculated;
+        formula.VarName = QStringLiteral("F%1").arg(f);
+        formula.Formula = QStringLiteral("E*%1+sin(E)").arg(f + 1);
+        workbook.AddColumn(formula, true);
+    }
+    int value = 0;
+    for (auto _ : state) {
+        CommitCellValue(*column, 1250u * 30000u, QString::number(++value));
+        workbook.Columns().RecalculateAll();
+    }
+}
+BENCHMARK(BM_GridEditRecalculatesFiveFormulas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
