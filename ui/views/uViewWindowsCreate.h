@@ -4,6 +4,7 @@
 // the experiment window calls these; nothing else needs the concrete classes.
 
 #include "IViewWindows.h"
+#include "TFrmGrid.h"
 
 #include <memory>
 
@@ -20,7 +21,6 @@ std::unique_ptr<IMeterWindow> CreateMeterWindow();
 // "GridEditForm". PlaceView docks the view's window into VariableEditorHost(); then
 // RunVariableEditor makes the table editable, shows every column and runs the host
 // modally. The caller deletes the view afterwards.
-class TFrmGrid;
 std::unique_ptr<TFrmGrid> CreateVariableEditor(QWidget* parent);
 QWidget* VariableEditorHost(TFrmGrid& editor);
 int RunVariableEditor(TFrmGrid& editor, TView& view);
