@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include "TRtfReader.h"
+#include "TRtfWriter.h"
+
+using namespace qlx;
+
+// Failures show texts, not code units.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Block texts as stored: line separators and no-break spaces stay themselves.
+QString RawText(const QTextDocument& document)
+{
+    QStringList blocks;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        blocks << b.text();
+    return blocks.join(u'\n');
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage Picture(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+std::unique_ptr<QTextDocument> ReadBack(const QByteArray& rtf)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QString error;
+    EXPECT_TRUE(TRtfReader().Read(rtf, *document, &error)) << error.toStdString();
+    return document;
+}
+
+// The fragments of a document that carry text, in order.
+std::vector<QTextFragment> Fragments(const QTextDocument& document)
+{
+    std::vector<QTextFragment> out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            out.push_back(it.fragment());
+    return out;
+}
+
+const QTextFragment* FragmentWith(const std::vector<QTextFragment>& fragments, const QString& text)
+{
+    for (const QTextFragment& f : fragments)
+        if (f.text() == text)
+            return &f;
+    return nullptr;
+}
+
+TEST(RtfRoundTrip, EveryFormatOfTheReportComesBack)
+{
+    QTextDocument source;
+    QTextCursor c(&source);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    QTextCharFormat title;
+    title.setFontPointSize(20);
+    title.setFontFamilies({QStringLiteral("宋体")});
+    c.insertText(QStringLiteral("实验报告"), title);
+
+    QTextBlockFormat indented;
+    indented.setAlignment(Qt::AlignJustify);
+    indented.setTextIndent(20);
+    indented.setLeftMargin(40);
+    indented.setRightMargin(10);
+    c.insertBlock(indented);
+    auto run = [&c](const QString& text, auto setup) {
+        QTextCharFormat f;
+        f.setFontFamilies({QStringLiteral("Arial")});
+        f.setFontPointSize(11);
+        setup(f);
+        c.insertText(text, f);
+    };
+    run("bold", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); });
+    run("italic", [](QTextCharFormat& f) { f.setFontItalic(true); });
+    run("under", [](QTextCharFormat& f) { f.setFontUnderline(true); });
+    run("strike", [](QTextCharFormat& f) { f.setFontStrikeOut(true); });
+    run("sup", [](QTextCharFormat& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); });
+    run("sub", [](QTextCharFormat& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
+    run("red", [](QTextCharFormat& f) { f.setForeground(QColor(255, 0, 0)); });
+    run("marked", [](QTextCharFormat& f) { f.setBackground(QColor(255, 255, 0)); });
+    run("link", [](QTextCharFormat& f) {
+        f.setAnchor(true);
+        f.setAnchorHref("https://example.org/a?b=1");
+    });
+    run(QStringLiteral("a\tb{c}\\d\u2028e 😀 Ω"), [](QTextCharFormat&) {});
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    c.insertBlock(right);
+    c.insertText("first");
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.createList(bullets);
+    c.insertBlock();
+    c.insertText("second");
+
+    c.insertBlock(QTextBlockFormat());
+    const QByteArray png = Encoded(Picture(30, 20, Qt::blue), "PNG");
+    const QByteArray jpeg = Encoded(Picture(64, 48, Qt::green), "JPEG");
+    source.addResource(QTextDocument::ImageResource, QUrl("mem:png"), png);
+    source.addResource(QTextDocument::ImageResource, QUrl("mem:jpeg"), jpeg);
+    QTextImageFormat pngFormat;
+    pngFormat.setName("mem:png");
+    c.insertImage(pngFormat);
+    QTextImageFormat jpegFormat;
+    jpegFormat.setName("mem:jpeg");
+    jpegFormat.setWidth(32);
+    jpegFormat.setHeight(24);
+    c.insertImage(jpegFormat);
+
+    const QByteArray rtf = TRtfWriter().Write(source);
+    const auto back = ReadBack(rtf);
+    EXPECT_EQ(RawText(*back), RawText(source));
+    ASSERT_EQ(back->blockCount(), source.blockCount());
+
+    const QTextBlock first = back->begin();
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextCharFormat titleBack = first.begin().fragment().charFormat();
+    EXPECT_EQ(titleBack.fontPointSize(), 20);
+    EXPECT_EQ(titleBack.fontFamilies().toStringList().value(0), QStringLiteral("宋体"));
+
+    const QTextBlock second = first.next();
+    EXPECT_EQ(second.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_NEAR(second.blockFormat().textIndent(), 20, 0.1);
+    EXPECT_NEAR(second.blockFormat().leftMargin(), 40, 0.1);
+    EXPECT_NEAR(second.blockFormat().rightMargin(), 10, 0.1);
+
+    const auto fragments = Fragments(*back);
+    auto format = [&fragments](const char* text) {
+        const QTextFragment* f = FragmentWith(fragments, QString::fromUtf8(text));
+        EXPECT_NE(f, nullptr) << text;
+        return f != nullptr ? f->charFormat() : QTextCharFormat();
+    };
+    EXPECT_EQ(format("bold").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(format("italic").fontItalic());
+    EXPECT_TRUE(format("under").fontUnderline());
+    EXPECT_TRUE(format("strike").fontStrikeOut());
+    EXPECT_EQ(format("sup").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(format("sub").verticalAlignment(), QTextCharFormat::AlignSubScript);
+    EXPECT_EQ(format("red").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(format("marked").background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(format("link").anchorHref(), "https://example.org/a?b=1");
+    EXPECT_EQ(format("bold").fontFamilies().toStringList().value(0), "Arial");
+    EXPECT_EQ(format("bold").fontPointSize(), 11);
+    EXPECT_FALSE(format("italic").fontWeight() == QFont::Bold) << "a run's format does not leak into the next";
+
+    const QTextBlock listed = second.next();
+    ASSERT_NE(listed.textList(), nullptr);
+    EXPECT_EQ(listed.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(listed.next().textList(), listed.textList());
+    EXPECT_EQ(listed.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    const QTextBlock pictures = listed.next().next();
+    std::vector<QTextImageFormat> images;
+    for (auto it = pictures.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            images.push_back(it.fragment().charFormat().toImageFormat());
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(back->resource(QTextDocument::ImageResource, QUrl(images[0].name())).toByteArray(), png)
+        << "a PNG keeps its bytes";
+    EXPECT_EQ(back->resource(QTextDocument::ImageResource, QUrl(images[1].name())).toByteArray(), jpeg)
+        << "a JPEG keeps its bytes";
+    EXPECT_NEAR(images[0].width(), 30, 0.1);
+    EXPECT_NEAR(images[1].width(), 32, 0.1);
+    EXPECT_NEAR(images[1].height(), 24, 0.1);
+
+    EXPECT_EQ(TRtfWriter().Write(*back), rtf) << "what was read writes the same bytes";
+}
+
+struct TextRow {
+    const char* name;
+    const char* rtf;
+    const char* text;
+};
+
+class RtfReadsText : public ::testing::TestWithParam<TextRow> {};
+
+TEST_P(RtfReadsText, AsAWordProcessorShowsIt)
+{
+    const auto document = ReadBack(QByteArray(GetParam().rtf));
+    EXPECT_EQ(RawText(*document), QString::fromUtf8(GetParam().text));
+}
+
+const TextRow kTextRows[] = {
+    {"BytesInTheFontsChineseCharacterSet",
+     R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}\f0 \'ca\'b5\'d1\'e9\'b1\'a8\'b8\'e6})", "实验报告"},
+    {"BytesInTheDocumentsCodePage", R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fnil Arial;}}\f0 \'ca\'b5\'d1\'e9})", "实验"},
+    {"CyrillicCharacterSet", R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset204 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})", "Привет"},
+    {"UnicodeSkipsItsFallbackBytes", R"({\rtf1\ansi\ansicpg936\uc2 \u23454\'ca\'b5\u39564\'d1\'e9})", "实验"},
+    {"UnicodeSkipsItsFallbackChar", R"({\rtf1\uc1\u937?hm})", "Ωhm"},
+    {"NegativeUnicodeAndSurrogates", R"({\rtf1\u-10179?\u-8704?})", "😀"},
+    {"UnknownDestinationsAreSkipped", R"({\rtf1 a{\*\mystery b{c}}{\stylesheet{\s0 Normal;}}{\info{\title T}}d})", "ad"},
+    {"PictureAlternativesAreNotShownTwice", R"({\rtf1 x{\*\shppict y}{\nonshppict z}w})", "xyw"},
+    {"OtherFieldsShowTheirResult", R"({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt 7}}})", "7"},
+    {"EscapedCharactersAndSpecials", R"({\rtf1 a\\b\{c\}\tab d\line e\emdash\~f})", "a\\b{c}\td\u2028e\u2014\u00a0f"},
+    {"ParagraphsAndAClosingParagraphMark", R"({\rtf1 one\par two\par})", "one\ntwo"},
+    {"ABinaryRunOutsideAPictureIsSkipped", "{\\rtf1 a\\bin3 {}}b}", "ab"},
+    {"ABinaryRunLongerThanTheFileEnds", "{\\rtf1 a\\bin999999 xyz", "a"},
+    {"TextAfterTheDocumentIsIgnored", R"({\rtf1 a}b)", "a"},
+    {"AnUnclosedDocumentKeepsWhatItRead", R"({\rtf1 {\b bold)", "bold"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfReadsText, ::testing::ValuesIn(kTextRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RtfReader, RefusesWhatIsNotRichText)
+{
+    QTextDocument document;
+    document.setPlainText("kept");
+    QString error;
+    EXPECT_FALSE(TRtfReader().Read("plain text", document, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(document.toPlainText(), "kept");
+}
+
+TEST(RtfReader, DeepNestingIsBoundedAndTheRestReads)
+{
+    QByteArray rtf = "{\\rtf1 start";
+    rtf += QByteArray(100000, '{') + "deep" + QByteArray(100000, '}');
+    rtf += " end}";
+    const auto document = ReadBack(rtf);
+    EXPECT_EQ(document->toPlainText(), "start end");
+}
+
+TEST(RtfReader, PicturesOverTheLimitsAreLeftOut)
+{
+    const QByteArray png = Encoded(Picture(40, 40, Qt::red), "PNG");
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip " + png.toHex() + "}b}";
+    TRtfReader::TLimits small;
+    small.maxPictureBytes = png.size() - 1;
+    QTextDocument document;
+    ASSERT_TRUE(TRtfReader(small).Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), "ab");
+
+    TRtfReader::TLimits narrow;
+    narrow.maxPictureSide = 39;
+    ASSERT_TRUE(TRtfReader(narrow).Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), "ab");
+
+    ASSERT_TRUE(TRtfReader().Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("a\uFFFCb"));
+}
+
+// A device-independent bitmap: the header, no palette, 24-bit rows padded to 4 bytes.
+QByteArray Dib(int w, int h, QRgb color)
+{
+    QByteArray dib;
+    auto put = [&dib](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            dib += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(40, 4);
+    put(static_cast<quint32>(w), 4);
+    put(static_cast<quint32>(h), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0, 4);
+    const int stride = (w * 3 + 3) / 4 * 4;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            dib += static_cast<char>(qBlue(color));
+            dib += static_cast<char>(qGreen(color));
+            dib += static_cast<char>(qRed(color));
+        }
+        dib += QByteArray(stride - w * 3, '\0');
+    }
+    return dib;
+}
+
+QImage OnlyPicture(const QTextDocument& document)
+{
+    for (const QTextFragment& f : Fragments(document))
+        if (f.charFormat().isImageFormat()) {
+            const QVariant v = document.resource(QTextDocument::ImageResource, QUrl(f.charFormat().toImageFormat().name()));
+            return v.value<QImage>();
+        }
+    return {};
+}
+
+TEST(RtfReader, BitmapsAndBitmapsWrappedInMetafiles)
+{
+    const QByteArray dib = Dib(3, 2, qRgb(10, 200, 30));
+    const auto plain = ReadBack("{\\rtf1 {\\pict\\dibitmap0\\picw3\\pich2 " + dib.toHex() + "}}");
+    const QImage image = OnlyPicture(*plain);
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixel(2, 1) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFF);
+
+    // A metafile: its header, one stretch-DIB record, the end record.
+    QByteArray wmf;
+    auto put = [&wmf](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            wmf += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(1, 2);
+    put(9, 2);
+    put(0x300, 2);
+    put(0, 4);
+    put(0, 2);
+    put(0, 4);
+    put(0, 2);
+    const quint32 words = static_cast<quint32>((6 + 22 + dib.size() + 1) / 2);
+    put(words, 4);
+    put(0x0F43, 2);
+    wmf += QByteArray(22, '\0');
+    wmf += dib;
+    if (dib.size() % 2)
+        wmf += '\0';
+    put(3, 4);
+    put(0, 2);
+    const auto wrapped = ReadBack("{\\rtf1 {\\pict\\wmetafile8\\picw3\\pich2 " + wmf.toHex() + "}}");
+    EXPECT_EQ(OnlyPicture(*wrapped).size(), QSize(3, 2));
+}
+
+TEST(RtfWriter, AFileThatCannotBeWrittenIsReported)
+{
+    QTextDocument document;
+    document.setPlainText("x");
+    QString error;
+    EXPECT_FALSE(TRtfWriter().WriteFile(document, "/nonexistent-folder/report.rtf", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

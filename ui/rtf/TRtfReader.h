@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace qlx {
+
+// Reads rich text into a document: the part of the format that word processors
+// write for plain reports (see TRtfWriter), "\'hh" bytes decoded in the font's
+// character set or the document's code page, "\u" escapes, PNG, JPEG and device-
+// independent bitmap pictures, and links. Anything else (style sheets, fields other
+// than links, objects, unknown destinations) is skipped, never fatal. Files are
+// outside input: nesting, binary runs and pictures are bounded.
+class TRtfReader {
+public:
+    struct TLimits {
+        int maxDepth = 200;                     // deeper groups are skipped whole
+        qsizetype maxPictureBytes = 64 << 20;   // one picture's data
+        qsizetype maxTotalPictureBytes = 256 << 20;
+        int maxPictureSide = 16384;             // pixels, either side
+    };
+
+    TRtfReader();
+    explicit TRtfReader(TLimits limits);
+
+    // Replaces the document's content. False (and the reason) when the bytes are
+    // not rich text at all; a damaged file gives what could be read.
+    bool Read(const QByteArray& rtf, QTextDocument& document, QString* error = nullptr) const;
+    bool ReadFile(const QString& path, QTextDocument& document, QString* error = nullptr) const;
+
+private:
+    TLimits m_limits;
+};
+
+} // namespace qlx

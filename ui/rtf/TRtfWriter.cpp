@@ -1,0 +1,293 @@
+#include "TRtfWriter.h"
+
+#include "RtfCharsets.h"
+#include "TextCodec.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <cmath>
+
+namespace qlx {
+
+namespace {
+
+// Document lengths are pixels at 96 dpi; rich text counts twips (1/1440 inch).
+int PixelsToTwips(qreal pixels)
+{
+    return static_cast<int>(std::lround(pixels * 15.0));
+}
+
+QString FamilyOf(const QTextCharFormat& format, const QString& fallback)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return fallback;
+}
+
+bool IsAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Text of a run: control characters of rich text escaped, everything beyond
+// ASCII as a signed 16-bit "\u" with "?" for readers that cannot show it.
+void AppendText(QByteArray& out, const QString& text)
+{
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == u'\t') {
+            out += "\\tab ";
+        } else if (c == QChar::LineSeparator || c == u'\n') {
+            out += "\\line ";
+        } else if (c == QChar::Nbsp) {
+            out += "\\~";
+        } else if (c >= 0x20 && c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            // Other control characters have no place in a paragraph.
+        } else {
+            out += "\\u" + QByteArray::number(static_cast<qint16>(c)) + '?';
+        }
+    }
+}
+
+void AppendHex(QByteArray& out, const QByteArray& bytes)
+{
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        out += '\n';
+        out += hex.mid(i, 128);
+    }
+}
+
+class TWriteContext {
+public:
+    TWriteContext(const QTextDocument& document, const QString& codePage)
+        : m_document(document), m_codePage(codePage)
+    {
+        m_defaultFamily = document.defaultFont().family();
+        FontIndex(m_defaultFamily);
+    }
+
+    int FontIndex(const QString& family)
+    {
+        const int i = static_cast<int>(m_fonts.indexOf(family));
+        if (i >= 0)
+            return i;
+        m_fonts << family;
+        return static_cast<int>(m_fonts.size()) - 1;
+    }
+
+    // Index into the colour table; entry 0 is the automatic colour.
+    int ColorIndex(const QColor& color)
+    {
+        const QRgb rgb = color.rgb() & 0xFFFFFF;
+        const int i = static_cast<int>(m_colors.indexOf(rgb));
+        if (i >= 0)
+            return i + 1;
+        m_colors << rgb;
+        return static_cast<int>(m_colors.size());
+    }
+
+    QByteArray Body()
+    {
+        // Every paragraph ends with its mark, the last one too, as word
+        // processors write it; the reader drops the empty paragraph after it.
+        QByteArray body;
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            WriteBlock(body, block);
+            body += "\\par\n";
+        }
+        return body;
+    }
+
+    QByteArray Header() const
+    {
+        const int docCharset = CharsetOfCodePage(m_codePage);
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg" + m_codePage.toLatin1() + "\\deff0";
+        out += "{\\fonttbl";
+        for (int i = 0; i < m_fonts.size(); ++i) {
+            const QString& name = m_fonts[i];
+            const int charset = IsAscii(name) ? 0 : docCharset;
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(charset) + ' ';
+            if (IsAscii(name)) {
+                QByteArray escaped;
+                AppendText(escaped, name);
+                out += escaped;
+            } else {
+                for (char b : EncodeCodePage(name, m_codePage))
+                    out += "\\'" + QByteArray::number(static_cast<unsigned char>(b), 16).rightJustified(2, '0');
+            }
+            out += ";}";
+        }
+        out += "}\n{\\colortbl ;";
+        for (QRgb rgb : m_colors)
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
+                + QByteArray::number(qBlue(rgb)) + ';';
+        out += "}\n\\viewkind4\\uc1\n";
+        return out;
+    }
+
+private:
+    void WriteBlock(QByteArray& out, const QTextBlock& block)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        out += "\\pard";
+        const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            out += "\\qc";
+        else if (align & Qt::AlignJustify)
+            out += "\\qj";
+        else if (align & Qt::AlignRight)
+            out += "\\qr";
+        else
+            out += "\\ql";
+        if (format.textIndent() != 0)
+            out += "\\fi" + QByteArray::number(PixelsToTwips(format.textIndent()));
+        if (format.leftMargin() != 0)
+            out += "\\li" + QByteArray::number(PixelsToTwips(format.leftMargin()));
+        if (format.rightMargin() != 0)
+            out += "\\ri" + QByteArray::number(PixelsToTwips(format.rightMargin()));
+        out += ' '; // ends the last control word
+        if (block.textList() != nullptr) {
+            const int symbolFont = FontIndex(QStringLiteral("Symbol"));
+            out += "{\\pntext\\f" + QByteArray::number(symbolFont) + "\\'B7\\tab}";
+            out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(symbolFont) + "\\pnindent0{\\pntxtb\\'B7}}";
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                WriteFragment(out, fragment);
+        }
+    }
+
+    QByteArray CharProperties(const QTextCharFormat& format)
+    {
+        QByteArray p = "\\f" + QByteArray::number(FontIndex(FamilyOf(format, m_defaultFamily)));
+        if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+            p += "\\fs" + QByteArray::number(static_cast<int>(std::lround(format.fontPointSize() * 2)));
+        if (format.fontWeight() >= QFont::Bold)
+            p += "\\b";
+        if (format.fontItalic())
+            p += "\\i";
+        if (format.fontUnderline())
+            p += "\\ul";
+        if (format.fontStrikeOut())
+            p += "\\strike";
+        if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            p += "\\super";
+        else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            p += "\\sub";
+        if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+            p += "\\cf" + QByteArray::number(ColorIndex(format.foreground().color()));
+        if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+            p += "\\highlight" + QByteArray::number(ColorIndex(format.background().color()));
+        return p;
+    }
+
+    void WriteFragment(QByteArray& out, const QTextFragment& fragment)
+    {
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat()) {
+            // One picture per object character.
+            for (int i = 0; i < fragment.length(); ++i)
+                WritePicture(out, format.toImageFormat());
+            return;
+        }
+        QByteArray run = "{" + CharProperties(format) + ' ';
+        AppendText(run, fragment.text());
+        run += '}';
+        const QString href = format.isAnchor() ? format.anchorHref() : QString();
+        if (href.isEmpty()) {
+            out += run;
+            return;
+        }
+        QByteArray target;
+        AppendText(target, QString(href).replace(u'"', QStringLiteral("%22")));
+        out += "{\\field{\\*\\fldinst{HYPERLINK \"" + target + "\"}}{\\fldrslt" + run + "}}";
+    }
+
+    void WritePicture(QByteArray& out, const QTextImageFormat& format)
+    {
+        const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+        QByteArray bytes;
+        QImage image;
+        const char* blip = "\\pngblip";
+        if (resource.typeId() == QMetaType::QByteArray) {
+            bytes = resource.toByteArray();
+            image.loadFromData(bytes);
+            if (bytes.startsWith("\xFF\xD8"))
+                blip = "\\jpegblip";
+            else if (!bytes.startsWith("\x89PNG"))
+                bytes.clear();
+        } else if (resource.typeId() == QMetaType::QImage) {
+            image = resource.value<QImage>();
+        } else if (resource.typeId() == QMetaType::QPixmap) {
+            image = resource.value<QPixmap>().toImage();
+        }
+        if (image.isNull())
+            return;
+        if (bytes.isEmpty()) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            blip = "\\pngblip";
+        }
+        const qreal width = format.width() > 0 ? format.width() : image.width();
+        const qreal height = format.height() > 0 ? format.height() : image.height();
+        out += "{\\pict";
+        out += blip;
+        out += "\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height());
+        out += "\\picwgoal" + QByteArray::number(PixelsToTwips(width)) + "\\pichgoal"
+            + QByteArray::number(PixelsToTwips(height));
+        AppendHex(out, bytes);
+        out += "}";
+    }
+
+    const QTextDocument& m_document;
+    QString m_codePage;
+    QString m_defaultFamily;
+    QStringList m_fonts;
+    QList<QRgb> m_colors;
+};
+
+} // namespace
+
+TRtfWriter::TRtfWriter(QString codePage) : m_codePage(std::move(codePage)) {}
+
+QByteArray TRtfWriter::Write(const QTextDocument& document) const
+{
+    TWriteContext context(document, m_codePage);
+    // The body first: it fills the font and colour tables the header lists.
+    const QByteArray body = context.Body();
+    return context.Header() + body + "\n}\n";
+}
+
+bool TRtfWriter::WriteFile(const QTextDocument& document, const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Write(document)) < 0 || !file.commit()) {
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace qlx
