@@ -25,6 +25,7 @@
 #include "uGDMManage.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
+#include "uMsgBox.h"
 #include "uPubFunction.h"
 #include "uSeams.h"
 #include "uSensorDLL.h"
@@ -289,9 +290,18 @@ void TfMainExp::refreshSensorTick()
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
-    // A run that ended by an error (or a link that went away) stops as the user would.
-    if (p.running && wb && AcquisitionParked(wb->Acquisition()) && !AcquisitionError(wb->Acquisition()).isEmpty())
+    // The acquisition thread runs through a whole run, pauses and single shots
+    // included; parked at two ticks in a row it has ended the run by an error. Stop as
+    // the user would, and say why.
+    const bool parked = p.running && wb && AcquisitionParked(wb->Acquisition());
+    p.parkedTicks = parked ? p.parkedTicks + 1 : 0;
+    if (p.parkedTicks >= 2) {
+        p.parkedTicks = 0;
+        const QString error = AcquisitionError(wb->Acquisition());
         p.BtnStop->click();
+        if (!error.isEmpty())
+            ShowError(error);
+    }
 }
 
 void TfMainExp::reflashTick()
@@ -407,8 +417,10 @@ bool TfMainExp::HandleKey(int key)
         default: return false;
         }
     }
-    // A button hidden with its bar is not the user's to press.
-    if (target->isEnabled() && target->isVisibleTo(this))
+    // A button hidden on its own (not with a bar the user folded away) is not the
+    // user's to press, whatever its enabled state says.
+    const bool stacked = target == p.btnPause || target == p.btnHand;
+    if (target->isEnabled() && (stacked || !target->isHidden()))
         target->click();
     return true;
 }
