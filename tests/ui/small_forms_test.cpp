@@ -68,6 +68,10 @@ TEST(Welcome, FirmwareArrivingLaterShowsOnTheNextTick)
     firmware = QStringLiteral("2.07");
     QTest::qWait(120);
     EXPECT_EQ(welcome.labFirewareVersion->text(), QStringLiteral("Fireware:v2.07"));
+    // A click on a label closes the window as a click anywhere does.
+    QTest::mouseClick(welcome.labProdutName, Qt::LeftButton);
+    EXPECT_FALSE(welcome.isVisible());
+    EXPECT_FALSE(welcome.Timer->isActive());
 }
 
 // A user folder with setup.ini and a program folder with five small skins, each

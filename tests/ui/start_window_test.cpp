@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -274,6 +276,33 @@ TEST_F(StartWindow, FunctionKeysWithoutAnExperimentFollowTheTable)
     // F1 begins an experiment; from then on keys belong to it.
     EXPECT_TRUE(main.HandleKey(Qt::Key_F1));
     EXPECT_NE(main.ExperimentWindow(), nullptr);
+}
+
+TEST_F(StartWindow, KeyPreviewSeesKeysOfChildWidgetsButNotOfDialogs)
+{
+    const QString siphon = fakeProgram(QStringLiteral("siphon"));
+    TfMain& main = open();
+    main.actFinishExpr->trigger();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    auto* edit = new QLineEdit(main.ViewPanel);
+    edit->show();
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    // A dialog of the window keeps its own keys.
+    QDialog dialog(&main);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(siphon + QStringLiteral(".ran")));
+    dialog.hide();
+
+    QApplication::setActiveWindow(&main);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_TRUE(waitForFile(siphon + QStringLiteral(".ran")));
 }
 
 TEST_F(StartWindow, CalibrationWithoutALinkWarns)
