@@ -53,7 +53,7 @@ public:
     TCellValidator(int decimals, QObject* parent) : QValidator(parent)
     {
         const QString fraction = decimals > 0 ? QStringLiteral("([.,]\\d{0,%1})?").arg(decimals) : QString();
-        m_pattern.setPattern(QStringLiteral("^\\s*[+-]?\\d*") + fraction + QStringLiteral("\\s*$"));
+        m_pattern.setPattern(QStringLiteral("^\\s*[+-]?\\d*") + fraction + QStringLiteral("([eE][+-]?\\d*)?\\s*$"));
     }
     State validate(QString& input, int&) const override
     {
