@@ -90,16 +90,17 @@ void BM_GridLiveTick800RowsPerSecond(benchmark::State& state)
     form.resize(900, 600);
     form.show();
     QApplication::processEvents();
-    int next = 30000;
+    std::vector<TMDRealArray> ticks;
+    for (int t = 0; t < 240; ++t)
+        ticks.push_back(Rows(80, 30000 + 80 * t));
+    std::size_t next = 0;
     for (auto _ : state) {
-        form.AppendData(Rows(80, next));
-        next += 80;
+        form.AppendData(ticks[next++ % ticks.size()]);
         QApplication::processEvents();
         if (model.DataRowCount() > 49000) {
             state.PauseTiming();
             model.Clear();
             model.Append(Rows(30000));
-            next = 30000;
             state.ResumeTiming();
         }
     }

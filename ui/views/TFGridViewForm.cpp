@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -92,6 +93,23 @@ public:
             decimals = 3;
         edit->setValidator(new TCellValidator(decimals, edit));
         return edit;
+    }
+    // Background, then the text centred on one line inside a 2-pixel margin: no
+    // style machinery per cell, so a screen of cells repaints quickly.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state.testFlag(QStyle::State_Selected) &&
+                              (!option.widget || option.widget->hasFocus());
+        QColor back = option.palette.color(QPalette::Base);
+        if (selected) {
+            back = option.palette.color(QPalette::Highlight);
+        } else if (const QVariant fill = index.data(Qt::BackgroundRole); fill.isValid()) {
+            back = fill.value<QBrush>().color();
+        }
+        painter->fillRect(option.rect, back);
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+        painter->drawText(option.rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
