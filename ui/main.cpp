@@ -61,8 +61,6 @@ int main(int argc, char** argv)
         welcome.reset();
         mainWindow.show();
         exitCode = app.exec();
-        // A closed experiment window goes before the objects it used.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     welcome.reset();
     FreeApplicationObjects();

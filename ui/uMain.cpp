@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,6 +146,8 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
     connect(m_recent, &TRecentBar::FileChosen, this, &TfMain::recentChosen);
     qApp->installEventFilter(this);
     resize(1024, 700);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     // An empty experiment is ready at start.
     NewExperimentWindow();
@@ -325,11 +328,10 @@ bool TfMain::CloseExperiment()
     TfMainExp* exp = m_exp;
     m_exp = nullptr;
     exp->DoneExperiment();
-    // The window may be the sender of the signal that led here: it goes when control
-    // is back in the event loop, already out of sight and out of the view panel.
-    exp->hide();
-    exp->setParent(nullptr);
-    exp->deleteLater();
+    // Freed at once, so that no one finds an ended window as the current one. Every
+    // way here starts outside the experiment window (menus, keys it did not take,
+    // the recent bar, the title bar), so none of its own code is still running.
+    delete exp;
     updateActions();
     return true;
 }

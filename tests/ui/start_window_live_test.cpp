@@ -45,7 +45,6 @@ protected:
     void TearDown() override
     {
         main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TfMainExp::SetWorkBookSetupFactory({});
         // The link goes before the parser it reads into, as the rig arranges.
         live.link = std::move(App().LinkObject);

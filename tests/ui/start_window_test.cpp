@@ -106,7 +106,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TfMain::SetPackageOpener({});
         TfMain::SetStoredDataImporter({});
         TfMainExp::SetWorkBookSetupFactory({});
