@@ -146,8 +146,11 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
     connect(m_recent, &TRecentBar::FileChosen, this, &TfMain::recentChosen);
     qApp->installEventFilter(this);
     resize(1024, 700);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::max(minimumWidth(), area.width() * 19 / 20), std::max(minimumHeight(), area.height() * 19 / 20));
+        move(area.center() - rect().center());
+    }
 
     // An empty experiment is ready at start.
     NewExperimentWindow();
