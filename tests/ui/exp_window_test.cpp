@@ -431,3 +431,86 @@ TEST(ExpTitleLogoTest, PictureComesFromTheProtectedArchiveAndAMissingOneChangesN
 }
 
 } // namespace
+
+namespace {
+
+struct TemplateCase {
+    const char* name;
+    const char* style;
+    const char* variant;
+    const char* type;
+    // type@place:name|caption, with n for the layout index
+    std::vector<const char*> views;
+};
+
+class ExpTemplateTest : public ExpWindowTest, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(ExpTemplateTest, CreatesTheLayoutWithItsViews)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    // An existing layout at 998 makes the next index 999, which the window skips.
+    auto first = std::make_unique<TLayout>();
+    first->Index = 998;
+    first->Type = "FULL";
+    wb.AddLayout(std::move(first));
+    const TemplateCase& c = GetParam();
+    p().Pages->ApplyTemplate(c.style, c.variant);
+    TLayout* layout = wb.FindLayout(1000);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->Type, c.type);
+    EXPECT_EQ(layout->Name, LangTexts().UStyleSelect_Page + "1000");
+    TViewList views;
+    wb.GetViewsOfLayout(1000, views);
+    QStringList got;
+    for (const auto& [name, view] : views)
+        got << view->Type + "@" + view->Position + ":" + view->Name + "|" + view->Caption;
+    QStringList expected;
+    const TLanguageTexts& t = LangTexts();
+    for (const char* v : c.views)
+        expected << QString::fromUtf8(v)
+                        .replace("{View}", t.UStyleSelect_View)
+                        .replace("{Left}", t.UStyleSelect_Left)
+                        .replace("{Right}", t.UStyleSelect_Right)
+                        .replace("{Top}", t.UStyleSelect_Top)
+                        .replace("{Bottom}", t.UStyleSelect_Bottom)
+                        .replace("{n}", "1000");
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(p().pgcLayouts->currentWidget(), p().Pages->PageOf(1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ExpTemplateTest,
+    ::testing::Values(
+        TemplateCase{"Full", "FULL", "FULL", "FULL", {"2D@FULL:{View}{n}|{View}"}},
+        TemplateCase{"LeftRight", "LR", "LR", "LR", {"2D@LEFT:{View}{Left}{n}|{View}{Left}", "2D@RIGHT:{View}{Right}{n}|{View}{Right}"}},
+        TemplateCase{"TopBottom", "TB", "TB", "TB", {"2D@TOP:{View}{Top}{n}|{View}{Top}", "2D@BOTTOM:{View}{Bottom}{n}|{View}{Bottom}"}},
+        TemplateCase{"LeftAndTwoMeters", "LR2", "LR2", "LR2",
+                     {"2D@LEFT:{View}{Left}{n}|{View}", "DIGITAL@RIGHTTOP:View{n}RIGHTTOP|", "ANGLE@RIGHTBOTTOM:View{n}RIGHTBOTTOM|"}},
+        TemplateCase{"FourMeters", "FOUR", "FOUR", "FOUR",
+                     {"DIGITAL@LEFTTOP:View{n}LEFTTOP|", "DIGITAL@LEFTBOTTOM:View{n}LEFTBOTTOM|",
+                      "DIGITAL@RIGHTTOP:View{n}RIGHTTOP|", "DIGITAL@RIGHTBOTTOM:View{n}RIGHTBOTTOM|"}},
+        TemplateCase{"GridAndChart", "LR", "GRID2D", "LR", {"GRID@LEFT:{View}{Left}{n}|", "2D@RIGHT:{View}{Right}{n}|{View}"}},
+        TemplateCase{"Normal", "NORMAL", "NORMAL", "NORMAL", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExpWindowTest, ClosingAPageWithMetersFreesItsViews)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    p().Pages->ApplyTemplate("FOUR", "FOUR");
+    pumpFor(200);
+    ASSERT_TRUE(wb.FindLayout(0));
+    sink.confirmAnswer = false;
+    p().Pages->CloseTab(p().pgcLayouts->indexOf(p().Pages->PageOf(0)));
+    EXPECT_TRUE(wb.FindLayout(0)) << "Cancel keeps it";
+    sink.confirmAnswer = true;
+    p().Pages->CloseTab(p().pgcLayouts->indexOf(p().Pages->PageOf(0)));
+    pumpFor(200);
+    EXPECT_FALSE(wb.FindLayout(0));
+    EXPECT_FALSE(p().Pages->PageOf(0));
+    EXPECT_EQ(wb.Views().Count(), 0);
+    EXPECT_EQ(p().pgcLayouts->count(), 2) << "the fixed sheets stay";
+}
+
+} // namespace

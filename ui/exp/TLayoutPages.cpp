@@ -496,10 +496,7 @@ void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant)
     if (!wb)
         return;
     auto layout = std::make_unique<TLayout>();
-    layout->Index = wb->Layouts().NextIndex();
-    // Indices the window keeps apart from layouts are never handed out.
-    while (layout->Index == 999 || layout->Index == 9999 || layout->Index == ILayoutForm::kVariableEditorLayout)
-        ++layout->Index;
+    layout->Index = freeLayoutIndex();
     const int index = layout->Index;
     const QString n = QString::number(index);
     layout->Name = LangTexts().UStyleSelect_Page + n;
@@ -545,11 +542,34 @@ void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant)
     }
 }
 
+int TLayoutPages::freeLayoutIndex() const
+{
+    // Indices the window keeps apart (the fixed sheets' old tags, the variable editor)
+    // are never handed out, nor ones whose panel ids (Index x 10000 + n) overflow.
+    const auto usable = [](int i) {
+        return i >= 0 && i <= kMaxLayoutIndex && i != 999 && i != 9999 && i != ILayoutForm::kVariableEditorLayout;
+    };
+    TWorkBook* wb = workbook();
+    int index = wb ? wb->Layouts().NextIndex() : 0;
+    while (index >= 0 && index <= kMaxLayoutIndex && !usable(index))
+        ++index;
+    if (usable(index))
+        return index;
+    for (index = 0; index <= kMaxLayoutIndex; ++index) {
+        if (usable(index) && (!wb || !wb->FindLayout(index)))
+            return index;
+    }
+    return 0;
+}
+
 void TLayoutPages::NewPanelInfo(TLayout& layout, int width, int height, const QString& style,
                                 const QString& captionPrefix, const QString& viewType)
 {
     TWorkBook* wb = workbook();
     if (!wb)
+        return;
+    if (layout.Index < 0 || layout.Index > kMaxLayoutIndex || layout.NextPanelIndex() < 0
+        || layout.NextPanelIndex() > 9999)
         return;
     if (style == TLayoutPanelInfo::kStyleCapture && wb->HasCapturePanel()) {
         ShowWarning(LangTexts().UExistVideo);

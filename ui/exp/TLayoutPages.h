@@ -76,6 +76,9 @@ public:
     std::vector<TFreePanel*> FreePanelsOf(int layoutIndex) const;
 
 private:
+    // Panel ids are Index x 10000 + n in 32 bits.
+    static constexpr int kMaxLayoutIndex = 99998;
+    int freeLayoutIndex() const;
     struct TSplitEntry {
         QPointer<QWidget> panel;
         QPointer<QSplitter> splitter;
