@@ -109,7 +109,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     btnLine = button(PnlControlPanel, "btnLine", QStringLiteral("增加线"), controls);
     btnFunc = button(PnlControlPanel, "btnFunc", QStringLiteral("公式编辑"), controls);
     BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", QStringLiteral("变量编辑"), controls);
-    controls->addSpacing(8);
+    controls->addSpacing(4);
     btnStart = button(PnlControlPanel, "btnStart", QStringLiteral("开始"), controls);
     auto* pauseHand = new QWidget(PnlControlPanel);
     pauseHand->setFixedHeight(30);
@@ -121,7 +121,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     PauseHandStack->setCurrentWidget(btnHand);
     controls->addWidget(pauseHand);
     BtnStop = button(PnlControlPanel, "BtnStop", QStringLiteral("停止"), controls);
-    controls->addSpacing(8);
+    controls->addSpacing(4);
     btnReport = button(PnlControlPanel, "btnReport", QStringLiteral("实验报告"), controls);
     btnMould = button(PnlControlPanel, "btnMould", QStringLiteral("保存实验"), controls);
     btnToReplay = button(PnlControlPanel, "btnToReplay", QStringLiteral("回放模式"), controls);
@@ -133,17 +133,19 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     cbRule = new QComboBox(PnlControlPanel);
     cbRule->setObjectName(QStringLiteral("cbRule"));
     cbRule->setMaxVisibleItems(15);
-    cbRule->setMinimumWidth(90);
+    cbRule->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Label1 = new QLabel(QStringLiteral("间隔"), PnlControlPanel);
     Label1->setObjectName(QStringLiteral("Label1"));
     cbShowFreq = new QComboBox(PnlControlPanel);
     cbShowFreq->setObjectName(QStringLiteral("cbShowFreq"));
     cbShowFreq->setMaxVisibleItems(20);
-    cbShowFreq->setMinimumWidth(100);
+    cbShowFreq->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblTotal = new QLabel(PnlControlPanel);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     for (QWidget* w : std::initializer_list<QWidget*>{rbTime, rbCount, cbRule, Label1, cbShowFreq, lblTotal})
         controls->addWidget(w);
+    PnlControlPanel->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 5px; }"));
+    PnlSensors->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 5px; }"));
     column->addWidget(PnlControlPanel);
 
     // Replay bar.
