@@ -327,7 +327,12 @@ void TLayoutPages::CreateFreePanel(TLayout& layout, TLayoutPanelInfo& record)
         return;
     auto* panel = new TFreePanel(host, layout, record);
     m_panels[record.Name.toLower()] = panel;
-    connect(panel, &TFreePanel::CloseRequested, this, &TLayoutPages::RequestClose);
+    connect(panel, &TFreePanel::CloseRequested, this, [this](TFreePanel* closing) {
+        try {
+            RequestClose(closing);
+        } catch (...) {
+        }
+    });
     connect(panel->CaptionBar(), &QWidget::customContextMenuRequested, this,
             [this, p = QPointer<TFreePanel>(panel)](const QPoint& at) {
                 if (p)

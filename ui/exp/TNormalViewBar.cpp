@@ -51,7 +51,11 @@ void TNormalViewBar::addButton(const QString& objectName, const QString& hint, i
     if (!available)
         MarkUnavailable(button);
     connect(button, &QToolButton::clicked, this, [this, width, height, style, viewType, hint] {
-        m_pages.NewPanelInfo(m_layout, width, height, style, hint, viewType);
+        try {
+            m_pages.NewPanelInfo(m_layout, width, height, style, hint, viewType);
+        } catch (...) {
+            // Nothing may leave a slot; the panel is simply not added.
+        }
     });
 }
 

@@ -55,7 +55,11 @@ QPushButton* TTemplatePicker::addButton(QWidget* group, const QString& objectNam
             MarkUnavailable(button);
     }
     connect(button, &QPushButton::clicked, this, [this, style, variant] {
-        m_pages.ApplyTemplate(style, variant);
+        try {
+            m_pages.ApplyTemplate(style, variant);
+        } catch (...) {
+            // Nothing may leave a slot; what was built stays.
+        }
         accept();
     });
     return button;
