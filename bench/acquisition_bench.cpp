@@ -5,7 +5,8 @@
 //
 // Limit compared with: the collector's fastest sampling, 800 samples a second on
 // each of six channels (4800 samples/s). items_per_second counts samples (one
-// channel's value in one frame); the aim is a thousand times the collector's rate.
+// channel's value in one frame); the aim is two thousand times the collector's rate
+// (9.6M samples/s) into the columns.
 
 #include "ISensorLibrary.h"
 #include "SyncSensorColumns.h"

@@ -232,11 +232,34 @@ TColumnPtr TColumnManager::SlotColumn(int slot) const
 void TColumnManager::AppendPooled(const TDataObject& batch)
 {
     std::unique_lock guard(m_lock);
+    // The batch is staged column by column and handed over with one lock of each
+    // column at the end; what was staged before a failure is still handed over.
+    const auto commit = [this] {
+        std::vector<TColumnObject*> touched;
+        touched.swap(m_touched);
+        for (TColumnObject* column : touched)
+            column->CommitStagedRows();
+        touched.clear();
+        m_touched.swap(touched); // keeps the buffer
+    };
     const std::size_t count = std::min(static_cast<std::size_t>(std::max(batch.Count, 0)), batch.Items.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const TDataItemNode& item = batch.Items[i];
-        AppendToSlot(item.Position, item.Time, item.Value);
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TDataItemNode& item = batch.Items[i];
+            AppendToSlot(item.Position, item.Time, item.Value);
+        }
+    } catch (...) {
+        commit();
+        throw;
     }
+    commit();
+}
+
+TDataItem TColumnManager::Stage(TColumnObject& column, std::uint32_t timeKey, double value)
+{
+    if (!column.HasStagedRows())
+        m_touched.push_back(&column);
+    return column.StageRow(timeKey, value);
 }
 
 void TColumnManager::AppendToSlot(int slot, std::uint32_t timeKey, double value)
@@ -246,9 +269,7 @@ void TColumnManager::AppendToSlot(int slot, std::uint32_t timeKey, double value)
     const TColumnObjectNode* node = m_slotLinks[static_cast<std::size_t>(slot)];
     if (!node)
         return;
-    TDataItem stored;
-    node->Column->AddItem(TDataItem{timeKey, value, 0}, &stored);
-    Propagate(node, stored);
+    Propagate(node, Stage(*node->Column, timeKey, value));
 }
 
 void TColumnManager::Propagate(const TColumnObjectNode* node, const TDataItem& row)
@@ -259,9 +280,14 @@ void TColumnManager::Propagate(const TColumnObjectNode* node, const TDataItem& r
             input = row.RowNumber;
         else if (d->InputKind == TFormulaInputKind::TimeStamp)
             input = row.TimeKey / 1000000.0;
+        TColumnObject& formulaColumn = *d->Column;
+        const bool firstRow = !formulaColumn.HasStagedRows();
         TDataItem appended;
-        if (d->Column->OfferInput(d->Mask, row.TimeKey, d->InputIndex, input, &appended))
+        if (formulaColumn.OfferInput(d->Mask, row.TimeKey, d->InputIndex, input, &appended)) {
+            if (firstRow)
+                m_touched.push_back(&formulaColumn);
             Propagate(d, appended);
+        }
     }
 }
 

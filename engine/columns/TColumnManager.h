@@ -65,6 +65,7 @@ public:
     // Appends a batch of pooled items in order to their slots' columns and computes
     // the formula rows they complete. Items of unlinked slots are dropped. Runs on
     // the data-handling thread; a formula that fails to evaluate gives an empty row.
+    // Readers see a batch's rows of a column all at once.
     void AppendPooled(const TDataObject& batch);
 
     // False with "<variable>:variable not exist." when a variable names no column,
@@ -99,6 +100,8 @@ private:
     void LinkFormulaInputs(TColumnObjectNode* own);
     void Propagate(const TColumnObjectNode* node, const TDataItem& row);
     void AppendToSlot(int slot, std::uint32_t timeKey, double value);
+    // Stages a row of the batch being delivered on `column`, noting the column.
+    TDataItem Stage(TColumnObject& column, std::uint32_t timeKey, double value);
 
     // Lock order of the program: the slot table's lock (SlotLock), then this lock,
     // then one column's lock. Exclusive for structural changes, AppendPooled and
@@ -109,6 +112,8 @@ private:
     std::vector<std::unique_ptr<TColumnObjectNode>> m_nodes;
     // Index 1..78: the own node of the column fed by that slot.
     std::array<TColumnObjectNode*, kSlotCount + 1> m_slotLinks{};
+    // Columns holding staged rows of the batch being delivered (AppendPooled only).
+    std::vector<TColumnObject*> m_touched;
 };
 
 } // namespace qlx

@@ -195,7 +195,7 @@ void TColumnObject::ClearData()
     m_arrived = 0;
     m_lastItem = TDataItem::Zero();
     m_formulaError.clear();
-    m_table.Clear();
+    m_table.ClearKeepingStorage();
 }
 
 std::shared_ptr<TColumnObject> TColumnObject::Clone() const
@@ -279,10 +279,33 @@ void TColumnObject::BindFormulaInput(int input, const QString& variable)
     m_formula->BindVariable(variable, &m_inputs[input]);
 }
 
+TDataItem TColumnObject::StageRow(std::uint32_t time, double value)
+{
+    if (m_staged.empty()) {
+        std::lock_guard guard(m_lock);
+        m_stagedBase = m_table.Count();
+    }
+    const auto number = m_stagedBase + static_cast<std::int32_t>(m_staged.size()) + 1;
+    m_staged.push_back({time, value});
+    return TDataItem{time, value, number};
+}
+
+void TColumnObject::CommitStagedRows()
+{
+    if (m_staged.empty())
+        return;
+    {
+        std::lock_guard guard(m_lock);
+        m_table.Append(m_staged.data(), static_cast<int>(m_staged.size()));
+        m_lastItem = m_table.Last();
+    }
+    // The buffer is kept for the next batch.
+    m_staged.clear();
+}
+
 bool TColumnObject::OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,
                                TDataItem* appended)
 {
-    std::lock_guard guard(m_lock);
     if (time > m_pendingTime) {
         m_pendingTime = time;
         m_arrived = mask;
@@ -298,11 +321,13 @@ bool TColumnObject::OfferInput(std::uint64_t mask, std::uint32_t time, int input
     m_arrived = 0;
     QString error;
     const double result = m_formula->Evaluate(error);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        std::lock_guard guard(m_lock);
         m_formulaError = error;
-    AddItemLocked(TDataItem{m_pendingTime, result, 0});
+    }
+    const TDataItem row = StageRow(m_pendingTime, result);
     if (appended)
-        *appended = m_lastItem;
+        *appended = row;
     return true;
 }
 

@@ -20,7 +20,10 @@ class TColumnFormula;
 //
 // Threads: the data-handling thread appends, the main thread and the view thread
 // read, so every access to the rows, the last added item and the settings holds the
-// column's lock. Lock order of the program: the slot table's lock, then the column
+// column's lock. A delivered batch is staged by the writer and handed over with one
+// lock of each column it touched; the staged rows and the formula row being
+// assembled belong to the writer and are touched only under the column manager's
+// exclusive lock. Lock order of the program: the slot table's lock, then the column
 // manager's lock, then one column's lock; never two column locks at once.
 class TColumnObject {
 public:
@@ -118,11 +121,18 @@ public:
     // Points formula variable `input` at this column's copy of that input's value.
     void BindFormulaInput(int input, const QString& variable);
     // Input `input` (bit `mask`) delivered `value` at `time`. When every input has
-    // delivered this time key the formula row is appended (`appended` receives it)
-    // and the answer is true. An older time key than the one being assembled is
-    // ignored; a newer one starts a new row.
+    // delivered this time key the formula row is staged (`appended` receives it as
+    // it will be stored) and the answer is true. An older time key than the one
+    // being assembled is ignored; a newer one starts a new row.
     bool OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,
                     TDataItem* appended);
+
+    // Writer side of a delivered batch (column manager's exclusive lock held): a row
+    // is staged and answered as it will be stored, row number included; the staged
+    // rows go into the table together, under one lock, at CommitStagedRows.
+    TDataItem StageRow(std::uint32_t time, double value);
+    bool HasStagedRows() const { return !m_staged.empty(); }
+    void CommitStagedRows();
     // The message of the last failed evaluation of this column's formula (empty
     // when none failed since the data were last cleared).
     QString FormulaError() const;
@@ -141,6 +151,11 @@ private:
     bool m_inReplay = false;
     QString m_elementName = QStringLiteral("Column");
     int m_duplicateCounter = 0;
+
+    // The writer's rows of the batch being delivered, and the table's row count
+    // when the first of them was staged.
+    std::vector<TStagedRow> m_staged;
+    int m_stagedBase = 0;
 
     // The formula row being assembled.
     std::uint32_t m_pendingTime = 0;

@@ -1,6 +1,8 @@
 #include "TDataTable.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace qlx {
 
@@ -33,11 +35,47 @@ const TDataItem& TDataTable::At(int index) const
     return m_chunks[p.chunk][p.offset];
 }
 
+void TDataTable::TChunkFree::operator()(TDataItem* chunk) const
+{
+    std::free(chunk);
+}
+
 void TDataTable::Grow()
 {
     const int size = kFirstChunkSize << m_chunks.size();
-    m_chunks.push_back(std::make_unique<TDataItem[]>(size));
+    // TDataItem is an implicit-lifetime aggregate: the allocation holds its rows.
+    auto* chunk = static_cast<TDataItem*>(std::malloc(static_cast<std::size_t>(size) * sizeof(TDataItem)));
+    if (!chunk)
+        throw std::bad_alloc();
+    m_chunks.emplace_back(chunk);
     m_capacity += size;
+}
+
+void TDataTable::Reserve(int rows)
+{
+    while (m_capacity < rows)
+        Grow();
+}
+
+int TDataTable::Append(const TStagedRow* rows, int count)
+{
+    const int first = m_count;
+    if (count <= 0)
+        return first;
+    Reserve(m_count + count);
+    // Whole runs inside one chunk at a time.
+    int done = 0;
+    while (done < count) {
+        const ChunkPosition p = Locate(m_count, kFirstChunkSize);
+        const int chunkSize = kFirstChunkSize << p.chunk;
+        const int run = std::min(count - done, chunkSize - p.offset);
+        TDataItem* to = m_chunks[p.chunk].get() + p.offset;
+        for (int i = 0; i < run; ++i)
+            to[i] = TDataItem{rows[done + i].TimeKey, rows[done + i].Value, m_count + i + 1};
+        m_count += run;
+        done += run;
+    }
+    return first;
 }
 
 int TDataTable::Add(const TDataItem& item)
@@ -101,6 +139,15 @@ void TDataTable::Clear()
     m_chunks.shrink_to_fit();
     m_count = 0;
     m_capacity = 0;
+}
+
+void TDataTable::ClearKeepingStorage()
+{
+    m_count = 0;
+    while (!m_chunks.empty() && m_capacity > kKeptRows) {
+        m_capacity -= kFirstChunkSize << (m_chunks.size() - 1);
+        m_chunks.pop_back();
+    }
 }
 
 void TDataTable::CopyRange(int from, int to, std::vector<TDataItem>& out) const

@@ -22,6 +22,12 @@ struct TDataItem {
     static TDataItem Zero() { return TDataItem{0, 0.0, 0}; }
 };
 
+// A row waiting to be appended: its row number is given by its place.
+struct TStagedRow {
+    std::uint32_t TimeKey;
+    double Value;
+};
+
 // The growable row array of one column.
 //
 // Rows sit in chunks whose sizes double (64, 128, 256 ...), so a long recording
@@ -35,6 +41,11 @@ public:
 
     // Appends a copy; its stored row number becomes the new count. Answers its index.
     int Add(const TDataItem& item);
+    // Appends `count` rows in order, numbered on from the count (one growth for the
+    // whole run of rows). Answers the index of the first.
+    int Append(const TStagedRow* rows, int count);
+    // Makes room for `rows` rows in all, so that appends up to there allocate nothing.
+    void Reserve(int rows);
     // Removes row `index`; later rows move down and their row numbers drop by one.
     void Delete(int index);
     // Writes `item` at `index` (0..Count), later rows move up and their row numbers
@@ -52,6 +63,10 @@ public:
     int Capacity() const { return m_capacity; }
     // Count, capacity and storage all back to nothing.
     void Clear();
+    // Count back to 0; the first chunks, up to kKeptRows rows, stay allocated for the
+    // next run, so that it writes into memory the system has already handed over.
+    void ClearKeepingStorage();
+    static constexpr int kKeptRows = 1 << 20;
 
     // Copies rows [from, to) to the end of `out`; the range must lie inside the table.
     void CopyRange(int from, int to, std::vector<TDataItem>& out) const;
@@ -63,7 +78,14 @@ private:
     TDataItem& At(int index);
     const TDataItem& At(int index) const;
 
-    std::vector<std::unique_ptr<TDataItem[]>> m_chunks;
+    // Chunks are left unfilled when allocated: every row is written before it is
+    // read, and a fresh chunk is then touched only once, by the writer.
+    struct TChunkFree {
+        void operator()(TDataItem* chunk) const;
+    };
+    using TChunk = std::unique_ptr<TDataItem[], TChunkFree>;
+
+    std::vector<TChunk> m_chunks;
     int m_count = 0;
     int m_capacity = 0;
 };

@@ -252,11 +252,85 @@ private:
     std::vector<std::pair<QString, QString>> m_names;
 };
 
+// The body of a reference between "&" and ";" that names a number below 1:
+// "#0", "#x00", "#-5".
+bool IsNonPositiveReference(std::string_view body)
+{
+    if (body.size() < 2 || body[0] != '#')
+        return false;
+    std::string_view digits = body.substr(1);
+    const bool hex = digits[0] == 'x';
+    if (hex)
+        digits.remove_prefix(1);
+    const bool negative = !hex && !digits.empty() && digits[0] == '-';
+    if (negative)
+        digits.remove_prefix(1);
+    if (digits.empty())
+        return false;
+    bool allZero = true;
+    for (const char c : digits) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hexDigit = hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+        if (!digit && !hexDigit)
+            return false;
+        allZero = allZero && c == '0';
+    }
+    return negative || allZero;
+}
+
+// The document with the "&" of every reference to a number below 1 written as
+// "&amp;", outside comments, CDATA sections and processing instructions, so that the
+// general parser keeps such a reference as text as the quick one does.
+QByteArray escapeNonPositiveReferences(const QByteArray& data)
+{
+    if (!data.contains("&#"))
+        return data;
+    QByteArray out;
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    const char* copied = p;
+    auto skipTo = [&](const char* from, std::string_view terminator) {
+        const auto found = std::search(from, end, terminator.begin(), terminator.end());
+        return found == end ? end : found + terminator.size();
+    };
+    auto startsWith = [&](const char* at, std::string_view text) {
+        return end - at >= static_cast<qsizetype>(text.size()) && std::memcmp(at, text.data(), text.size()) == 0;
+    };
+    while (p < end) {
+        if (*p == '<') {
+            if (startsWith(p, "<!--"))
+                p = skipTo(p + 4, "-->");
+            else if (startsWith(p, "<![CDATA["))
+                p = skipTo(p + 9, "]]>");
+            else if (startsWith(p, "<?"))
+                p = skipTo(p + 2, "?>");
+            else
+                ++p;
+            continue;
+        }
+        if (*p == '&' && p + 1 < end && p[1] == '#') {
+            const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(std::min<qsizetype>(end - p, 12))));
+            if (semicolon && IsNonPositiveReference(std::string_view(p + 1, static_cast<std::size_t>(semicolon - p - 1)))) {
+                out.append(copied, p - copied);
+                out += "&amp;";
+                copied = p + 1;
+                p = semicolon + 1;
+                continue;
+            }
+        }
+        ++p;
+    }
+    if (copied == data.constData())
+        return data;
+    out.append(copied, end - copied);
+    return out;
+}
+
 // The general parser: any well-formed document, errors with their place.
 std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& codePage, const QString& where,
                                          const QStringList& recordPath, IXmlRecordReader* recordReader)
 {
-    QXmlStreamReader reader(data);
+    QXmlStreamReader reader(escapeNonPositiveReferences(data));
     reader.setNamespaceProcessing(false);
     TDocumentBuilder builder(codePage, recordPath, recordReader);
 
@@ -410,9 +484,17 @@ private:
         while (m_p < stop) {
             const unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '&') {
+                const char* at = m_p;
                 char32_t code = 0;
-                if (!reference(code) || m_p > stop)
+                const TReference kind = reference(code);
+                if (kind == TReference::Invalid || m_p > stop)
                     return false;
+                if (kind == TReference::Literal) {
+                    if (wanted)
+                        for (const char* q = at; q < m_p; ++q)
+                            *out++ = static_cast<unsigned char>(*q);
+                    continue;
+                }
                 if (wanted) {
                     if (code > 0xFFFF) {
                         *out++ = QChar::highSurrogate(code);
@@ -443,14 +525,19 @@ private:
         return true;
     }
 
-    // "&name;" or "&#digits;" / "&#xhex;", giving a character XML allows.
-    bool reference(char32_t& code)
+    enum class TReference { Invalid, Character, Literal };
+
+    // "&name;" or "&#digits;" / "&#xhex;", giving a character XML allows; a number
+    // that is not positive is no character and stays as the text it is.
+    TReference reference(char32_t& code)
     {
         const char* semicolon = static_cast<const char*>(std::memchr(m_p, ';', static_cast<std::size_t>(std::min<qsizetype>(m_end - m_p, 12))));
         if (!semicolon)
-            return false;
+            return TReference::Invalid;
         const std::string_view body(m_p + 1, static_cast<std::size_t>(semicolon - m_p - 1));
         m_p = semicolon + 1;
+        if (IsNonPositiveReference(body))
+            return TReference::Literal;
         if (body == "lt")
             code = '<';
         else if (body == "gt")
@@ -465,20 +552,20 @@ private:
             const bool hex = body[1] == 'x';
             const std::string_view digits = body.substr(hex ? 2 : 1);
             if (digits.empty())
-                return false;
+                return TReference::Invalid;
             std::uint32_t value = 0;
             const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
             if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
-                return false;
+                return TReference::Invalid;
             code = value;
             const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                                  || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
             if (!allowed)
-                return false;
+                return TReference::Invalid;
         } else {
-            return false;
+            return TReference::Invalid;
         }
-        return true;
+        return TReference::Character;
     }
 
     const char* m_p;

@@ -24,10 +24,12 @@ void appendHexRef(QByteArray& out, char32_t code, int minDigits)
     out += ';';
 }
 
-// One byte of the value's code-page text.
-void appendValueByte(QByteArray& out, unsigned char b)
+// One byte of the value's code-page text. A raw CR would come back as LF (XML
+// line-end rules), so it goes as a reference unless the value's line ends are
+// layout only.
+void appendValueByte(QByteArray& out, unsigned char b, bool rawLineEnds)
 {
-    if (b >= 0x80) {
+    if (b >= 0x80 || (b == '\r' && !rawLineEnds)) {
         appendHexRef(out, b, 2);
         return;
     }
@@ -45,12 +47,13 @@ void appendValueByte(QByteArray& out, unsigned char b)
     }
 }
 
-// ASCII that is written as it is: no specials, no controls.
+// ASCII that is written as it is: no specials, no controls, no CR.
 bool isPlainAscii(const QString& text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 || u == u'"' || u == u'&' || u == u'\'' || u == u'<' || u == u'>' || isXmlControl(u))
+        if (u >= 0x80 || u == u'"' || u == u'&' || u == u'\'' || u == u'<' || u == u'>' || u == u'\r'
+            || isXmlControl(u))
             return false;
     }
     return true;
@@ -70,7 +73,7 @@ class ValueEncoder {
 public:
     explicit ValueEncoder(const QString& codePage) : m_codePage(codePage) {}
 
-    void append(QByteArray& out, const QString& value)
+    void append(QByteArray& out, const QString& value, bool rawLineEnds = false)
     {
         if (isPlainAscii(value)) {
             appendName(out, value);
@@ -78,13 +81,13 @@ public:
         }
         if (isAscii(value)) {
             for (const QChar c : value)
-                appendValueByte(out, static_cast<unsigned char>(c.unicode()));
+                appendValueByte(out, static_cast<unsigned char>(c.unicode()), rawLineEnds);
             return;
         }
         const QByteArray whole = EncodeCodePage(value, m_codePage);
         if (DecodeCodePage(whole, m_codePage) == value) {
             for (const char b : whole)
-                appendValueByte(out, static_cast<unsigned char>(b));
+                appendValueByte(out, static_cast<unsigned char>(b), rawLineEnds);
             return;
         }
         // Some character has no code-page form: go character by character and write
@@ -93,7 +96,7 @@ public:
             const QByteArray bytes = encodeOne(code);
             if (!bytes.isEmpty()) {
                 for (const char b : bytes)
-                    appendValueByte(out, static_cast<unsigned char>(b));
+                    appendValueByte(out, static_cast<unsigned char>(b), rawLineEnds);
             } else {
                 appendHexRef(out, code < 0x100 ? kEscapeBlock + code : code, 4);
             }
@@ -163,14 +166,15 @@ void appendEndTag(QByteArray& out, int level, const QString& name)
 
 // The rest of an element that holds a value, after its "<name": an empty-element tag
 // for an empty value.
-void appendValueRest(QByteArray& out, const QString& name, const QString& value, ValueEncoder& encoder)
+void appendValueRest(QByteArray& out, const QString& name, const QString& value, ValueEncoder& encoder,
+                     bool rawLineEnds = false)
 {
     if (value.isEmpty()) {
         out += "/>\r\n";
         return;
     }
     out += '>';
-    encoder.append(out, value);
+    encoder.append(out, value, rawLineEnds);
     out += "</";
     appendName(out, name);
     out += ">\r\n";
@@ -273,7 +277,7 @@ void writeElement(TTextSink& sink, const TXmlElement& element, int level, ValueE
     if (open)
         appendEndTag(out, level, element.Name());
     else
-        appendValueRest(out, element.Name(), element.Text(), encoder);
+        appendValueRest(out, element.Name(), element.Text(), encoder, element.RawLineEnds());
     sink.FlushIfLarge();
 }
 

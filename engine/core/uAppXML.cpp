@@ -189,7 +189,10 @@ TXmlElement* TXML::WriteString(TXmlElement* element, const QString& name, const 
 
 TXmlElement* TXML::WriteStream(TXmlElement* element, const QString& name, QIODevice& stream)
 {
-    return WriteString(element, name, StreamToBase64(stream));
+    TXmlElement* child = WriteString(element, name, StreamToBase64(stream));
+    if (child)
+        child->SetRawLineEnds(true);
+    return child;
 }
 
 bool TXML::ReadBool(const TXmlElement* element, const QString& name, bool defaultValue) const

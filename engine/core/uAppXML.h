@@ -76,6 +76,10 @@ public:
     const QString& Name() const { return m_name; }
     const QString& Text() const { return m_text; }
     void SetText(const QString& text) { m_text = text; }
+    // A value whose line ends are layout only (base64 lines) keeps them raw in the
+    // file; any other value writes its CR as a reference, so that it reads back.
+    bool RawLineEnds() const { return m_rawLineEnds; }
+    void SetRawLineEnds(bool raw) { m_rawLineEnds = raw; }
     TXmlElement* Parent() const { return m_parent; }
 
     int ChildCount() const { return static_cast<int>(m_children.size()); }
@@ -95,6 +99,7 @@ private:
     QString m_name;
     QString m_text;
     TXmlElement* m_parent;
+    bool m_rawLineEnds = false;
     std::vector<std::unique_ptr<TXmlElement>> m_children;
     TXmlChildWriter m_childWriter;
 };

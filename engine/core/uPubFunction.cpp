@@ -65,10 +65,11 @@ QString StreamToBase64(QIODevice& stream)
     const QByteArray encoded = stream.readAll().toBase64();
     QString text;
     text.reserve(encoded.size() + encoded.size() / 76 * 2);
+    // Every full line of 76 characters ends in CR LF, the last one too.
     for (qsizetype i = 0; i < encoded.size(); i += 76) {
-        if (i > 0)
-            text += QStringLiteral("\r\n");
         text += QString::fromLatin1(encoded.mid(i, 76));
+        if (i + 76 <= encoded.size())
+            text += QStringLiteral("\r\n");
     }
     return text;
 }

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <exception>
 
 #include "uLanguageConst.h"
@@ -166,7 +168,10 @@ bool TExplain::readFrames(QIODevice& device)
 {
     const int rowSize = zqv::RowBytes(m_variant);
     const int slot = zqv::SlotBytes(m_variant);
-    const qsizetype capacity = static_cast<qsizetype>(zqv::kMaxRowFrames) * slot;
+    // No run length is assumed: the store grows with the file, frame by frame, and
+    // never beyond the bytes the file still holds (two hex characters a byte).
+    if (!device.isSequential())
+        m_rows.reserve(std::max<qint64>(device.bytesAvailable() / 2, 0));
     for (int frames = 0;; ++frames) {
         if (frames % 256 == 255)
             processMessages();
@@ -183,11 +188,11 @@ bool TExplain::readFrames(QIODevice& device)
             ShowInfo(LangTexts().Msg_FileFmtErr);
             return false;
         }
-        // The rows must fit their frame slot as whole rows, and the store must have
-        // room for them.
+        // The rows must fit their frame slot as whole rows, and every row must stay
+        // reachable by a row index.
         const int rowBytes = length - zqv::kRowOffset;
         if (rowBytes < 0 || rowBytes > slot || rowBytes % rowSize != 0
-            || (type == zqv::kDataFrame && m_rowFrames >= zqv::kMaxRowFrames) || m_rows.size() + rowBytes > capacity) {
+            || static_cast<qint64>(m_rowCount) + rowBytes / rowSize > std::numeric_limits<int>::max()) {
             ShowInfo(LangTexts().Msg_FileFmtErr);
             return false;
         }

@@ -104,7 +104,7 @@ private:
     TZqvHeader m_decoded;
     bool m_dateValid = false;
     bool m_loaded = false;
-    // Rows of all row frames, back to back; at most kMaxRowFrames frame slots.
+    // Rows of all row frames, back to back; as long as the file makes it.
     QByteArray m_rows;
     int m_rowCount = 0;
     int m_rowFrames = 0;

@@ -52,7 +52,6 @@ constexpr int kRowBytes4 = 8;  // four 16-bit readings
 constexpr int kRowBytes6 = 12; // six 16-bit readings
 constexpr int kSlotBytes4 = 56; // 7 rows a data frame
 constexpr int kSlotBytes6 = 48; // 4 rows a data frame
-constexpr int kMaxRowFrames = 10000;
 
 // Single-record runs (record mode 2) carry each row's own date-time. A row is the
 // date-time at offset 2 (four-channel) or 6 (six-channel), followed by the readings,

@@ -43,7 +43,7 @@ void TViewData::GetTimedRows(TMDRealArray& rows)
     Merge(rows, true, false, true);
 }
 
-void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitToFirst)
+void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitRows)
 {
     rows.clear();
     if (m_readers.empty())
@@ -62,11 +62,15 @@ void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limit
         copy();
     else
         m_manager.ReadConsistent(copy);
-    // At most as many rows as the first key's column shows (its RowCount at the copy).
+    // At most as many rows as the longest column shows (its RowCount at the copy,
+    // so never past the readers' limit). Every key's column counts: an empty or
+    // missing first column must not hold back the rows of the others.
     std::size_t limit = std::numeric_limits<std::size_t>::max();
-    if (limitToFirst) {
-        const TViewColumnReader& first = m_readers.front();
-        limit = first.Column ? static_cast<std::size_t>(first.Position) + pending.front().size() : 0;
+    if (limitRows) {
+        limit = 0;
+        for (std::size_t i = 0; i < m_readers.size(); ++i)
+            if (m_readers[i].Column)
+                limit = std::max(limit, static_cast<std::size_t>(m_readers[i].Position) + pending[i].size());
     }
     while (rows.size() < limit) {
         bool any = false;

@@ -27,7 +27,7 @@ public:
     // element 0 the time key in microseconds.
     void GetRows(TMDRealArray& rows);
     // The rows added since the last call, element 0 in seconds; at most as many as
-    // the first key's column shows (RowCount). Rows that do not fit come next time.
+    // the longest bound column shows (RowCount). Rows that do not fit come next time.
     void GetTimedRows(TMDRealArray& rows);
 
     int ColumnCount() const { return static_cast<int>(m_readers.size()); }
@@ -42,7 +42,7 @@ public:
 private:
     const TColumnPtr* ColumnAt(int i) const;
     bool BindWith(const QStringList& keys, const TColumnFinder& find);
-    void Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitToFirst);
+    void Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitRows);
 
     TColumnManager& m_manager;
     std::vector<TViewColumnReader> m_readers;

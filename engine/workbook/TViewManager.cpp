@@ -40,8 +40,12 @@ TView* TViewManager::Add(std::unique_ptr<TView> view)
 
 void TViewManager::BuildWindows()
 {
-    for (std::size_t i = 0; i < m_views.size(); ++i)
+    // A window is placed as soon as it exists, so an opened workbook's pages show
+    // their views.
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
         m_views[i]->CreateWindow();
+        m_views[i]->PlaceWindow();
+    }
 }
 
 void TViewManager::UpdateAll()

@@ -37,6 +37,7 @@ public:
     std::unique_ptr<TView> NewView() const;
     // Appends the view, creates and places its window.
     TView* Add(std::unique_ptr<TView> view);
+    // Creates and places the window of every view (an opened workbook).
     void BuildWindows();
     // Empties every window and rewinds every series.
     void UpdateAll();

@@ -106,6 +106,33 @@ TEST(DataTable, InsertIntoAFullChunkGrows)
     EXPECT_EQ(table.GetItem(64).RowNumber, 65);
 }
 
+TEST(DataTable, AppendedRunsCrossChunksAndARecycledTableKeepsItsFirstChunks)
+{
+    TDataTable table;
+    table.Add({1, 1.0, 0});
+    std::vector<TStagedRow> rows;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        rows.push_back({i + 2, i * 0.25});
+    EXPECT_EQ(table.Append(rows.data(), static_cast<int>(rows.size())), 1);
+    ASSERT_EQ(table.Count(), 301);
+    for (int i : {1, 63, 64, 191, 192, 300}) {
+        EXPECT_EQ(table.GetItem(i).TimeKey, static_cast<std::uint32_t>(i + 1)) << i;
+        EXPECT_EQ(table.GetItem(i).Value, (i - 1) * 0.25) << i;
+        EXPECT_EQ(table.GetItem(i).RowNumber, i + 1) << i;
+    }
+
+    // A long table gives back what lies beyond the kept rows.
+    std::vector<TStagedRow> many(TDataTable::kKeptRows + 1000, TStagedRow{7, 7.0});
+    table.Append(many.data(), static_cast<int>(many.size()));
+    table.ClearKeepingStorage();
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_GT(table.Capacity(), 0);
+    EXPECT_LE(table.Capacity(), TDataTable::kKeptRows);
+    EXPECT_TRUE(std::isnan(table.GetItem(0).Value));
+    table.Add({5, 5.0, 0});
+    EXPECT_EQ(table.Last().RowNumber, 1);
+}
+
 // ---- Formula rows -------------------------------------------------------------
 
 struct FormulaCase {
@@ -206,6 +233,22 @@ TEST(FormulaRows, ClearingForgetsTheInputsAlreadyArrived)
     EXPECT_EQ(c->ItemCount(), 0);
     manager.AppendPooled(Batch({{1, 0, 2}}));
     EXPECT_EQ(RowsOf(*c), (std::vector<Row>{{0, 7}}));
+}
+
+// Rows of a batch reach the table together; their numbers carry on from the rows
+// already there, for the formulas that read them too.
+TEST(FormulaRows, RowNumbersCarryOnAcrossBatches)
+{
+    TColumnManager manager;
+    const TColumnPtr a = AddSensorColumn(manager, QStringLiteral("a"), 1);
+    const TColumnPtr n = manager.CreateColumn(FormulaInfo(QStringLiteral("n"), QStringLiteral("COUNT@a")));
+    const TColumnPtr d = manager.CreateColumn(FormulaInfo(QStringLiteral("d"), QStringLiteral("COUNT@n*10")));
+    manager.AppendPooled(Batch({{1, 0, 7}, {1, 100, 7}}));
+    manager.AppendPooled(Batch({{1, 200, 7}, {1, 300, 7}}));
+    EXPECT_EQ(RowsOf(*n), (std::vector<Row>{{0, 1}, {100, 2}, {200, 3}, {300, 4}}));
+    EXPECT_EQ(RowsOf(*d), (std::vector<Row>{{0, 10}, {100, 20}, {200, 30}, {300, 40}}));
+    EXPECT_EQ(a->LastAdded().RowNumber, 4);
+    EXPECT_EQ(d->LastAdded().Value, 40);
 }
 
 // ---- Checks before editing ----------------------------------------------------

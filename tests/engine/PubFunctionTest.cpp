@@ -202,15 +202,18 @@ TEST(Base64Streams, RoundTripWithSeventySixCharacterLines)
         in.seek(in.size()); // the whole stream is written whatever the position
         QString text = StreamToBase64(in);
 
+        // Every full line of 76 ends in CR LF, the last one too; a shorter last line
+        // ends the text.
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         for (int i = 0; i < lines.size(); ++i) {
             EXPECT_FALSE(lines[i].contains(u'\n') || lines[i].contains(u'\r'));
             if (i + 1 < lines.size())
                 EXPECT_EQ(lines[i].size(), 76);
             else
-                EXPECT_LE(lines[i].size(), 76);
+                EXPECT_LT(lines[i].size(), 76);
         }
-        EXPECT_FALSE(text.endsWith(QStringLiteral("\r\n")));
+        const qsizetype chars = data.toBase64().size();
+        EXPECT_EQ(text.endsWith(QStringLiteral("\r\n")), chars > 0 && chars % 76 == 0);
         EXPECT_EQ(text.remove(QStringLiteral("\r\n")).toLatin1(), data.toBase64());
 
         QByteArray decoded;

@@ -199,11 +199,10 @@ TEST_F(ViewData, TimedRowsThatDoNotFitComeNextTime)
     Feed(2, {{10, 5}, {30, 6}, {40, 7}});
     TViewData merger(manager);
     ASSERT_TRUE(merger.Bind({QStringLiteral("a"), QStringLiteral("b")}));
-    // At most as many rows per call as a has (2).
+    // At most as many rows per call as the longest column has (b: 3).
     const std::vector<TMDRealArray> expected{
-        {{0, 1, NaN}, {0.00001, NaN, 5}},
-        {{0.00002, 2, NaN}, {0.00003, NaN, 6}},
-        {{0.00004, NaN, 7}},
+        {{0, 1, NaN}, {0.00001, NaN, 5}, {0.00002, 2, NaN}},
+        {{0.00003, NaN, 6}, {0.00004, NaN, 7}},
         {},
     };
     for (const TMDRealArray& want : expected) {
@@ -215,6 +214,27 @@ TEST_F(ViewData, TimedRowsThatDoNotFitComeNextTime)
     TMDRealArray rows;
     merger.GetTimedRows(rows);
     EXPECT_TRUE(SameRows(rows, {{0.00005, 3, NaN}})) << Describe(rows);
+}
+
+// The first key's column being empty or missing must not hold back the others.
+TEST_F(ViewData, TimedRowsComeWhileTheFirstColumnIsEmptyOrMissing)
+{
+    Feed(2, {{10, 5}, {30, 6}, {40, 7}});
+    for (const QString& first : {QStringLiteral("a"), QStringLiteral("nothing")}) {
+        SCOPED_TRACE(first.toStdString());
+        TViewData merger(manager);
+        ASSERT_TRUE(merger.Bind({first, QStringLiteral("b")}));
+        TMDRealArray rows;
+        merger.GetTimedRows(rows);
+        EXPECT_TRUE(SameRows(rows, {{0.00001, NaN, 5}, {0.00003, NaN, 6}, {0.00004, NaN, 7}})) << Describe(rows);
+        Feed(1, {{50, 1}});
+        merger.GetTimedRows(rows);
+        if (first == QStringLiteral("a"))
+            EXPECT_TRUE(SameRows(rows, {{0.00005, 1, NaN}})) << Describe(rows);
+        else
+            EXPECT_TRUE(rows.empty());
+        a->ClearData();
+    }
 }
 
 TEST_F(ViewData, TimedRowsStopAtTheReadersLimit)

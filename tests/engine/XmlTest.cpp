@@ -287,6 +287,9 @@ TEST(XmlFormat, StringsRoundTripWithoutLoss)
         QStringLiteral("ctl \x01\x02\x1f end"),
         QStringLiteral("emoji \U0001F600 and © and é"),
         QStringLiteral("&#xc4; literally"),
+        QStringLiteral("line1\r\nline2"),
+        QStringLiteral("cr\ronly\r"),
+        QStringLiteral("\r\n\r\n你\r\n"),
     };
     for (const QString& value : cases)
         EXPECT_EQ(roundTripString(value), value) << value.toStdString();
@@ -312,6 +315,42 @@ TEST(XmlFormat, ReadsDecimalAndHexReferencesAsCodePageBytes)
     EXPECT_EQ(xml.ReadString(xml.Root(), QStringLiteral("b"), {}), QStringLiteral("你"));
     EXPECT_EQ(xml.ReadString(xml.Root(), QStringLiteral("c"), {}), QStringLiteral("你"));
     EXPECT_EQ(xml.ReadString(xml.Root(), QStringLiteral("d"), {}), QStringLiteral("  x  "));
+}
+
+// Line ends as a file from before carries them, raw in the value, read as XML reads
+// them; a stream keeps its raw CR LF after every full line.
+TEST(XmlFormat, RawLineEndsOfOlderFilesAndStreams)
+{
+    const TXML old = parsed("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<r><a>x\r\ny\rz</a></r>");
+    EXPECT_EQ(old.ReadString(old.Root(), QStringLiteral("a"), {}), QStringLiteral("x\ny\nz"));
+
+    TXML xml(QStringLiteral("r"));
+    QByteArray bytes(57, 'x'); // exactly one line of 76
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    xml.WriteStream(xml.Root(), QStringLiteral("s"), buffer);
+    const QByteArray data = xml.SaveToData();
+    EXPECT_TRUE(data.contains(bytes.toBase64() + "\r\n</s>")) << data.constData();
+}
+
+// A reference to a number that is not positive is no character: it stays as text,
+// and the rest of the file loads, whichever parser reads it.
+TEST(XmlFormat, ReferencesToZeroStayAsText)
+{
+    const QByteArray body = "<r><a>x&#0;y</a><b>&#x0;</b><c>&#000;&#x00;</c><d>7</d></r>";
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n";
+    const QByteArray general = "<?xml version=\"1.0\"?><!-- not our own form -->";
+    for (const QByteArray& document : {declaration + body, general + body}) {
+        SCOPED_TRACE(document.constData());
+        TXML xml(QStringLiteral("r"));
+        ASSERT_NO_THROW(xml.LoadFromData(document));
+        EXPECT_EQ(xml.ReadString(xml.Root(), QStringLiteral("a"), {}), QStringLiteral("x&#0;y"));
+        EXPECT_EQ(xml.ReadString(xml.Root(), QStringLiteral("b"), {}), QStringLiteral("&#x0;"));
+        EXPECT_EQ(xml.ReadString(xml.Root(), QStringLiteral("c"), {}), QStringLiteral("&#000;&#x00;"));
+        EXPECT_EQ(xml.ReadInt(xml.Root(), QStringLiteral("d"), 0), 7);
+        // Written back, it is text again.
+        EXPECT_EQ(roundTripString(xml.ReadString(xml.Root(), QStringLiteral("a"), {})), QStringLiteral("x&#0;y"));
+    }
 }
 
 TEST(XmlFormat, StreamOfHundredBytesIsTwoLines)
@@ -356,7 +395,7 @@ TEST(XmlFormat, MalformedInputIsAClearErrorAndKeepsTheDocument)
         "<r/><r/>",
         "<r><a>1</a>",
         "<r>&unknown;</r>",
-        "<r>&#0;</r>",
+        "<r>&#xD800;</r>",
         "<!DOCTYPE r [<!ENTITY e \"boom\">]><r>&e;</r>",
         "<!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r/>",
         "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>",

@@ -288,10 +288,6 @@ TEST_F(ZqvDecoderTest, DamagedFilesAreRefusedWithTheirMessage)
     };
     const QString fmt = QStringLiteral("文件格式错误！");
     const QString readErr = QStringLiteral("文件读取错误！");
-    QByteArray manyFrames = head;
-    for (int i = 0; i <= zqv::kMaxRowFrames; ++i)
-        manyFrames += rowFrame(zqv::kDataFrame, 6); // empty data frames
-    manyFrames += rowFrame(zqv::kEndFrame, 6);
     QByteArray singleHalfRow;
     AppendZqvRow(singleHalfRow, {1, 2, 3, 4});
 
@@ -308,7 +304,6 @@ TEST_F(ZqvDecoderTest, DamagedFilesAreRefusedWithTheirMessage)
         {"fractional row count", head + rowFrame(zqv::kEndFrame, 6 + 12), fmt},
         {"sampling index field 0", hexFrame(EncodeZqvHeaderFrame(header(3, 0))) + rowFrame(zqv::kEndFrame, 6), fmt},
         {"sampling index field 21", hexFrame(EncodeZqvHeaderFrame(header(1, 21))) + rowFrame(zqv::kEndFrame, 6), fmt},
-        {"more than 10,000 frames", manyFrames, fmt},
         {"single-record rows not whole", hexFrame(EncodeZqvHeaderFrame(header(2, 0))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, singleHalfRow)), fmt},
         {"record mode 4", hexFrame(EncodeZqvHeaderFrame(header(4, 1))) + rowFrame(zqv::kEndFrame, 6), QStringLiteral("Method Error!")},
         {"header cut short", head.left(100), readErr},
@@ -349,17 +344,31 @@ TEST_F(ZqvDecoderTest, TextThatIsNotHexShowsTheConversionError)
     EXPECT_FALSE(e.IsLoaded());
 }
 
-TEST_F(ZqvDecoderTest, TheStoreHoldsExactlyTenThousandFullFrames)
+// A run longer than any the collector is known to store still decodes whole: the
+// store grows with the file.
+TEST_F(ZqvDecoderTest, LongRunsDecodeEveryFrame)
 {
-    const QByteArray rows = rows4(zqv::kMaxRowFrames * 7);
-    TExplain full;
-    EXPECT_TRUE(load(full, BuildZqvFile(header(1, 1), TZqvVariant::FourChannel, rows)).isEmpty());
-    EXPECT_EQ(full.GetRunCount(), 70000);
-    EXPECT_EQ(full.GetRowValue(69999, 1), static_cast<std::uint16_t>(69999));
+    const int rows = 10001 * 7 + 1; // 10,001 full data frames and one row in the end frame
+    TExplain four;
+    EXPECT_TRUE(load(four, BuildZqvFile(header(1, 1), TZqvVariant::FourChannel, rows4(rows))).isEmpty());
+    EXPECT_TRUE(four.IsLoaded());
+    ASSERT_EQ(four.GetRunCount(), 70008);
+    EXPECT_EQ(four.GetRowValue(70007, 1), static_cast<std::uint16_t>(70007));
+    EXPECT_EQ(four.GetRowX(70007), 70007);
 
-    TExplain over;
-    EXPECT_EQ(load(over, BuildZqvFile(header(1, 1), TZqvVariant::FourChannel, rows + rows4(1))), QStringList{QStringLiteral("文件格式错误！")});
-    EXPECT_FALSE(over.IsLoaded());
+    QByteArray sixRows;
+    for (int i = 0; i < 50001; ++i)
+        AppendZqvRow(sixRows, {static_cast<std::uint16_t>(i), 2, 3, 4, 5, static_cast<std::uint16_t>(i + 1)});
+    TExplain six;
+    EXPECT_TRUE(load(six, BuildZqvFile(header(3, 1), TZqvVariant::SixChannel, sixRows)).isEmpty());
+    ASSERT_EQ(six.GetRunCount(), 50001);
+    EXPECT_EQ(six.GetRowValue(50000, 6), static_cast<std::uint16_t>(50001));
+
+    // Cut inside its last frame, the long file is refused as any other cut file.
+    const QByteArray text = BuildZqvFile(header(1, 1), TZqvVariant::FourChannel, rows4(rows));
+    TExplain cut;
+    EXPECT_EQ(load(cut, text.left(text.size() - 3)), QStringList{QStringLiteral("文件读取错误！")});
+    EXPECT_FALSE(cut.IsLoaded());
 }
 
 TEST_F(ZqvDecoderTest, ReloadingForgetsTheEarlierFile)

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A document we wrote must always read back.
         std::abort();
     }
-    // Reading turns a CR inside a value into LF (XML line-end rules); after that one
+    // Reading turns a raw CR of the input into LF (XML line-end rules); after that one
     // step, writing and reading is a fixed point.
     const QByteArray second = again.SaveToData();
     TXML third(QStringLiteral("workbook"));

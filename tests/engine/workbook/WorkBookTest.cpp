@@ -285,7 +285,7 @@ TEST_F(WorkBookTest, ClearAllDataEmptiesColumnsAndWindows)
     EXPECT_EQ(factory.Charts[0]->Calls.last(), "reload");
 }
 
-TEST_F(WorkBookTest, ShowAllBuildsPagesPanelsThenViewWindows)
+TEST_F(WorkBookTest, ShowAllBuildsPagesPanelsThenPlacesViewWindows)
 {
     TXML xml("WorkBook");
     xml.LoadFromData("<workbook><layouts><layout><name>N</name><index>0</index><type>normal</type>"
@@ -297,7 +297,8 @@ TEST_F(WorkBookTest, ShowAllBuildsPagesPanelsThenViewWindows)
     EXPECT_TRUE(form.Calls.isEmpty());
     EXPECT_TRUE(factory.Charts.empty());
     workbook->ShowAll();
-    EXPECT_EQ(form.Calls, QStringList({"page N", "panel N pl_0_0"}));
+    // An opened workbook's windows land in their panels, as new views do.
+    EXPECT_EQ(form.Calls, QStringList({"page N", "panel N pl_0_0", "place V 0 0"}));
     ASSERT_EQ(factory.Charts.size(), 1u);
     EXPECT_NE(workbook->FindView("V")->Form(), nullptr);
 }

@@ -86,7 +86,7 @@ TEST_F(WorkbookFileTest, EverySectionComesBack)
     p.Version = "1.0";
     p.Name = "实验一";
     p.Author = "XXX";
-    p.Description = "a & b <c>";
+    p.Description = "a & b <c>\r\nline2";
     p.Frequency = 6;
     p.GatherType = 1;
     p.GatherIndex = 4;
@@ -112,7 +112,7 @@ TEST_F(WorkbookFileTest, EverySectionComesBack)
     const TWorkbookProperty& q = loaded->Property();
     EXPECT_EQ(q.Version, "1.0");
     EXPECT_EQ(q.Name, "实验一");
-    EXPECT_EQ(q.Description, "a & b <c>");
+    EXPECT_EQ(q.Description, "a & b <c>\r\nline2");
     EXPECT_EQ(q.Frequency, 6);
     EXPECT_EQ(q.GatherType, 1);
     EXPECT_EQ(q.GatherIndex, 4);

@@ -93,6 +93,7 @@ TEST(XmlQuickParser, ReadsTheProgramsFilesAsTheGeneralParserDoes)
         kProlog + "<a>&#65;&#x42;&#x1D11E;&#13;&#10;x</a>",
         kProlog + "<a>  <b>kept</b>  lost  <c/></a>",
         kProlog + "<a>raw > and ]] here</a>",
+        kProlog + "<a>&#0; &#x00; &#-1; stay text</a>",
         kProlog + "<a>\xE4\xF6\x80\x9F</a>",
         kProlog + "<a.b-c_d><x1/></a.b-c_d>",
     };
@@ -111,7 +112,6 @@ TEST(XmlQuickParser, RefusesWhatTheGeneralParserRefuses)
         kProlog + "<a>",
         kProlog + "<a/><b/>",
         kProlog + "<a>&unknown;</a>",
-        kProlog + "<a>&#0;</a>",
         kProlog + "<a>&#xD800;</a>",
         kProlog + "<a>&#x110000;</a>",
         kProlog + "<a>&#;</a>",
