@@ -514,3 +514,57 @@ TEST_F(ExpWindowTest, ClosingAPageWithMetersFreesItsViews)
 }
 
 } // namespace
+
+#include "TScriptedSeams.h"
+#include "TWorkbookProperty.h"
+
+namespace {
+
+TEST_F(ExpWindowTest, RenamesGoThroughTheInputBox)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TScriptedSeams seams;
+    QLabel name("old");
+    // The experiment name comes from the start window's label.
+    TExperimentHost host;
+    host.ExperimentName = &name;
+    TfMainExp other(nullptr, host);
+    seams.texts = {QString("  Pendulum  ")};
+    other.RenameExperiment();
+    EXPECT_EQ(name.text(), "Pendulum");
+    EXPECT_EQ(CurrentWorkBook()->Property().Name, "Pendulum");
+
+    // A tab is renamed even as the only layout: the hidden fixed sheets count.
+    p().Pages->ApplyTemplate("NORMAL", "NORMAL");
+    seams.texts = {QString("Notes"), QString()};
+    p().Pages->RenameLayoutTab();
+    EXPECT_EQ(p().pgcLayouts->tabText(p().pgcLayouts->currentIndex()), "Notes");
+    EXPECT_EQ(CurrentWorkBook()->FindLayout(0)->Name, "Notes");
+    p().Pages->RenameLayoutTab();
+    EXPECT_EQ(CurrentWorkBook()->FindLayout(0)->Name, "Notes") << "an empty answer changes nothing";
+}
+
+TEST_F(ExpWindowTest, VariableEditorRemovesOnlyItsOwnView)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    // A file may hold a view that happens to carry the editor's name.
+    std::unique_ptr<TView> stored = wb.NewView();
+    stored->Type = "GRID";
+    stored->Name = "GridEditForm";
+    stored->LayoutIndex = -1;
+    wb.AddView(std::move(stored));
+    TScriptedSeams seams;
+    int shownViews = -1;
+    seams.onModal = [&](QDialog&) {
+        shownViews = wb.Views().Count();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(p().BtnVarEdit->isEnabled());
+    p().BtnVarEdit->click();
+    EXPECT_EQ(shownViews, 2) << "the editor's own view while it is open";
+    EXPECT_EQ(wb.Views().Count(), 1);
+    EXPECT_TRUE(wb.FindView("GridEditForm"));
+}
+
+} // namespace
