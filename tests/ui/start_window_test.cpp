@@ -304,6 +304,23 @@ TEST_F(StartWindow, KeyPreviewSeesKeysOfChildWidgetsButNotOfDialogs)
     EXPECT_TRUE(waitForFile(siphon + QStringLiteral(".ran")));
 }
 
+TEST_F(StartWindow, ViewTogglesDriveTheExperimentsBars)
+{
+    TfMain& main = open();
+    TfMainExp* exp = main.ExperimentWindow();
+    main.actHideAll->trigger();
+    EXPECT_FALSE(exp->SensorsShown());
+    EXPECT_FALSE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actHideAll->isChecked());
+    main.actShowSensors->trigger();
+    EXPECT_TRUE(exp->SensorsShown());
+    EXPECT_FALSE(main.actShowAll->isChecked());
+    main.actShowControlPanel->trigger();
+    EXPECT_TRUE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actShowAll->isChecked());
+    EXPECT_FALSE(main.actHideAll->isChecked());
+}
+
 TEST_F(StartWindow, CalibrationWithoutALinkWarns)
 {
     TfMain& main = open();
