@@ -25,6 +25,7 @@
 #include "uGDMManage.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
+#include "uMainThread.h"
 #include "uMsgBox.h"
 #include "uPubFunction.h"
 #include "uSeams.h"
@@ -206,9 +207,13 @@ void TfMainExp::Setup()
     p.Run->FillIntervalList();
     // 10
     if (TUSBComm* link = app.LinkObject.get()) {
+        // A lost line may be noticed by the acquisition thread: widgets are touched
+        // on the main thread only.
         link->SetOnLinkState([self](TQLXComm*, bool connected) {
-            if (self)
-                self->LinkStateChanged(connected);
+            RunOnMainThread([self, connected] {
+                if (self)
+                    self->LinkStateChanged(connected);
+            });
         });
         link->SendConnect();
         LinkStateChanged(link->Connected());
