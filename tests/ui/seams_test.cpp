@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "TScriptedSeams.h"
 
@@ -47,4 +48,30 @@ TEST(Seams, ModalDialogAnsweredByTestAndSeamsRestoredAfterwards)
         EXPECT_EQ(ExecModal(dialog), QDialog::Rejected);
     }
     EXPECT_EQ(&ModalDialogs(), before);
+}
+
+// The program's own input boxes run their prompt through the modal seam, so a test
+// that answers only modal dialogs answers them too.
+TEST(Seams, DefaultInputBoxesUseThePromptThroughTheModalSeam)
+{
+    struct TypeIntoPrompt : IModalDialogs {
+        int Exec(QDialog& dialog) override
+        {
+            auto* edit = dialog.findChild<QLineEdit*>(dialog.findChild<QLineEdit*>(QStringLiteral("StrEdit"))->isVisibleTo(&dialog)
+                                                          ? QStringLiteral("StrEdit")
+                                                          : QStringLiteral("numedit"));
+            edit->setText(answer);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+            return dialog.result();
+        }
+        QString answer;
+    } modal;
+    SetModalDialogs(&modal);
+    modal.answer = QStringLiteral("  实验一  ");
+    EXPECT_EQ(InputBoxes().GetText(nullptr, QStringLiteral("c"), QStringLiteral("p"), QString()), std::optional<QString>(QStringLiteral("实验一")));
+    modal.answer = QStringLiteral("12");
+    EXPECT_EQ(InputBoxes().GetInt(nullptr, QStringLiteral("c"), QStringLiteral("p"), 1, 1, 10), std::nullopt);
+    modal.answer = QStringLiteral("7");
+    EXPECT_EQ(InputBoxes().GetInt(nullptr, QStringLiteral("c"), QStringLiteral("p"), 1, 1, 10), std::optional<int>(7));
+    SetModalDialogs(nullptr);
 }

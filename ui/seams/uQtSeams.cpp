@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "uPrompt.h"
+
 namespace qlx {
 
 namespace {
@@ -34,17 +36,17 @@ public:
 
 class TQtInputBoxes : public IInputBoxes {
 public:
+    // Text and whole numbers go through the program's own prompt (trimmed text,
+    // bounds only when min < max).
     std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        QString text = initial;
+        return InputText(caption, prompt, text, parent) ? std::optional<QString>(text) : std::nullopt;
     }
     std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min, int max) override
     {
-        bool ok = false;
-        const int value = QInputDialog::getInt(parent, caption, prompt, initial, min, max, 1, &ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
+        int value = 0;
+        return InputInteger(caption, prompt, initial, min, max, value, parent) ? std::optional<int>(value) : std::nullopt;
     }
     std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, int current) override
     {

@@ -32,7 +32,7 @@ public:
 class IInputBoxes {
 public:
     virtual ~IInputBoxes() = default;
-    // Each returns std::nullopt when the person cancels.
+    // Each returns std::nullopt when the person cancels. Text comes back trimmed.
     virtual std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) = 0;
     virtual std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min, int max) = 0;
     virtual std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, int current) = 0;
