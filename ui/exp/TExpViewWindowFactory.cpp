@@ -1,15 +1,14 @@
 #include "TExpViewWindowFactory.h"
 
+#include "TFrame2DChartHandle.h"
 #include "TViewKinds.h"
 #include "uViewWindowsCreate.h"
 
 namespace qlx {
 
-// The chart frame arrives with the chart workspace; until then no "2D" view gets a
-// window and the buttons adding one stay disabled.
-std::unique_ptr<IChartFrame2D> TExpViewWindowFactory::CreateChartFrame(QObject*, const QString&)
+std::unique_ptr<IChartFrame2D> TExpViewWindowFactory::CreateChartFrame(QObject*, const QString& name)
 {
-    return nullptr;
+    return CreateChartFrame2D(name);
 }
 
 std::unique_ptr<IMeterWindow> TExpViewWindowFactory::CreateMeterWindow()
@@ -22,7 +21,7 @@ std::unique_ptr<IGridWindow> TExpViewWindowFactory::CreateGridWindow()
     return qlx::CreateGridWindow();
 }
 
-bool TExpViewWindowFactory::CanCreateChart() { return false; }
+bool TExpViewWindowFactory::CanCreateChart() { return true; }
 bool TExpViewWindowFactory::CanCreateMeter() { return true; }
 bool TExpViewWindowFactory::CanCreateGrid() { return true; }
 

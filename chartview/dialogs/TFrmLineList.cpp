@@ -1,0 +1,74 @@
+#include "TFrmLineList.h"
+
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qlx {
+
+TFrmLineList::TFrmLineList(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmLineList"));
+    setWindowTitle(QStringLiteral("曲线选择"));
+    lbLines = new QListWidget(this);
+    lbLines->setObjectName(QStringLiteral("lbLines"));
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbLines);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TFrmLineList::OkClick);
+    connect(cancel, &QPushButton::clicked, this, &TFrmLineList::CancelClick);
+}
+
+void TFrmLineList::AddLine(const QString& text, int value, bool checked)
+{
+    auto* item = new QListWidgetItem(text, lbLines);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::UserRole, value);
+}
+
+QList<int> TFrmLineList::CheckedValues() const
+{
+    QList<int> values;
+    for (int i = 0; i < lbLines->count(); ++i)
+        if (lbLines->item(i)->checkState() == Qt::Checked)
+            values.append(lbLines->item(i)->data(Qt::UserRole).toInt());
+    return values;
+}
+
+void TFrmLineList::OkClick()
+{
+    m_mayClose = !CheckedValues().isEmpty();
+    if (!m_mayClose) {
+        ShowWarning(LangTexts().USelectOneLineAtLeast);
+        return;
+    }
+    accept();
+}
+
+void TFrmLineList::CancelClick()
+{
+    m_mayClose = true;
+    reject();
+}
+
+void TFrmLineList::done(int result)
+{
+    if (m_mayClose)
+        QDialog::done(result);
+}
+
+} // namespace qlx

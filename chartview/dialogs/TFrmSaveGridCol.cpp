@@ -1,0 +1,90 @@
+#include "TFrmSaveGridCol.h"
+
+#include "TWorkBook.h"
+#include "uChartDialogLook.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qlx {
+
+TFrmSaveGridCol::TFrmSaveGridCol(TWorkBook* workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
+{
+    setObjectName(QStringLiteral("FrmSaveGridCol"));
+    setWindowTitle(QStringLiteral("列选择"));
+    ApplyChartDialogLook(*this);
+    setFixedSize(418, 275);
+    cbbGridCols = new QComboBox(this);
+    cbbGridCols->setObjectName(QStringLiteral("cbbGridCols"));
+    edtName = new QLineEdit(this);
+    edtName->setObjectName(QStringLiteral("edtName"));
+    edtUnit = new QComboBox(this);
+    edtUnit->setObjectName(QStringLiteral("edtUnit"));
+    edtUnit->setEditable(true);
+    for (const char* unit : {"V", "A", "μA", "Ω", "℃", "s", "dB", "Lux", "Pa", "N", "pH", "m/s^2", "W", "J"})
+        edtUnit->addItem(QString::fromUtf8(unit));
+    edtUnit->setCurrentIndex(-1);
+    edtVarName = new QLineEdit(this);
+    edtVarName->setObjectName(QStringLiteral("edtVarName"));
+    cklColumns = new QComboBox(this);
+    cklColumns->setObjectName(QStringLiteral("cklColumns"));
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("RzBitBtn1"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("RzBitBtn2"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("选择需要存的数据列"), this), 0, 0, 1, 2);
+    grid->addWidget(cbbGridCols, 1, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("名称"), this), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("单位"), this), 2, 1);
+    grid->addWidget(edtName, 3, 0);
+    grid->addWidget(edtUnit, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("变量名"), this), 4, 0);
+    grid->addWidget(edtVarName, 5, 0);
+    grid->addWidget(new QLabel(QStringLiteral("选择同步变量"), this), 6, 0, 1, 2);
+    grid->addWidget(cklColumns, 7, 0, 1, 2);
+    grid->addWidget(ok, 8, 0);
+    grid->addWidget(cancel, 8, 1);
+    connect(ok, &QPushButton::clicked, this, &TFrmSaveGridCol::OkClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmSaveGridCol::OkClick()
+{
+    const QString varName = edtVarName->text().trimmed();
+    QString message;
+    if (cbbGridCols->currentIndex() < 0) {
+        ShowError(LangTexts().UDataSaveToColumn_listSelect);
+        return;
+    }
+    if (varName.isEmpty()) {
+        ShowError(LangTexts().UDataSaveToColumn_Varname);
+        return;
+    }
+    if (m_workbook && m_workbook->ColumnExists(varName)) {
+        ShowError(LangTexts().UDataSaveToColumn_VarnameExist);
+        return;
+    }
+    if (edtName->text().trimmed().isEmpty()) {
+        ShowError(LangTexts().UDataSaveToColumn_name);
+        return;
+    }
+    if (!CheckVarNameNotNumber(varName, message)) {
+        ShowError(message);
+        return;
+    }
+    if (cklColumns->currentIndex() < 0) {
+        ShowError(LangTexts().UDataSaveToColumn_Sync);
+        return;
+    }
+    accept();
+}
+
+} // namespace qlx

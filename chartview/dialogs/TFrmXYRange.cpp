@@ -1,0 +1,95 @@
+#include "TFrmXYRange.h"
+
+#include "uChartDialogLook.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <limits>
+
+namespace qlx {
+
+namespace {
+QDoubleSpinBox* NumberEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QDoubleSpinBox(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDecimals(2);
+    edit->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    return edit;
+}
+} // namespace
+
+TFrmXYRange::TFrmXYRange(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmXYRange"));
+    setWindowTitle(QStringLiteral("坐标轴设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ApplyChartDialogLook(*this);
+    setFixedSize(379, 192);
+    xmin = NumberEdit(this, "xmin");
+    xmax = NumberEdit(this, "xmax");
+    ymin = NumberEdit(this, "ymin");
+    ymax = NumberEdit(this, "ymax");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("X轴最小值:"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("X轴最大值:"), this), 0, 1);
+    grid->addWidget(xmin, 1, 0);
+    grid->addWidget(xmax, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Y轴最小值:"), this), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Y轴最大值:"), this), 2, 1);
+    grid->addWidget(ymin, 3, 0);
+    grid->addWidget(ymax, 3, 1);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("RzBitBtn1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("RzBitBtn2"));
+    grid->addWidget(ok, 4, 0);
+    grid->addWidget(cancel, 4, 1);
+    connect(ok, &QPushButton::clicked, this, &TFrmXYRange::OkClick);
+    connect(cancel, &QPushButton::clicked, this, &TFrmXYRange::CancelClick);
+}
+
+void TFrmXYRange::SetRanges(double yMin, double yMax, double xMin, double xMax)
+{
+    ymin->setValue(yMin);
+    ymax->setValue(yMax);
+    xmin->setValue(xMin);
+    xmax->setValue(xMax);
+}
+
+void TFrmXYRange::OkClick()
+{
+    m_mayClose = false;
+    if (!(xmax->value() > xmin->value())) {
+        ShowWarning(LangTexts().UXYSet_X);
+        return;
+    }
+    if (!(ymax->value() > ymin->value())) {
+        ShowWarning(LangTexts().UXYSet_Y);
+        return;
+    }
+    m_mayClose = true;
+    accept();
+}
+
+void TFrmXYRange::CancelClick()
+{
+    m_mayClose = true;
+    reject();
+}
+
+// Escape and the window's close ask the flag too.
+void TFrmXYRange::done(int result)
+{
+    if (!m_mayClose)
+        return;
+    QDialog::done(result);
+}
+
+} // namespace qlx

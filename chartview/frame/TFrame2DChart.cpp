@@ -1,0 +1,460 @@
+#include "TFrame2DChart.h"
+
+#include "RtHelpers.h"
+#include "T2DSerie.h"
+#include "TCaptionMarker.h"
+#include "TRTErrorDataSeriesManager.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtLegend.h"
+#include "TRtLiveVector.h"
+#include "TRtAxis.h"
+#include "TRtMovable.h"
+#include "TSeries.h"
+#include "TView.h"
+#include "TWorkBook.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uPubFunction.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <mutex>
+
+namespace qlx {
+
+void TStatPanel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (OnClick)
+        OnClick();
+}
+
+TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlControlBtn = new QWidget(this);
+    pnlControlBtn->setObjectName(QStringLiteral("pnlControlBtn"));
+    pnlControlBtn->setFixedHeight(25);
+    layout->addWidget(pnlControlBtn);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* chartLayout = new QVBoxLayout(Panel1);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    Graph2D = new TRt2DGraph(Panel1, this);
+    Graph2D->setObjectName(QStringLiteral("Graph2D"));
+    chartLayout->addWidget(Graph2D);
+    layout->addWidget(Panel1, 1);
+
+    pnlStatBar = new QWidget(this);
+    pnlStatBar->setObjectName(QStringLiteral("pnlStatBar"));
+    pnlStatBar->setFixedHeight(25);
+    auto* statLayout = new QHBoxLayout(pnlStatBar);
+    statLayout->setContentsMargins(2, 0, 2, 0);
+    pnlStat = new TStatPanel(pnlStatBar);
+    pnlStat->setObjectName(QStringLiteral("pnlStat"));
+    pnlStat->OnClick = [this] { StatClick(); };
+    pnlXY = new QLabel(pnlStatBar);
+    pnlXY->setObjectName(QStringLiteral("pnlXY"));
+    pnlXY->setFixedWidth(175);
+    statLayout->addWidget(pnlStat, 1);
+    statLayout->addWidget(pnlXY);
+    layout->addWidget(pnlStatBar);
+
+    // The graph as the form designs it.
+    Graph2D->EnsurePrimaryAxes();
+    XAxis()->setObjectName(QStringLiteral("XAxis1"));
+    YAxis()->setObjectName(QStringLiteral("YAxis1"));
+    for (TRtAxis* axis : {XAxis(), YAxis()}) {
+        axis->SetStartEnd(AxFixed);
+        axis->SetStopEnd(AxFixed);
+        axis->SetStart(0);
+        axis->SetMaxExpForScaleExp(8);
+        axis->SetMinExpForScaleExp(-8);
+        axis->installEventFilter(this);
+    }
+    XAxis()->SetStop(1);
+    YAxis()->SetStop(1.5);
+    XAxis()->SetEndRounding(RndToMinor);
+    YAxis()->SetEndRounding(RndNothing);
+    Graph2D->ZoomOptimize = true;
+    Graph2D->SetAutoZoom(false);
+    Graph2D->SetShowTitle(false);
+    for (TRtLineStyle* grid : {Graph2D->MajorGridX(), Graph2D->MajorGridY()}) {
+        grid->SetVisible(true);
+        grid->SetStyle(TRtLineStyle::psDot);
+        grid->SetColor(RtColor::Silver);
+    }
+    for (TRtLineStyle* grid : {Graph2D->MinorGridX(), Graph2D->MinorGridY()})
+        grid->SetVisible(false);
+    Graph2D->SetDataColor(RtColor::White);
+    Graph2D->SetColor(16511974);
+
+    RtLegend1 = new TRtLegend(Graph2D);
+    SetComponentOwner(RtLegend1, this);
+    RtLegend1->setObjectName(QStringLiteral("RtLegend1"));
+    RtLegend1->SetAssignedGraph(Graph2D);
+    RtLegend1->move(60, 10);
+
+    RtCrossLine = new TRtCrossHair(Graph2D, this);
+    RtCrossLine->setObjectName(QStringLiteral("RtCrossLine"));
+    RtCrossLine->LineStyle()->SetColor(RtColor::Maroon);
+    RtCrossLine->OnMarkerMoving = [this](TRtMovable*) { CrossHairMoved(); };
+    RtCrossLine->OnPositionChanged = [this](TRtMovable*) { CrossHairMoved(); };
+    RtHLine = new TRtHorizontalMarker(Graph2D, this);
+    RtHLine->setObjectName(QStringLiteral("RtHLine"));
+    RtVLine = new TRtVerticalMarker(Graph2D, this);
+    RtVLine->setObjectName(QStringLiteral("RtVLine"));
+    for (TRtMovableObj* marker : std::initializer_list<TRtMovableObj*>{RtCrossLine, RtHLine, RtVLine}) {
+        marker->SetXAxis(XAxis());
+        marker->SetYAxis(YAxis());
+    }
+
+    tmrDrawByHand = new QTimer(this);
+    tmrDrawByHand->setInterval(50);
+    connect(tmrDrawByHand, &QTimer::timeout, this, &TFrame2DChart::HandTimerTick);
+
+    Graph2D->DrawingWorld()->installEventFilter(this);
+    Graph2D->DrawingWorld()->setMouseTracking(true);
+    Graph2D->installEventFilter(this);
+    Graph2D->setMouseTracking(true);
+
+    BuildToolBar();
+    BuildMenu();
+}
+
+TFrame2DChart::~TFrame2DChart()
+{
+    tmrDrawByHand->stop();
+    // The manager frees the removable series while the graph still exists.
+    m_manager.reset();
+}
+
+TRtAxis* TFrame2DChart::XAxis() const { return Graph2D->PrimaryXAxis(); }
+TRtAxis* TFrame2DChart::YAxis() const { return Graph2D->PrimaryYAxis(); }
+
+void TFrame2DChart::Setup()
+{
+    N6->setText(LangTexts().UAddLine);
+    Graph2D->SetColor(static_cast<TRtColor>(SkinBackgroundColor()));
+    m_axisDragAllowed = true;
+    m_popupSwitching = true;
+    m_statLines.clear();
+    m_manager = std::make_unique<TSerieManager>(Graph2D);
+    Graph2D->SetShowTitle(false);
+    RtVLine->hide();
+    RtVLine->SetX((XAxis()->Start() + XAxis()->Stop()) / 2);
+    RtHLine->hide();
+    RtHLine->SetY((YAxis()->Start() + YAxis()->Stop()) / 2);
+    RtCrossLine->hide();
+    RtCrossLine->SetX((XAxis()->Start() + XAxis()->Stop()) / 2);
+    RtCrossLine->SetY((YAxis()->Start() + YAxis()->Stop()) / 2);
+    m_selectedMarker = nullptr;
+    m_errorSeries = std::make_unique<TRTErrorDataSeriesManager>(Graph2D);
+    SetDataTableAllowed(true);
+    SetConfigButtonVisible(true);
+    m_map.clear();
+    SetStyleCallback([this](const TLineInfo& info) { ApplyLineStyle(info); });
+    SetEditable(true);
+    RememberView();
+}
+
+void TFrame2DChart::SetViewAndWorkbook(TView* view, TWorkBook* workbook)
+{
+    m_view = view;
+    m_workbook = workbook;
+}
+
+void TFrame2DChart::SetEditable(bool editable)
+{
+    m_editable = editable;
+}
+
+// The controller that the button shows is not part of the program yet: the button
+// and its menu entry stay disabled.
+void TFrame2DChart::SetConfigButtonVisible(bool visible)
+{
+    m_configVisible = visible;
+    if (QToolButton* config = Button(QStringLiteral("sbConfig")))
+        config->setVisible(visible);
+}
+
+int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const QString& xUnit, const QString& xKey,
+                               const QString& yName, const QString& yUnit, const QString& yKey, const TLineInfo& info)
+{
+    if (!m_manager)
+        return -1;
+    TSerieSetting record;
+    record.HandDrawn = false;
+    record.Parent = -99;
+    record.Name = name;
+    record.XUnit = xUnit;
+    record.XName = xName;
+    record.YUnit = yUnit;
+    record.YName = yName;
+    record.XKey = xKey;
+    record.YKey = yKey;
+    record.LineColor = info.LineColor;
+    record.LineWidth = info.LineWidth;
+    record.PenStyle = info.PenStyle;
+    record.LineVisible = info.LineVisible;
+    record.PointColor = info.PointColor;
+    record.PointSize = info.PointSize;
+    record.PointSymbol = info.PointSymbol;
+    record.PointVisible = info.PointVisible;
+    record.TableAllowed = true;
+    record.SetAllRights(true);
+    record.RightRemove = false;
+
+    auto* x = new TRtLiveVector(Graph2D);
+    auto* y = new TRtLiveVector(Graph2D);
+    auto* series = new TRtDataSeries(Graph2D);
+    record.Series = series;
+    const int slot = m_manager->AddSetting(record, false);
+    if (slot < 0) {
+        // No slot: nothing would ever manage or remove it.
+        delete series;
+        delete x;
+        delete y;
+        return -1;
+    }
+    series->SetCaption(name);
+    series->LineStyle()->SetColor(info.LineColor);
+    series->LineStyle()->SetVisible(info.LineVisible);
+    series->LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(qBound(0, info.PenStyle, 6)));
+    series->LineStyle()->SetWidth(info.LineWidth);
+    series->PointStyle()->SetColor(info.PointColor);
+    series->PointStyle()->SetVisible(info.PointVisible);
+    series->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(qBound(0, info.PointSymbol, 15)));
+    series->PointStyle()->SetSize(info.PointSize);
+    series->SetXAxis(XAxis());
+    series->SetYAxis(YAxis());
+    series->SetXData(x);
+    series->SetYData(y);
+    series->SetTag(TSerieManager::kViewSeriesTag);
+    UpdateAxisCaptions();
+    return slot;
+}
+
+int TFrame2DChart::AddLine(const T2DSerie& serie)
+{
+    TLineInfo info = InitLineInfo();
+    info.SeriesIndex = serie.Index;
+    info.LineColor = serie.LineColor;
+    info.LineWidth = serie.LineWeight;
+    info.PenStyle = serie.LineStyle;
+    info.LineVisible = serie.LineVisible;
+    info.PointColor = serie.PointColor;
+    info.PointSize = serie.PointSize;
+    info.PointSymbol = serie.PointStyle;
+    info.PointVisible = serie.PointVisible;
+    info.Name = serie.Name;
+    const int slot = AddDataLine(serie.Name, serie.XName, serie.XUnit, serie.XDataColumn, serie.YName, serie.YUnit,
+                                 serie.YDataColumn, info);
+    if (slot >= 0)
+        m_map.insert(serie.Index, slot);
+    else
+        m_map.remove(serie.Index);
+    return slot;
+}
+
+void TFrame2DChart::AddPoint(int viewIndex, double x, double y)
+{
+    const int slot = m_map.value(viewIndex, -1);
+    if (slot >= 0)
+        AppendPoint(slot, x, y);
+}
+
+void TFrame2DChart::AppendPoint(int slot, double x, double y)
+{
+    if (!m_manager || !m_manager->IsUsed(slot))
+        return;
+    const TSerieSetting& record = m_manager->Setting(slot);
+    if (!Globals().ReplayActive.load() && record.Frozen)
+        return;
+    TRtSeries* series = record.Series.data();
+    if (!series || !series->XData() || !series->YData())
+        return;
+    series->XData()->Add(x);
+    series->YData()->Add(y);
+
+    TRtAxis* xa = XAxis();
+    TRtAxis* ya = YAxis();
+    if (y >= ya->Stop())
+        ya->SetStop(y);
+    if (y <= ya->Start())
+        ya->SetStart(y);
+    if (x >= xa->Stop()) {
+        // Doubling only moves a positive end outwards; otherwise keep the width.
+        xa->SetStop(x > 0 ? 2 * x : x + (xa->Stop() - xa->Start()));
+    }
+    if (x <= xa->Start())
+        xa->SetStart(x);
+    // A drag in progress keeps the view it started from.
+    if (!m_pressed)
+        RememberView();
+}
+
+void TFrame2DChart::RemoveLine(int viewIndex)
+{
+    const auto found = m_map.constFind(viewIndex);
+    if (found == m_map.constEnd())
+        return;
+    const int slot = found.value();
+    m_map.erase(found);
+    RemoveSeriesAndRefresh(slot);
+}
+
+void TFrame2DChart::RemoveSeriesAndRefresh(int slot)
+{
+    if (!m_manager)
+        return;
+    m_manager->RemoveSeriesTree(slot);
+    // Slots freed here may come back for other lines: no map entry keeps them.
+    for (auto it = m_map.begin(); it != m_map.end();) {
+        if (!m_manager->IsUsed(it.value()))
+            it = m_map.erase(it);
+        else
+            ++it;
+    }
+    UpdateAxisCaptions();
+}
+
+void TFrame2DChart::ReloadSeries()
+{
+    if (m_manager)
+        m_manager->ReloadAll();
+}
+
+void TFrame2DChart::SmoothSeries()
+{
+    if (m_manager)
+        m_manager->SmoothAll();
+}
+
+void TFrame2DChart::UpdateAxisCaptions()
+{
+    if (!m_manager)
+        return;
+    QString xText, yText;
+    auto append = [](QString& text, const QString& caption) {
+        if (!text.contains(caption))
+            text += QLatin1Char(' ') + caption;
+    };
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+        if (!m_manager->IsUsed(slot))
+            continue;
+        const TSerieSetting& r = m_manager->Setting(slot);
+        append(yText, CaptionWithUnit(r.YName, r.YUnit, r.YKey));
+        append(xText, CaptionWithUnit(r.XName, r.XUnit, r.XKey));
+    }
+    xText = xText.trimmed();
+    yText = yText.trimmed();
+    XAxis()->SetCaption(xText);
+    XAxis()->SetShowCaption(!xText.isEmpty());
+    YAxis()->SetCaption(yText);
+    YAxis()->SetShowCaption(!yText.isEmpty());
+}
+
+void TFrame2DChart::PublishLineStyles()
+{
+    if (!m_manager || !m_styleCallback)
+        return;
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+        TRtDataSeries* series = m_manager->DataSeriesOf(slot);
+        if (!series)
+            continue;
+        TLineInfo info;
+        info.SeriesIndex = slot;
+        info.Name = m_manager->Setting(slot).Name;
+        info.LineColor = series->LineStyle()->Color();
+        info.LineWidth = series->LineStyle()->Width();
+        info.PenStyle = series->LineStyle()->Style();
+        info.LineVisible = series->LineStyle()->Visible();
+        info.PointColor = series->PointStyle()->Color();
+        info.PointSize = series->PointStyle()->Size();
+        info.PointSymbol = series->PointStyle()->Style();
+        info.PointVisible = series->PointStyle()->Visible();
+        m_styleCallback(info);
+    }
+}
+
+void TFrame2DChart::StoreAxisRanges()
+{
+    PublishLineStyles();
+    if (!m_view)
+        return;
+    std::lock_guard lock(m_view->Lock());
+    m_view->XMin = XAxis()->Start();
+    m_view->XMax = XAxis()->Stop();
+    m_view->YMin = YAxis()->Start();
+    m_view->YMax = YAxis()->Stop();
+}
+
+int TFrame2DChart::FindViewIndex(int slot) const
+{
+    int best = -1;
+    bool found = false;
+    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
+        if (it.value() == slot && (!found || it.key() < best)) {
+            best = it.key();
+            found = true;
+        }
+    return found ? best : -1;
+}
+
+void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
+{
+    if (!m_view)
+        return;
+    bool found = false;
+    int viewIndex = 0;
+    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
+        if (it.value() == info.SeriesIndex) {
+            viewIndex = it.key();
+            found = true;
+            break;
+        }
+    if (!found)
+        return;
+    // The view thread reads the series under this lock during replay.
+    std::lock_guard lock(m_view->Lock());
+    auto* serie = dynamic_cast<T2DSerie*>(m_view->Series().FindByIndex(viewIndex));
+    if (!serie)
+        return;
+    serie->Name = info.Name;
+    serie->LineVisible = info.LineVisible;
+    serie->LineStyle = info.PenStyle;
+    serie->LineColor = info.LineColor;
+    serie->LineWeight = info.LineWidth;
+    serie->PointVisible = info.PointVisible;
+    serie->PointStyle = info.PointSymbol;
+    serie->PointColor = info.PointColor;
+    serie->PointSize = info.PointSize;
+}
+
+void TFrame2DChart::SetXMin(double v) { XAxis()->SetStart(v); }
+void TFrame2DChart::SetXMax(double v) { XAxis()->SetStop(v); }
+void TFrame2DChart::SetYMin(double v) { YAxis()->SetStart(v); }
+void TFrame2DChart::SetYMax(double v) { YAxis()->SetStop(v); }
+double TFrame2DChart::GetXMin() const { return XAxis()->Start(); }
+double TFrame2DChart::GetXMax() const { return XAxis()->Stop(); }
+double TFrame2DChart::GetYMin() const { return YAxis()->Start(); }
+double TFrame2DChart::GetYMax() const { return YAxis()->Stop(); }
+
+QImage TFrame2DChart::GetPicture()
+{
+    return Panel1->grab().toImage();
+}
+
+} // namespace qlx

@@ -1,0 +1,241 @@
+#pragma once
+
+// The 2-D chart of a "2D" view: the graph with its live series, the tool bar and
+// status bar, and the tools the user works with directly on the chart. Main thread
+// only; the view wrapper hands it every point on the main thread.
+
+#include "TCaptionMarker.h"
+#include "TLineInfo.h"
+#include "TSerieManager.h"
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+namespace qlx {
+
+class TCaptionMarker;
+class TRTErrorDataSeriesManager;
+class TRt2DGraph;
+class TRtAxis;
+class TRtCrossHair;
+class TRtHorizontalMarker;
+class TRtLegend;
+class TRtVerticalMarker;
+class TView;
+class TWorkBook;
+class T2DSerie;
+
+// The status panel: a click steps through the statistics lines.
+class TStatPanel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    std::function<void()> OnClick;
+    int Tag = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class TFrame2DChart : public QWidget {
+    Q_OBJECT
+public:
+    enum TToolMode : unsigned char {
+        tmPointer = 0,
+        tmDragZoom = 1,
+        tmPan = 2,
+        tmMoveH = 3,
+        tmMoveV = 4,
+        tmSelect = 5,
+        tmMoveSelection = 6,
+        tmXAxisDrag = 7,
+        tmYAxisDrag = 8,
+        tmPlaceMarker = 9,
+        tmDraw = 10,
+        tmEditHand = 11,
+        tmMoveHand = 12,
+        tmScaleHand = 13,
+    };
+    // One zoom step changes the zoom factor by this much (dimensionless: a tenth of
+    // the remembered width comes off each side).
+    static constexpr double kZoomStep = 0.1;
+
+    explicit TFrame2DChart(QWidget* parent = nullptr);
+    ~TFrame2DChart() override;
+
+    // ---- what the view wrapper calls
+    void Setup();
+    void SetViewAndWorkbook(TView* view, TWorkBook* workbook);
+    void SetEditable(bool editable);
+    int AddLine(const T2DSerie& serie);
+    void AddPoint(int viewIndex, double x, double y);
+    void RemoveLine(int viewIndex);
+    void ReloadSeries();
+    void SmoothSeries();
+    void StoreAxisRanges();
+    void SetXMin(double v);
+    void SetXMax(double v);
+    void SetYMin(double v);
+    void SetYMax(double v);
+    double GetXMin() const;
+    double GetXMax() const;
+    double GetYMin() const;
+    double GetYMax() const;
+    QImage GetPicture();
+
+    // ---- inside the workspace
+    int AddDataLine(const QString& name, const QString& xName, const QString& xUnit, const QString& xKey,
+                    const QString& yName, const QString& yUnit, const QString& yKey, const TLineInfo& info);
+    void AppendPoint(int slot, double x, double y);
+    void RemoveSeriesAndRefresh(int slot);
+    void UpdateAxisCaptions();
+    void PublishLineStyles();
+    void ApplyLineStyle(const TLineInfo& info);
+    int FindViewIndex(int slot) const;
+    // The slot a view index maps to, -1 when none.
+    int MappedSlot(int viewIndex) const { return m_map.value(viewIndex, -1); }
+    using TStyleCallback = std::function<void(const TLineInfo&)>;
+    void SetStyleCallback(TStyleCallback callback) { m_styleCallback = std::move(callback); }
+    void SetDataTableAllowed(bool allowed) { m_dataTableAllowed = allowed; }
+    void SetConfigButtonVisible(bool visible);
+
+    TSerieManager* Manager() const { return m_manager.get(); }
+    TRt2DGraph* Graph() const { return Graph2D; }
+    TRtAxis* XAxis() const;
+    TRtAxis* YAxis() const;
+    TView* View() const { return m_view; }
+    TWorkBook* Workbook() const { return m_workbook; }
+    bool Editable() const { return m_editable; }
+
+    // ---- tools
+    void SetMode(int mode);
+    void RestoreMode();
+    int Mode() const { return m_mode; }
+    int PreviousMode() const { return m_previousMode; }
+    void RememberView();
+    void ZoomStep(bool in);
+    void ShowAll();
+    void UpdateSelectionStats(bool show, double xFrom, double xTo);
+    QString SeriesRangeStats(TRtSeries* series, const QString& yKey, const QString& yUnit, double xFrom, double xTo) const;
+    void StatClick();
+    void DeletePoints();
+    void BeginHandLine();
+    void EndHandLine();
+    void HandTimerTick();
+    void Undo();
+    void SelectCaptionMarker(TCaptionMarker* marker);
+    void EditCaptionMarker(TCaptionMarker* marker);
+    void DeleteSelectedMarker();
+    // Opens the marker editor for a click at the graph pixel `at`.
+    void PlaceMarkerAt(QPoint at);
+    bool SaveJpeg(const QString& fileName);
+    // Writes Snap.bmp and sends the message; false when nothing was sent.
+    bool Snapshot();
+    void SetAxisRangeDialog();
+    void SaveJpegDialog();
+    struct THandHit {
+        bool Hit = false;
+        bool OnPoint = false;
+        int Index = -1;
+        TRtSeries* Line = nullptr;
+    };
+    THandHit HitTestHandLine(int mx, int my);
+    static double PointSegmentDistance(QPointF p, QPointF a, QPointF b);
+    void EnsurePointMarker();
+
+    // The mouse, in graph pixels (the frame's handlers and tests).
+    void GraphMouseDown(QPoint at, Qt::MouseButton button, QObject* source = nullptr);
+    void GraphMouseMove(QPoint at, bool pressed);
+    void GraphMouseUp(QPoint at);
+    void GraphClick(QPoint at);
+    bool Pressed() const { return m_pressed; }
+
+    QToolButton* Button(const QString& name) const;
+    TStatPanel* StatPanel() const { return pnlStat; }
+    QLabel* XYPanel() const { return pnlXY; }
+    QWidget* ChartPanel() const { return Panel1; }
+    QStringList StatLines() const { return m_statLines; }
+    TCaptionMarker* SelectedMarker() const { return m_selectedMarker.data(); }
+    TRtSeries* UndoTarget() const { return m_undoTarget.data(); }
+    TRtCrossHair* CrossHair() const { return RtCrossLine; }
+    QMenu* PopupMenu() const { return suiPopupMenu1; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildToolBar();
+    void BuildMenu();
+    void ButtonClicked(QToolButton* button);
+    void GroupOneDown(QToolButton* button, int mode);
+    void ClearSelection();
+    void SelectionRefresh();
+    void SetCursorForMode();
+    bool SetRangeChecked(TRtAxis* axis, double start, double stop);
+    void CrossHairMoved();
+    void RefitAll() {}
+
+    // controls
+    QWidget* pnlControlBtn = nullptr;
+    QWidget* Panel1 = nullptr;
+    QWidget* pnlStatBar = nullptr;
+    TStatPanel* pnlStat = nullptr;
+    QLabel* pnlXY = nullptr;
+    TRt2DGraph* Graph2D = nullptr;
+    TRtLegend* RtLegend1 = nullptr;
+    TRtCrossHair* RtCrossLine = nullptr;
+    TRtHorizontalMarker* RtHLine = nullptr;
+    TRtVerticalMarker* RtVLine = nullptr;
+    QMenu* suiPopupMenu1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* NConfig = nullptr;
+    QTimer* tmrDrawByHand = nullptr;
+    QHash<QString, QToolButton*> m_buttons;
+
+    std::unique_ptr<TSerieManager> m_manager;
+    std::unique_ptr<TRTErrorDataSeriesManager> m_errorSeries;
+    // view series index -> slot; any index the workbook holds.
+    QHash<int, int> m_map;
+    TStyleCallback m_styleCallback;
+    TView* m_view = nullptr;
+    TWorkBook* m_workbook = nullptr;
+    bool m_editable = false;
+    bool m_dataTableAllowed = true;
+    bool m_configVisible = true;
+    bool m_axisDragAllowed = false;
+    bool m_popupSwitching = false;
+
+    // tool state
+    int m_mode = tmPointer;
+    int m_previousMode = tmPointer;
+    bool m_pressed = false;
+    QPoint m_pressPos;
+    QPoint m_lastMovePos;
+    struct TViewMemory {
+        double W = 1, H = 1, X0 = 0, Y0 = 0, X1 = 1, Y1 = 1;
+    } m_memory;
+    double m_zoomFactor = 1.0;
+    bool m_drawing = false;
+    double m_drawX = 0, m_drawY = 0;
+    double m_lastX = 0, m_lastY = 0;
+    QPointer<TRtSeries> m_undoTarget;
+    std::vector<double> m_savedX, m_savedY;
+    double m_leastX = 0, m_leastY = 0;
+    QPointer<TCaptionMarker> m_selectedMarker;
+    QStringList m_statLines;
+};
+
+} // namespace qlx

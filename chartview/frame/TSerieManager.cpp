@@ -1,0 +1,272 @@
+#include "TSerieManager.h"
+
+#include "RtHelpers.h"
+#include "TRtAxis.h"
+#include "TRt2DGraph.h"
+#include "TRtCustomRealVector.h"
+#include "TRtRealVector.h"
+#include "uGlobal.h"
+
+#include <cmath>
+#include <vector>
+
+namespace qlx {
+
+TSerieManager::TSerieManager(TRt2DGraph* graph) : m_graph(graph) {}
+
+TSerieManager::~TSerieManager()
+{
+    for (int slot = 0; slot < kSlots; ++slot)
+        RemoveSeries(slot);
+}
+
+TRtSeries* TSerieManager::SeriesOf(int slot) const
+{
+    return ValidSlot(slot) && m_slots[static_cast<size_t>(slot)].Slot != -1
+        ? m_slots[static_cast<size_t>(slot)].Series.data()
+        : nullptr;
+}
+
+TRtDataSeries* TSerieManager::DataSeriesOf(int slot) const
+{
+    return qobject_cast<TRtDataSeries*>(SeriesOf(slot));
+}
+
+bool TSerieManager::IsUsed(int slot) const
+{
+    return ValidSlot(slot) && m_slots[static_cast<size_t>(slot)].Slot != -1;
+}
+
+int TSerieManager::AddSetting(const TSerieSetting& setting, bool removable)
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        TSerieSetting& record = m_slots[static_cast<size_t>(slot)];
+        if (record.Slot != -1)
+            continue;
+        record = setting;
+        record.Parent = -99;
+        record.Slot = slot;
+        record.CopyCounter = 0;
+        record.Removable = removable;
+        record.Frozen = false;
+        if (TRtSeries* series = record.Series.data()) {
+            series->SetCaption(record.Name);
+            series->setObjectName(UniqueComponentName(series->parent(), QStringLiteral("line")));
+        }
+        return slot;
+    }
+    return -1;
+}
+
+void TSerieManager::FreeSeries(TRtSeries* series, bool plain)
+{
+    if (!series)
+        return;
+    QPointer<TRtCustomRealVector> x = plain ? series->XData() : nullptr;
+    QPointer<TRtCustomRealVector> y = plain ? series->YData() : nullptr;
+    m_graph->RemoveSeries(series);
+    delete series;
+    if (x && x != y)
+        delete x.data();
+    if (y)
+        delete y.data();
+}
+
+bool TSerieManager::RemoveSeries(int slot)
+{
+    if (!IsUsed(slot) || !Setting(slot).Removable)
+        return false;
+    TSerieSetting& record = Setting(slot);
+    TRtSeries* series = record.Series.data();
+    const bool plain = IsPlainSeries(slot);
+    if (series && series == m_currentHandLine)
+        m_currentHandLine = nullptr;
+    FreeSeries(series, plain);
+    record.Slot = -1;
+    record.Series = nullptr;
+    return true;
+}
+
+void TSerieManager::RemoveSeriesTree(int slot)
+{
+    if (!IsUsed(slot))
+        return;
+    for (int child = 0; child < kSlots; ++child)
+        if (child != slot && IsUsed(child) && Setting(child).Parent == slot)
+            RemoveSeriesTree(child);
+    TSerieSetting& record = Setting(slot);
+    FreeSeries(record.Series.data(), IsPlainSeries(slot));
+    record.Slot = -1;
+    record.Name.clear();
+    record.HandDrawn = false;
+    record.Series = nullptr;
+}
+
+void TSerieManager::ClearSeriesData(int slot, bool remove)
+{
+    TRtDataSeries* series = DataSeriesOf(slot);
+    if (!series)
+        return;
+    if (!Globals().ReplayActive.load() && Setting(slot).Frozen)
+        return;
+    if (remove) {
+        if (series->XData())
+            if (TRtRealVector* v = RealVector(series->XData()))
+                v->Clear();
+        if (series->YData())
+            if (TRtRealVector* v = RealVector(series->YData()))
+                v->Clear();
+        RemoveSeries(slot);
+        return;
+    }
+    if (series->Tag() == kViewSeriesTag || series->Tag() == kFittedTag) {
+        if (series->XData())
+            if (TRtRealVector* v = RealVector(series->XData()))
+                v->Clear();
+        if (series->YData())
+            if (TRtRealVector* v = RealVector(series->YData()))
+                v->Clear();
+    }
+}
+
+void TSerieManager::GetSettings(TSerieArray& out) const
+{
+    out.clear();
+    for (const TSerieSetting& record : m_slots)
+        if (record.Slot != -1)
+            out.push_back(record);
+}
+
+bool TSerieManager::FindSetting(int slot, TSerieSetting& out) const
+{
+    for (const TSerieSetting& record : m_slots)
+        if (record.Slot != -1 && record.Slot == slot) {
+            out = record;
+            return true;
+        }
+    return false;
+}
+
+bool TSerieManager::IsPlainSeries(int slot) const
+{
+    TRtSeries* series = SeriesOf(slot);
+    return series && qobject_cast<TRtNotCalculatedSeries*>(series) && !series->IsCalculated();
+}
+
+bool TSerieManager::NameExists(const QString& name) const
+{
+    for (const TSerieSetting& record : m_slots)
+        if (record.Slot != -1 && record.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void TSerieManager::RenameSeries(int slot, const QString& name)
+{
+    for (TSerieSetting& record : m_slots)
+        if (record.Slot != -1 && record.Slot == slot) {
+            record.Name = name;
+            if (record.Series)
+                record.Series->SetCaption(name);
+        }
+}
+
+void TSerieManager::SetSeriesStyle(int slot, const TSerieSetting& setting)
+{
+    if (!IsUsed(slot))
+        return;
+    TSerieSetting& record = Setting(slot);
+    record.PenStyle = setting.PenStyle;
+    record.LineColor = setting.LineColor;
+    record.LineWidth = setting.LineWidth;
+    record.PointSymbol = setting.PointSymbol;
+    record.PointColor = setting.PointColor;
+    record.PointSize = setting.PointSize;
+}
+
+void TSerieManager::SetCopyCounter(int slot, int value)
+{
+    if (IsUsed(slot))
+        Setting(slot).CopyCounter = value;
+}
+
+// Only a used slot takes the freeze: a freed slot may still carry the name of the
+// copy that is meant.
+void TSerieManager::SetFrozenByName(const QString& name, bool active)
+{
+    for (TSerieSetting& record : m_slots)
+        if (record.Slot != -1 && record.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            record.Frozen = !active;
+            return;
+        }
+}
+
+void TSerieManager::SetCurrentHandLine(int slot)
+{
+    m_currentHandLine = IsUsed(slot) && Setting(slot).HandDrawn ? Setting(slot).Series.data() : nullptr;
+}
+
+void TSerieManager::ReloadAll()
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (DataSeriesOf(slot))
+            ClearSeriesData(slot, false);
+        else
+            RemoveSeries(slot);
+    }
+}
+
+void TSerieManager::SmoothAll()
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        TRtSeries* series = SeriesOf(slot);
+        if (!series || !Setting(slot).RightSmooth || !series->YData())
+            continue;
+        SmoothVector5(*series->YData());
+        series->InvalidateData();
+    }
+}
+
+void TSerieManager::DeletePointsInRange(int slot, double from, double to)
+{
+    TRtDataSeries* series = DataSeriesOf(slot);
+    if (!series || !series->XData() || !series->YData())
+        return;
+    TRtCustomRealVector& x = *series->XData();
+    TRtCustomRealVector& y = *series->YData();
+    for (int i = x.Count() - 1; i >= 0; --i) {
+        const double v = x.GetValue(i);
+        if (v > from && v < to) {
+            if (TRtRealVector* rx = RealVector(&x))
+                rx->Delete(i);
+            if (TRtRealVector* ry = RealVector(&y); ry && i < y.Count())
+                ry->Delete(i);
+        }
+    }
+    series->InvalidateData();
+}
+
+TRtRealVector* RealVector(TRtCustomRealVector* vector)
+{
+    return dynamic_cast<TRtRealVector*>(vector);
+}
+
+void SmoothVector5(TRtCustomRealVector& vector)
+{
+    const int n = vector.Count();
+    if (n < 5)
+        return;
+    std::vector<double> old(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        old[static_cast<size_t>(i)] = vector.GetValue(i);
+    auto at = [&](int i) { return old[static_cast<size_t>(i)]; };
+    std::vector<double> result = old;
+    result[1] = (at(0) + at(1) + at(2)) / 3.0;
+    result[static_cast<size_t>(n - 2)] = (at(n - 3) + at(n - 2) + at(n - 1)) / 3.0;
+    for (int j = 2; j < n - 2; ++j)
+        result[static_cast<size_t>(j)] = (at(j - 2) + at(j - 1) + at(j) + at(j + 1) + at(j + 2)) / 5.0;
+    for (int i = 0; i < n; ++i)
+        vector.SetValue(i, result[static_cast<size_t>(i)]);
+}
+
+} // namespace qlx

@@ -1,0 +1,122 @@
+#pragma once
+
+// The frame's bookkeeping of the series it shows: sixteen slots, each with the
+// record the controller, the tools and the view write-back read. Main thread only.
+
+#include "TRtSeries.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qlx {
+
+class TRt2DGraph;
+class TRtCustomRealVector;
+
+struct TSerieSetting {
+    bool HandDrawn = false;
+    bool Removable = false;
+    bool Frozen = false;
+    std::int32_t Slot = -1;
+    std::int32_t Parent = -99;
+    std::int32_t CopyCounter = 0;
+    QString Name;
+    bool LineVisible = true;
+    std::int32_t PenStyle = 0;
+    std::int32_t LineColor = 0;
+    std::int32_t LineWidth = 1;
+    bool PointVisible = true;
+    std::int32_t PointSymbol = 0;
+    std::int32_t PointColor = 0;
+    std::int32_t PointSize = 1;
+    QString XUnit, XName, YUnit, YName;
+    QString XKey, YKey;
+    std::array<double, 10> Params{};
+    std::uint8_t FitKind = 0;
+    QPointer<TRtSeries> Series;
+    std::int32_t Order = 0;
+    double FitFrom = 0, FitTo = 0;
+    bool TableAllowed = false;
+    bool RangeLimited = false;
+    // Menu rights: fits, smooth, integral, differential line, derivative, overlay
+    // copy, clean data, remove line.
+    bool RightFits = false, RightSmooth = false, RightIntegral = false, RightDifferential = false;
+    bool RightDerivative = false, RightOverlay = false, RightClean = false, RightRemove = false;
+
+    void SetAllRights(bool on)
+    {
+        RightFits = RightSmooth = RightIntegral = RightDifferential = on;
+        RightDerivative = RightOverlay = RightClean = RightRemove = on;
+    }
+};
+
+using TSerieArray = std::vector<TSerieSetting>;
+
+class TSerieManager {
+public:
+    static constexpr int kSlots = 16;
+    // Series tags with a meaning for data resets.
+    static constexpr int kViewSeriesTag = -1;
+    static constexpr int kFittedTag = 1205;
+
+    explicit TSerieManager(TRt2DGraph* graph);
+    ~TSerieManager();
+    TSerieManager(const TSerieManager&) = delete;
+    TSerieManager& operator=(const TSerieManager&) = delete;
+
+    TRt2DGraph* Graph() const { return m_graph; }
+
+    int AddSetting(const TSerieSetting& setting, bool removable);
+    void ClearSeriesData(int slot, bool remove);
+    bool RemoveSeries(int slot);
+    void RemoveSeriesTree(int slot);
+    void GetSettings(TSerieArray& out) const;
+    bool FindSetting(int slot, TSerieSetting& out) const;
+    bool IsPlainSeries(int slot) const;
+    bool IsUsed(int slot) const;
+    bool NameExists(const QString& name) const;
+    void RenameSeries(int slot, const QString& name);
+    void SetSeriesStyle(int slot, const TSerieSetting& setting);
+    void SetCopyCounter(int slot, int value);
+    void SetFrozenByName(const QString& name, bool active);
+    void SetCurrentHandLine(int slot);
+    void ReloadAll();
+    void SmoothAll();
+    // Deletes the points with from < X < to of a used data series.
+    void DeletePointsInRange(int slot, double from, double to);
+
+    // Direct access for the frame and its tools.
+    TSerieSetting& Setting(int slot) { return m_slots[static_cast<size_t>(slot)]; }
+    const TSerieSetting& Setting(int slot) const { return m_slots[static_cast<size_t>(slot)]; }
+    TRtSeries* SeriesOf(int slot) const;
+    TRtDataSeries* DataSeriesOf(int slot) const;
+    TRtSeries* CurrentHandLine() const { return m_currentHandLine.data(); }
+    void SetCurrentHandLineSeries(TRtSeries* series) { m_currentHandLine = series; }
+    // The hand-drawn line being edited and its point, and the point marker.
+    QPointer<TRtSeries> EditedLine;
+    int EditedIndex = -1;
+    QPointer<TRtDataSeries> PointMarker;
+    int FftCounter = 0;
+
+private:
+    bool ValidSlot(int slot) const { return slot >= 0 && slot < kSlots; }
+    void FreeSeries(TRtSeries* series, bool plain);
+
+    TRt2DGraph* m_graph;
+    std::array<TSerieSetting, kSlots> m_slots;
+    QPointer<TRtSeries> m_currentHandLine;
+};
+
+class TRtRealVector;
+// The vector of a series as the editable kind it is (null for other kinds).
+TRtRealVector* RealVector(TRtCustomRealVector* vector);
+
+// The five-point running mean, in place; ends keep their values, fewer than five
+// values stay as they are.
+void SmoothVector5(TRtCustomRealVector& vector);
+
+} // namespace qlx
