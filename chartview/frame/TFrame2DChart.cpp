@@ -9,6 +9,7 @@
 #include "TRtLegend.h"
 #include "TRtLiveVector.h"
 #include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
 #include "TRtMovable.h"
 #include "TSeries.h"
 #include "TView.h"
@@ -136,8 +137,15 @@ TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
 TFrame2DChart::~TFrame2DChart()
 {
     tmrDrawByHand->stop();
-    // The manager frees the removable series while the graph still exists.
+    // Series go before the vectors they draw from, while the graph still exists.
+    if (m_manager)
+        for (int slot = 0; slot < TSerieManager::kSlots; ++slot)
+            m_manager->RemoveSeriesTree(slot);
     m_manager.reset();
+    for (TRtSeries* series : Graph2D->findChildren<TRtSeries*>(Qt::FindDirectChildrenOnly))
+        delete series;
+    for (TRtCustomRealVector* vector : Graph2D->findChildren<TRtCustomRealVector*>(Qt::FindDirectChildrenOnly))
+        delete vector;
 }
 
 TRtAxis* TFrame2DChart::XAxis() const { return Graph2D->PrimaryXAxis(); }

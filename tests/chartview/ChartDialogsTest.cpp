@@ -1,0 +1,132 @@
+// The small chart dialogs: their checks, messages and the may-close rule.
+
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "TFrmLineList.h"
+#include "TFrmMarkerEditor.h"
+#include "TFrmSaveGridCol.h"
+#include "TFrmXYRange.h"
+#include "TWorkBook.h"
+#include "uGlobal.h"
+#include "uMsgBox.h"
+
+using namespace qlx;
+
+namespace {
+
+struct RangeCase {
+    const char* name;
+    double x0, x1, y0, y1;
+    const char* warning; // empty: closes with OK
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AxisRangeDialog : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(AxisRangeDialog, ChecksEachPair)
+{
+    TRecordingMessageSink sink;
+    TFrmXYRange dialog;
+    dialog.SetRanges(GetParam().y0, GetParam().y1, GetParam().x0, GetParam().x1);
+    dialog.show();
+    dialog.OkClick();
+    const QString warning = QString::fromUtf8(GetParam().warning);
+    if (warning.isEmpty()) {
+        EXPECT_TRUE(sink.shown.isEmpty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    } else {
+        ASSERT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(sink.shown[0].text, warning);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject(); // closing asks the flag: refused
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.CancelClick();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AxisRangeDialog,
+    ::testing::Values(RangeCase{"good", 0, 1, 0, 1, ""},
+                      RangeCase{"x_equal", 1, 1, 0, 1, "X 轴最大值 必须大于 X 轴最小值。"},
+                      RangeCase{"both_wrong_x_first", 2, 1, 2, 1, "X 轴最大值 必须大于 X 轴最小值。"},
+                      RangeCase{"y_wrong", 0, 1, 3, 1, "Y 轴最大值 必须大于 Y 轴最小值。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveGridColDialog, FirstFailingCheckSpeaks)
+{
+    TWorkBook workbook(nullptr);
+    TColumnInfo info;
+    info.Type = kColumnTypeTemp;
+    info.Name = QStringLiteral("电压");
+    info.VarName = QStringLiteral("U1");
+    workbook.AddColumn(info, false);
+    TFrmSaveGridCol dialog(&workbook);
+    TRecordingMessageSink sink;
+    dialog.OkClick();
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown.last().text, QStringLiteral("请选择一个需保存的数据列。"));
+    dialog.cbbGridCols->addItem(QStringLiteral("Y"));
+    dialog.cbbGridCols->setCurrentIndex(0);
+    dialog.edtVarName->setText(QStringLiteral(" u1 "));
+    dialog.OkClick();
+    EXPECT_EQ(sink.shown.last().text, QStringLiteral("变量名已经存在了。"));
+    dialog.edtVarName->setText(QStringLiteral("V2"));
+    dialog.OkClick();
+    EXPECT_EQ(sink.shown.last().text, QStringLiteral("请输入名称。"));
+    dialog.edtName->setText(QStringLiteral("新列"));
+    dialog.OkClick();
+    EXPECT_EQ(sink.shown.last().text, QStringLiteral("请选择同步变量。"));
+    dialog.cklColumns->addItem(QStringLiteral("电压(U1)"));
+    dialog.cklColumns->setCurrentIndex(0);
+    dialog.OkClick();
+    EXPECT_EQ(sink.shown.size(), 4);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(LineListDialog, StaysOpenUntilALineIsTicked)
+{
+    TRecordingMessageSink sink;
+    TFrmLineList dialog;
+    dialog.AddLine(QStringLiteral("A"), 3);
+    dialog.AddLine(QStringLiteral("B"), 7);
+    dialog.show();
+    dialog.OkClick();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("请至少选择一条曲线。"));
+    dialog.lbLines->item(1)->setCheckState(Qt::Checked);
+    dialog.OkClick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.CheckedValues(), QList<int>{7});
+}
+
+TEST(MarkerEditor, StylesToggleAloneAndTheTextIsShort)
+{
+    TFrmMarkerEditor editor;
+    editor.RzToolButton1->click();
+    editor.RzToolButton2->click();
+    editor.RzToolButton1->click();
+    EXPECT_FALSE(editor.edtCaption->font().bold());
+    EXPECT_TRUE(editor.edtCaption->font().italic());
+    editor.edtCaption->setText(QString(30, QLatin1Char('x')));
+    EXPECT_EQ(editor.edtCaption->text().size(), 20);
+    EXPECT_EQ(editor.RzFontComboBox1->currentText(), QStringLiteral("宋体"));
+}
+
+TEST(MarkerEditor, OtherLanguagesStartWithTahoma)
+{
+    TGlobalsScope scope;
+    Globals().LanguageIndex = 1;
+    TFrmMarkerEditor editor;
+    EXPECT_EQ(editor.RzFontComboBox1->currentText(), QStringLiteral("Tahoma"));
+}
+
+} // namespace
