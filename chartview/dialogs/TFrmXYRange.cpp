@@ -4,22 +4,46 @@
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 
-#include <QDoubleSpinBox>
+#include "uFormatFloat.h"
+
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
 #include <limits>
 
 namespace qlx {
 
-namespace {
-QDoubleSpinBox* NumberEdit(QWidget* parent, const char* name)
+TRangeEdit::TRangeEdit(QWidget* parent) : QLineEdit(parent)
 {
-    auto* edit = new QDoubleSpinBox(parent);
+    auto* validator = new QDoubleValidator(this);
+    validator->setLocale(QLocale::c());
+    setValidator(validator);
+}
+
+void TRangeEdit::setValue(double value)
+{
+    m_exact = value;
+    m_shown = FormatFloat(QStringLiteral("0.00"), value);
+    setText(m_shown);
+}
+
+double TRangeEdit::value() const
+{
+    if (text() == m_shown)
+        return m_exact;
+    bool ok = false;
+    const double typed = QLocale::c().toDouble(text().trimmed(), &ok);
+    return ok ? typed : std::numeric_limits<double>::quiet_NaN();
+}
+
+namespace {
+TRangeEdit* NumberEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new TRangeEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setDecimals(2);
-    edit->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     return edit;
 }
 } // namespace

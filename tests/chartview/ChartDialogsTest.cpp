@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLineEdit>
@@ -127,6 +127,23 @@ TEST(MarkerEditor, OtherLanguagesStartWithTahoma)
     Globals().LanguageIndex = 1;
     TFrmMarkerEditor editor;
     EXPECT_EQ(editor.RzFontComboBox1->currentText(), QStringLiteral("Tahoma"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AxisRangeDialogExact, UntouchedLimitsKeepTheirDigits)
+{
+    TRecordingMessageSink sink;
+    TFrmXYRange dialog;
+    dialog.SetRanges(0.0011, 0.0014, 0.00002, 0.00003);
+    dialog.OkClick();
+    EXPECT_TRUE(sink.shown.isEmpty());
+    EXPECT_DOUBLE_EQ(dialog.xmin->value(), 0.00002);
+    EXPECT_DOUBLE_EQ(dialog.ymax->value(), 0.0014);
+    dialog.xmax->setText(QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(dialog.xmax->value(), 2.5);
 }
 
 } // namespace

@@ -3,3 +3,12 @@ qlx_add_test(chartview_frame_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameSeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FrameToolsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ChartDialogsTest.cpp
   LIBS qlx_ui qlx_chartview)
+# The frame fed live from the collector emulator, and points crossing threads
+# around a line's removal (also run under ThreadSanitizer).
+qlx_add_test(chartview_frame_live_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameLiveTest.cpp
+  LIBS qlx_ui qlx_chartview qlx_testharness
+  LABELS tsan
+  TIMEOUT 180)
+add_dependencies(chartview_frame_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
+target_include_directories(chartview_frame_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)

@@ -1,0 +1,306 @@
+// Two sensors from the collector emulator, through the real libraries, drawn live
+// in a chart frame: its series equal the reader's pairs; zoom, selection, deleting
+// points and keeping a series as a column work on the result.
+
+#include "LiveCollector.h"
+
+#include "TAcquireThreadControl.h"
+#include "TColumnManager.h"
+#include "TDataHandleThread.h"
+#include "TFilter.h"
+#include "TFrame2DChart.h"
+#include "TFrame2DChartHandle.h"
+#include "TFrmLineList.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
+#include "TVIewXYData.h"
+#include "TView.h"
+#include "TViewForm.h"
+#include "TWorkBook.h"
+#include "uAppObjects.h"
+#include "uSaveSeriesColumn.h"
+#include "uSeams.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace qlx;
+using namespace qlxtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kScenario[] = R"({
+  "firmware": "3.50 chart test",
+  "sensors": [
+    { "channel": 1, "id": 5, "plugAt": 0,
+      "wave": { "shape": "ramp", "from": 100, "to": 4000, "period": 1.5 } },
+    { "channel": 2, "id": 5, "plugAt": 0,
+      "wave": { "shape": "ramp", "from": 4000, "to": 300, "period": 0.7 } }
+  ]
+})";
+
+struct ChartWindows : IViewWindowFactory {
+    std::unique_ptr<IChartFrame2D> CreateChartFrame(QObject*, const QString& name) override
+    {
+        return CreateChartFrame2D(name);
+    }
+    std::unique_ptr<IMeterWindow> CreateMeterWindow() override { return nullptr; }
+    std::unique_ptr<IGridWindow> CreateGridWindow() override { return nullptr; }
+};
+
+struct AnswerDialogs : IModalDialogs {
+    std::function<int(QDialog&)> answer;
+    AnswerDialogs() { SetModalDialogs(this); }
+    ~AnswerDialogs() override { SetModalDialogs(nullptr); }
+    int Exec(QDialog& dialog) override { return answer ? answer(dialog) : QDialog::Rejected; }
+};
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+TFrame2DChart* FrameOf(TView* view)
+{
+    auto* form = dynamic_cast<T2DViewForm*>(view->Form());
+    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
+    return handle ? handle->Frame() : nullptr;
+}
+
+void SendMove(QWidget* world, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), world->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(world, &move);
+}
+
+TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
+{
+    LiveCollector rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, 3));
+    TGlobals& g = rig.globals();
+    TAppObjects& app = App();
+    app.GlobalFilter = std::make_unique<TFilter>(rig.FilterContext());
+    TWorkBookSetup setup;
+    setup.Slots = &g.SensorSlots;
+    setup.Pool = &g.DataPoolGlobal;
+    setup.Acquisition = std::make_unique<TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
+    TAcquireThread& acquisition = static_cast<TAcquireThreadControl*>(setup.Acquisition.get())->Thread();
+    ChartWindows windows;
+    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
+    workbook->SetWindowFactory(&windows);
+    workbook->ResumeDataThread();
+    ASSERT_TRUE(waitUntil([&] { return workbook->Columns().GetColumnList().size() >= 2; }));
+    const std::vector<TColumnListEntry> columns = workbook->Columns().GetColumnList();
+    const QString v1 = columns[0].Column->VarName();
+    const QString v2 = columns[1].Column->VarName();
+
+    std::unique_ptr<TView> newView = workbook->NewView();
+    newView->Name = QStringLiteral("Chart");
+    newView->Type = QStringLiteral("2D");
+    newView->LayoutIndex = 0;
+    newView->Position = QStringLiteral("FULL");
+    TView* view = workbook->AddView(std::move(newView));
+    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
+    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@") + v2, v2));
+    TFrame2DChart* frame = FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    frame->resize(800, 600);
+    frame->show();
+    QCoreApplication::processEvents();
+    QWidget* world = frame->Graph()->DrawingWorld();
+
+    app.GlobalFilter->Reset();
+    app.GlobalFilter->SetActive(true);
+    workbook->StartAcquisition();
+    const TColumnPtr c1 = workbook->FindColumn(v1);
+    ASSERT_TRUE(waitUntil([&] {
+        view->FetchAll();
+        return c1->ItemCount() >= 100;
+    }));
+
+    // A drag zoom held while points keep arriving follows the mouse only.
+    frame->Button(QStringLiteral("sbZoomDrag"))->click();
+    const QPoint press(300, 200);
+    QTest::mousePress(world, Qt::LeftButton, {}, press);
+    const double x0 = frame->XAxis()->Start(), x1 = frame->XAxis()->Stop();
+    SendMove(world, press + QPoint(40, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        view->FetchAll();
+        return c1->ItemCount() >= 250;
+    }));
+    SendMove(world, press + QPoint(40, 0));
+    const double b = 40 * (x1 - x0) / frame->Graph()->width();
+    EXPECT_NEAR(frame->XAxis()->Start(), x0 + b, 1e-9 * (x1 - x0));
+    EXPECT_NEAR(frame->XAxis()->Stop(), x1 - b, 1e-9 * (x1 - x0));
+    QTest::mouseRelease(world, Qt::LeftButton, {}, press + QPoint(40, 0));
+    frame->Button(QStringLiteral("sbNone"))->click();
+
+    workbook->StopAcquisition();
+    ASSERT_TRUE(acquisition.WaitParked(20s));
+    workbook->DataThread().Suspend();
+    workbook->DataThread().Tick();
+    for (int i = 0; i < 5; ++i)
+        view->FetchAll();
+
+    // Each line holds exactly what a fresh reader pairs.
+    double xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+    for (const auto& [name, key] : {std::pair{QStringLiteral("A"), v1}, std::pair{QStringLiteral("B"), v2}}) {
+        TVIewXYData reader(workbook->Columns());
+        ASSERT_TRUE(reader.Bind(QStringLiteral("timestamp@") + key, key));
+        TXYRealArray pairs, more;
+        do {
+            more.clear();
+            reader.ReadNew(more);
+            pairs.insert(pairs.end(), more.begin(), more.end());
+        } while (!more.empty());
+        int slot = -1;
+        for (int s = 0; s < TSerieManager::kSlots; ++s)
+            if (frame->Manager()->IsUsed(s) && frame->Manager()->Setting(s).Name == name)
+                slot = s;
+        ASSERT_GE(slot, 0);
+        TRtSeries* series = frame->Manager()->SeriesOf(slot);
+        ASSERT_EQ(series->XData()->Count(), static_cast<int>(pairs.size())) << name.toStdString();
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const double x = series->XData()->GetValue(int(i)), y = series->YData()->GetValue(int(i));
+            ASSERT_EQ(std::isnan(y), std::isnan(pairs[i].Y));
+            ASSERT_DOUBLE_EQ(x, pairs[i].X);
+            if (!std::isnan(y))
+                ASSERT_DOUBLE_EQ(y, pairs[i].Y);
+            xMax = std::max(xMax, x);
+            if (!std::isnan(y)) {
+                yMin = std::min(yMin, y);
+                yMax = std::max(yMax, y);
+            }
+        }
+    }
+    frame->Button(QStringLiteral("sbZoomNormal"))->click();
+    frame->Graph()->RestoreZoom();
+    EXPECT_GE(frame->XAxis()->Stop(), xMax);
+    EXPECT_LE(frame->YAxis()->Start(), yMin);
+    EXPECT_GE(frame->YAxis()->Stop(), yMax);
+
+    // A selection over the middle: one figure line per series.
+    frame->ShowAll();
+    frame->Graph()->repaint();
+    QCoreApplication::processEvents();
+    frame->Button(QStringLiteral("sbSelect"))->click();
+    const int left = frame->XAxis()->ValueToPixel(xMax * 0.3);
+    const int right = frame->XAxis()->ValueToPixel(xMax * 0.6);
+    const int top = frame->YAxis()->ValueToPixel(yMax), bottom = frame->YAxis()->ValueToPixel(yMin);
+    QTest::mousePress(world, Qt::LeftButton, {}, QPoint(left, top));
+    SendMove(world, QPoint(right, bottom));
+    QTest::mouseRelease(world, Qt::LeftButton, {}, QPoint(right, bottom));
+    ASSERT_EQ(frame->StatLines().size(), 2);
+    EXPECT_TRUE(frame->StatLines()[0].startsWith(QStringLiteral(" A (最大值：")));
+
+    // Deleting the selected points of line A, chosen in the line chooser.
+    TRtSeries* a = frame->Manager()->SeriesOf(frame->MappedSlot(0));
+    const int before = a->XData()->Count();
+    AnswerDialogs dialogs;
+    dialogs.answer = [](QDialog& dialog) {
+        auto& chooser = dynamic_cast<TFrmLineList&>(dialog);
+        chooser.lbLines->item(0)->setCheckState(Qt::Checked);
+        chooser.OkClick();
+        return chooser.result();
+    };
+    frame->DeletePoints();
+    const double from = frame->XAxis()->PixelToValue(frame->Graph()->SelectionRect.left());
+    const double to = frame->XAxis()->PixelToValue(frame->Graph()->SelectionRect.right());
+    ASSERT_LT(a->XData()->Count(), before);
+    for (int i = 0; i < a->XData()->Count(); ++i)
+        ASSERT_FALSE(a->XData()->GetValue(i) > from && a->XData()->GetValue(i) < to);
+
+    // Line A's Y kept as a column on the first sensor's time keys, at full precision,
+    // through a workbook save and load.
+    TSaveColumnRequest request;
+    request.Name = QStringLiteral("保留");
+    request.Unit = QStringLiteral("V");
+    request.VarName = QStringLiteral("kept");
+    request.SyncVarName = v1;
+    ASSERT_TRUE(SaveSeriesColumn(*workbook, *a, request));
+    const TColumnPtr kept = workbook->FindColumn(QStringLiteral("KEPT"));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->RowCount(), std::min(c1->RowCount(), a->XData()->Count()));
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/book.xml");
+    workbook->SaveToFile(path, true);
+    TWorkBookSetup plain;
+    plain.DefaultAcquisition = false;
+    TWorkBook reloaded(nullptr, std::move(plain));
+    reloaded.LoadFromFile(path, true);
+    const TColumnPtr back = reloaded.FindColumn(QStringLiteral("KEPT"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->RowCount(), kept->RowCount());
+    for (int r = 0; r < kept->RowCount(); ++r) {
+        ASSERT_EQ(back->GetItem(r).TimeKey, c1->GetItem(r).TimeKey);
+        ASSERT_EQ(back->GetItem(r).Value, a->YData()->GetValue(r));
+    }
+    workbook.reset();
+    app.GlobalFilter.reset();
+}
+
+// Points fetched on another thread reach the frame on the main thread; a line
+// removed while they wait gets none of them, and no other line does either.
+TEST(FrameLive, PointsQueuedBeforeARemovalGoNowhere)
+{
+    TGlobalsScope scope;
+    ChartWindows windows;
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    TWorkBook workbook(nullptr, std::move(setup));
+    workbook.SetWindowFactory(&windows);
+    for (const char* var : {"U1", "U2"}) {
+        TColumnInfo info;
+        info.Type = kColumnTypeTemp;
+        info.Name = QLatin1String(var);
+        info.VarName = QLatin1String(var);
+        workbook.AddColumn(info, false);
+    }
+    std::unique_ptr<TView> newView = workbook.NewView();
+    newView->Name = QStringLiteral("Chart");
+    newView->Type = QStringLiteral("2D");
+    newView->LayoutIndex = 0;
+    newView->Position = QStringLiteral("FULL");
+    TView* view = workbook.AddView(std::move(newView));
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"), QStringLiteral("U1")));
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@U2"), QStringLiteral("U2")));
+    TFrame2DChart* frame = FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    const int slotB = frame->MappedSlot(1);
+    TViewForm* form = view->Form();
+    std::thread fetcher([form] {
+        for (int k = 0; k < 200; ++k)
+            form->AddPoints(0, TXYRealArray{{k * 0.01, 1.0}, {k * 0.01 + 0.005, 2.0}});
+    });
+    fetcher.join();
+    ASSERT_TRUE(workbook.RemoveSerie(view->Name, QStringLiteral("A")));
+    // Whatever takes the freed slot next must not receive the queued points.
+    frame->AddDataLine(QStringLiteral("hand"), {}, {}, {}, {}, {}, {}, InitLineInfo());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    for (int s = 0; s < TSerieManager::kSlots; ++s)
+        if (frame->Manager()->IsUsed(s))
+            EXPECT_EQ(frame->Manager()->SeriesOf(s)->XData()->Count(), 0) << s;
+    EXPECT_TRUE(frame->Manager()->IsUsed(slotB));
+}
+
+} // namespace
