@@ -314,7 +314,7 @@ long PeakKiB()
 BENCHMARK(full_draw_1M_qlx)->Name("full_draw_1M/qlx")->Unit(benchmark::kMillisecond);
 BENCHMARK(full_draw_1M_qtcharts)->Name("full_draw_1M/qtcharts")->Unit(benchmark::kMillisecond);
 BENCHMARK(poll_append_960_qlx)->Name("poll_append_960/qlx")->Unit(benchmark::kMillisecond)->Iterations(kAppendRounds);
-BENCHMARK(poll_append_960_qtcharts)->Name("poll_append_960/qtcharts")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(poll_append_960_qtcharts)->Name("poll_append_960/qtcharts")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(zoom_middle_10pct_qlx)->Name("zoom_middle_10pct/qlx")->Unit(benchmark::kMillisecond);
 BENCHMARK(zoom_middle_10pct_qtcharts)->Name("zoom_middle_10pct/qtcharts")->Unit(benchmark::kMillisecond);
 BENCHMARK(full_draw_6x2880k_qlx)->Name("full_draw_6x2880k/qlx")->Unit(benchmark::kMillisecond);
