@@ -135,6 +135,7 @@ struct PeerChart {
             data.append(QPointF(i / 800.0, YAt(i, seed)));
         count = points;
         line->replace(data);
+        this->points = data;
         chart->addSeries(line);
         ax->setRange(0, xStop);
         ay->setRange(-1.5, 1.5);
@@ -158,14 +159,17 @@ struct PeerChart {
         painter.setRenderHint(QPainter::Antialiasing, false);
         scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
     }
+    // QLineSeries::append of a list adds the points one at a time and
+    // updates the chart for each; with a million points that runs for
+    // minutes. The peer's fast path is replace() with the whole list, the way
+    // its own examples feed live data.
     void Append(int n)
     {
-        QList<QPointF> data;
-        data.reserve(n);
         for (int k = 0; k < n; ++k, ++count)
-            data.append(QPointF(count / 800.0, YAt(count, seed)));
-        line->append(data);
+            points.append(QPointF(count / 800.0, YAt(count, seed)));
+        line->replace(points);
     }
+    QList<QPointF> points;
 };
 
 OurChart& Ours()
