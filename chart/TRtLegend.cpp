@@ -146,12 +146,17 @@ void TRtLegend::RelayoutLegend()
 
 void TRtLegend::LayoutNow()
 {
+    LayoutContent();
+    DockedRelayout();
+}
+
+void TRtLegend::LayoutContent()
+{
     if (m_itemsStale)
         BuildLegendItems();
     MeasureItems();
     LayoutLegendItems();
     AutoSizeNow();
-    DockedRelayout();
     m_layoutPending = false;
 }
 
@@ -291,7 +296,8 @@ void TRtLegend::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     painter.setBrush(ToQColor(m_color));
     const int w = penWidth / 2;
-    painter.drawRoundedRect(QRect(QPoint(w, w), QPoint(width() - w - 1, height() - w - 1)), m_cornerX / 2.0,
+    // Qt strokes a QRect one pixel beyond its right and bottom.
+    painter.drawRoundedRect(QRect(QPoint(w, w), QPoint(width() - w - 2, height() - w - 2)), m_cornerX / 2.0,
         m_cornerY / 2.0);
     const int h = m_textHeight / 2;
     for (const TRtLegendItem& item : m_items) {

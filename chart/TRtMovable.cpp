@@ -1,5 +1,6 @@
 #include "TRtMovable.h"
 
+#include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "RtMessages.h"
 #include "TRt2DGraph.h"
@@ -330,7 +331,13 @@ void TRtMovableObj::paintEvent(QPaintEvent*)
     CalcHotSpot();
     QPainter painter(this);
     QPen pen = LineStyle()->Pen();
+    FixPenWidth(pen);
     painter.setPen(pen);
+    PaintMarker(painter);
+}
+
+void TRtMovableObj::PaintMarker(QPainter& painter)
+{
     painter.drawLine(0, 0, width() - 1, height() - 1);
     painter.drawLine(width() - 1, 0, 0, height() - 1);
 }
@@ -440,6 +447,15 @@ void TRtHorizontalMarker::DrawDragFrame(int x, int y, QPainter& canvas)
         canvas.drawLine(x, at, x + width() - 1, at);
 }
 
+void TRtHorizontalMarker::PaintMarker(QPainter& painter)
+{
+    const int at = m_hot.y();
+    if (ClipToData() && Graph())
+        painter.drawLine(Graph()->DataRect.left(), at, Graph()->DataRect.right(), at);
+    else
+        painter.drawLine(0, at, width() - 1, at);
+}
+
 // ---------------------------------------------------------------- vertical marker
 
 TRtVerticalMarker::TRtVerticalMarker(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
@@ -513,9 +529,131 @@ void TRtVerticalMarker::DrawDragFrame(int x, int y, QPainter& canvas)
         canvas.drawLine(at, y, at, y + height() - 1);
 }
 
+void TRtVerticalMarker::PaintMarker(QPainter& painter)
+{
+    const int at = m_hot.x();
+    if (ClipToData() && Graph())
+        painter.drawLine(at, Graph()->DataRect.top(), at, Graph()->DataRect.bottom());
+    else
+        painter.drawLine(at, 0, at, height() - 1);
+}
+
 // ---------------------------------------------------------------- cross-hair
 
-TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner) {}
+TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
+{
+    if (parent) {
+        m_vertical = new TRtCrossHairLine(this, true);
+        m_horizontal = new TRtCrossHairLine(this, false);
+    }
+}
+
+void TRtCrossHair::PaintMarker(QPainter& painter)
+{
+    painter.drawLine(m_hot.x(), 0, m_hot.x(), height() - 1);
+    painter.drawLine(0, m_hot.y(), width() - 1, m_hot.y());
+}
+
+void TRtCrossHair::moveEvent(QMoveEvent* event)
+{
+    TRtMovableObj::moveEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line)
+            line->Place();
+}
+
+void TRtCrossHair::resizeEvent(QResizeEvent* event)
+{
+    TRtMovableObj::resizeEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line)
+            line->Place();
+}
+
+void TRtCrossHair::showEvent(QShowEvent* event)
+{
+    TRtMovableObj::showEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line) {
+            line->Place();
+            line->show();
+            line->stackUnder(this);
+        }
+}
+
+void TRtCrossHair::hideEvent(QHideEvent* event)
+{
+    TRtMovableObj::hideEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line)
+            line->hide();
+}
+
+TRtCrossHairLine::TRtCrossHairLine(TRtCrossHair* cross, bool vertical)
+    : QWidget(cross->parentWidget()), m_cross(cross), m_vertical(vertical)
+{
+    setCursor(vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    hide();
+    connect(cross, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void TRtCrossHairLine::Place()
+{
+    QWidget* graph = parentWidget();
+    if (!graph)
+        return;
+    const int lw = m_cross->LineStyle()->Width();
+    if (m_vertical)
+        setGeometry(m_cross->x() + m_cross->HotSpot().x() - lw - 3, 0, lw + 6, graph->height());
+    else
+        setGeometry(0, m_cross->y() + m_cross->HotSpot().y() - lw - 3, graph->width(), lw + 6);
+    update();
+}
+
+void TRtCrossHairLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QPen pen = m_cross->LineStyle()->Pen();
+    FixPenWidth(pen);
+    painter.setPen(pen);
+    const int lw = m_cross->LineStyle()->Width();
+    const auto* graph = qobject_cast<TRt2DGraph*>(parentWidget());
+    const bool clip = m_cross->ClipToData() && graph;
+    if (m_vertical) {
+        const int top = clip ? graph->DataRect.top() : 0;
+        const int bottom = clip ? graph->DataRect.bottom() : height() - 1;
+        painter.drawLine(lw + 3, top, lw + 3, m_cross->y());
+        painter.drawLine(lw + 3, m_cross->y() + m_cross->height(), lw + 3, bottom);
+    } else {
+        const int left = clip ? graph->DataRect.left() : 0;
+        const int right = clip ? graph->DataRect.right() : width() - 1;
+        painter.drawLine(left, lw + 3, m_cross->x(), lw + 3);
+        painter.drawLine(m_cross->x() + m_cross->width(), lw + 3, right, lw + 3);
+    }
+}
+
+QPoint TRtCrossHairLine::ToCross(QPoint local) const
+{
+    const QPoint inGraph = local + pos();
+    // The line drags the cross-hair across it only.
+    return m_vertical ? QPoint(inGraph.x() - m_cross->x(), m_cross->HotSpot().y())
+                      : QPoint(m_cross->HotSpot().x(), inGraph.y() - m_cross->y());
+}
+
+void TRtCrossHairLine::mousePressEvent(QMouseEvent* event)
+{
+    m_cross->DragPress(ToCross(event->position().toPoint()), event->button(), event->modifiers());
+}
+
+void TRtCrossHairLine::mouseMoveEvent(QMouseEvent* event)
+{
+    m_cross->DragMove(ToCross(event->position().toPoint()));
+}
+
+void TRtCrossHairLine::mouseReleaseEvent(QMouseEvent*)
+{
+    m_cross->DragRelease();
+}
 
 void TRtCrossHair::CalcHotSpot()
 {

@@ -112,6 +112,8 @@ protected:
     void SaveUndo();
     void PlaceAt(QPoint topLeft) override;
     void paintEvent(QPaintEvent* event) override;
+    // The marker as it stands, on its own canvas.
+    virtual void PaintMarker(QPainter& painter);
     void showEvent(QShowEvent* event) override;
     // Candidates of one series: in-view data points (index, x, y).
     template <typename F>
@@ -144,6 +146,9 @@ public:
     void CalcHotSpot() override;
     void UpdatePosition() override;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
+
+protected:
+    void PaintMarker(QPainter& painter) override;
 };
 
 // A vertical line across the graph at data value X.
@@ -156,6 +161,31 @@ public:
     void CalcHotSpot() override;
     void UpdatePosition() override;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
+
+protected:
+    void PaintMarker(QPainter& painter) override;
+};
+
+class TRtCrossHair;
+
+// The long parts of a cross-hair's lines, outside its own box. Dragging one
+// moves the cross-hair along the other axis only.
+class TRtCrossHairLine : public QWidget {
+    Q_OBJECT
+public:
+    TRtCrossHairLine(TRtCrossHair* cross, bool vertical);
+    void Place();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPoint ToCross(QPoint local) const;
+    TRtCrossHair* m_cross;
+    bool m_vertical;
 };
 
 // A cross at (X, Y) whose lines run across the graph.
@@ -166,6 +196,19 @@ public:
     QString MarkerID() const override { return QStringLiteral("Crosshair"); }
     void CalcHotSpot() override;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
+    TRtCrossHairLine* VerticalHelper() const { return m_vertical; }
+    TRtCrossHairLine* HorizontalHelper() const { return m_horizontal; }
+
+protected:
+    void PaintMarker(QPainter& painter) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    TRtCrossHairLine* m_vertical = nullptr;
+    TRtCrossHairLine* m_horizontal = nullptr;
 };
 
 } // namespace qlx

@@ -3,6 +3,8 @@
 #include "TRtColorPicker.h"
 #include "TRtEditControls.h"
 
+#include <QStandardPaths>
+
 using namespace qlx;
 
 TEST_F(GraphFixture, AColourComboLinkedToTheGraphChangesItsDataColor)
@@ -93,6 +95,8 @@ TEST_F(GraphFixture, IntegerEditsClampRefuseLettersAndStep)
 
 TEST(ColorPicker, AnUnknownColourGoesToThePressedCustomButton)
 {
+    // The picker keeps the dialog's custom colours in the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
     TRtColorPickCombo combo;
     TRtColorPickerForm picker(&combo);
     EXPECT_EQ(picker.Buttons().size(), 56u + 27u);
