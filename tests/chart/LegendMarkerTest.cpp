@@ -157,3 +157,68 @@ TEST(Markers, AParentThatIsNoGraphIsRefused)
     QWidget plain;
     EXPECT_THROW({ TRtHorizontalMarker marker(&plain); }, std::invalid_argument);
 }
+
+TEST_F(GraphFixture, ArrowLabelAnglesLengthsAndGrips)
+{
+    auto* label = new TRtArrowLabelMarker(graph, form.get());
+    label->SetCaption(QStringLiteral("Peak \\+max"));
+    label->show();
+    label->SetArrowAngle(-30);
+    EXPECT_EQ(label->ArrowAngle(), 330);
+    EXPECT_EQ(label->CaptionPosition(), TRtMovCaptObj::psRightBottom);
+    label->SetArrowAngle(450);
+    EXPECT_EQ(label->ArrowAngle(), 90);
+    EXPECT_EQ(label->CaptionPosition(), TRtMovCaptObj::psRightTop);
+    EXPECT_EQ(label->TailDX(), 0);
+    EXPECT_EQ(label->TailDY(), -40);
+    label->SetArrowLength(-25);
+    EXPECT_EQ(label->ArrowLength(), 25);
+    label->SetTipWidth(0);
+    EXPECT_EQ(label->TipWidth(), 1);
+    EXPECT_THROW(label->SetAutoSize(false), std::invalid_argument);
+
+    // Dragging the tail grip straight to the left of the hot spot.
+    label->SetArrowAngle(0);
+    label->SetX(5);
+    label->SetY(5);
+    Settle();
+    TRtArrowGrip* grip = label->ArrowGrip();
+    ASSERT_TRUE(grip->isVisible());
+    const QPoint tail = grip->pos() + QPoint(5, 5);
+    const QPoint hot = label->pos() + label->HotSpot();
+    EXPECT_EQ(tail, hot + QPoint(25, 0));
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseMove(grip, QPoint(5 - 50, 5));
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, QPoint(5 - 50, 5));
+    EXPECT_EQ(label->ArrowAngle(), 180);
+    EXPECT_EQ(label->ArrowLength(), 25);
+    EXPECT_EQ(label->CaptionPosition(), TRtMovCaptObj::psLeftTop);
+    // The data point stays where it was.
+    EXPECT_EQ(label->X(), 5);
+    EXPECT_EQ(label->pos() + label->HotSpot(), QPoint(x->ValueToPixel(5), y->ValueToPixel(5)));
+}
+
+TEST_F(GraphFixture, MarkersSaveAndLoadTheirIniKeys)
+{
+    auto* cross = new TRtCrossHair(graph, form.get());
+    cross->setObjectName(QStringLiteral("CrossHair1"));
+    cross->SetX(2.5);
+    cross->SetY(7);
+    cross->SetCaption(QStringLiteral("A"));
+    cross->SetCaptionPosition(TRtMovCaptObj::psLeftBottom);
+    cross->LineStyle()->SetColor(RtColor::Maroon);
+    TRtIniList ini;
+    cross->SaveToIni(ini, QStringLiteral("Marker(1)"));
+    EXPECT_EQ(IniReadString(ini.Lines(), QStringLiteral("Marker(1)"), QStringLiteral("MarkerID")), QStringLiteral("Crosshair"));
+    auto* copy = new TRtCrossHair(graph, form.get());
+    copy->LoadFromIni(ini.Lines(), QStringLiteral("Marker(1)"));
+    EXPECT_EQ(copy->X(), 2.5);
+    EXPECT_EQ(copy->Y(), 7);
+    EXPECT_EQ(copy->Caption(), QStringLiteral("A"));
+    EXPECT_EQ(copy->CaptionPosition(), TRtMovCaptObj::psLeftBottom);
+    EXPECT_EQ(copy->LineStyle()->Color(), RtColor::Maroon);
+    EXPECT_EQ(copy->XAxis(), x);
+    // With a caption on its left the hot spot stands at the right of the box.
+    copy->CalcHotSpot();
+    EXPECT_EQ(copy->HotSpot().x(), copy->width() - copy->LineStyle()->Width() - 2);
+}
