@@ -1,7 +1,10 @@
 // The main block of QLX: one instance at a time (unless restarting itself), the
-// language module, the application objects, the start window and the message loop.
+// language module, the welcome window while the application objects are made, the
+// start window and the message loop.
 
 #include <QApplication>
+
+#include <memory>
 
 #include "IniFile.h"
 #include "TQtMessageSink.h"
@@ -11,6 +14,7 @@
 #include "uLanguages.h"
 #include "uMain.h"
 #include "uMsgBox.h"
+#include "uWelcome.h"
 #include "uSingleInstance.h"
 
 using namespace qlx;
@@ -41,15 +45,24 @@ int main(int argc, char** argv)
     }
 
     TdmLanguages languages;
+    // The welcome window is white whatever the skin.
+    languages.Skin().Exclude(QStringLiteral("fWelcome"));
+    // The welcome window stays up while start-up runs; it shows the collector's
+    // firmware once the connect command has been answered.
+    auto welcome = std::make_unique<TfWelcome>();
+    welcome->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     int exitCode = 0;
     if (InitApplicationObjects() == TStartupResult::Ready) {
         languages.SetActiveLanguage(TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
         if (argc == 2)
             Globals().QlxExpFlag = true;
-        TfMain mainWindow;
+        TfMain mainWindow(&languages.Skin());
+        welcome.reset();
         mainWindow.show();
         exitCode = app.exec();
     }
+    welcome.reset();
     FreeApplicationObjects();
     ReleaseGlobalPaths();
     SetMessageSink(nullptr);

@@ -1,14 +1,120 @@
 #pragma once
 
+// The start window: the program's main window. It holds the experiment window while
+// an experiment is open, begins, opens, imports and ends experiments, keeps the
+// recent-experiments bar, starts the companion programs and opens calibration and the
+// settings. Main thread only.
+
 #include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+#include "uMainExp.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
 
 namespace qlx {
 
-// The start window.
+class TMainTitleBar;
+class TRecentBar;
+class TSkinController;
+
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfMain(QWidget* parent = nullptr);
+    // Opening a package into a fresh experiment window, and importing a stored-data
+    // file, come from the units that read those files. Until one is registered its
+    // action and its recent entries stay disabled.
+    using TPackageOpener = std::function<bool(TfMainExp& window, const QString& path)>;
+    using TStoredDataImporter = std::function<bool(class TfMain& main, const QString& path)>;
+    static void SetPackageOpener(TPackageOpener opener);
+    static void SetStoredDataImporter(TStoredDataImporter importer);
+
+    // `skin` is the language module's skin controller, for the settings preview.
+    explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // False when the open experiment stays (the person said Cancel).
+    bool NewExperimentWindow();
+    bool CloseExperiment();
+    void OpenExperimentFile(const QString& path);
+    void ImportDataFile(const QString& path);
+    void AddHistory(const QString& caption, const QString& path);
+    void LoadHistory();
+    // The recent files, in the order of the bar's buttons.
+    QStringList HistoryFiles() const;
+    QString HistoryIniPath() const;
+
+    TfMainExp* ExperimentWindow() const { return m_exp; }
+    TMainTitleBar* TitlePanel() const { return m_title; }
+    TRecentBar* OutlookBar() const { return m_recent; }
+    // True while one of this window's own steps runs and pumps events.
+    static bool Busy();
+
+    // How the program ends when the settings asked for a restart (the restart flag is
+    // set before). By default the message loop ends; tests watch instead.
+    void SetQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
+
+    // A key as the window's key preview sees it; true when it was used.
+    bool HandleKey(int qtKey);
+
+    QAction* actNewExpr = nullptr;
+    QAction* actOpenExpr = nullptr;
+    QAction* actFinishExpr = nullptr;
+    QAction* actImport = nullptr;
+    QAction* actExport = nullptr;
+    QAction* actCalibration = nullptr;
+    QAction* actParame = nullptr;
+    QAction* actAbout = nullptr;
+    QAction* actCCD = nullptr;
+    QAction* actSound = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actShowSensors = nullptr;
+    QAction* actShowControlPanel = nullptr;
+    QAction* actShowAll = nullptr;
+    QAction* actHideAll = nullptr;
+
+    QMenu* mFile = nullptr;
+    QMenu* mSettings = nullptr;
+    QMenu* mHelp = nullptr;
+    QMenu* MainPop = nullptr;
+    QWidget* ViewPanel = nullptr;
+    QLabel* StatusLeft = nullptr;
+    QLabel* StatusRight = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void updateActions();
+    void openExperiment();
+    void importExperiment();
+    void startReadoutTool();
+    void calibrate();
+    void settings();
+    void startAndClose(int companion);
+    void exitProgram();
+    void recentChosen(const QString& path);
+    void viewToggled();
+    void showAllBars();
+    void hideAllBars();
+    void reopenReleasedLink();
+    bool canOpen(const QString& path) const;
+
+    TSkinController* m_skin;
+    TMainTitleBar* m_title = nullptr;
+    TRecentBar* m_recent = nullptr;
+    QPointer<TfMainExp> m_exp;
+    bool m_linkReleased = false;
+    std::function<void()> m_quit;
 };
 
 } // namespace qlx

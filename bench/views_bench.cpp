@@ -1,0 +1,221 @@
+// The data table and the meter under live load.
+//
+// Limits compared with: appending 60,000 rows x 8 columns (the variable editor's
+// ShowAllColumns of a full run) under 50 ms; one live tick at 800 rows/s (80 rows
+// every 100 ms) under 2 ms with a shown table; data() for one screen of cells under
+// 1 ms; an antialiased dial repaint at 800 x 800 under 2 ms. Peer: a
+// QStandardItemModel holding the same rows as strings, which is how a QTableWidget
+// port keeps them.
+
+#include "TColumnManager.h"
+#include "TFGridViewForm.h"
+#include "TWorkBook.h"
+#include "uGridCellEdit.h"
+#include "TGridModel.h"
+#include "uMeterGauges.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace qlx;
+
+namespace {
+
+constexpr int kVariables = 8;
+
+std::vector<TGridColumnSpec> Columns()
+{
+    std::vector<TGridColumnSpec> columns;
+    for (int i = 0; i < kVariables; ++i)
+        columns.push_back({QStringLiteral("v%1(V)").arg(i), QStringLiteral("0.000"), QStringLiteral("V%1").arg(i), false});
+    return columns;
+}
+
+TMDRealArray Rows(int count, int first = 0)
+{
+    TMDRealArray rows(static_cast<std::size_t>(count), TMDReal(kVariables + 1));
+    for (int r = 0; r < count; ++r) {
+        TMDReal& row = rows[static_cast<std::size_t>(r)];
+        row[0] = (first + r) * 0.00125;
+        for (int c = 1; c <= kVariables; ++c)
+            row[static_cast<std::size_t>(c)] = std::sin((first + r) * 0.01 * c);
+    }
+    return rows;
+}
+
+void BM_GridAppend60k(benchmark::State& state)
+{
+    const TMDRealArray rows = Rows(60000);
+    for (auto _ : state) {
+        TGridModel model;
+        model.SetColumns(Columns(), false);
+        model.Append(rows);
+        benchmark::DoNotOptimize(model.DataRowCount());
+    }
+}
+BENCHMARK(BM_GridAppend60k)->Unit(benchmark::kMillisecond);
+
+void BM_PeerStandardItemModelAppend60k(benchmark::State& state)
+{
+    const TMDRealArray rows = Rows(60000);
+    for (auto _ : state) {
+        QStandardItemModel model(0, kVariables + 2);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            QList<QStandardItem*> items;
+            items << new QStandardItem(QString::number(r + 1));
+            for (double v : rows[r])
+                items << new QStandardItem(QString::number(v, 'f', 3));
+            model.appendRow(items);
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_PeerStandardItemModelAppend60k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One 100 ms tick of 800 rows/s into a shown table that already holds 30,000 rows.
+void BM_GridLiveTick800RowsPerSecond(benchmark::State& state)
+{
+    // The table window as the program shows it, repainted after every tick.
+    TFGridViewForm form;
+    TGridModel& model = *form.Model();
+    model.SetColumns(Columns(), false);
+    model.Append(Rows(30000));
+    form.resize(900, 600);
+    form.show();
+    QApplication::processEvents();
+    std::vector<TMDRealArray> ticks;
+    for (int t = 0; t < 240; ++t)
+        ticks.push_back(Rows(80, 30000 + 80 * t));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        form.AppendData(ticks[next++ % ticks.size()]);
+        QApplication::processEvents();
+        if (model.DataRowCount() > 49000) {
+            state.PauseTiming();
+            model.Clear();
+            model.Append(Rows(30000));
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_GridLiveTick800RowsPerSecond)->Unit(benchmark::kMicrosecond);
+
+// The same tick, the rows alone (no repaint).
+void BM_GridLiveTickWithoutRepaint(benchmark::State& state)
+{
+    TFGridViewForm form;
+    TGridModel& model = *form.Model();
+    model.SetColumns(Columns(), false);
+    model.Append(Rows(30000));
+    form.resize(900, 600);
+    form.show();
+    QApplication::processEvents();
+    int next = 30000;
+    for (auto _ : state) {
+        form.AppendData(Rows(80, next));
+        next += 80;
+    }
+}
+BENCHMARK(BM_GridLiveTickWithoutRepaint)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Everything a view asks for one screen: 40 rows x 10 columns of text and alignment.
+void BM_GridDataForOneScreen(benchmark::State& state)
+{
+    TGridModel model;
+    model.SetColumns(Columns(), false);
+    model.Append(Rows(60000));
+    int top = 0;
+    for (auto _ : state) {
+        for (int r = top; r < top + 40; ++r) {
+            for (int c = 0; c < kVariables + 2; ++c) {
+                const QModelIndex index = model.index(r, c);
+                benchmark::DoNotOptimize(model.data(index, Qt::DisplayRole));
+                benchmark::DoNotOptimize(model.data(index, Qt::TextAlignmentRole));
+            }
+        }
+        top = (top + 997) % 59000;
+    }
+}
+BENCHMARK(BM_GridDataForOneScreen)->Unit(benchmark::kMicrosecond);
+
+// A dial of 800 x 800 repainted with a new value (the face comes from its cache).
+void BM_DialRepaint800(benchmark::State& state)
+{
+    TDialGauge dial;
+    dial.resize(800, 800);
+    dial.SetRange(-10, 10);
+    QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
+    double value = 0.0;
+    dial.render(&target);
+    for (auto _ : state) {
+        value = value > 9.0 ? -9.0 : value + 0.37;
+        dial.SetValue(value);
+        dial.render(&target);
+    }
+}
+BENCHMARK(BM_DialRepaint800)->Unit(benchmark::kMicrosecond);
+
+// The same with a new range each time: the face is drawn again.
+void BM_DialRepaint800NewRange(benchmark::State& state)
+{
+    TDialGauge dial;
+    dial.resize(800, 800);
+    QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
+    double max = 10.0;
+    for (auto _ : state) {
+        max += 1.0;
+        dial.SetRange(-max, max);
+        dial.render(&target);
+    }
+}
+BENCHMARK(BM_DialRepaint800NewRange)->Unit(benchmark::kMicrosecond);
+
+// What one typed cell costs: the store, then every formula recomputed (five formulas
+// over a user variable of 60,000 rows). Limit: 200 ms, above which only the columns
+// that depend on the edit would be recomputed.
+void BM_GridEditRecalculatesFiveFormulas(benchmark::State& state)
+{
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    TWorkBook workbook(nullptr, std::move(setup));
+    TColumnInfo edited;
+    edited.Type = kColumnTypeCalculated;
+    edited.VarName = QStringLiteral("E");
+    edited.SyncVarName = QStringLiteral("EDITED");
+    const TColumnPtr column = workbook.Columns().CreateColumn(edited);
+    for (int r = 0; r < 60000; ++r)
+        column->AddItem(TDataItem{static_cast<std::uint32_t>(r * 1250), r * 0.5, 0});
+    for (int f = 0; f < 5; ++f) {
+        TColumnInfo formula;
+        formula.Type = kColumnTypeCalculated;
+        formula.VarName = QStringLiteral("F%1").arg(f);
+        formula.Formula = QStringLiteral("E*%1+sin(E)").arg(f + 1);
+        workbook.AddColumn(formula, true);
+    }
+    int value = 0;
+    for (auto _ : state) {
+        CommitCellValue(*column, 1250u * 30000u, QString::number(++value));
+        workbook.Columns().RecalculateAll();
+    }
+}
+BENCHMARK(BM_GridEditRecalculatesFiveFormulas)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

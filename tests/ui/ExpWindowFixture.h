@@ -1,0 +1,151 @@
+#pragma once
+
+// The experiment window over the program's own start-up against the collector
+// emulator: the fixture the experiment-window tests share.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+
+#include "PortlinkHarness.h"
+#include "TColumnManager.h"
+#include "TExpWindowParts.h"
+#include "TFilter.h"
+#include "TFreePanel.h"
+#include "TLayout.h"
+#include "TLayoutPages.h"
+#include "TLayouts.h"
+#include "TRunBar.h"
+#include "TRunControl.h"
+#include "TSensorStrip.h"
+#include "TUSBComm.h"
+#include "TView.h"
+#include "TWorkBook.h"
+#include "TestSupport.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMainExp.h"
+#include "uMsgBox.h"
+#include "uSamplingTables.h"
+#include "uSensorDLL.h"
+
+namespace qlxtest {
+
+using namespace qlx;
+
+using Rows = std::vector<std::vector<TDataItem>>;
+
+inline bool pumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+inline void pumpFor(int ms)
+{
+    pumpUntil([] { return false; }, ms);
+}
+
+class ExpWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bin = qlxtest::binDir();
+        for (const char* file : {"libPortlink.so", "libGaugeterm.so", "collector-emulator"})
+            if (!QFileInfo::exists(bin + "/" + file))
+                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+        ASSERT_TRUE(data.isValid());
+        InitGlobalPaths(bin, data.path());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        FreeApplicationObjects();
+        qunsetenv("PORTLINK_SERIAL_PORT");
+    }
+
+    // The program's start-up against the emulator, then a new experiment window.
+    void open(const QStringList& emulatorArgs, const QByteArray& setup = "[Config]\r\nInterface=2\r\n")
+    {
+        ASSERT_TRUE(emulator.Start(emulatorArgs));
+        qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
+        QFile file(Globals().SetupIniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(setup);
+        file.close();
+        ASSERT_EQ(InitApplicationObjects(), TStartupResult::Ready);
+        window = std::make_unique<TfMainExp>();
+        window->resize(1100, 700);
+        window->show();
+        window->Setup();
+        ASSERT_TRUE(CurrentWorkBook());
+    }
+
+    TExpWindowParts& p() { return window->Parts(); }
+
+    void chooseLimit(bool timeMode, int row, const QString& interval)
+    {
+        (timeMode ? p().rbTime : p().rbCount)->click();
+        p().cbRule->setCurrentIndex(row);
+        p().Run->RuleChanged();
+        const int i = p().cbShowFreq->findText(interval);
+        ASSERT_GE(i, 0) << interval.toStdString();
+        p().cbShowFreq->setCurrentIndex(i);
+        p().Run->IntervalChanged();
+    }
+
+    Rows rows() const
+    {
+        Rows all;
+        for (const TColumnPtr& c : CurrentWorkBook()->Columns().Columns())
+            all.push_back(c->ReadRows(0, true));
+        return all;
+    }
+
+    static std::size_t totalRows(const Rows& r)
+    {
+        std::size_t n = 0;
+        for (const auto& c : r)
+            n += c.size();
+        return n;
+    }
+
+    bool shown(const QString& text) const
+    {
+        for (const auto& s : sink.shown)
+            if (s.text == text)
+                return true;
+        return false;
+    }
+
+    QString bin;
+    QTemporaryDir data;
+    TGlobalsScope scope;
+    TRecordingMessageSink sink;
+    qlxtest::Emulator emulator;
+    std::unique_ptr<TfMainExp> window;
+};
+
+} // namespace qlxtest

@@ -1,0 +1,3 @@
+qlx_add_test(ui_seams_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/seams_test.cpp
+  LIBS qlx_ui)

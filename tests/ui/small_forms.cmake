@@ -1,0 +1,3 @@
+qlx_add_test(ui_small_forms_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/small_forms_test.cpp
+  LIBS qlx_ui)

@@ -1,0 +1,274 @@
+// The welcome window, the settings dialog, the prompt boxes and the progress form,
+// answered through the seams as a person would.
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+
+#include "IniFile.h"
+#include "TScriptedSeams.h"
+#include "TSkinController.h"
+#include "TestSupport.h"
+#include "uAppConfig.h"
+#include "uGlobal.h"
+#include "uPrompt.h"
+#include "uStatus.h"
+#include "uWelcome.h"
+
+using namespace qlx;
+
+namespace {
+
+struct FirmwareCase {
+    const char* name;
+    QString firmware;
+    QString label;
+    friend void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WelcomeFirmware : public ::testing::TestWithParam<FirmwareCase> {};
+
+TEST_P(WelcomeFirmware, LabelShowsOnlyTextsLongerThanTwo)
+{
+    TfWelcome welcome;
+    const QString firmware = GetParam().firmware;
+    welcome.SetFirmwareSource([firmware] { return firmware; });
+    welcome.ShowVersions();
+    EXPECT_EQ(welcome.labFirewareVersion->text(), GetParam().label);
+    EXPECT_EQ(welcome.labSoftVersion->text(), QStringLiteral("v") + ProductVersion());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WelcomeFirmware,
+                         ::testing::Values(FirmwareCase{"two_characters", QStringLiteral("V1"), QString()},
+                                           FirmwareCase{"padded_short", QStringLiteral("  V1  "), QString()},
+                                           FirmwareCase{"version", QStringLiteral("1.23"), QStringLiteral("Fireware:v1.23")},
+                                           FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("Fireware:v3.5")},
+                                           FirmwareCase{"zero_padded", QString::fromLatin1("3.50 emulator\0\0\0", 16), QStringLiteral("Fireware:v3.50 emulator")},
+                                           FirmwareCase{"only_padding", QString::fromLatin1("V1\0\0\0\0", 6), QString()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Welcome, FirmwareArrivingLaterShowsOnTheNextTick)
+{
+    TfWelcome welcome;
+    QString firmware;
+    welcome.SetFirmwareSource([&firmware] { return firmware; });
+    welcome.show();
+    EXPECT_TRUE(welcome.Timer->isActive());
+    EXPECT_TRUE(welcome.labFirewareVersion->text().isEmpty());
+    firmware = QStringLiteral("2.07");
+    QTest::qWait(120);
+    EXPECT_EQ(welcome.labFirewareVersion->text(), QStringLiteral("Fireware:v2.07"));
+    // A click on a label closes the window as a click anywhere does.
+    QTest::mouseClick(welcome.labProdutName, Qt::LeftButton);
+    EXPECT_FALSE(welcome.isVisible());
+    EXPECT_FALSE(welcome.Timer->isActive());
+}
+
+// A user folder with setup.ini and a program folder with five small skins, each
+// telling itself apart by its text.
+class SettingsDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.isValid() && data.isValid());
+        for (int i = 0; i < 5; ++i)
+            qlxtest::WriteFile(app.filePath(QStringLiteral("skins/%1.qss").arg(SkinName(i))), QStringLiteral("/* skin %1 */").arg(i).toUtf8());
+        qlxtest::WriteFile(data.filePath(QStringLiteral("setup.ini")),
+                           "[Config]\nInterface=2\nSkin=1\n[Language]\nActive=0\nName=Chinese|English|Russian\n");
+        InitGlobalPaths(app.path(), data.path());
+        ReadSettings();
+        skin.SetSkin(Globals().SkinIndex);
+    }
+    void TearDown() override { ReleaseGlobalPaths(); }
+
+    // Runs the dialog; `answer` plays the person's part.
+    bool run(const std::function<void(TFrmAppConfig&)>& answer)
+    {
+        TScriptedSeams seams;
+        seams.onModal = [&](QDialog& d) {
+            auto& dialog = static_cast<TFrmAppConfig&>(d);
+            answer(dialog);
+            return dialog.result();
+        };
+        TFrmAppConfig dialog(&skin);
+        ExecModal(dialog);
+        return dialog.RestartNeeded();
+    }
+
+    int ini(const char* section, const char* key) const
+    {
+        return TIniFile(Globals().SetupIniPath()).ReadInteger(QString::fromLatin1(section), QString::fromLatin1(key), -1);
+    }
+
+    TGlobalsScope scope;
+    QTemporaryDir app;
+    QTemporaryDir data;
+    TSkinController skin;
+};
+
+TEST_F(SettingsDialog, SkinOnlyIsWrittenWithoutRestart)
+{
+    const bool restart = run([](TFrmAppConfig& d) {
+        d.cbSkin->setCurrentIndex(3);
+        d.btnOK->click();
+    });
+    EXPECT_FALSE(restart);
+    EXPECT_EQ(ini("Config", "Skin"), 3);
+    EXPECT_EQ(ini("Config", "Interface"), 2);
+    EXPECT_EQ(Globals().SkinIndex, 3);
+    EXPECT_EQ(skin.StyleSheet(), QStringLiteral("/* skin 3 */"));
+}
+
+TEST_F(SettingsDialog, CollectorOrLanguageChangeAsksForRestart)
+{
+    EXPECT_TRUE(run([](TFrmAppConfig& d) {
+        d.cbInterface->setCurrentIndex(d.cbInterface->findData(1));
+        d.btnOK->click();
+    }));
+    EXPECT_EQ(ini("Config", "Interface"), 1);
+    EXPECT_TRUE(run([](TFrmAppConfig& d) {
+        d.cbLanguage->setCurrentIndex(d.cbLanguage->findData(1));
+        d.btnOK->click();
+    }));
+    EXPECT_EQ(ini("Language", "Active"), 1);
+}
+
+TEST_F(SettingsDialog, ComparesWithTheFileNotWithAnImportsInterface)
+{
+    // An imported six-channel run sets the interface in memory only.
+    Globals().InterfaceType = 8;
+    EXPECT_FALSE(run([](TFrmAppConfig& d) { d.btnOK->click(); }));
+}
+
+TEST_F(SettingsDialog, InterfaceWithoutARowIsKept)
+{
+    TIniFile(Globals().SetupIniPath()).WriteInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 6);
+    const bool restart = run([](TFrmAppConfig& d) {
+        EXPECT_EQ(d.cbInterface->currentIndex(), -1);
+        d.btnOK->click();
+    });
+    EXPECT_FALSE(restart);
+    EXPECT_EQ(ini("Config", "Interface"), 6);
+}
+
+TEST_F(SettingsDialog, CancelUndoesThePreviewAndWritesNothing)
+{
+    const QByteArray before = qlxtest::ReadFile(Globals().SetupIniPath());
+    EXPECT_FALSE(run([this](TFrmAppConfig& d) {
+        d.cbSkin->setCurrentIndex(0);
+        EXPECT_EQ(skin.StyleSheet(), QStringLiteral("/* skin 0 */"));
+        d.btnCancel->click();
+    }));
+    EXPECT_EQ(skin.StyleSheet(), QStringLiteral("/* skin 1 */"));
+    EXPECT_EQ(qlxtest::ReadFile(Globals().SetupIniPath()), before);
+}
+
+TEST_F(SettingsDialog, TabletShowsTheLabelInPlaceOfTheCollectorList)
+{
+    Globals().TabletMode = true;
+    TFrmAppConfig dialog(&skin);
+    EXPECT_TRUE(dialog.cbInterface->isHidden());
+    EXPECT_FALSE(dialog.lblTablet->isHidden());
+    EXPECT_EQ(dialog.cbLanguage->count(), 3);
+    EXPECT_EQ(dialog.Image->pixmap().size(), QSize(180, 180));
+}
+
+// The prompt answered by typing into its edits and pressing OK.
+std::function<int(QDialog&)> typeAndOk(const QString& text)
+{
+    return [text](QDialog& d) {
+        auto& prompt = static_cast<TFrmPrompt&>(d);
+        (prompt.StrEdit->isVisibleTo(&prompt) ? prompt.StrEdit : prompt.numedit)->setText(text);
+        prompt.btnok->click();
+        return prompt.result();
+    };
+}
+
+TEST(Prompt, TextIsTrimmedAndCancelGivesEmpty)
+{
+    TScriptedSeams seams;
+    seams.onModal = typeAndOk(QStringLiteral("  Run 1  "));
+    QString value = QStringLiteral("default");
+    EXPECT_TRUE(InputText(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_EQ(value, QStringLiteral("Run 1"));
+    seams.onModal = nullptr;
+    EXPECT_FALSE(InputText(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_TRUE(value.isEmpty());
+}
+
+struct IntegerCase {
+    const char* name;
+    int min;
+    int max;
+    QString typed;
+    bool accepted;
+    int value;
+    friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromptInteger : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(PromptInteger, BoundsOnlyWhenMinBelowMax)
+{
+    const IntegerCase& c = GetParam();
+    TScriptedSeams seams;
+    seams.onModal = typeAndOk(c.typed);
+    int value = -1;
+    EXPECT_EQ(InputInteger(QStringLiteral("c"), QStringLiteral("p"), 5, c.min, c.max, value), c.accepted);
+    EXPECT_EQ(value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PromptInteger,
+    ::testing::Values(IntegerCase{"inside_bounds", 1, 10, QStringLiteral("7"), true, 7},
+                      IntegerCase{"above_bounds_stays_open", 1, 10, QStringLiteral("11"), false, 0},
+                      IntegerCase{"equal_bounds_take_anything", 3, 3, QStringLiteral("250"), true, 250},
+                      IntegerCase{"rounds_to_nearest", 0, 0, QStringLiteral("2.6"), true, 3},
+                      IntegerCase{"huge_is_clamped", 0, 0, QStringLiteral("1e12"), true, INT_MAX},
+                      IntegerCase{"not_a_number_stays_open", 0, 0, QStringLiteral("nan"), false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Prompt, FloatTakesDecimalsAndBoundsInItsOwnOrder)
+{
+    TScriptedSeams seams;
+    double value = -1;
+    seams.onModal = [](QDialog& d) {
+        auto& prompt = static_cast<TFrmPrompt&>(d);
+        EXPECT_EQ(prompt.numedit->text(), QStringLiteral("1.50"));
+        prompt.numedit->setText(QStringLiteral("2.25"));
+        prompt.btnok->click();
+        return prompt.result();
+    };
+    // decimals, maximum, minimum, default
+    EXPECT_TRUE(InputFloat(QStringLiteral("c"), QStringLiteral("p"), 2, 5.0, 0.0, 1.5, value));
+    EXPECT_DOUBLE_EQ(value, 2.25);
+    seams.onModal = typeAndOk(QStringLiteral("-1"));
+    EXPECT_FALSE(InputFloat(QStringLiteral("c"), QStringLiteral("p"), 2, 5.0, 0.0, 1.5, value));
+    EXPECT_EQ(value, 0.0);
+}
+
+TEST(Status, StepStopsAtMaximumAndThePersonCannotCloseIt)
+{
+    TFrmStatus status;
+    status.Start(0, 3, QStringLiteral("正在保存文件... ..."));
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_EQ(status.Title(), QStringLiteral("正在保存文件... ..."));
+    for (int i = 0; i < 5; ++i)
+        status.Step();
+    EXPECT_EQ(status.Position(), 3);
+    EXPECT_TRUE(status.close() == false);
+    status.reject();
+    EXPECT_TRUE(status.isVisible());
+}
+
+} // namespace

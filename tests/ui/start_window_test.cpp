@@ -1,0 +1,385 @@
+// The start window: the recent-experiments file, the actions' enable rules, the
+// function keys, the read-out tool and companion programs, and the settings'
+// restart, each answered through the message sink and the seams.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+
+#include "IniFile.h"
+#include "TRecentBar.h"
+#include "TRecentHistory.h"
+#include "TScriptedSeams.h"
+#include "TWorkBook.h"
+#include "TestSupport.h"
+#include "uAppConfig.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMain.h"
+#include "uMainExp.h"
+#include "uMsgBox.h"
+
+using namespace qlx;
+
+namespace {
+
+QString touch(const QTemporaryDir& dir, const QString& name)
+{
+    return qlxtest::WriteFile(dir.filePath(name), "x");
+}
+
+TEST(RecentHistory, MissingFilesAreDroppedFromTheListAndTheFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("History.ini"));
+    const QString first = touch(dir, QStringLiteral("first.vkp"));
+    const QString gone = touch(dir, QStringLiteral("gone.vkp"));
+    const QString last = touch(dir, QStringLiteral("last.ZQV"));
+    TRecentHistory history(ini);
+    history.Add(QStringLiteral("第一次"), first);
+    history.Add(QStringLiteral("Gone"), gone);
+    history.Add(QStringLiteral("Last"), last);
+    // An entry written by hand without a caption.
+    TIniFile(ini).WriteString(dir.filePath(QStringLiteral("nocaption.vkp")), QStringLiteral("Other"), QStringLiteral("1"));
+    touch(dir, QStringLiteral("nocaption.vkp"));
+    QFile::remove(gone);
+
+    const QList<TRecentHistory::Entry> entries = history.Load();
+    ASSERT_EQ(entries.size(), 3);
+    // Newest first.
+    EXPECT_EQ(entries[0].Path, dir.filePath(QStringLiteral("nocaption.vkp")));
+    EXPECT_TRUE(entries[0].Caption.isEmpty());
+    EXPECT_EQ(entries[1].Path, last);
+    EXPECT_EQ(entries[2].Caption, QStringLiteral("第一次"));
+    EXPECT_FALSE(TIniFile(ini).SectionExists(gone));
+    EXPECT_TRUE(TIniFile(ini).SectionExists(first));
+}
+
+TEST(RecentHistory, PathsThatCannotBeSectionNamesAreNotKept)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("History.ini"));
+    TRecentHistory history(ini);
+    const QString bracket = touch(dir, QStringLiteral("a]b.vkp"));
+    const QString ok = touch(dir, QStringLiteral("ok.vkp"));
+    history.Add(QStringLiteral("bad"), bracket);
+    history.Add(QStringLiteral("two\nlines"), ok);
+    const QList<TRecentHistory::Entry> entries = history.Load();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].Path, ok);
+    EXPECT_EQ(entries[0].Caption, QStringLiteral("two lines"));
+}
+
+TEST(RecentHistory, KindByUpperCasedExtension)
+{
+    EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.zqv")), TRecentHistory::TKind::StoredData);
+    EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.VKP")), TRecentHistory::TKind::Package);
+    EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.txt")), TRecentHistory::TKind::None);
+    EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/vkp")), TRecentHistory::TKind::None);
+}
+
+// A program folder and a user folder of their own; the experiment window's workbook
+// runs without an acquisition thread, and there is no device link.
+class StartWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.isValid() && data.isValid());
+        qlxtest::WriteFile(data.filePath(QStringLiteral("setup.ini")),
+                           "[Config]\nInterface=1\nSkin=1\n[Language]\nActive=0\nName=Chinese|English|Russian\n");
+        InitGlobalPaths(app.path(), data.path());
+        ReadSettings();
+        TfMainExp::SetWorkBookSetupFactory([] {
+            TWorkBookSetup setup;
+            setup.DefaultAcquisition = false;
+            return setup;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TfMain::SetPackageOpener({});
+        TfMain::SetStoredDataImporter({});
+        TfMainExp::SetWorkBookSetupFactory({});
+        ReleaseGlobalPaths();
+    }
+
+    TfMain& open()
+    {
+        window = std::make_unique<TfMain>();
+        window->SetQuitHandler([this] { ++quits; });
+        return *window;
+    }
+
+    // A companion program that notes its arguments in a file next to it.
+    QString fakeProgram(const QString& name)
+    {
+        const QString path = app.filePath(name);
+        qlxtest::WriteFile(path, QStringLiteral("#!/bin/sh\necho \"args:$#\" > \"%1.ran\"\n").arg(path).toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    static bool waitForFile(const QString& path)
+    {
+        for (int i = 0; i < 100 && !QFile::exists(path); ++i)
+            QTest::qWait(50);
+        return QFile::exists(path);
+    }
+
+    TGlobalsScope scope;
+    TRecordingMessageSink sink{false};
+    TScriptedSeams seams;
+    QTemporaryDir app;
+    QTemporaryDir data;
+    std::unique_ptr<TfMain> window;
+    int quits = 0;
+};
+
+TEST_F(StartWindow, AnEmptyExperimentIsReadyAtStart)
+{
+    TfMain& main = open();
+    ASSERT_NE(main.ExperimentWindow(), nullptr);
+    EXPECT_EQ(main.ExperimentWindow()->parentWidget(), main.ViewPanel);
+    EXPECT_TRUE(main.actFinishExpr->isEnabled());
+    EXPECT_TRUE(main.actShowAll->isEnabled());
+}
+
+struct EnableCase {
+    const char* name;
+    int interfaceType;
+    bool tablet;
+    bool opener;
+    bool importer;
+    bool open, import, exportTool, settings;
+    friend void PrintTo(const EnableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StartWindowEnable : public StartWindow, public ::testing::WithParamInterface<EnableCase> {};
+
+TEST_P(StartWindowEnable, ActionsFollowTheSettingsAndWhatCanBeRead)
+{
+    const EnableCase& c = GetParam();
+    Globals().InterfaceType = static_cast<std::uint8_t>(c.interfaceType);
+    Globals().TabletMode = c.tablet;
+    if (c.opener)
+        TfMain::SetPackageOpener([](TfMainExp&, const QString&) { return true; });
+    if (c.importer)
+        TfMain::SetStoredDataImporter([](TfMain&, const QString&) { return true; });
+    TfMain& main = open();
+    EXPECT_EQ(main.actOpenExpr->isEnabled(), c.open);
+    EXPECT_EQ(main.actImport->isEnabled(), c.import);
+    EXPECT_EQ(main.actExport->isEnabled(), c.exportTool);
+    EXPECT_EQ(main.actParame->isEnabled(), c.settings);
+    EXPECT_TRUE(main.actNewExpr->isEnabled());
+    EXPECT_TRUE(main.actCalibration->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StartWindowEnable,
+    ::testing::Values(EnableCase{"usb_nothing_registered", 1, false, false, false, false, false, true, true},
+                      EnableCase{"usb_all_registered", 1, false, true, true, true, true, true, true},
+                      EnableCase{"small_usb_no_import_no_tool", 9, false, true, true, true, false, false, true},
+                      EnableCase{"tablet_no_settings", 2, true, true, true, true, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartWindow, RecentBarDispatchesByExtensionAndDisablesWhatCannotOpen)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    const QString stored = touch(app, QStringLiteral("run.zqv"));
+    const QString other = touch(app, QStringLiteral("notes.txt"));
+    TRecentHistory history(Globals().DataDir + QStringLiteral("History.ini"));
+    history.Add(QStringLiteral("P"), package);
+    history.Add(QStringLiteral("S"), stored);
+    history.Add(QStringLiteral("T"), other);
+
+    QStringList imported;
+    TfMain::SetStoredDataImporter([&imported](TfMain&, const QString& path) {
+        imported.append(path);
+        return true;
+    });
+    TfMain& main = open();
+    EXPECT_EQ(main.HistoryFiles(), (QStringList{other, stored, package}));
+    const QList<QPushButton*> buttons = main.OutlookBar()->Buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[1]->property("Tag").toInt(), 1);
+    EXPECT_FALSE(buttons[0]->isEnabled()); // no reader for ".txt"
+    EXPECT_TRUE(buttons[1]->isEnabled());
+    EXPECT_FALSE(buttons[2]->isEnabled()); // no package reader registered
+    buttons[1]->click();
+    EXPECT_EQ(imported, QStringList{stored});
+}
+
+TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    TfMainExp* opened = nullptr;
+    TfMain::SetPackageOpener([&opened](TfMainExp& window, const QString&) {
+        opened = &window;
+        return true;
+    });
+    TfMain& main = open();
+    TfMainExp* first = main.ExperimentWindow();
+    seams.files.append(package);
+    main.actOpenExpr->trigger();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, first);
+    EXPECT_EQ(main.ExperimentWindow(), opened);
+    EXPECT_EQ(main.HistoryFiles(), QStringList{package});
+    ASSERT_FALSE(seams.asked.isEmpty());
+    EXPECT_EQ(seams.asked[0].kind, QStringLiteral("open"));
+}
+
+TEST_F(StartWindow, ReadoutToolIsRefusedWhileAnExperimentIsOpen)
+{
+    fakeProgram(QStringLiteral("siphon"));
+    TfMain& main = open();
+    main.actExport->trigger();
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("该项操作需结束实验方能继续进行！"));
+    EXPECT_FALSE(QFile::exists(app.filePath(QStringLiteral("siphon.ran"))));
+}
+
+TEST_F(StartWindow, FunctionKeysWithoutAnExperimentFollowTheTable)
+{
+    const QString siphon = fakeProgram(QStringLiteral("siphon"));
+    TfMain& main = open();
+    main.actFinishExpr->trigger();
+    ASSERT_EQ(main.ExperimentWindow(), nullptr);
+    EXPECT_FALSE(main.actFinishExpr->isEnabled());
+    EXPECT_FALSE(main.actShowSensors->isEnabled());
+
+    EXPECT_TRUE(main.HandleKey(Qt::Key_F5));
+    ASSERT_TRUE(waitForFile(siphon + QStringLiteral(".ran")));
+    EXPECT_EQ(qlxtest::ReadFile(siphon + QStringLiteral(".ran")).trimmed(), QByteArray("args:0"));
+    EXPECT_TRUE(sink.shown.isEmpty());
+
+    // F2 and F3 with their programs missing leave the program running as it was.
+    EXPECT_TRUE(main.HandleKey(Qt::Key_F2));
+    EXPECT_TRUE(main.HandleKey(Qt::Key_F3));
+    EXPECT_EQ(quits, 0);
+
+    // F4 with no package reader does nothing, not even a file chooser.
+    EXPECT_TRUE(main.HandleKey(Qt::Key_F4));
+    EXPECT_TRUE(seams.asked.isEmpty());
+    EXPECT_FALSE(main.HandleKey(Qt::Key_A));
+
+    // F1 begins an experiment; from then on keys belong to it.
+    EXPECT_TRUE(main.HandleKey(Qt::Key_F1));
+    EXPECT_NE(main.ExperimentWindow(), nullptr);
+}
+
+TEST_F(StartWindow, KeyPreviewSeesKeysOfChildWidgetsButNotOfDialogs)
+{
+    const QString siphon = fakeProgram(QStringLiteral("siphon"));
+    TfMain& main = open();
+    main.actFinishExpr->trigger();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    auto* edit = new QLineEdit(main.ViewPanel);
+    edit->show();
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    // A dialog of the window keeps its own keys.
+    QDialog dialog(&main);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(siphon + QStringLiteral(".ran")));
+    dialog.hide();
+
+    QApplication::setActiveWindow(&main);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_TRUE(waitForFile(siphon + QStringLiteral(".ran")));
+}
+
+TEST_F(StartWindow, ViewTogglesDriveTheExperimentsBars)
+{
+    TfMain& main = open();
+    TfMainExp* exp = main.ExperimentWindow();
+    main.actHideAll->trigger();
+    EXPECT_FALSE(exp->SensorsShown());
+    EXPECT_FALSE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actHideAll->isChecked());
+    main.actShowSensors->trigger();
+    EXPECT_TRUE(exp->SensorsShown());
+    EXPECT_FALSE(main.actShowAll->isChecked());
+    main.actShowControlPanel->trigger();
+    EXPECT_TRUE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actShowAll->isChecked());
+    EXPECT_FALSE(main.actHideAll->isChecked());
+}
+
+TEST_F(StartWindow, CalibrationWithoutALinkWarns)
+{
+    TfMain& main = open();
+    main.actCalibration->trigger();
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Warning);
+    EXPECT_EQ(sink.shown[0].text, LangTexts().UWelcome_ConnError);
+}
+
+TEST_F(StartWindow, SettingsNeedingARestartCloseTheExperimentAndQuitWithTheFlag)
+{
+    TfMain& main = open();
+    seams.onModal = [](QDialog& d) {
+        auto* config = qobject_cast<TFrmAppConfig*>(&d);
+        if (!config)
+            return int(QDialog::Rejected);
+        config->cbInterface->setCurrentIndex(config->cbInterface->findData(2));
+        config->btnOK->click();
+        return config->result();
+    };
+    main.actParame->trigger();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(Globals().RestartRequested);
+    EXPECT_EQ(main.ExperimentWindow(), nullptr);
+    EXPECT_EQ(TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 0), 2);
+}
+
+TEST_F(StartWindow, SettingsWithoutARestartKeepTheExperiment)
+{
+    TfMain& main = open();
+    seams.onModal = [](QDialog& d) {
+        auto& config = static_cast<TFrmAppConfig&>(d);
+        config.cbSkin->setCurrentIndex(2);
+        config.btnOK->click();
+        return config.result();
+    };
+    main.actParame->trigger();
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(Globals().RestartRequested);
+    EXPECT_NE(main.ExperimentWindow(), nullptr);
+}
+
+TEST_F(StartWindow, ExperimentWithViewsAsksBeforeClosingAndCancelKeepsIt)
+{
+    TfMain& main = open();
+    TfMainExp* exp = main.ExperimentWindow();
+    TWorkBook* workbook = CurrentWorkBook();
+    if (!workbook)
+        GTEST_SKIP() << "the experiment window made no workbook";
+    workbook->Views().Add(workbook->Views().NewView());
+    sink.confirmAnswer = false;
+    EXPECT_FALSE(main.NewExperimentWindow());
+    EXPECT_EQ(main.ExperimentWindow(), exp);
+    EXPECT_EQ(CurrentWorkBook(), workbook);
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("您确认要退出吗？"));
+    sink.confirmAnswer = true;
+    EXPECT_TRUE(main.NewExperimentWindow());
+    EXPECT_NE(main.ExperimentWindow(), exp);
+}
+
+} // namespace

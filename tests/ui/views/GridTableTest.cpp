@@ -1,0 +1,393 @@
+#include "ViewTestSupport.h"
+
+#include "TFrmCustomGrid.h"
+#include "TFrmGridCol.h"
+#include "TGridModel.h"
+#include "TGridSerie.h"
+#include "uDecimals.h"
+#include "uGlobal.h"
+#include "uGridCellEdit.h"
+#include "uGridExport.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace qlx;
+using namespace viewtest;
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<TGridColumnSpec> TwoColumns()
+{
+    return {{QStringLiteral("a(V)"), QStringLiteral("0.00"), QStringLiteral("A"), false},
+            {QStringLiteral("e(V)"), QStringLiteral("0.0"), QStringLiteral("E"), true}};
+}
+
+QStringList RowTexts(const TGridModel& model, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < model.columnCount(); ++c)
+        texts << model.CellText(row, c);
+    return texts;
+}
+
+} // namespace
+
+TEST(GridTable, CellsAreFormattedWhenShownAndNaNLeavesTheCellEmpty)
+{
+    TGlobalsScope scope;
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    EXPECT_EQ(model.rowCount(), 1) << "an empty table shows one empty row";
+    model.Append({{0.5, 1.234, NaN}, {1.0, NaN, 2.25}});
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(RowTexts(model, 0), (QStringList{"1", "0.5000", "1.23", ""}));
+    EXPECT_EQ(RowTexts(model, 1), (QStringList{"2", "1.0000", "", "2.3"}));
+    EXPECT_EQ(model.RowKey(1), 1000000u);
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+    EXPECT_FALSE(model.headerData(2, Qt::Horizontal, Qt::ForegroundRole).isValid());
+
+    Globals().LanguageIndex = 2;
+    EXPECT_EQ(RowTexts(model, 0), (QStringList{"1", "0,5000", "1,23", ""}));
+}
+
+TEST(GridTable, WithoutColumnsTheTableHasTwoColumnsAndOneEmptyRow)
+{
+    TGridModel model;
+    model.SetColumns({}, false);
+    model.Append({{0.1}});
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.CellText(0, 1), QString());
+}
+
+TEST(GridTable, RowsStopOnceTheTableHoldsMoreThanFiftyThousandRows)
+{
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    TMDRealArray block(49998, TMDReal{0.0, 1.0, 2.0});
+    model.Append(block);
+    // 49,998 data rows and the header: the next call still fits, whatever its size.
+    model.Append(TMDRealArray(5, TMDReal{1.0, 1.0, 2.0}));
+    EXPECT_EQ(model.DataRowCount(), 50003);
+    EXPECT_FALSE(model.RowsCut());
+    model.Append({{2.0, 1.0, 2.0}});
+    EXPECT_EQ(model.DataRowCount(), 50003);
+    EXPECT_TRUE(model.RowsCut());
+    model.Clear();
+    EXPECT_FALSE(model.RowsCut());
+    EXPECT_EQ(model.DataRowCount(), 0);
+}
+
+// A photogate column going 0, 0, 1, 1, 0, 0 lists the two changes; each listed row
+// gets the time its state lasted when the following sample arrives.
+class PhotogateListing : public ::testing::TestWithParam<int> {};
+
+TEST_P(PhotogateListing, IsTheSameInOneCallAndSplitOverTwo)
+{
+    const TMDRealArray samples{{0.0, 0}, {0.1, 0}, {0.2, 1}, {0.3, 1}, {0.4, 0}, {0.5, 0}};
+    TGridModel model;
+    model.SetColumns({{QStringLiteral("gate"), QStringLiteral("0.00"), QStringLiteral("G"), false}}, true);
+    for (int round = 0; round < 2; ++round) {
+        const auto split = samples.begin() + GetParam();
+        model.Append(TMDRealArray(samples.begin(), split));
+        model.Append(TMDRealArray(split, samples.end()));
+        ASSERT_EQ(model.DataRowCount(), 2) << "round " << round;
+        EXPECT_EQ(RowTexts(model, 0), (QStringList{"1", "0.300000", "1"}));
+        EXPECT_EQ(RowTexts(model, 1), (QStringList{"2", "0.200000", "0"}));
+        EXPECT_EQ(model.RowKey(0), 200000u);
+        // A cleared table starts its listing from nothing again.
+        model.Clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitAt, PhotogateListing, ::testing::Values(0, 2, 3, 4, 5, 6));
+
+TEST(GridExport, WritesEveryCellButTheRowNumberEachWithATabAndCrLf)
+{
+    TGlobalsScope scope;
+    QTemporaryDir dir;
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    model.Append({{0.5, 1.0, NaN}});
+    const QString path = dir.filePath(QStringLiteral("t.xls"));
+    EXPECT_EQ(SaveGridAsText(path, model), 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("时间\ta(V)\te(V)\t\r\n").toUtf8() +
+                                  QByteArray("0.5000\t1.00\t\t\r\n"));
+    EXPECT_EQ(SaveGridAsText(dir.filePath(QStringLiteral("no/such/folder/t.xls")), model), -1);
+}
+
+TEST(GridExport, AFailedSaveShowsTheSaveErrorAndASavedOneTheRowCount)
+{
+    TGlobalsScope scope;
+    RealWindows windows;
+    auto workbook = MakeWorkBook(windows);
+    AddColumn(*workbook, QStringLiteral("A"), {{100000, 1.0}, {200000, 2.0}});
+    TView* view = AddView(*workbook, QStringLiteral("g"), QStringLiteral("GRID"));
+    TFGridViewForm* grid = GridOf(view);
+    grid->ShowAllColumns();
+    ASSERT_EQ(grid->Model()->DataRowCount(), 2);
+
+    QTemporaryDir dir;
+    SaveAs saveAs;
+    TRecordingMessageSink sink;
+    saveAs.path = dir.filePath(QStringLiteral("missing/t.xls"));
+    grid->ExportTable();
+    saveAs.path = dir.filePath(QStringLiteral("table"));
+    grid->ExportTable();
+    ASSERT_EQ(sink.shown.size(), 2);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
+    EXPECT_EQ(sink.shown[0].text, LangTexts().USaveError);
+    EXPECT_EQ(sink.shown[1].kind, TMsgKind::Info);
+    EXPECT_TRUE(sink.shown[1].text.startsWith(LangTexts().frmMain_SaveOK));
+    EXPECT_TRUE(sink.shown[1].text.contains(QStringLiteral("2"))) << sink.shown[1].text.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("table.xls"))));
+}
+
+// ---------------------------------------------------------------------------------
+// Typed values go to the time key of their row.
+
+struct EditCase {
+    const char* name;
+    Rows before;
+    std::uint32_t key;
+    const char* text;
+    TCellEdit result;
+    Rows after;
+};
+
+class CellEdit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(CellEdit, StoresAtTheRowsKey)
+{
+    const EditCase& c = GetParam();
+    TColumnObject column;
+    TColumnInfo info;
+    info.Type = kColumnTypeCalculated;
+    info.VarName = QStringLiteral("E");
+    info.SyncVarName = QStringLiteral("EDITED");
+    column.Assign(info);
+    for (const auto& [key, value] : c.before)
+        column.AddItem(TDataItem{key, value, 0});
+    EXPECT_EQ(CommitCellValue(column, c.key, QString::fromUtf8(c.text)), c.result);
+    Rows after;
+    for (const TDataItem& item : column.ReadRows(0))
+        after.emplace_back(item.TimeKey, item.Value);
+    EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CellEdit,
+    ::testing::Values(EditCase{"FoundKeyIsOverwritten", {{100, 1}, {300, 3}}, 100, "5", TCellEdit::Stored, {{100, 5}, {300, 3}}},
+                      EditCase{"EmptyColumnAppends", {}, 200, " 5 ", TCellEdit::Stored, {{200, 5}}},
+                      EditCase{"BeforeTheFirstInsertsAtZero", {{100, 1}, {300, 3}}, 50, "5", TCellEdit::Stored, {{50, 5}, {100, 1}, {300, 3}}},
+                      EditCase{"BetweenRowsInsertsInOrder", {{100, 1}, {300, 3}}, 200, "5", TCellEdit::Stored, {{100, 1}, {200, 5}, {300, 3}}},
+                      EditCase{"AfterTheLastAppends", {{100, 1}}, 400, "5", TCellEdit::Stored, {{100, 1}, {400, 5}}},
+                      EditCase{"CommaIsADecimalSeparator", {}, 100, "1,5", TCellEdit::Stored, {{100, 1.5}}},
+                      EditCase{"EmptyTextDeletes", {{100, 1}, {300, 3}}, 100, "", TCellEdit::Deleted, {{300, 3}}},
+                      EditCase{"EmptyTextWithoutItemDoesNothing", {{100, 1}}, 200, "", TCellEdit::Nothing, {{100, 1}}},
+                      EditCase{"NanIsNotANumber", {{100, 1}}, 100, "nan", TCellEdit::Nothing, {{100, 1}}},
+                      EditCase{"InfinityIsNotANumber", {{100, 1}}, 100, "1e999", TCellEdit::Nothing, {{100, 1}}},
+                      EditCase{"TrailingTextIsRefused", {{100, 1}}, 100, "2x", TCellEdit::Nothing, {{100, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A grid over B, A (with a gap), the user variable E and F = E*2.
+class EditableGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        workbook = MakeWorkBook(windows);
+        // The merger delivers as many rows per fetch as the first column holds.
+        AddColumn(*workbook, QStringLiteral("B"), {{100000, 10.0}, {200000, 20.0}, {300000, 30.0}});
+        AddColumn(*workbook, QStringLiteral("A"), {{100000, 1.0}, {300000, 3.0}});
+        AddColumn(*workbook, QStringLiteral("E"), {}, kColumnTypeCalculated, {}, QStringLiteral("EDITED"));
+        AddColumn(*workbook, QStringLiteral("F"), {}, kColumnTypeCalculated, QStringLiteral("E*2"));
+        view = AddView(*workbook, QStringLiteral("GridEditForm"), QStringLiteral("GRID"));
+        grid = GridOf(view);
+        grid->SetEditable(true);
+    }
+    int ColumnOf(const QString& key) const
+    {
+        for (int v = 0; v < grid->Model()->VariableCount(); ++v) {
+            if (grid->Model()->Column(v).Key == key)
+                return v + 2;
+        }
+        return -1;
+    }
+
+    TGlobalsScope scope;
+    RealWindows windows;
+    std::unique_ptr<TWorkBook> workbook;
+    TView* view = nullptr;
+    TFGridViewForm* grid = nullptr;
+};
+
+TEST_F(EditableGrid, ATypedValueLandsAtItsRowsKeyAndTheFormulaFollows)
+{
+    TGridModel& model = *grid->Model();
+    ASSERT_EQ(model.DataRowCount(), 3);
+    const int e = ColumnOf(QStringLiteral("E"));
+    EXPECT_FALSE(model.CanEdit(1, ColumnOf(QStringLiteral("A")))) << "only user variables take typed values";
+    // Row 2 has no A value: the key still is the row's own.
+    ASSERT_TRUE(model.CanEdit(1, e));
+    EXPECT_TRUE(model.setData(model.index(1, e), QStringLiteral("4")));
+    QCoreApplication::processEvents();
+    const TColumnPtr edited = workbook->FindColumn(QStringLiteral("E"));
+    ASSERT_EQ(edited->RowCount(), 1);
+    EXPECT_EQ(edited->GetItem(0).TimeKey, 200000u);
+    const TColumnPtr formula = workbook->FindColumn(QStringLiteral("F"));
+    ASSERT_EQ(formula->RowCount(), 1);
+    EXPECT_EQ(formula->GetItem(0).TimeKey, 200000u);
+    EXPECT_DOUBLE_EQ(formula->GetItem(0).Value, 8.0);
+    // The table was reloaded with the new values.
+    EXPECT_EQ(grid->Model()->CellText(1, ColumnOf(QStringLiteral("F"))), QStringLiteral("8.00"));
+}
+
+TEST_F(EditableGrid, ARowWithoutAnyOtherValueIsNotEdited)
+{
+    workbook->FindColumn(QStringLiteral("E"))->AddItem(TDataItem{400000, 7.0, 0});
+    grid->ShowAllColumns();
+    // The row beyond the first column's rows comes with the next fetch.
+    view->FetchAll();
+    TGridModel& model = *grid->Model();
+    ASSERT_EQ(model.DataRowCount(), 4);
+    EXPECT_FALSE(model.CanEdit(3, ColumnOf(QStringLiteral("E"))));
+    EXPECT_FALSE(model.flags(model.index(3, ColumnOf(QStringLiteral("E")))).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(EditableGrid, DeletingAUserVariableAFormulaReadsIsRefused)
+{
+    AddColumn(*workbook, QStringLiteral("U"), {}, kColumnTypeCalculated, {}, QStringLiteral("EDITED"));
+    AnsweringDialogs dialogs;
+    QStringList listed;
+    dialogs.answer = [&](QDialog& dialog) {
+        auto& chooser = dynamic_cast<TFrmCustomGrid&>(dialog);
+        for (int i = 0; i < chooser.List()->count(); ++i) {
+            listed << chooser.List()->item(i)->text();
+            EXPECT_EQ(chooser.List()->item(i)->checkState(), Qt::Unchecked);
+        }
+        chooser.AllBox()->click();
+        return int(QDialog::Accepted);
+    };
+    TRecordingMessageSink sink;
+    grid->DeleteVariables();
+    EXPECT_EQ(listed, (QStringList{"NameE(E)", "NameU(U)"}));
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Warning);
+    EXPECT_TRUE(sink.shown[0].text.endsWith(LangTexts().UVarNameNotbeDeleted));
+    EXPECT_TRUE(workbook->ColumnExists(QStringLiteral("E")));
+    EXPECT_FALSE(workbook->ColumnExists(QStringLiteral("U")));
+    EXPECT_EQ(grid->Model()->VariableCount(), 4);
+}
+
+TEST_F(EditableGrid, TheColumnChooserOpensWithEveryColumnTicked)
+{
+    grid->SetEditable(false);
+    AnsweringDialogs dialogs;
+    dialogs.answer = [&](QDialog& dialog) {
+        auto& chooser = dynamic_cast<TFrmCustomGrid&>(dialog);
+        EXPECT_TRUE(chooser.AllBox()->isChecked());
+        EXPECT_EQ(chooser.Ticked(), (QStringList{"B", "A", "E", "F"}));
+        chooser.List()->item(1)->setCheckState(Qt::Unchecked);
+        chooser.List()->item(2)->setCheckState(Qt::Unchecked);
+        return int(QDialog::Accepted);
+    };
+    grid->ChooseColumns();
+    ASSERT_EQ(grid->Model()->VariableCount(), 2);
+    EXPECT_EQ(grid->Model()->Column(0).Header, QStringLiteral("NameB(V)"));
+    EXPECT_EQ(grid->Model()->DataRowCount(), 3);
+}
+
+// ---------------------------------------------------------------------------------
+
+struct AddCase {
+    const char* name;
+    const char* varName;
+    const char* caption;
+    QString TLanguageTexts::*text; // null: the rule text, or accepted when `ok`
+    bool ok;
+};
+
+class AddVariableChecks : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(AddVariableChecks, TheFirstFailingCheckSpeaks)
+{
+    const AddCase& c = GetParam();
+    TGlobalsScope scope;
+    RealWindows windows;
+    auto workbook = MakeWorkBook(windows);
+    AddColumn(*workbook, QStringLiteral("SPEED"));
+    TFrmGridCol dialog(*workbook);
+    dialog.VarNameEdit()->setText(QString::fromUtf8(c.varName));
+    dialog.NameEdit()->setText(QString::fromUtf8(c.caption));
+    TRecordingMessageSink sink;
+    EXPECT_EQ(dialog.CheckInput(), c.ok);
+    if (c.ok) {
+        EXPECT_TRUE(sink.shown.isEmpty());
+        return;
+    }
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
+    EXPECT_EQ(sink.shown[0].text, c.text ? LangTexts().*(c.text) : VarNameRuleText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InOrder, AddVariableChecks,
+    ::testing::Values(AddCase{"EmptyVariableFirst", "  ", "", &TLanguageTexts::UDataSaveToColumn_Varname, false},
+                      AddCase{"ExistingVariableBeforeEmptyName", "speed", "", &TLanguageTexts::UDataSaveToColumn_VarnameExist, false},
+                      AddCase{"EmptyName", "v2", " ", &TLanguageTexts::UDataSaveToColumn_name, false},
+                      AddCase{"NumberName", "12", "n", &TLanguageTexts::UVarNameNotAllNumber, false},
+                      AddCase{"NameNoFormulaReads", "1A", "n", nullptr, false},
+                      AddCase{"KeyPrefix", "count@x", "n", nullptr, false},
+                      AddCase{"Accepted", " v_2 ", "n", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddVariable, MakesAnEditedColumnAndShowsEveryColumn)
+{
+    TGlobalsScope scope;
+    RealWindows windows;
+    auto workbook = MakeWorkBook(windows);
+    AddColumn(*workbook, QStringLiteral("A"), {{100000, 1.0}});
+    TView* view = AddView(*workbook, QStringLiteral("g"), QStringLiteral("GRID"));
+    TFGridViewForm* grid = GridOf(view);
+    grid->SetEditable(true);
+    AnsweringDialogs dialogs;
+    dialogs.answer = [](QDialog& dialog) {
+        auto& add = dynamic_cast<TFrmGridCol&>(dialog);
+        EXPECT_EQ(add.UnitEdit()->itemText(2), QStringLiteral("μA"));
+        add.VarNameEdit()->setText(QStringLiteral(" mass "));
+        add.NameEdit()->setText(QStringLiteral("质量"));
+        add.UnitEdit()->setEditText(QStringLiteral("kg"));
+        add.DecimalsBox()->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    };
+    grid->AddVariable();
+    const TColumnPtr mass = workbook->FindColumn(QStringLiteral("MASS"));
+    ASSERT_TRUE(mass);
+    const TColumnInfo info = mass->Info();
+    EXPECT_EQ(info.Type, kColumnTypeCalculated);
+    EXPECT_EQ(info.VarName, QStringLiteral("MASS"));
+    EXPECT_EQ(info.SyncVarName, QStringLiteral("EDITED"));
+    EXPECT_EQ(info.FormatStr, QStringLiteral("0.0"));
+    EXPECT_TRUE(info.Formula.isEmpty());
+    ASSERT_EQ(grid->Model()->VariableCount(), 2);
+    EXPECT_EQ(grid->Model()->Column(1).Header, QStringLiteral("质量(kg)"));
+    EXPECT_TRUE(grid->Model()->Column(1).UserEdited);
+}

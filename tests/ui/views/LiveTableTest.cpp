@@ -1,0 +1,116 @@
+// A run from the collector emulator, through the real transport and sensor libraries,
+// shown in a data table and a meter; a value typed into a user variable recomputes
+// the formula over it.
+
+#include "LiveCollector.h"
+#include "ViewTestSupport.h"
+
+#include "TAcquireThreadControl.h"
+#include "TDataHandleThread.h"
+#include "TFilter.h"
+#include "TGridModel.h"
+#include "TViewThread.h"
+#include "uAppObjects.h"
+#include "uFormatFloat.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace qlx;
+using namespace qlxtest;
+using namespace viewtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kScenario[] = R"({
+  "firmware": "3.50 table test",
+  "sensors": [
+    { "channel": 1, "id": 5, "plugAt": 0,
+      "wave": { "shape": "ramp", "from": 100, "to": 4000, "period": 1.5 } }
+  ]
+})";
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(LiveTable, ARunShowsItsRowsAndAnEditRecomputesTheFormula)
+{
+    LiveCollector rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, 3));
+    TGlobals& g = rig.globals();
+    TAppObjects& app = App();
+    app.GlobalFilter = std::make_unique<TFilter>(rig.FilterContext());
+    TWorkBookSetup setup;
+    setup.Slots = &g.SensorSlots;
+    setup.Pool = &g.DataPoolGlobal;
+    setup.Acquisition = std::make_unique<TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
+    TAcquireThread& acquisition = static_cast<TAcquireThreadControl*>(setup.Acquisition.get())->Thread();
+    RealWindows windows;
+    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
+    workbook->SetWindowFactory(&windows);
+
+    workbook->ResumeDataThread();
+    ASSERT_TRUE(waitUntil([&] { return workbook->FindColumn("U1") != nullptr; }));
+    AddColumn(*workbook, QStringLiteral("E"), {}, kColumnTypeCalculated, {}, QStringLiteral("EDITED"));
+    TColumnInfo sum;
+    sum.Type = kColumnTypeCalculated;
+    sum.Name = QStringLiteral("和");
+    sum.VarName = QStringLiteral("S");
+    sum.Formula = QStringLiteral("U1+E");
+    sum.FormatStr = QStringLiteral("0.000");
+    workbook->AddColumn(sum, true);
+    TView* gridView = AddView(*workbook, QStringLiteral("GridEditForm"), QStringLiteral("GRID"));
+    TView* meterView = AddView(*workbook, QStringLiteral("Meter"), QStringLiteral("DIGITAL"));
+    workbook->Bind1DView(dynamic_cast<IMeterWindow*>(meterView->Form()->Window()), QStringLiteral("U1"));
+    TFGridViewForm* grid = GridOf(gridView);
+    grid->SetEditable(true);
+
+    app.GlobalFilter->Reset();
+    app.GlobalFilter->SetActive(true);
+    workbook->StartAcquisition();
+    const TColumnPtr u1 = workbook->FindColumn("U1");
+    ASSERT_TRUE(waitUntil([&] { return u1->ItemCount() >= 120; }));
+    workbook->StopAcquisition();
+    ASSERT_TRUE(acquisition.WaitParked(20s));
+    workbook->DataThread().Suspend();
+    workbook->DataThread().Tick();
+    for (int i = 0; i < 5; ++i)
+        gridView->FetchAll();
+
+    TGridModel& table = *grid->Model();
+    ASSERT_EQ(table.DataRowCount(), u1->RowCount());
+    const TDataItem fifth = u1->GetItem(5);
+    EXPECT_EQ(table.RowKey(5), fifth.TimeKey);
+    EXPECT_EQ(table.CellText(5, 2), FormatFloat(u1->GetFormatStr(), fifth.Value));
+
+    TFrm1DView* meter = MeterOf(meterView);
+    meter->OnTimer();
+    EXPECT_EQ(meter->DigitalView()->text(), FormatFloat(QStringLiteral("0.00#"), u1->LastAdded().Value));
+
+    ASSERT_TRUE(table.setData(table.index(5, 3), QStringLiteral("2")));
+    QCoreApplication::processEvents();
+    const TColumnPtr s = workbook->FindColumn("S");
+    ASSERT_EQ(s->RowCount(), 1);
+    EXPECT_EQ(s->GetItem(0).TimeKey, fifth.TimeKey);
+    EXPECT_DOUBLE_EQ(s->GetItem(0).Value, fifth.Value + 2.0);
+    for (int i = 0; i < 5; ++i)
+        gridView->FetchAll();
+    EXPECT_EQ(grid->Model()->CellText(5, 4), FormatFloat(QStringLiteral("0.000"), fifth.Value + 2.0));
+    workbook.reset();
+    app.GlobalFilter.reset();
+}

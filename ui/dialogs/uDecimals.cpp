@@ -1,0 +1,33 @@
+#include "uDecimals.h"
+
+namespace qlx {
+
+const QStringList& DecimalChoices()
+{
+    static const QStringList choices{QStringLiteral("0 (0)"), QStringLiteral("1 (0.0)"), QStringLiteral("2 (0.00)"),
+                                     QStringLiteral("3 (0.000)"), QStringLiteral("4 (0.0000)")};
+    return choices;
+}
+
+QString FormatOfDecimals(int decimals)
+{
+    if (decimals <= 0)
+        return QStringLiteral("0");
+    return QStringLiteral("0.") + QString(std::min(decimals, 4), u'0');
+}
+
+int DecimalsOfFormat(const QString& format)
+{
+    for (int d = 0; d < 4; ++d) {
+        if (format == FormatOfDecimals(d))
+            return d;
+    }
+    return 4;
+}
+
+QString VarNameRuleText()
+{
+    return QStringLiteral("变量名须以字母、_、# 或 @ 开头，只含字母、数字、_、#、@，且不能以 COUNT@ 或 TIMESTAMP@ 开头。");
+}
+
+} // namespace qlx

@@ -1,0 +1,32 @@
+#include "uNumberText.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace qlx {
+
+std::optional<double> ParseStrictNumber(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    QString plain = text.trimmed();
+    plain.replace(u',', u'.');
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool IsFormulaVarName(const QString& upperName)
+{
+    static const QRegularExpression name(QStringLiteral("^[#@_A-Z][#@_A-Z0-9]*$"));
+    if (!name.match(upperName).hasMatch())
+        return false;
+    return !upperName.startsWith(QStringLiteral("COUNT@")) && !upperName.startsWith(QStringLiteral("TIMESTAMP@"));
+}
+
+} // namespace qlx

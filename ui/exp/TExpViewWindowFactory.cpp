@@ -1,0 +1,41 @@
+#include "TExpViewWindowFactory.h"
+
+#include "TViewKinds.h"
+#include "uViewWindowsCreate.h"
+
+namespace qlx {
+
+// The chart frame arrives with the chart workspace; until then no "2D" view gets a
+// window and the buttons adding one stay disabled.
+std::unique_ptr<IChartFrame2D> TExpViewWindowFactory::CreateChartFrame(QObject*, const QString&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<IMeterWindow> TExpViewWindowFactory::CreateMeterWindow()
+{
+    return qlx::CreateMeterWindow();
+}
+
+std::unique_ptr<IGridWindow> TExpViewWindowFactory::CreateGridWindow()
+{
+    return qlx::CreateGridWindow();
+}
+
+bool TExpViewWindowFactory::CanCreateChart() { return false; }
+bool TExpViewWindowFactory::CanCreateMeter() { return true; }
+bool TExpViewWindowFactory::CanCreateGrid() { return true; }
+
+bool TExpViewWindowFactory::CanCreate(const QString& viewType)
+{
+    const QString type = viewType.toUpper();
+    if (type == QLatin1String("2D"))
+        return CanCreateChart();
+    if (type == QLatin1String("GRID"))
+        return CanCreateGrid();
+    if (IsMeterViewType(type))
+        return CanCreateMeter();
+    return false;
+}
+
+} // namespace qlx

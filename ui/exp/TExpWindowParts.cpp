@@ -1,0 +1,217 @@
+#include "TExpWindowParts.h"
+
+#include "TExpViewWindowFactory.h"
+#include "TLayoutPages.h"
+#include "TRunBar.h"
+#include "TRunControl.h"
+#include "TSensorStrip.h"
+#include "uExpHelpers.h"
+#include "uMainExp.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace qlx {
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& text, QBoxLayout* into = nullptr)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(30);
+    if (into)
+        into->addWidget(b);
+    return b;
+}
+
+QTimer* timer(QObject* owner, const char* name, int ms)
+{
+    auto* t = new QTimer(owner);
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(ms);
+    return t;
+}
+
+QFrame* bar(QWidget* parent, const char* name, int height)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFixedHeight(height);
+    auto* row = new QHBoxLayout(f);
+    row->setContentsMargins(4, 1, 4, 1);
+    row->setSpacing(4);
+    return f;
+}
+} // namespace
+
+TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
+    : Window(window), HostTitlePanel(host.TitlePanel), HostExperimentName(host.ExperimentName),
+      HostTitleImage(host.TitleImage)
+{
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Sensor strip.
+    PnlSensors = bar(&window, "PnlSensors", 52);
+    auto* strip = static_cast<QHBoxLayout*>(PnlSensors->layout());
+    Strip = new TSensorStrip(PnlSensors);
+    imgPort = new QLabel(PnlSensors);
+    imgPort->setObjectName(QStringLiteral("imgPort"));
+    imgPort->setFixedSize(40, 40);
+    strip->addWidget(imgPort);
+    strip->addStretch(1);
+    btnZD = button(PnlSensors, "btnZD", QStringLiteral("转动设置"), strip);
+    btnGDM = button(PnlSensors, "btnGDM", QStringLiteral("光电门、滴定设置"), strip);
+    btnSensors = button(PnlSensors, "btnSensors", QStringLiteral("传感器校准"), strip);
+    btnTrigger = button(PnlSensors, "btnTrigger", QStringLiteral("触发设置"), strip);
+    btnTolvane = button(PnlSensors, "btnTolvane", QString(), strip);
+    btnTolvane->hide();
+    column->addWidget(PnlSensors);
+
+    // Pages with the two fixed sheets.
+    pgcLayouts = new QTabWidget(&window);
+    pgcLayouts->setObjectName(QStringLiteral("pgcLayouts"));
+    pgcLayouts->setTabsClosable(true);
+    pgcLayouts->setStyleSheet(QStringLiteral("QTabBar::tab { height: 25px; min-width: 120px; }"));
+    tabHelp = new QWidget;
+    tabHelp->setObjectName(QStringLiteral("tabHelp"));
+    WebBrowser = new QTextBrowser(tabHelp);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    WebBrowser->setOpenExternalLinks(false);
+    WebBrowser->setOpenLinks(false);
+    (new QVBoxLayout(tabHelp))->addWidget(WebBrowser);
+    tabHelp->layout()->setContentsMargins(0, 0, 0, 0);
+    tabReport = new QWidget;
+    tabReport->setObjectName(QStringLiteral("tabReport"));
+    pgcLayouts->addTab(tabHelp, QStringLiteral("实验指导"));
+    pgcLayouts->addTab(tabReport, QStringLiteral("实验报告"));
+    column->addWidget(pgcLayouts, 1);
+
+    // Control bar.
+    PnlControlPanel = bar(&window, "PnlControlPanel", 46);
+    auto* controls = static_cast<QHBoxLayout*>(PnlControlPanel->layout());
+    btnFast = button(PnlControlPanel, "btnFast", QStringLiteral("快速实验"), controls);
+    btnNew = button(PnlControlPanel, "btnNew", QStringLiteral("新建活页夹"), controls);
+    btnClose = button(PnlControlPanel, "btnClose", QStringLiteral("删除活页夹"), controls);
+    btnClose->hide();
+    btnLine = button(PnlControlPanel, "btnLine", QStringLiteral("增加线"), controls);
+    btnFunc = button(PnlControlPanel, "btnFunc", QStringLiteral("公式编辑"), controls);
+    BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", QStringLiteral("变量编辑"), controls);
+    controls->addSpacing(4);
+    btnStart = button(PnlControlPanel, "btnStart", QStringLiteral("开始"), controls);
+    auto* pauseHand = new QWidget(PnlControlPanel);
+    pauseHand->setFixedHeight(30);
+    PauseHandStack = new QStackedLayout(pauseHand);
+    btnPause = button(pauseHand, "btnPause", QStringLiteral("暂停"));
+    btnHand = button(pauseHand, "btnHand", QStringLiteral("手动采集"));
+    PauseHandStack->addWidget(btnHand);
+    PauseHandStack->addWidget(btnPause);
+    PauseHandStack->setCurrentWidget(btnHand);
+    controls->addWidget(pauseHand);
+    BtnStop = button(PnlControlPanel, "BtnStop", QStringLiteral("停止"), controls);
+    controls->addSpacing(4);
+    btnReport = button(PnlControlPanel, "btnReport", QStringLiteral("实验报告"), controls);
+    btnMould = button(PnlControlPanel, "btnMould", QStringLiteral("保存实验"), controls);
+    btnToReplay = button(PnlControlPanel, "btnToReplay", QStringLiteral("回放模式"), controls);
+    controls->addStretch(1);
+    rbTime = new QRadioButton(QStringLiteral("时间"), PnlControlPanel);
+    rbTime->setObjectName(QStringLiteral("rbTime"));
+    rbCount = new QRadioButton(QStringLiteral("点数"), PnlControlPanel);
+    rbCount->setObjectName(QStringLiteral("rbCount"));
+    cbRule = new QComboBox(PnlControlPanel);
+    cbRule->setObjectName(QStringLiteral("cbRule"));
+    cbRule->setMaxVisibleItems(15);
+    cbRule->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Label1 = new QLabel(QStringLiteral("间隔"), PnlControlPanel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cbShowFreq = new QComboBox(PnlControlPanel);
+    cbShowFreq->setObjectName(QStringLiteral("cbShowFreq"));
+    cbShowFreq->setMaxVisibleItems(20);
+    cbShowFreq->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lblTotal = new QLabel(PnlControlPanel);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    for (QWidget* w : std::initializer_list<QWidget*>{rbTime, rbCount, cbRule, Label1, cbShowFreq, lblTotal})
+        controls->addWidget(w);
+    PnlControlPanel->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 5px; }"));
+    PnlSensors->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 5px; }"));
+    column->addWidget(PnlControlPanel);
+
+    // Replay bar.
+    PnlReplayPanel = bar(&window, "PnlReplayPanel", 46);
+    auto* replay = static_cast<QHBoxLayout*>(PnlReplayPanel->layout());
+    ReplayStart = button(PnlReplayPanel, "ReplayStart", QStringLiteral("开始"), replay);
+    ReplayPause = button(PnlReplayPanel, "ReplayPause", QStringLiteral("暂停"), replay);
+    ReplayStop = button(PnlReplayPanel, "ReplayStop", QStringLiteral("停止"), replay);
+    btnToCollect = button(PnlReplayPanel, "btnToCollect", QStringLiteral("采集模式"), replay);
+    replayspeedctrl = new QSlider(Qt::Horizontal, PnlReplayPanel);
+    replayspeedctrl->setObjectName(QStringLiteral("replayspeedctrl"));
+    replayspeedctrl->setRange(0, 20);
+    replayspeedctrl->setSingleStep(1);
+    replayspeedctrl->setPageStep(1);
+    replayspeedctrl->setValue(10);
+    replayspeedctrl->setFixedWidth(120);
+    replay->addWidget(replayspeedctrl);
+    auto* progressColumn = new QVBoxLayout;
+    progressColumn->setSpacing(1);
+    ReplayShow = new TRunBar(PnlReplayPanel);
+    ReplayProcess = new QProgressBar(PnlReplayPanel);
+    ReplayProcess->setObjectName(QStringLiteral("ReplayProcess"));
+    ReplayProcess->setTextVisible(false);
+    ReplayProcess->setFixedHeight(12);
+    progressColumn->addWidget(ReplayShow);
+    progressColumn->addWidget(ReplayProcess);
+    replay->addLayout(progressColumn, 1);
+    PnlReplayPanel->hide();
+    column->addWidget(PnlReplayPanel);
+
+    TimerRefreshSensor = timer(&window, "TimerRefreshSensor", 333);
+    TimerReflash = timer(&window, "TimerReflash", 100);
+    TimerHFS = timer(&window, "TimerHFS", 60000);
+    TimerReplay = timer(&window, "TimerReplay", 500);
+    TimerCloseLayputPanel = timer(&window, "TimerCloseLayputPanel", 50);
+
+    PopMain = new QMenu(&window);
+    PopMain->setObjectName(QStringLiteral("PopMain"));
+    AcShowCaption = PopMain->addAction(QStringLiteral("标题栏"));
+    AcShowSensors = PopMain->addAction(QStringLiteral("传感器"));
+    AcShowControlPanel = PopMain->addAction(QStringLiteral("操作栏"));
+    AcShowAll = PopMain->addAction(QStringLiteral("全部显示"));
+    AcHideAll = PopMain->addAction(QStringLiteral("全部隐藏"));
+    for (QAction* a : {AcShowCaption, AcShowSensors, AcShowControlPanel}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    PopSeparator = PopMain->addSeparator();
+    NReArrange = PopMain->addAction(QStringLiteral("重新排列"));
+    PopSeparator->setVisible(false);
+    NReArrange->setVisible(false);
+
+    // Windows and dialogs this program does not have yet keep their buttons disabled.
+    for (QWidget* w : std::initializer_list<QWidget*>{btnTrigger, btnGDM, btnZD, btnReport, btnMould, btnLine,
+                                                      btnClose})
+        MarkUnavailable(w);
+    if (!TExpViewWindowFactory::CanCreateChart())
+        MarkUnavailable(btnFast);
+    if (!TExpViewWindowFactory::CanCreateGrid())
+        MarkUnavailable(BtnVarEdit);
+
+    Factory = std::make_unique<TExpViewWindowFactory>();
+    Run = std::make_unique<TRunControl>(*this);
+    Pages = std::make_unique<TLayoutPages>(*this);
+}
+
+TExpWindowParts::~TExpWindowParts() = default;
+
+} // namespace qlx

@@ -1,0 +1,130 @@
+#pragma once
+
+// Everything the experiment window is made of: its controls, timers, menus and run
+// state, and the three helpers that work on them (sensor strip, run control, layout
+// pages). Main thread only.
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedLayout;
+class QTabWidget;
+class QTextBrowser;
+class QTimer;
+class QWidget;
+
+namespace qlx {
+
+class TfMainExp;
+class TSensorStrip;
+class TRunControl;
+class TLayoutPages;
+class TRunBar;
+class TExpViewWindowFactory;
+struct TExperimentHost;
+
+class TExpWindowParts {
+public:
+    TExpWindowParts(TfMainExp& window, const TExperimentHost& host);
+    ~TExpWindowParts();
+
+    TfMainExp& Window;
+    QPointer<QWidget> HostTitlePanel;
+    QPointer<QLabel> HostExperimentName;
+    QPointer<QLabel> HostTitleImage;
+
+    // Sensor strip.
+    QFrame* PnlSensors = nullptr;
+    TSensorStrip* Strip = nullptr;
+    QLabel* imgPort = nullptr;
+    QPushButton* btnZD = nullptr;
+    QPushButton* btnGDM = nullptr;
+    QPushButton* btnSensors = nullptr;
+    QPushButton* btnTrigger = nullptr;
+    QPushButton* btnTolvane = nullptr;
+
+    // Control bar.
+    QFrame* PnlControlPanel = nullptr;
+    QPushButton* btnFast = nullptr;
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnLine = nullptr;
+    QPushButton* btnFunc = nullptr;
+    QPushButton* BtnVarEdit = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnPause = nullptr;
+    QPushButton* btnHand = nullptr;
+    QStackedLayout* PauseHandStack = nullptr; // btnPause and btnHand share one place
+    QPushButton* BtnStop = nullptr;
+    QPushButton* btnReport = nullptr;
+    QPushButton* btnMould = nullptr;
+    QPushButton* btnToReplay = nullptr;
+    QRadioButton* rbTime = nullptr;
+    QRadioButton* rbCount = nullptr;
+    QComboBox* cbRule = nullptr;
+    QComboBox* cbShowFreq = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblTotal = nullptr;
+
+    // Replay bar.
+    QFrame* PnlReplayPanel = nullptr;
+    QPushButton* ReplayStart = nullptr;
+    QPushButton* ReplayPause = nullptr;
+    QPushButton* ReplayStop = nullptr;
+    QPushButton* btnToCollect = nullptr;
+    QSlider* replayspeedctrl = nullptr;
+    TRunBar* ReplayShow = nullptr;
+    QProgressBar* ReplayProcess = nullptr;
+
+    // Pages; the two fixed sheets are known by pointer only.
+    QTabWidget* pgcLayouts = nullptr;
+    QWidget* tabHelp = nullptr;
+    QTextBrowser* WebBrowser = nullptr;
+    QWidget* tabReport = nullptr;
+
+    QTimer* TimerRefreshSensor = nullptr;
+    QTimer* TimerReflash = nullptr;
+    QTimer* TimerHFS = nullptr;
+    QTimer* TimerReplay = nullptr;
+    QTimer* TimerCloseLayputPanel = nullptr;
+
+    QMenu* PopMain = nullptr;
+    QAction* AcShowCaption = nullptr;
+    QAction* AcShowSensors = nullptr;
+    QAction* AcShowControlPanel = nullptr;
+    QAction* AcShowAll = nullptr;
+    QAction* AcHideAll = nullptr;
+    QAction* PopSeparator = nullptr;
+    QAction* NReArrange = nullptr;
+
+    // Run state.
+    bool running = false;
+    bool paused = false;
+    bool firstRun = true;
+    bool replayMode = false;
+    bool setUp = false;
+    bool done = false;
+    int parkedTicks = 0; // refresh ticks in a row that found a running run's thread parked
+
+    std::unique_ptr<TExpViewWindowFactory> Factory;
+    std::unique_ptr<TRunControl> Run;
+    std::unique_ptr<TLayoutPages> Pages;
+};
+
+} // namespace qlx

@@ -1,0 +1,129 @@
+#include "TFreePanel.h"
+
+#include "TLayout.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qlx {
+
+TPanelCaptionBar::TPanelCaptionBar(QWidget* frame) : QLabel(frame), m_frame(frame)
+{
+    setFixedHeight(16);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Highlight));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TPanelCaptionBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_frame->raise();
+        m_grab = event->globalPosition().toPoint() - m_frame->pos();
+        m_dragging = true;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void TPanelCaptionBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        QPoint to = event->globalPosition().toPoint() - m_grab;
+        // Keep the caption bar reachable inside the page.
+        if (QWidget* page = m_frame->parentWidget()) {
+            to.setX(std::clamp(to.x(), 16 - m_frame->width(), std::max(0, page->width() - 16)));
+            to.setY(std::clamp(to.y(), 0, std::max(0, page->height() - 16)));
+        }
+        m_frame->move(to);
+    }
+    QLabel::mouseMoveEvent(event);
+}
+
+void TPanelCaptionBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QLabel::mouseReleaseEvent(event);
+}
+
+TMemoPanel::TMemoPanel(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::Box);
+}
+
+bool TMemoPanel::SaveContent(QIODevice& stream)
+{
+    const QByteArray bytes = toPlainText().toUtf8();
+    return stream.write(bytes) == bytes.size();
+}
+
+QRect TFreePanel::ClampedBounds(const TLayoutPanelInfo& r)
+{
+    // Bounds come from workbook files: keep them to sizes a widget can have.
+    return QRect(std::clamp(r.Left, 0, 10000), std::clamp(r.Top, 0, 10000), std::clamp(r.Width, 16, 4096),
+                 std::clamp(r.Height, 16, 4096));
+}
+
+TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& record)
+    : QFrame(parent), m_layout(layout), m_record(record)
+{
+    hide();
+    setObjectName(record.Name);
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setProperty("Tag", layout.Index);
+    setGeometry(ClampedBounds(record));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    m_caption = new TPanelCaptionBar(this);
+    m_caption->setObjectName(record.Name + QStringLiteral("top"));
+    m_caption->setText(record.Caption);
+    column->addWidget(m_caption);
+
+    m_close = new QPushButton(QStringLiteral("X"), m_caption);
+    m_close->setObjectName(record.Name + QStringLiteral("btn"));
+    m_close->setFlat(true);
+    m_close->setFixedSize(16, 18);
+    auto* bar = new QHBoxLayout(m_caption);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch(1);
+    bar->addWidget(m_close);
+    connect(m_close, &QPushButton::clicked, this, [this] { emit CloseRequested(this); });
+
+    if (record.Style == TLayoutPanelInfo::kStyleMemo) {
+        auto* memo = new TMemoPanel(this);
+        memo->setObjectName(record.Name + QStringLiteral("mmo"));
+        if (record.Content)
+            memo->setPlainText(QString::fromUtf8(*record.Content));
+        record.Component = memo;
+        m_content = memo;
+        column->addWidget(memo, 1);
+    } else {
+        // A view panel (its window arrives through PlaceView) or a kind whose content
+        // control the program lacks: the record keeps its stored content.
+        m_content = new QWidget(this);
+        m_content->setObjectName(record.Name + QStringLiteral("area"));
+        column->addWidget(m_content, 1);
+        m_content->setLayout(new QVBoxLayout);
+        m_content->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+}
+
+// The record may already be gone (its layout deleted first): whoever frees a panel
+// while its record lives clears the record's Component beforehand.
+TFreePanel::~TFreePanel() = default;
+
+} // namespace qlx

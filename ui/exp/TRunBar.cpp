@@ -1,0 +1,63 @@
+#include "TRunBar.h"
+
+#include <QPainter>
+
+namespace qlx {
+
+TRunBar::TRunBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ReplayShow"));
+    setMinimumHeight(18);
+}
+
+void TRunBar::Clear()
+{
+    m_items.clear();
+    update();
+}
+
+void TRunBar::AddItem(const QString& description, int value)
+{
+    m_items.push_back({description, value});
+    update();
+}
+
+void TRunBar::SetCapacity(int capacity)
+{
+    m_capacity = capacity;
+    update();
+}
+
+void TRunBar::SetFreeDescription(const QString& text)
+{
+    m_free = text;
+    setToolTip(text);
+    update();
+}
+
+void TRunBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect area = rect().adjusted(0, 0, -1, -1);
+    p.fillRect(area, Qt::white);
+    p.setPen(Qt::gray);
+    p.drawRect(area);
+    if (m_capacity <= 0)
+        return;
+    static const QColor colors[] = {QColor(0x6A, 0xB8, 0xE6), QColor(0x9C, 0xD2, 0x8F)};
+    double x = area.left();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const double w = area.width() * double(m_items[i].Value) / m_capacity;
+        const QRectF segment(x, area.top() + 1, w, area.height() - 1);
+        p.fillRect(segment, colors[i % 2]);
+        p.setPen(Qt::black);
+        p.drawText(segment, Qt::AlignCenter | Qt::TextSingleLine, m_items[i].Description);
+        x += w;
+    }
+    if (!m_free.isEmpty() && x < area.right()) {
+        p.setPen(Qt::darkGray);
+        p.drawText(QRectF(x, area.top(), area.right() - x, area.height()), Qt::AlignCenter, m_free);
+    }
+}
+
+} // namespace qlx

@@ -1,0 +1,632 @@
+#include "TRunControl.h"
+
+#include "TExpWindowParts.h"
+#include "TFilter.h"
+#include "TLayoutPages.h"
+#include "TRunBar.h"
+#include "TSensorStrip.h"
+#include "TUSBComm.h"
+#include "TWorkBook.h"
+#include "TWorkbookProperty.h"
+#include "uAcquireParking.h"
+#include "uAppObjects.h"
+#include "uExpHelpers.h"
+#include "uGDMManage.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMainExp.h"
+#include "uMainThread.h"
+#include "uMsgBox.h"
+#include "uPubFunction.h"
+#include "uSensorDLL.h"
+#include "uSensorIDs.h"
+#include "uZDManager.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedLayout>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cmath>
+
+namespace qlx {
+
+TRunControl::TRunControl(TExpWindowParts& parts) : m_p(parts) {}
+
+TRunControl::~TRunControl()
+{
+    // Events still in flight find the serial changed and do nothing.
+    ++m_runSerial;
+}
+
+TWorkBook* TRunControl::workbook() const { return CurrentWorkBook(); }
+
+bool TRunControl::connected() const
+{
+    return App().LinkObject && App().LinkObject->Connected();
+}
+
+TGatherMode TRunControl::Mode() const
+{
+    if (m_p.rbTime->isChecked())
+        return TGatherMode::Time;
+    if (m_p.rbCount->isChecked())
+        return TGatherMode::Count;
+    return TGatherMode::None;
+}
+
+void TRunControl::FillIntervalList()
+{
+    m_intervals = IntervalTexts();
+}
+
+void TRunControl::rebuildRule(const QStringList& rows)
+{
+    const QSignalBlocker block(m_p.cbRule);
+    m_p.cbRule->clear();
+    m_p.cbRule->addItems(rows);
+    m_p.cbRule->setCurrentIndex(6);
+}
+
+void TRunControl::TimeModeClicked()
+{
+    if (!m_p.rbTime->isChecked()) {
+        const QSignalBlocker block(m_p.rbTime);
+        m_p.rbTime->setChecked(true);
+    }
+    rebuildRule(TimeLimitTexts());
+    RuleChanged();
+    if (TWorkBook* wb = workbook())
+        wb->Property().GatherType = 0;
+}
+
+void TRunControl::CountModeClicked()
+{
+    if (!m_p.rbCount->isChecked()) {
+        const QSignalBlocker block(m_p.rbCount);
+        m_p.rbCount->setChecked(true);
+    }
+    rebuildRule(CountLimitTexts());
+    RuleChanged();
+    if (TWorkBook* wb = workbook())
+        wb->Property().GatherType = 1;
+}
+
+void TRunControl::RuleChanged()
+{
+    const int row = m_p.cbRule->currentIndex();
+    std::vector<int> offered;
+    if (Mode() == TGatherMode::Count) {
+        if (row >= 0 && row < kCountLimitRows)
+            m_countLimit = kCountLimits[row];
+        for (int i = 0; i < kIntervalCount; ++i)
+            offered.push_back(i);
+    } else {
+        if (row >= 0 && row < kTimeLimitRows)
+            m_timeLimitSeconds = kTimeLimitSeconds[row];
+        offered = OfferedIntervals(m_timeLimitSeconds);
+    }
+    {
+        const QSignalBlocker block(m_p.cbShowFreq);
+        m_p.cbShowFreq->clear();
+        for (const int i : offered)
+            m_p.cbShowFreq->addItem(m_intervals.value(i));
+        const int preferred = m_p.cbShowFreq->findText(DefaultIntervalText());
+        m_p.cbShowFreq->setCurrentIndex(preferred >= 0 ? preferred : 0);
+    }
+    ApplySampling(m_p.cbShowFreq->currentText());
+    if (TWorkBook* wb = workbook())
+        wb->Property().GatherIndex = row;
+}
+
+void TRunControl::IntervalChanged()
+{
+    ApplySampling(m_p.cbShowFreq->currentText());
+}
+
+void TRunControl::ApplySampling(const QString& intervalText)
+{
+    const int row = m_intervals.indexOf(intervalText);
+    // An empty list or a text of another language: nothing to apply.
+    if (row < 0)
+        return;
+    std::array<std::int32_t, 6> ids{};
+    TSensorDLLDeclare* dll = App().SensorDll.get();
+    if (dll && dll->IsLoaded()) {
+        for (int n = 1; n <= 6; ++n)
+            ids[n - 1] = dll->GetChannelSensorID(n);
+    }
+    const TGatherMode mode = Mode();
+    const TSamplingPlan plan = PlanSampling(row, ids, mode, m_timeLimitSeconds, m_countLimit);
+
+    Globals().SamplingIndex = plan.SamplingIndex;
+    TFilter* filter = App().GlobalFilter.get();
+    if (filter)
+        filter->SetDecimation(plan.Decimation);
+    if (App().ZdManager)
+        App().ZdManager->SetIntervalCount(plan.Decimation);
+    if (dll && dll->IsLoaded())
+        dll->SetInterval(0, &m_p.Window, plan.IntervalMs);
+    if (filter) {
+        filter->SetTimeLimit(plan.TimeLimitMs);
+        filter->SetPointLimit(plan.PointLimit);
+    }
+
+    if (m_p.cbRule->currentText() == LangTexts().frmMain_NoLimit) {
+        m_p.lblTotal->hide();
+    } else {
+        m_p.lblTotal->setText(QStringLiteral("[") + LangTexts().frmMain_Total + QLatin1Char(':')
+                              + QString::number(mode == TGatherMode::None ? 0 : plan.PointLimit) + QStringLiteral("]"));
+        m_p.lblTotal->show();
+    }
+}
+
+void TRunControl::UpdateButtons()
+{
+    const bool idle = !m_p.running;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_p.BtnVarEdit, m_p.btnFast, m_p.btnNew, m_p.btnClose, m_p.btnFunc,
+                                                      m_p.btnStart, m_p.btnHand, m_p.btnMould, m_p.btnReport,
+                                                      m_p.cbShowFreq, m_p.cbRule, m_p.rbTime, m_p.rbCount,
+                                                      m_p.btnToReplay})
+        SetEnabledIfAvailable(w, idle);
+    if (m_p.Pages)
+        SetEnabledIfAvailable(m_p.btnLine, idle && m_p.Pages->ActiveLayoutHas2DView());
+    m_p.BtnStop->setEnabled(m_p.running);
+    if (m_p.Pages)
+        m_p.Pages->ShowTabCloseButtons(idle);
+    const bool linked = idle && connected();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_p.btnTrigger, m_p.btnSensors, m_p.btnGDM, m_p.btnZD,
+                                                      m_p.btnTolvane})
+        SetEnabledIfAvailable(w, linked);
+}
+
+// The six-channel setting has no device link, so live collection from it is refused
+// with the collector-model warning rather than silently.
+void TRunControl::refuseWithoutLink() const
+{
+    const TGlobals& g = Globals();
+    if (g.InterfaceType == 8 && !g.CollectorModelFlag)
+        ShowWarning(LangTexts().frmMain_ConnectHexbox);
+}
+
+bool TRunControl::refusedByCollectorOrSensors() const
+{
+    const TGlobals& g = Globals();
+    if (g.InterfaceType == 8 && !g.CollectorModelFlag) {
+        ShowWarning(LangTexts().frmMain_ConnectHexbox);
+        return true;
+    }
+    if (g.InterfaceType != 8 && g.CollectorModelFlag) {
+        ShowWarning(LangTexts().frmMain_SetHexbox);
+        return true;
+    }
+    TSensorDLLDeclare* dll = App().SensorDll.get();
+    if (!dll || !dll->IsLoaded() || NoSensorConnected(*dll)) {
+        ShowWarning(LangTexts().UMainNoSensor);
+        return true;
+    }
+    return false;
+}
+
+bool TRunControl::checkCalculators() const
+{
+    QString message;
+    if (App().GdmManager && !App().GdmManager->CheckSensor(message)) {
+        if (!message.isEmpty())
+            ShowWarning(message);
+        return false;
+    }
+    message.clear();
+    if (App().ZdManager && !App().ZdManager->CheckSensor(message)) {
+        if (!message.isEmpty())
+            ShowWarning(message);
+        return false;
+    }
+    return true;
+}
+
+void TRunControl::askSaveBeforeRun()
+{
+    if (Globals().AskSaveBeforeStart == 0 && AskConfirm(LangTexts().frmMain_Save))
+        m_p.btnMould->click();
+}
+
+void TRunControl::installFilterEvents()
+{
+    TFilter* filter = App().GlobalFilter.get();
+    if (!filter)
+        return;
+    const int serial = m_runSerial.load();
+    QPointer<QObject> self(this);
+    // Raised on the acquisition thread: hand over without blocking it.
+    filter->SetOnLimitReached([self, serial] {
+        RunOnMainThread([self, serial] {
+            if (self)
+                static_cast<TRunControl*>(self.data())->LimitReached(serial);
+        });
+    });
+    filter->SetOnSingleShotDone([self, serial] {
+        RunOnMainThread([self, serial] {
+            if (self)
+                static_cast<TRunControl*>(self.data())->SingleShotDone(serial);
+        });
+    });
+}
+
+void TRunControl::StartClicked()
+{
+    if (!m_p.btnStart->isEnabled() || TfMainExp::Busy())
+        return;
+    {
+        std::lock_guard lock(Globals().DebugLinesLock);
+        Globals().DebugLinesCh1.clear();
+        Globals().DebugLinesCh2.clear();
+    }
+    if (!connected()) {
+        refuseWithoutLink();
+        return;
+    }
+    if (refusedByCollectorOrSensors())
+        return;
+    TFilter* filter = App().GlobalFilter.get();
+    TWorkBook* wb = workbook();
+    if (!filter || !wb)
+        return;
+    if (m_p.paused) {
+        filter->SetActive(true);
+        m_p.btnPause->setEnabled(true);
+        m_p.btnStart->setEnabled(false);
+        m_p.paused = false;
+        m_p.PauseHandStack->setCurrentWidget(m_p.btnPause);
+        return;
+    }
+    if (!checkCalculators())
+        return;
+    if (m_p.firstRun)
+        m_p.firstRun = false;
+    else
+        askSaveBeforeRun();
+
+    ++m_runSerial;
+    filter->Reset();
+    filter->SetActive(true);
+    installFilterEvents();
+    TSensorDLLDeclare* dll = App().SensorDll.get();
+    for (int n = 1; n <= 6; ++n)
+        dll->ReSet(n);
+    wb->ResetAllSeries();
+
+    m_p.running = true;
+    UpdateButtons();
+    m_p.btnPause->setEnabled(true);
+    wb->SetViewsEditable(false);
+    if (m_p.Pages)
+        m_p.Pages->ShowPanelButtons(false);
+
+    App().LinkObject->SendCommand(10);
+    Globals().ReplayActive = false;
+    wb->ClearAllData();
+    if (App().GdmManager)
+        App().GdmManager->ResetCalculators();
+    if (App().ZdManager)
+        App().ZdManager->ResetCalculators();
+
+    ApplySampling(m_p.cbShowFreq->currentText());
+    wb->Property().Frequency = Globals().SamplingIndex.load();
+    wb->StartAcquisition();
+    dll->SetInterval(0, &m_p.Window, kIntervalMicros[Globals().SamplingIndex.load()] / 1000.0);
+    filter->StartLimitTimer();
+
+    m_p.TimerReflash->start();
+    m_p.TimerHFS->start();
+    m_p.PauseHandStack->setCurrentWidget(m_p.btnPause);
+}
+
+void TRunControl::PauseClicked()
+{
+    if (!m_p.btnPause->isEnabled() || !App().GlobalFilter)
+        return;
+    App().GlobalFilter->SetActive(false);
+    m_p.btnPause->setEnabled(false);
+    m_p.btnStart->setEnabled(true);
+    m_p.paused = true;
+}
+
+void TRunControl::HandClicked()
+{
+    if (!m_p.btnHand->isEnabled() || TfMainExp::Busy())
+        return;
+    if (!connected()) {
+        refuseWithoutLink();
+        return;
+    }
+    if (refusedByCollectorOrSensors())
+        return;
+    TFilter* filter = App().GlobalFilter.get();
+    TWorkBook* wb = workbook();
+    if (!filter || !wb)
+        return;
+    if (m_p.firstRun) {
+        m_p.firstRun = false;
+        filter->Reset();
+        if (!checkCalculators())
+            return;
+    } else if (!filter->SingleShot()) {
+        askSaveBeforeRun();
+        filter->Reset();
+    }
+    if (!m_p.running)
+        ++m_runSerial;
+    filter->SetPointLimit(0);
+    installFilterEvents();
+    filter->SetActive(true);
+    filter->SetSingleShot(true);
+    if (!m_p.running) {
+        m_p.running = true;
+        UpdateButtons();
+        App().LinkObject->SendCommand(10);
+        wb->ClearAllData();
+        ApplySampling(m_p.cbShowFreq->currentText());
+        filter->SetTimeLimit(0);
+        filter->SetPointLimit(0);
+        wb->Property().Frequency = Globals().SamplingIndex.load();
+        wb->StartAcquisition();
+        m_p.TimerReflash->start();
+        wb->SetViewsEditable(false);
+        if (m_p.Pages)
+            m_p.Pages->ShowPanelButtons(false);
+        m_p.TimerHFS->start();
+    }
+    m_p.btnHand->setEnabled(false);
+}
+
+void TRunControl::SingleShotDone(int runSerial)
+{
+    if (runSerial != m_runSerial.load() || !m_p.running)
+        return;
+    m_p.btnHand->setEnabled(true);
+}
+
+void TRunControl::StopClicked()
+{
+    if (!m_p.BtnStop->isEnabled())
+        return;
+    ++m_runSerial;
+    m_p.TimerHFS->stop();
+    if (App().GdmManager)
+        App().GdmManager->ResetCalculators();
+    if (App().ZdManager)
+        App().ZdManager->ResetCalculators();
+    m_p.paused = false;
+    m_p.running = false;
+    m_p.btnPause->setEnabled(false);
+    UpdateButtons();
+
+    TWorkBook* wb = workbook();
+    if (App().GlobalFilter)
+        App().GlobalFilter->Reset();
+    if (wb) {
+        if (Globals().SmoothOn)
+            wb->RestyleViews();
+        wb->StopAcquisition();
+        // The link belongs to the acquisition thread until it has parked.
+        WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
+        wb->SetViewsEditable(true);
+    }
+    if (m_p.Pages)
+        m_p.Pages->ShowPanelButtons(true);
+    m_p.PauseHandStack->setCurrentWidget(m_p.btnHand);
+    if (Globals().SaveTempDataOn)
+        writeDiagnosticDumps();
+}
+
+void TRunControl::LimitReached(int runSerial)
+{
+    if (runSerial != m_runSerial.load() || !m_p.running)
+        return;
+    m_p.BtnStop->click();
+    ShowInfo(LangTexts().frmMain_GatherOK);
+}
+
+void TRunControl::writeDiagnosticDumps()
+{
+    TGlobals& g = Globals();
+    QStringList ch1;
+    QStringList ch2;
+    {
+        std::lock_guard lock(g.DebugLinesLock);
+        ch1 = g.DebugLinesCh1;
+        ch2 = g.DebugLinesCh2;
+    }
+    const auto write = [](const QString& path, const QStringList& lines) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return;
+        QTextStream out(&file);
+        for (const QString& line : lines)
+            out << line << '\n';
+    };
+    write(g.DataDir + QStringLiteral("Channel1.txt"), ch1);
+    write(g.DataDir + QStringLiteral("Channel2.txt"), ch2);
+}
+
+void TRunControl::ApplyStoredSampling()
+{
+    TWorkBook* wb = workbook();
+    if (!wb)
+        return;
+    // Values from a file: used only inside their tables, else the defaults stay.
+    const int type = wb->Property().GatherType;
+    const int index = wb->Property().GatherIndex;
+    const int frequency = wb->Property().Frequency;
+    if (type == 1)
+        CountModeClicked();
+    else
+        TimeModeClicked();
+    const int rows = type == 1 ? kCountLimitRows : kTimeLimitRows;
+    if (index >= 0 && index < rows) {
+        m_p.cbRule->setCurrentIndex(index);
+        RuleChanged();
+    }
+    if (frequency >= 0 && frequency < kIntervalCount) {
+        const int row = m_p.cbShowFreq->findText(m_intervals.value(frequency));
+        if (row >= 0) {
+            m_p.cbShowFreq->setCurrentIndex(row);
+            IntervalChanged();
+        }
+    }
+}
+
+// ---- replay -----------------------------------------------------------------------
+
+void TRunControl::ToReplayClicked()
+{
+    if (!m_p.btnToReplay->isEnabled())
+        return;
+    TWorkBook* wb = workbook();
+    if (!wb)
+        return;
+    m_replayRuns = wb->GetReplayRuns();
+    if (m_replayRuns.empty()) {
+        ShowWarning(LangTexts().frmMain_NoData);
+        return;
+    }
+    m_p.replayMode = true;
+    m_p.Window.ShowControlPanel(m_p.Window.ControlPanelShown());
+    m_replayTotal = 0;
+    for (const TaReplayInfo& run : m_replayRuns)
+        m_replayTotal += run.DurationMs;
+    wb->EnterReplayMode();
+    Globals().ReplayActive = true;
+    wb->ClearAllData();
+    {
+        const QSignalBlocker block(m_p.replayspeedctrl);
+        m_p.replayspeedctrl->setValue(10);
+    }
+    m_replayRate = 1.0;
+    wb->SetReplayRate(1.0);
+    const QString second = LangTexts().Unit_Second;
+    m_p.ReplayShow->Clear();
+    const int shown = std::min<int>(10, static_cast<int>(m_replayRuns.size()));
+    for (int k = 1; k <= shown; ++k) {
+        const std::int32_t ms = m_replayRuns[k - 1].DurationMs;
+        m_p.ReplayShow->AddItem(QString::number(k) + QLatin1Char(')') + QString::number(ms / 1000.0, 'f', 1) + second,
+                                static_cast<int>(RoundHalfUp(ms)));
+    }
+    const int capacity = static_cast<int>(std::min<std::int64_t>(m_replayTotal, INT32_MAX));
+    m_p.ReplayShow->SetCapacity(capacity);
+    m_p.ReplayProcess->setMaximum(capacity);
+    m_p.ReplayProcess->setValue(0);
+    m_p.ReplayShow->SetFreeDescription(QStringLiteral("1-") + QString::number(shown) + QLatin1Char(')')
+                                       + QString::number(m_replayTotal / 1000.0, 'f', 1) + second);
+    m_p.ReplayStart->setEnabled(true);
+    m_p.ReplayPause->setEnabled(false);
+    m_p.ReplayStop->setEnabled(false);
+    m_p.btnToCollect->setEnabled(true);
+    SpeedChanged();
+}
+
+void TRunControl::ToCollectClicked()
+{
+    if (!m_p.btnToCollect->isEnabled())
+        return;
+    m_p.replayMode = false;
+    m_p.Window.ShowControlPanel(m_p.Window.ControlPanelShown());
+    m_p.TimerReplay->stop();
+    if (TWorkBook* wb = workbook())
+        wb->LeaveReplayMode();
+}
+
+void TRunControl::ReplayStartClicked()
+{
+    if (!m_p.ReplayStart->isEnabled())
+        return;
+    TWorkBook* wb = workbook();
+    if (!wb)
+        return;
+    Globals().ReplayActive = true;
+    wb->ReplayStart();
+    m_p.ReplayProcess->setValue(0);
+    m_p.TimerReplay->start();
+    m_p.btnToCollect->setEnabled(false);
+    m_p.ReplayStart->setEnabled(false);
+    m_p.ReplayStop->setEnabled(true);
+    m_p.ReplayPause->setEnabled(true);
+}
+
+void TRunControl::ReplayPauseClicked()
+{
+    if (!m_p.ReplayPause->isEnabled())
+        return;
+    if (TWorkBook* wb = workbook())
+        wb->ReplayPause();
+    m_p.TimerReplay->stop();
+    m_p.btnToCollect->setEnabled(false);
+    m_p.ReplayPause->setEnabled(false);
+    m_p.ReplayStop->setEnabled(true);
+    m_p.ReplayStart->setEnabled(true);
+}
+
+void TRunControl::ReplayStopClicked()
+{
+    if (!m_p.ReplayStop->isEnabled())
+        return;
+    if (TWorkBook* wb = workbook())
+        wb->ReplayStop();
+    m_p.TimerReplay->stop();
+    m_p.btnToCollect->setEnabled(true);
+    m_p.ReplayStart->setEnabled(true);
+    m_p.ReplayStop->setEnabled(false);
+    m_p.ReplayPause->setEnabled(false);
+}
+
+void TRunControl::ReplayTimerTick()
+{
+    TWorkBook* wb = workbook();
+    if (!wb || m_replayEnding)
+        return;
+    const int current = wb->ReplayPosition();
+    std::int64_t progress = 0;
+    for (const TaReplayInfo& run : m_replayRuns) {
+        if (run.Run < current)
+            progress += run.DurationMs;
+    }
+    progress += RoundHalfUp(static_cast<double>(wb->ReplayTotal()) / 1000.0);
+    m_p.ReplayProcess->setValue(static_cast<int>(std::min<std::int64_t>(progress, m_p.ReplayProcess->maximum())));
+    if (progress >= m_p.ReplayProcess->maximum()) {
+        m_p.TimerReplay->stop();
+        m_replayEnding = true;
+        QPointer<TRunControl> self(this);
+        PumpWithoutInput(1500);
+        if (!self)
+            return;
+        m_replayEnding = false;
+        m_p.ReplayStop->click();
+        ShowInfo(LangTexts().frmMain_ReplayOK);
+    }
+}
+
+QString TRunControl::SpeedHint() const
+{
+    const double seconds = m_replayRate > 0 ? m_replayTotal / m_replayRate / 1000.0 : 0.0;
+    return LangTexts().frmMain_ReplaySpeed + QString::number(m_replayRate, 'f', 3) + LangTexts().frmMain_ReplayTime
+        + QString::number(seconds, 'f', 3) + LangTexts().Unit_Second;
+}
+
+void TRunControl::SpeedChanged()
+{
+    m_replayRate = std::pow(2.0, (m_p.replayspeedctrl->value() - 10) / 2.0);
+    if (TWorkBook* wb = workbook())
+        wb->SetReplayRate(m_replayRate);
+    m_p.replayspeedctrl->setToolTip(SpeedHint());
+}
+
+} // namespace qlx

@@ -1,0 +1,93 @@
+#pragma once
+
+// The experiment window's lower bar: sampling interval and limit, start, pause and
+// resume, manual single samples, stop, the limit event, and replay of recorded runs.
+//
+// Threads: the handlers run on the main thread. The filter raises its limit and
+// single-shot events on the acquisition thread; they are posted to the main thread
+// with the run serial they belong to, and dropped when that run is over.
+
+#include "uSamplingTables.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace qlx {
+
+class TExpWindowParts;
+class TWorkBook;
+struct TaReplayInfo;
+
+class TRunControl : public QObject {
+    Q_OBJECT
+public:
+    explicit TRunControl(TExpWindowParts& parts);
+    ~TRunControl() override;
+
+    void FillIntervalList();
+    const QStringList& Intervals() const { return m_intervals; }
+
+    // Mode radio buttons, limit and interval lists.
+    void TimeModeClicked();
+    void CountModeClicked();
+    void RuleChanged();
+    void IntervalChanged();
+    void ApplySampling(const QString& intervalText);
+    void UpdateButtons();
+    void ApplyStoredSampling();
+
+    void StartClicked();
+    void PauseClicked();
+    void HandClicked();
+    void StopClicked();
+
+    void ToReplayClicked();
+    void ToCollectClicked();
+    void ReplayStartClicked();
+    void ReplayPauseClicked();
+    void ReplayStopClicked();
+    void ReplayTimerTick();
+    void SpeedChanged();
+
+    // The run serial events are checked against (it changes at every start and stop).
+    int RunSerial() const { return m_runSerial.load(); }
+    // Called on the main thread with the serial of the run that raised them.
+    void LimitReached(int runSerial);
+    void SingleShotDone(int runSerial);
+
+    int TimeLimitSeconds() const { return m_timeLimitSeconds; }
+    int CountLimit() const { return m_countLimit; }
+    TGatherMode Mode() const;
+    std::int64_t ReplayTotalMs() const { return m_replayTotal; }
+    double ReplayRate() const { return m_replayRate; }
+    QString SpeedHint() const;
+
+private:
+    bool connected() const;
+    // The collector-model and sensor checks shared by start and manual sampling.
+    bool refusedByCollectorOrSensors() const;
+    void refuseWithoutLink() const;
+    bool checkCalculators() const;
+    void askSaveBeforeRun();
+    void installFilterEvents();
+    void writeDiagnosticDumps();
+    void rebuildRule(const QStringList& rows);
+    TWorkBook* workbook() const;
+
+    TExpWindowParts& m_p;
+    QStringList m_intervals;
+    int m_timeLimitSeconds = 0;
+    int m_countLimit = 0;
+    std::atomic<int> m_runSerial{0};
+    std::vector<TaReplayInfo> m_replayRuns;
+    std::int64_t m_replayTotal = 0;
+    double m_replayRate = 1.0;
+    bool m_replayEnding = false;
+};
+
+} // namespace qlx

@@ -1,0 +1,164 @@
+#include "TSensorStrip.h"
+
+#include "TFilter.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uSensorDLL.h"
+#include "uSensorIDs.h"
+#include "uValueFormat.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace qlx {
+
+QColor ColorFromBgr(std::uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+TSensorStrip::TSensorStrip(QWidget* strip) : QObject(strip)
+{
+    auto* row = qobject_cast<QBoxLayout*>(strip->layout());
+    for (int n = 1; n <= 6; ++n) {
+        TChannelPanel& c = m_channels[n - 1];
+        c.panel = new QFrame(strip);
+        c.panel->setObjectName(QStringLiteral("plsensor%1").arg(n));
+        c.panel->setFixedSize(121, 50);
+        c.panel->setFrameShape(QFrame::Box);
+        c.panel->setAutoFillBackground(true);
+        c.panel->setProperty("Tag", n);
+        c.name = new QLabel(LangTexts().frmMain_NoSensor, c.panel);
+        c.name->setObjectName(QStringLiteral("csensor%1").arg(n));
+        c.name->setTextFormat(Qt::PlainText);
+        c.name->setGeometry(2, 1, 117, 16);
+        c.value = new QLabel(QStringLiteral("0.00"), c.panel);
+        c.value->setObjectName(QStringLiteral("cdata%1").arg(n));
+        c.value->setGeometry(2, 18, 117, 22);
+        QFont valueFont(QStringLiteral("Tahoma"));
+        valueFont.setPixelSize(19);
+        c.value->setFont(valueFont);
+        c.offset = new QLabel(QStringLiteral("99999.99"), c.panel);
+        c.offset->setObjectName(QStringLiteral("cBan%1").arg(n));
+        c.offset->setGeometry(70, 38, 50, 12);
+        QFont offsetFont(QStringLiteral("Tahoma"));
+        offsetFont.setPixelSize(11);
+        c.offset->setFont(offsetFont);
+        c.offset->setStyleSheet(QStringLiteral("color: red"));
+        c.offset->setAlignment(Qt::AlignRight);
+        setColor(c, kPanelColor);
+        if (row)
+            row->addWidget(c.panel);
+    }
+}
+
+void TSensorStrip::ShowSixChannels(bool on)
+{
+    m_channels[4].panel->setVisible(on);
+    m_channels[5].panel->setVisible(on);
+}
+
+void TSensorStrip::RelayForLongNames()
+{
+    for (TChannelPanel& c : m_channels) {
+        c.name->setGeometry(0, 1, 118, 27);
+        c.name->setWordWrap(true);
+        c.value->move(c.value->x(), 28);
+    }
+}
+
+void TSensorStrip::ClearCaptions()
+{
+    for (TChannelPanel& c : m_channels) {
+        c.value->clear();
+        c.name->clear();
+        c.offset->clear();
+    }
+}
+
+void TSensorStrip::setColor(TChannelPanel& c, std::uint32_t color)
+{
+    c.color = color;
+    QPalette pal = c.panel->palette();
+    pal.setColor(QPalette::Window, ColorFromBgr(color));
+    c.panel->setPalette(pal);
+}
+
+void TSensorStrip::Refresh(bool running)
+{
+    TSensorDLLDeclare* dll = App().SensorDll.get();
+    if (!dll || !dll->IsLoaded())
+        return;
+    const TGlobals& g = Globals();
+    const TSensorIDConstants& k = SensorIDs();
+    const TLanguageTexts& t = LangTexts();
+    const TTriggerSettings trigger = App().GlobalFilter ? App().GlobalFilter->Trigger() : TTriggerSettings{};
+
+    for (int n = 1; n <= 6; ++n) {
+        TChannelPanel& c = m_channels[n - 1];
+        const std::int32_t id = dll->GetChannelSensorID(n);
+
+        if (g.InterfaceType == 8 && n > 2) {
+            const bool sound = id == k.SensorID1 || id == k.SensorID62;
+            c.name->setStyleSheet(sound ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+            c.name->setToolTip(sound ? t.USoundLink12 : QString());
+        }
+
+        double lastValue = 0.0;
+        QString format;
+        bool showsValue = false;
+        if (id == 0) {
+            c.name->setText(t.frmMain_NoSensor);
+            c.value->clear();
+        } else if (id == k.PhotogateSensorID || id == k.DropCounterSensorID) {
+            QString name;
+            dll->SensorName(id, name);
+            c.name->setText(name);
+            c.value->clear();
+        } else {
+            QString name;
+            QString unit;
+            dll->SensorName(id, name);
+            dll->SensorUnitName(id, unit);
+            c.name->setText(unit.isEmpty() ? name : name + QLatin1Char('(') + unit + QLatin1Char(')'));
+            if (running) {
+                dll->FormatString(id, format);
+                lastValue = dll->GetChannelLastValue(n);
+                c.value->setText(FormatSensorValue(format, lastValue));
+                showsValue = true;
+            } else {
+                c.value->clear();
+            }
+        }
+        c.panel->setToolTip(c.name->text());
+
+        if (CheckZeroOffsetEntry(n, id)) {
+            setColor(c, kZeroedColor);
+            if (running) {
+                const double offset = ChannelZeroOffset(n);
+                c.offset->setText(ShortestDecimal(offset));
+                if (showsValue)
+                    c.value->setText(FormatSensorValue(format, lastValue - offset));
+            } else {
+                c.offset->clear();
+                c.value->clear();
+            }
+        } else {
+            setColor(c, kPanelColor);
+            c.offset->clear();
+        }
+
+        if (trigger.Enabled && trigger.Channel == n) {
+            setColor(c, kTriggerColor);
+            QString hint = c.name->text();
+            if (trigger.Rule == 0)
+                hint += t.UTrigger1 + ShortestDecimal(trigger.Threshold);
+            else if (trigger.Rule == 1)
+                hint += t.UTrigger2 + ShortestDecimal(trigger.Threshold);
+            c.panel->setToolTip(hint);
+        }
+    }
+}
+
+} // namespace qlx

@@ -1,0 +1,52 @@
+#pragma once
+
+// The six sensor panels of the experiment window's top strip: which sensor sits on
+// each channel, its live value while running, its zero offset and the trigger.
+// Main thread; the library's last values and the filter's trigger are read without a
+// lock (single word reads the acquisition thread writes).
+
+#include <QFrame>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+
+namespace qlx {
+
+class TSensorStrip : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kPanelColor = 0xF4E0BD;   // 0x00BBGGRR
+    static constexpr std::uint32_t kZeroedColor = 0x80FFFF;
+    static constexpr std::uint32_t kTriggerColor = 0xFFFF80;
+
+    struct TChannelPanel {
+        QFrame* panel = nullptr;    // plsensor<N>
+        QLabel* name = nullptr;     // csensor<N>
+        QLabel* value = nullptr;    // cdata<N>
+        QLabel* offset = nullptr;   // cBan<N>
+        std::uint32_t color = kPanelColor;
+    };
+
+    // Builds the six panels into `strip`'s layout (the caller places the rest).
+    explicit TSensorStrip(QWidget* strip);
+
+    const TChannelPanel& Channel(int n) const { return m_channels[n - 1]; }
+    TChannelPanel& Channel(int n) { return m_channels[n - 1]; }
+
+    // Panels 5 and 6 belong to the six-channel setting only.
+    void ShowSixChannels(bool on);
+    // Longer words (Russian): names wrap on two lines, values move down.
+    void RelayForLongNames();
+    void ClearCaptions();
+    void Refresh(bool running);
+
+private:
+    void setColor(TChannelPanel& c, std::uint32_t color);
+    std::array<TChannelPanel, 6> m_channels;
+};
+
+QColor ColorFromBgr(std::uint32_t bgr);
+
+} // namespace qlx

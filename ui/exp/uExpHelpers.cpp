@@ -1,0 +1,48 @@
+#include "uExpHelpers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace qlx {
+
+int& BusyDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+void MarkUnavailable(QWidget* control)
+{
+    if (!control)
+        return;
+    control->setProperty("qlxUnavailable", true);
+    control->setEnabled(false);
+}
+
+bool IsAvailable(const QWidget* control)
+{
+    return control && !control->property("qlxUnavailable").toBool();
+}
+
+void SetEnabledIfAvailable(QWidget* control, bool enabled)
+{
+    if (control)
+        control->setEnabled(enabled && IsAvailable(control));
+}
+
+void PumpWithoutInput(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (clock.elapsed() < ms)
+            QThread::msleep(5);
+    } while (clock.elapsed() < ms);
+}
+
+TBusyGuard::TBusyGuard() { ++BusyDepth(); }
+TBusyGuard::~TBusyGuard() { --BusyDepth(); }
+
+} // namespace qlx

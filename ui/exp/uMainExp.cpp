@@ -1,0 +1,618 @@
+#include "uMainExp.h"
+
+#include "TCalibrationLinkAdapter.h"
+#include "TExpViewWindowFactory.h"
+#include "TExpWindowParts.h"
+#include "TFilter.h"
+#include "TFrmEquation.h"
+#include "TFrmGrid.h"
+#include "TView.h"
+#include "TViewKinds.h"
+#include "uProcessAnimator.h"
+#include "uViewWindowsCreate.h"
+#include "TLayout.h"
+#include "TLayoutPages.h"
+#include "TRunControl.h"
+#include "TSensorStrip.h"
+#include "TUSBComm.h"
+#include "TViewThread.h"
+#include "TWorkBook.h"
+#include "TColumnManager.h"
+#include "TWorkbookProperty.h"
+#include "uAcquireParking.h"
+#include "uAppObjects.h"
+#include "uExpHelpers.h"
+#include "uGDMManage.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMainThread.h"
+#include "uMsgBox.h"
+#include "uPubFunction.h"
+#include "uSeams.h"
+#include "uSensorDLL.h"
+#include "uSensorIDs.h"
+#include "uZDManager.h"
+#include "uZipArchive.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace qlx {
+
+int& BusyDepth();
+
+namespace {
+TfMainExp* g_current = nullptr;
+TfMainExp::TWorkBookSetupFactory g_setupFactory;
+
+// A slot must never let an exception reach Qt's event loop.
+template <typename F>
+auto guarded(F f)
+{
+    return [f](auto&&...) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+}
+} // namespace
+
+TfMainExp::TfMainExp(QWidget* parent, const TExperimentHost& host)
+    : QWidget(parent), m_parts(std::make_unique<TExpWindowParts>(*this, host))
+{
+    setObjectName(QStringLiteral("fMainExp"));
+    g_current = this;
+    connectControls();
+}
+
+TfMainExp::~TfMainExp()
+{
+    try {
+        DoneExperiment();
+    } catch (...) {
+    }
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+TfMainExp* TfMainExp::Current() { return g_current; }
+bool TfMainExp::Busy() { return BusyDepth() > 0; }
+void TfMainExp::SetWorkBookSetupFactory(TWorkBookSetupFactory factory) { g_setupFactory = std::move(factory); }
+
+bool TfMainExp::Running() const { return m_parts->running; }
+bool TfMainExp::ReplayMode() const { return m_parts->replayMode; }
+
+void TfMainExp::connectControls()
+{
+    TExpWindowParts& p = *m_parts;
+    TRunControl* run = p.Run.get();
+    TLayoutPages* pages = p.Pages.get();
+    const auto click = [this](QPushButton* b, auto handler) {
+        connect(b, &QPushButton::clicked, this, guarded(handler));
+    };
+    click(p.btnStart, [run] { run->StartClicked(); });
+    click(p.btnPause, [run] { run->PauseClicked(); });
+    click(p.btnHand, [run] { run->HandClicked(); });
+    click(p.BtnStop, [run] { run->StopClicked(); });
+    click(p.btnToReplay, [run] { run->ToReplayClicked(); });
+    click(p.btnToCollect, [run] { run->ToCollectClicked(); });
+    click(p.ReplayStart, [run] { run->ReplayStartClicked(); });
+    click(p.ReplayPause, [run] { run->ReplayPauseClicked(); });
+    click(p.ReplayStop, [run] { run->ReplayStopClicked(); });
+    click(p.btnNew, [pages] { pages->NewLayoutClicked(); });
+    click(p.btnFast, [pages] { pages->QuickExperimentClicked(); });
+    click(p.btnSensors, [this] { sensorsClicked(); });
+    click(p.btnTolvane, [this] { sensorsClicked(); });
+    click(p.BtnVarEdit, [this] { varEditClicked(); });
+    click(p.btnFunc, [this] { funcClicked(); });
+    connect(p.rbTime, &QRadioButton::clicked, this, guarded([run] { run->TimeModeClicked(); }));
+    connect(p.rbCount, &QRadioButton::clicked, this, guarded([run] { run->CountModeClicked(); }));
+    connect(p.cbRule, &QComboBox::activated, this, guarded([run] { run->RuleChanged(); }));
+    connect(p.cbShowFreq, &QComboBox::activated, this, guarded([run] { run->IntervalChanged(); }));
+    connect(p.replayspeedctrl, &QSlider::valueChanged, this, guarded([run] { run->SpeedChanged(); }));
+
+    connect(p.TimerRefreshSensor, &QTimer::timeout, this, guarded([this] { refreshSensorTick(); }));
+    connect(p.TimerReflash, &QTimer::timeout, this, guarded([this] { reflashTick(); }));
+    connect(p.TimerHFS, &QTimer::timeout, this, guarded([this] { hfsTick(); }));
+    connect(p.TimerReplay, &QTimer::timeout, this, guarded([run] { run->ReplayTimerTick(); }));
+    connect(p.TimerCloseLayputPanel, &QTimer::timeout, this, guarded([pages] { pages->CloseFreePanel(); }));
+
+    connect(p.pgcLayouts, &QTabWidget::tabCloseRequested, this, [pages](int i) {
+        try {
+            pages->CloseTab(i);
+        } catch (...) {
+        }
+    });
+    connect(p.pgcLayouts, &QTabWidget::currentChanged, this, guarded([pages] { pages->TabChanged(); }));
+    connect(p.pgcLayouts->tabBar(), &QTabBar::tabBarDoubleClicked, this,
+            guarded([pages] { pages->RenameLayoutTab(); }));
+
+    connect(p.AcShowCaption, &QAction::triggered, this, [this](bool on) { ShowCaption(on); });
+    connect(p.AcShowSensors, &QAction::triggered, this, [this](bool on) { ShowSensors(on); });
+    connect(p.AcShowControlPanel, &QAction::triggered, this, [this](bool on) { ShowControlPanel(on); });
+    connect(p.AcShowAll, &QAction::triggered, this, [this] { ShowAllBars(); });
+    connect(p.AcHideAll, &QAction::triggered, this, [this] { HideAllBars(); });
+    connect(p.NReArrange, &QAction::triggered, this, guarded([pages] { pages->ReArrange(); }));
+
+    p.WebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(p.WebBrowser, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PopupMenu1"));
+        menu.addAction(QStringLiteral("Zelt Okavi V8.5"));
+        QTextBrowser* browser = m_parts->WebBrowser;
+        const QPoint where = browser->rect().contains(at) ? at : QPoint(1, 1);
+        menu.exec(browser->mapToGlobal(where));
+    });
+}
+
+// ---- set-up and tear-down --------------------------------------------------------
+
+void TfMainExp::Setup()
+{
+    TExpWindowParts& p = *m_parts;
+    if (p.setUp)
+        return;
+    TBusyGuard busy;
+    QPointer<TfMainExp> self(this);
+    p.setUp = true;
+    p.done = false;
+    TAppObjects& app = App();
+    TGlobals& g = Globals();
+
+    // 1
+    p.PauseHandStack->setCurrentWidget(p.btnHand);
+    // 2
+    app.CurrentWorkBook = g_setupFactory ? std::make_unique<TWorkBook>(this, g_setupFactory())
+                                         : std::make_unique<TWorkBook>(this);
+    app.CurrentWorkBook->SetExperimentWindow(this);
+    app.CurrentWorkBook->SetWindowFactory(p.Factory.get());
+    // 3
+    p.pgcLayouts->setTabVisible(p.pgcLayouts->indexOf(p.tabHelp), false);
+    p.pgcLayouts->setTabVisible(p.pgcLayouts->indexOf(p.tabReport), false);
+    p.replayMode = false;
+    // 4
+    const std::pair<QWidget*, const char*> hints[] = {
+        {p.ReplayStart, "(F1)"}, {p.ReplayPause, "(F2)"}, {p.ReplayStop, "(F3)"}, {p.btnToCollect, "(F4)"},
+        {p.btnFast, "(F1)"},     {p.btnNew, "(F2)"},      {p.btnLine, "(F3)"},    {p.btnFunc, "(F4)"},
+        {p.BtnVarEdit, "(F5)"},  {p.btnStart, "(F6)"},    {p.btnPause, "(F7)"},   {p.btnHand, "(F7)"},
+        {p.BtnStop, "(F8)"},     {p.btnReport, "(F9)"},   {p.btnMould, "(F10)"},  {p.btnToReplay, "(F11)"}};
+    for (const auto& [control, key] : hints) {
+        auto* b = static_cast<QPushButton*>(control);
+        b->setToolTip(b->text() + QLatin1String(key));
+    }
+    // 5
+    p.Strip->ShowSixChannels(g.InterfaceType == 8);
+    // 6: the report editor arrives with its own window; its sheet stays hidden.
+    // 7
+    LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
+    // 8
+    if (g.LanguageIndex == 2)
+        p.Strip->RelayForLongNames();
+    // 9
+    p.Run->FillIntervalList();
+    // 10
+    if (TUSBComm* link = app.LinkObject.get()) {
+        // A lost line may be noticed by the acquisition thread: widgets are touched
+        // on the main thread only.
+        link->SetOnLinkState([self](TQLXComm*, bool connected) {
+            RunOnMainThread([self, connected] {
+                if (self)
+                    self->LinkStateChanged(connected);
+            });
+        });
+        link->SendConnect();
+        LinkStateChanged(link->Connected());
+    } else {
+        LinkStateChanged(false);
+    }
+    if (!self)
+        return;
+    // 11
+    p.firstRun = true;
+    p.paused = false;
+    if (app.CurrentWorkBook->Acquisition())
+        app.CurrentWorkBook->Acquisition()->RequestStop();
+    app.CurrentWorkBook->ResumeDataThread();
+    PumpWithoutInput(50);
+    if (!self)
+        return;
+    p.TimerRefreshSensor->start();
+    p.Run->TimeModeClicked();
+    if (app.GdmManager)
+        app.GdmManager->ClearCalculators();
+    if (app.ZdManager)
+        app.ZdManager->ClearCalculators();
+    PumpWithoutInput(1000);
+    if (!self)
+        return;
+    // 12
+    p.running = false;
+    p.Run->UpdateButtons();
+    p.btnToReplay->setEnabled(false);
+    // 13
+    p.Strip->ClearCaptions();
+}
+
+void TfMainExp::DoneExperiment()
+{
+    TExpWindowParts& p = *m_parts;
+    if (!p.setUp || p.done)
+        return;
+    TBusyGuard busy;
+    p.done = true;
+    TAppObjects& app = App();
+    p.TimerRefreshSensor->stop();
+    p.TimerReflash->stop();
+    p.TimerHFS->stop();
+    p.TimerReplay->stop();
+    p.TimerCloseLayputPanel->stop();
+    Globals().RestartRequested = false;
+    if (TWorkBook* wb = app.CurrentWorkBook.get()) {
+        wb->StopAcquisition();
+        // The link is the acquisition thread's until it has parked.
+        WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
+    }
+    if (app.GlobalFilter) {
+        app.GlobalFilter->SetOnLimitReached({});
+        app.GlobalFilter->SetOnSingleShotDone({});
+    }
+    if (TUSBComm* link = app.LinkObject.get()) {
+        link->SetOnLinkState({});
+        link->SendCommand(10);
+    }
+    app.CurrentWorkBook.reset();
+    ResetExperimentObjects();
+    try {
+        p.WebBrowser->clear();
+    } catch (...) {
+    }
+}
+
+// ---- timers ------------------------------------------------------------------------
+
+void TfMainExp::refreshSensorTick()
+{
+    TExpWindowParts& p = *m_parts;
+    TAppObjects& app = App();
+    TWorkBook* wb = app.CurrentWorkBook.get();
+    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition())))
+        app.LinkObject->Drain();
+    RefreshSensorStrip();
+    const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
+    SetEnabledIfAvailable(p.btnFast, !p.running && columns);
+    // The acquisition thread runs through a whole run, pauses and single shots
+    // included; parked at two ticks in a row it has ended the run by an error. Stop as
+    // the user would, and say why.
+    const bool parked = p.running && wb && AcquisitionParked(wb->Acquisition());
+    p.parkedTicks = parked ? p.parkedTicks + 1 : 0;
+    if (p.parkedTicks >= 2) {
+        p.parkedTicks = 0;
+        const QString error = AcquisitionError(wb->Acquisition());
+        p.BtnStop->click();
+        if (!error.isEmpty())
+            ShowError(error);
+    }
+}
+
+void TfMainExp::reflashTick()
+{
+    if (TWorkBook* wb = CurrentWorkBook())
+        wb->ViewThread().RefreshNow();
+}
+
+void TfMainExp::hfsTick()
+{
+    TSensorDLLDeclare* dll = App().SensorDll.get();
+    if (!dll || !dll->IsLoaded())
+        return;
+    for (int n = 1; n <= 6; ++n) {
+        if (dll->GetChannelSensorID(n) == SensorIDs().SensorID67)
+            dll->ReSet(n);
+    }
+}
+
+void TfMainExp::RefreshSensorStrip()
+{
+    m_parts->Strip->Refresh(m_parts->running);
+}
+
+// ---- link state ----------------------------------------------------------------------
+
+void TfMainExp::drawPortImage(int state)
+{
+    // 0 serial down, 1 serial up (setting 2), 2 USB down, 3 USB up (settings 1 and 9).
+    QPixmap picture(40, 40);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool up = state == 1 || state == 3;
+    painter.setBrush(up ? QColor(0x3C, 0xB3, 0x71) : QColor(0xC0, 0x39, 0x2B));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(4, 4, 32, 32));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(4, 4, 32, 32), Qt::AlignCenter, state >= 2 ? QStringLiteral("USB") : QStringLiteral("COM"));
+    painter.end();
+    m_parts->imgPort->setPixmap(picture);
+    m_parts->imgPort->setProperty("PortState", state);
+}
+
+void TfMainExp::LinkStateChanged(bool connected)
+{
+    TExpWindowParts& p = *m_parts;
+    const int type = Globals().InterfaceType;
+    TUSBComm* link = App().LinkObject.get();
+    if (!connected || !link) {
+        if (type == 1 || type == 9)
+            drawPortImage(2);
+        else if (type == 2)
+            drawPortImage(0);
+        if (p.running)
+            p.BtnStop->click();
+    } else {
+        QPointer<TfMainExp> self(this);
+        link->SendCommand(3);
+        p.TimerRefreshSensor->start();
+        link->Drain();
+        if (type == 1 || type == 9)
+            drawPortImage(3);
+        else if (type == 2)
+            drawPortImage(1);
+        PumpWithoutInput(80);
+        if (!self || !App().LinkObject)
+            return;
+        link->SendCommand(12);
+        p.TimerRefreshSensor->start();
+        link->Drain();
+    }
+    p.Run->UpdateButtons();
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+bool TfMainExp::HandleKey(int key)
+{
+    if (Busy())
+        return false;
+    TExpWindowParts& p = *m_parts;
+    QPushButton* target = nullptr;
+    if (p.replayMode) {
+        switch (key) {
+        case Qt::Key_F1: target = p.ReplayStart; break;
+        case Qt::Key_F2: target = p.ReplayPause; break;
+        case Qt::Key_F3: target = p.ReplayStop; break;
+        case Qt::Key_F4: target = p.btnToCollect; break;
+        default: return false;
+        }
+    } else {
+        switch (key) {
+        case Qt::Key_F1: target = p.btnFast; break;
+        case Qt::Key_F2: target = p.btnNew; break;
+        case Qt::Key_F3: target = p.btnLine; break;
+        case Qt::Key_F4: target = p.btnFunc; break;
+        case Qt::Key_F5: target = p.BtnVarEdit; break;
+        case Qt::Key_F6: target = p.btnStart; break;
+        case Qt::Key_F7: {
+            TFilter* filter = App().GlobalFilter.get();
+            target = p.running && filter && !filter->SingleShot() ? p.btnPause : p.btnHand;
+            break;
+        }
+        case Qt::Key_F8: target = p.BtnStop; break;
+        case Qt::Key_F9: target = p.btnReport; break;
+        case Qt::Key_F10: target = p.btnMould; break;
+        case Qt::Key_F11: target = p.btnToReplay; break;
+        default: return false;
+        }
+    }
+    // A button hidden on its own (not with a bar the user folded away) is not the
+    // user's to press, whatever its enabled state says.
+    const bool stacked = target == p.btnPause || target == p.btnHand;
+    if (target->isEnabled() && (stacked || !target->isHidden()))
+        target->click();
+    return true;
+}
+
+// ---- start-window parts ----------------------------------------------------------------
+
+void TfMainExp::RenameExperiment()
+{
+    TExpWindowParts& p = *m_parts;
+    TWorkBook* wb = CurrentWorkBook();
+    if (!wb || !p.HostExperimentName)
+        return;
+    const std::optional<QString> text = InputBoxes().GetText(this, LangTexts().UMain_DLG_EDIT,
+                                                             LangTexts().UMain_DLG_ExprName, p.HostExperimentName->text());
+    if (!text)
+        return;
+    const QString name = text->trimmed();
+    wb->Property().Name = name;
+    if (p.HostExperimentName)
+        p.HostExperimentName->setText(name);
+}
+
+void TfMainExp::LoadTitleLogo(const QString& member)
+{
+    TExpWindowParts& p = *m_parts;
+    const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
+    if (!p.HostTitleImage || !QFileInfo::exists(archive))
+        return;
+    QTemporaryDir folder(Globals().TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/logo-XXXXXX")
+                                                    : Globals().TmpDir + QStringLiteral("logo-XXXXXX"));
+    if (!folder.isValid())
+        return;
+    try {
+        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'));
+    } catch (...) {
+        return;
+    }
+    QPixmap picture;
+    if (picture.load(folder.filePath(member)) && p.HostTitleImage)
+        p.HostTitleImage->setPixmap(picture);
+}
+
+void TfMainExp::ResizeSplitPanels() { m_parts->Pages->ResizeSplitPanels(); }
+
+void TfMainExp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_parts->Pages)
+        m_parts->Pages->ResizeSplitPanels();
+}
+
+void TfMainExp::contextMenuEvent(QContextMenuEvent* event)
+{
+    TExpWindowParts& p = *m_parts;
+    TLayout* layout = p.Pages->ActiveLayout();
+    const bool normal = layout && layout->Type.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
+    p.PopSeparator->setVisible(normal);
+    p.NReArrange->setVisible(normal);
+    p.AcShowCaption->setChecked(CaptionShown());
+    p.AcShowSensors->setChecked(SensorsShown());
+    p.AcShowControlPanel->setChecked(ControlPanelShown());
+    p.PopMain->popup(event->globalPos());
+}
+
+// ---- view toggles ------------------------------------------------------------------------
+
+bool TfMainExp::CaptionShown() const
+{
+    return m_parts->HostTitlePanel && !m_parts->HostTitlePanel->isHidden();
+}
+bool TfMainExp::SensorsShown() const { return !m_parts->PnlSensors->isHidden(); }
+bool TfMainExp::ControlPanelShown() const
+{
+    return !m_parts->PnlControlPanel->isHidden() || !m_parts->PnlReplayPanel->isHidden();
+}
+
+void TfMainExp::ShowCaption(bool on)
+{
+    if (m_parts->HostTitlePanel)
+        m_parts->HostTitlePanel->setVisible(on);
+    m_parts->AcShowCaption->setChecked(on);
+}
+
+void TfMainExp::ShowSensors(bool on)
+{
+    m_parts->PnlSensors->setVisible(on);
+    // The strip lives in this window's own column under the start window's title
+    // bar, so it returns to its place at the top whenever it is shown again.
+    m_parts->AcShowSensors->setChecked(on);
+}
+
+void TfMainExp::ShowControlPanel(bool on)
+{
+    TExpWindowParts& p = *m_parts;
+    p.PnlControlPanel->setVisible(on && !p.replayMode);
+    p.PnlReplayPanel->setVisible(on && p.replayMode);
+    p.AcShowControlPanel->setChecked(on);
+}
+
+void TfMainExp::ShowAllBars()
+{
+    ShowCaption(true);
+    ShowSensors(true);
+    ShowControlPanel(true);
+}
+
+void TfMainExp::HideAllBars()
+{
+    ShowCaption(false);
+    ShowSensors(false);
+    m_parts->PnlControlPanel->hide();
+    m_parts->PnlReplayPanel->hide();
+    m_parts->AcShowControlPanel->setChecked(false);
+}
+
+// ---- dialog buttons ----------------------------------------------------------------------
+
+void TfMainExp::sensorsClicked()
+{
+    TExpWindowParts& p = *m_parts;
+    TAppObjects& app = App();
+    if (!p.btnSensors->isEnabled() || !app.SensorDll || !app.SensorDll->IsLoaded())
+        return;
+    p.TimerRefreshSensor->stop();
+    app.SensorDll->SetQlxcomm(app.CalibrationLink.get());
+    app.SensorDll->SensorSet();
+    p.TimerRefreshSensor->start();
+}
+
+void TfMainExp::funcClicked()
+{
+    TWorkBook* wb = CurrentWorkBook();
+    if (!m_parts->btnFunc->isEnabled() || !wb)
+        return;
+    TFrmEquation dialog(*wb, this);
+    ExecModal(dialog);
+}
+
+void TfMainExp::varEditClicked()
+{
+    TExpWindowParts& p = *m_parts;
+    TWorkBook* wb = CurrentWorkBook();
+    if (!p.BtnVarEdit->isEnabled() || !wb)
+        return;
+    QPointer<TfMainExp> self(this);
+    std::unique_ptr<TFrmGrid> editor = CreateVariableEditor(this);
+    p.Pages->SetVariableEditorHost(VariableEditorHost(*editor));
+    // The temporary view is deleted by name afterwards: give it one no other view has.
+    QString name = QStringLiteral("GridEditForm");
+    while (wb->FindView(name))
+        name = QStringLiteral("GridEditForm_") + NewGuidString();
+    std::unique_ptr<TView> view = wb->NewView();
+    view->Type = kViewTypeGrid;
+    view->LayoutIndex = ILayoutForm::kVariableEditorLayout;
+    view->Position = QStringLiteral("FULL");
+    view->Name = name;
+    TView* added = nullptr;
+    {
+        TBusyGuard busy;
+        TfProcessAnimator animator(this);
+        animator.show();
+        added = wb->AddView(std::move(view));
+        PumpWithoutInput(0);
+    }
+    if (added)
+        RunVariableEditor(*editor, *added);
+    if (!self)
+        return;
+    p.Pages->SetVariableEditorHost(nullptr);
+    if (TWorkBook* still = CurrentWorkBook()) {
+        if (TView* v = still->FindView(name))
+            v->FreeForm();
+        still->DeleteView(name);
+    }
+}
+
+// ---- ILayoutForm ---------------------------------------------------------------------------
+
+void TfMainExp::AddLayoutPage(TLayout& layout) { m_parts->Pages->BuildLayoutPage(layout); }
+void TfMainExp::AddPanel(TLayout& layout, TLayoutPanelInfo& panel) { m_parts->Pages->CreateFreePanel(layout, panel); }
+void TfMainExp::PlaceView(TViewForm& window, int layoutIndex, const QString& position)
+{
+    m_parts->Pages->PlaceView(window, layoutIndex, position);
+}
+bool TfMainExp::RemoveLayoutPage(const QString&) { return false; }
+void TfMainExp::StorePanelGeometry() { m_parts->Pages->StorePanelGeometry(); }
+void TfMainExp::StoreSplitPositions() { m_parts->Pages->StoreSplitPositions(); }
+void TfMainExp::ApplyStoredSampling() { m_parts->Run->ApplyStoredSampling(); }
+
+} // namespace qlx

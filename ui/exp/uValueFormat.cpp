@@ -1,0 +1,23 @@
+#include "uValueFormat.h"
+
+#include "uFormatFloat.h"
+
+#include <cmath>
+
+namespace qlx {
+
+QString FormatSensorValue(const QString& format, double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    return FormatFloat(format, value);
+}
+
+QString ShortestDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0);
+}
+
+} // namespace qlx

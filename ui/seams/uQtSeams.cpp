@@ -1,0 +1,80 @@
+#include "uSeams.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+
+#include "uPrompt.h"
+
+namespace qlx {
+
+namespace {
+
+class TQtFileDialogs : public IFileDialogs {
+public:
+    QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    }
+    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+    QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+    QColor GetColor(QWidget* parent, const QColor& initial, const QString& caption) override
+    {
+        return QColorDialog::getColor(initial, parent, caption);
+    }
+};
+
+class TQtInputBoxes : public IInputBoxes {
+public:
+    // Text and whole numbers go through the program's own prompt (trimmed text,
+    // bounds only when min < max).
+    std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) override
+    {
+        QString text = initial;
+        return InputText(caption, prompt, text, parent) ? std::optional<QString>(text) : std::nullopt;
+    }
+    std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min, int max) override
+    {
+        int value = 0;
+        return InputInteger(caption, prompt, initial, min, max, value, parent) ? std::optional<int>(value) : std::nullopt;
+    }
+    std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, int current) override
+    {
+        bool ok = false;
+        const QString item = QInputDialog::getItem(parent, caption, prompt, items, current, false, &ok);
+        return ok ? std::optional<QString>(item) : std::nullopt;
+    }
+};
+
+class TQtModalDialogs : public IModalDialogs {
+public:
+    int Exec(QDialog& dialog) override { return dialog.exec(); }
+};
+
+TQtFileDialogs g_qtFiles;
+TQtInputBoxes g_qtInputs;
+TQtModalDialogs g_qtModal;
+IFileDialogs* g_files = nullptr;
+IInputBoxes* g_inputs = nullptr;
+IModalDialogs* g_modal = nullptr;
+
+} // namespace
+
+void SetFileDialogs(IFileDialogs* dialogs) { g_files = dialogs; }
+void SetInputBoxes(IInputBoxes* boxes) { g_inputs = boxes; }
+void SetModalDialogs(IModalDialogs* dialogs) { g_modal = dialogs; }
+IFileDialogs& FileDialogs() { return g_files ? *g_files : g_qtFiles; }
+IInputBoxes& InputBoxes() { return g_inputs ? *g_inputs : g_qtInputs; }
+IModalDialogs& ModalDialogs() { return g_modal ? *g_modal : g_qtModal; }
+
+} // namespace qlx

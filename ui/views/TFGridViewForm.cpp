@@ -1,0 +1,444 @@
+#include "TFGridViewForm.h"
+
+#include "TColumnManager.h"
+#include "TFrmCustomGrid.h"
+#include "TFrmEquation.h"
+#include "TFrmGridCol.h"
+#include "TGridModel.h"
+#include "TGridSerie.h"
+#include "TView.h"
+#include "TViewForm.h"
+#include "TViewThread.h"
+#include "TWorkBook.h"
+#include "uGlobal.h"
+#include "uGridCellEdit.h"
+#include "uGridExport.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+#include "uNumberText.h"
+#include "uPubFunction.h"
+#include "uSensorIDs.h"
+#include "uSeams.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <QFileInfo>
+
+#include <limits>
+#include <mutex>
+
+namespace qlx {
+
+namespace {
+
+QColor ColorOfBgr(std::uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// Typed cell values: digits with "." or "," and at most `decimals` decimals; empty
+// is allowed (it deletes the value).
+class TCellValidator : public QValidator {
+public:
+    TCellValidator(int decimals, QObject* parent) : QValidator(parent)
+    {
+        const QString fraction = decimals > 0 ? QStringLiteral("([.,]\\d{0,%1})?").arg(decimals) : QString();
+        m_pattern.setPattern(QStringLiteral("^\\s*[+-]?\\d*") + fraction + QStringLiteral("([eE][+-]?\\d*)?\\s*$"));
+    }
+    State validate(QString& input, int&) const override
+    {
+        if (input.trimmed().isEmpty())
+            return Acceptable;
+        if (!m_pattern.match(input).hasMatch())
+            return Invalid;
+        return ParseStrictNumber(input) ? Acceptable : Intermediate;
+    }
+
+private:
+    QRegularExpression m_pattern;
+};
+
+class TCellDelegate : public QStyledItemDelegate {
+public:
+    TCellDelegate(TGridModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("inplaceEdit"));
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignCenter);
+        const int variable = index.column() - 2;
+        const QString format = variable >= 0 && variable < m_model.VariableCount() ? m_model.Column(variable).Format
+                                                                                    : QString();
+        int decimals = 4;
+        if (format == QStringLiteral("0"))
+            decimals = 0;
+        else if (format == QStringLiteral("0.0"))
+            decimals = 1;
+        else if (format == QStringLiteral("0.00"))
+            decimals = 2;
+        else if (format == QStringLiteral("0.000"))
+            decimals = 3;
+        edit->setValidator(new TCellValidator(decimals, edit));
+        return edit;
+    }
+    // Background, then the text centred on one line inside a 2-pixel margin: no
+    // style machinery per cell, so a screen of cells repaints quickly.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state.testFlag(QStyle::State_Selected) &&
+                              (!option.widget || option.widget->hasFocus());
+        QColor back = option.palette.color(QPalette::Base);
+        if (selected) {
+            back = option.palette.color(QPalette::Highlight);
+        } else if (const QVariant fill = index.data(Qt::BackgroundRole); fill.isValid()) {
+            back = fill.value<QBrush>().color();
+        }
+        painter->fillRect(option.rect, back);
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+        painter->drawText(option.rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect.adjusted(1, 1, -1, -1));
+    }
+
+private:
+    TGridModel& m_model;
+};
+
+QToolButton* ToolButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FGridViewForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->setSpacing(2);
+    m_colSet = ToolButton(bar, QStringLiteral("spColSet"), QStringLiteral("数据列选择..."), QStyle::SP_FileDialogDetailedView);
+    m_export = ToolButton(bar, QStringLiteral("spExportExcel"), QStringLiteral("保存为Excel..."), QStyle::SP_DialogSaveButton);
+    m_func = ToolButton(bar, QStringLiteral("spFunc"), QStringLiteral("公式编辑"), QStyle::SP_FileDialogContentsView);
+    m_func->setText(QStringLiteral("f(x)"));
+    m_func->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_add = ToolButton(bar, QStringLiteral("spAdd"), QStringLiteral("增加变量"), QStyle::SP_FileDialogNewFolder);
+    m_add->setText(QStringLiteral("+"));
+    m_add->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_del = ToolButton(bar, QStringLiteral("SpDel"), QStringLiteral("删除变量"), QStyle::SP_TrashIcon);
+    m_del->setText(QStringLiteral("−"));
+    m_del->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QToolButton* button : {m_colSet, m_export, m_func, m_add, m_del})
+        barLayout->addWidget(button);
+    barLayout->addStretch(1);
+    m_status = new QLabel(bar);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setText(QStringLiteral("只显示前 %1 行。").arg(TGridModel::kMaxGridRows));
+    m_status->setVisible(false);
+    barLayout->addWidget(m_status);
+    layout->addWidget(bar);
+    m_func->setVisible(false);
+    m_add->setVisible(false);
+    m_del->setVisible(false);
+
+    m_model = new TGridModel(this);
+    m_model->SetFixedColor(ColorOfBgr(SkinBackgroundColor()));
+    m_model->SetCommit([this](int row, int column, const QString& text) { CommitCell(row, column, text); });
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DataGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new TCellDelegate(*m_model, m_grid));
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_model, &TGridModel::RowsCutChanged, this, &TFGridViewForm::ShowCut);
+    connect(m_colSet, &QToolButton::clicked, this, &TFGridViewForm::ChooseColumns);
+    connect(m_export, &QToolButton::clicked, this, &TFGridViewForm::ExportTable);
+    connect(m_func, &QToolButton::clicked, this, &TFGridViewForm::EditFormulas);
+    connect(m_add, &QToolButton::clicked, this, &TFGridViewForm::AddVariable);
+    connect(m_del, &QToolButton::clicked, this, &TFGridViewForm::DeleteVariables);
+}
+
+TFGridViewForm::~TFGridViewForm() = default;
+
+void TFGridViewForm::Dock(QObject* parent)
+{
+    auto* widget = qobject_cast<QWidget*>(parent);
+    if (!widget)
+        return;
+    setParent(widget);
+    QLayout* layout = widget->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(this);
+    show();
+}
+
+void TFGridViewForm::SetView(TView* view, TWorkBook* workbook)
+{
+    m_view = view;
+    m_workbook = workbook;
+}
+
+int TFGridViewForm::AddColumns(TGridSerie& serie)
+{
+    m_serie = &serie;
+    RebuildFromSeries();
+    return 0;
+}
+
+void TFGridViewForm::RebuildFromSeries()
+{
+    std::vector<TGridColumnSpec> columns;
+    bool photogate = false;
+    const TViewData* reader = m_serie ? m_serie->Reader() : nullptr;
+    const int count = reader ? reader->ColumnCount() : 0;
+    for (int c = 0; c < count; ++c) {
+        const QString key = c < m_serie->GridColumns.size() ? m_serie->GridColumns[c] : QString();
+        TGridColumnSpec spec;
+        spec.Key = key;
+        const TColumnPtr column = m_workbook ? m_workbook->FindColumn(reader->GetVarName(c)) : nullptr;
+        const QString name = column ? column->Name() : QString();
+        if (reader->GetSensorId(c) == SensorIDs().PhotogateSensorID) {
+            photogate = true;
+            spec.Header = CaptionWithUnit(name, QString(), key);
+        } else {
+            spec.Header = CaptionWithUnit(name, reader->GetUnit(c), key);
+        }
+        spec.Format = m_workbook ? m_workbook->GetFormatStr(key) : QStringLiteral("0.0000");
+        spec.UserEdited = !reader->GetSyncVarName(c).isEmpty();
+        columns.push_back(spec);
+    }
+    m_model->SetColumns(columns, photogate);
+    m_grid->horizontalHeader()->resizeSection(0, 60);
+}
+
+void TFGridViewForm::AppendData(const TMDRealArray& rows)
+{
+    m_model->Append(rows);
+}
+
+void TFGridViewForm::ClearGrid()
+{
+    m_model->Clear();
+}
+
+void TFGridViewForm::ShowCut(bool cut)
+{
+    m_status->setVisible(cut);
+}
+
+void TFGridViewForm::SetEditable(bool editable)
+{
+    m_editable = editable;
+    m_model->SetEditable(editable);
+    m_colSet->setVisible(!editable);
+    m_func->setVisible(editable);
+    m_add->setVisible(editable);
+    m_del->setVisible(editable);
+    if (editable)
+        ShowAllColumns();
+}
+
+void TFGridViewForm::EnsureSeries()
+{
+    if (m_serie || !m_view || !m_workbook)
+        return;
+    auto serie = std::make_unique<TGridSerie>(m_workbook->Columns());
+    serie->Index = 0;
+    // Adding the series hands it to AddColumns, which keeps it.
+    m_view->AddSerie(std::move(serie));
+}
+
+void TFGridViewForm::Reload()
+{
+    if (!m_view || !m_serie)
+        return;
+    std::lock_guard guard(m_view->Lock());
+    m_serie->Bind();
+    RebuildFromSeries();
+    m_serie->FetchData(m_view->Form());
+}
+
+void TFGridViewForm::ShowAllColumns()
+{
+    EnsureSeries();
+    if (!m_view || !m_serie || !m_workbook)
+        return;
+    {
+        std::lock_guard guard(m_view->Lock());
+        QStringList keys;
+        for (const TColumnListEntry& entry : m_workbook->Columns().GetColumnList())
+            keys << entry.Column->VarName();
+        m_serie->GridColumns = keys;
+    }
+    Reload();
+}
+
+void TFGridViewForm::ChooseColumns()
+{
+    if (!m_workbook || !m_view)
+        return;
+    EnsureSeries();
+    if (!m_serie)
+        return;
+    TFrmCustomGrid chooser(this);
+    std::vector<TFrmCustomGrid::Entry> entries;
+    for (const TColumnListEntry& entry : m_workbook->Columns().GetColumnList())
+        entries.push_back({entry.Text, entry.Column->VarName()});
+    chooser.SetEntries(entries, true);
+    chooser.Tick(m_serie->GridColumns);
+    if (ExecModal(chooser) != QDialog::Accepted)
+        return;
+    {
+        std::lock_guard guard(m_view->Lock());
+        m_serie->GridColumns = chooser.Ticked();
+    }
+    Reload();
+}
+
+void TFGridViewForm::AddVariable()
+{
+    if (!m_workbook)
+        return;
+    TFrmGridCol dialog(*m_workbook, this);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return;
+    m_workbook->AddColumn(dialog.Info(), true);
+    ShowAllColumns();
+}
+
+void TFGridViewForm::DeleteVariables()
+{
+    if (!m_workbook || !m_view)
+        return;
+    TFrmCustomGrid chooser(this);
+    std::vector<TFrmCustomGrid::Entry> entries;
+    for (const TColumnListEntry& entry : m_workbook->Columns().GetColumnList()) {
+        if (!entry.Column->SyncVarName().isEmpty())
+            entries.push_back({entry.Text, entry.Column->VarName()});
+    }
+    chooser.SetEntries(entries, false);
+    const QStringList doomed = ExecModal(chooser) == QDialog::Accepted ? chooser.Ticked() : QStringList();
+    EnsureSeries();
+    // The table lets go of every column before any goes.
+    if (m_serie) {
+        std::lock_guard guard(m_view->Lock());
+        m_serie->GridColumns.clear();
+        m_serie->Bind();
+        RebuildFromSeries();
+    }
+    for (const QString& varName : doomed) {
+        // A variable a formula reads stays, as in the formula editor.
+        QString users;
+        if (m_workbook->Columns().FindFormulaUsers(varName, users)) {
+            ShowWarning(users + LangTexts().UVarNameNotbeDeleted);
+            continue;
+        }
+        m_workbook->DeleteColumn(varName);
+    }
+    ShowAllColumns();
+}
+
+void TFGridViewForm::EditFormulas()
+{
+    if (!m_workbook)
+        return;
+    TFrmEquation editor(*m_workbook, this);
+    ExecModal(editor);
+    ShowAllColumns();
+}
+
+void TFGridViewForm::ExportTable()
+{
+    QString fileName = FileDialogs().GetSaveFileName(this, QStringLiteral("保存为Excel..."), QString(),
+                                                     QStringLiteral("Microsoft Excel (*.xls)"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xls");
+    const int rows = SaveGridAsText(fileName, *m_model);
+    if (rows < 0) {
+        ShowError(LangTexts().USaveError);
+        return;
+    }
+    QString text = LangTexts().frmMain_SaveOK + QStringLiteral("\n") + QStringLiteral("已保存 %1 行。").arg(rows);
+    if (m_model->RowsCut())
+        text += QStringLiteral("\n") + m_status->text();
+    ShowInfo(text);
+}
+
+void TFGridViewForm::CommitCell(int row, int column, const QString& text)
+{
+    const int variable = column - 2;
+    if (!m_workbook || variable < 0 || variable >= m_model->VariableCount())
+        return;
+    const TColumnPtr target = m_workbook->FindColumn(ParseViewKey(m_model->Column(variable).Key.toLower()).VarName);
+    if (!target || target->SyncVarName().isEmpty())
+        return;
+    const TCellEdit result = CommitCellValue(*target, m_model->RowKey(row), text);
+    if (result == TCellEdit::Nothing)
+        return;
+    if (result == TCellEdit::Stored)
+        m_model->SetCellValue(row, column, *ParseStrictNumber(text.trimmed()));
+    else
+        m_model->SetCellValue(row, column, std::numeric_limits<double>::quiet_NaN());
+    // Reloading empties the model: never from inside the editor's commit.
+    if (m_reloadQueued)
+        return;
+    m_reloadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadQueued = false;
+        if (!m_workbook)
+            return;
+        m_workbook->Columns().RecalculateAll();
+        m_workbook->UpdateViews();
+        m_workbook->ViewThread().RefreshNow();
+        if (m_view && m_serie) {
+            std::lock_guard guard(m_view->Lock());
+            m_serie->FetchData(m_view->Form());
+        }
+    });
+}
+
+} // namespace qlx

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "IViewWindows.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+class QToolButton;
+
+namespace qlx {
+
+class TGridModel;
+class TGridSerie;
+
+// The data table of a "GRID" view: a row number, the time and one column per
+// variable, filled as rows arrive. In the variable editor it is editable: user
+// variables are added, deleted and typed into cell by cell.
+//
+// Threads: main thread only (the view's delivery queue brings rows here).
+class TFGridViewForm : public QWidget, public IGridWindow {
+    Q_OBJECT
+public:
+    explicit TFGridViewForm(QWidget* parent = nullptr);
+    ~TFGridViewForm() override;
+
+    // IGridWindow
+    void Dock(QObject* parent) override;
+    void SetView(TView* view, TWorkBook* workbook) override;
+    int AddColumns(TGridSerie& serie) override;
+    void AppendData(const TMDRealArray& rows) override;
+    void ClearGrid() override;
+
+    void SetEditable(bool editable);
+    bool Editable() const { return m_editable; }
+    // Creates the view's grid series when it has none.
+    void EnsureSeries();
+    // Shows every column of the workbook.
+    void ShowAllColumns();
+
+    // The tool bar's actions.
+    void ChooseColumns();
+    void AddVariable();
+    void DeleteVariables();
+    void EditFormulas();
+    void ExportTable();
+
+    // Stores typed text into the cell's column at the row's time key, then
+    // recalculates and reloads the views (after the editor has closed).
+    void CommitCell(int row, int column, const QString& text);
+
+    TGridModel* Model() const { return m_model; }
+    QTableView* Grid() const { return m_grid; }
+    QLabel* StatusLabel() const { return m_status; }
+
+private:
+    void RebuildFromSeries();
+    void Reload();
+    void ShowCut(bool cut);
+
+    TView* m_view = nullptr;
+    TWorkBook* m_workbook = nullptr;
+    TGridSerie* m_serie = nullptr;
+    bool m_editable = false;
+    bool m_reloadQueued = false;
+    TGridModel* m_model;
+    QTableView* m_grid;
+    QLabel* m_status;
+    QToolButton* m_colSet;
+    QToolButton* m_export;
+    QToolButton* m_func;
+    QToolButton* m_add;
+    QToolButton* m_del;
+};
+
+} // namespace qlx

@@ -1,0 +1,19 @@
+#include "TFrmGrid.h"
+
+#include <QVBoxLayout>
+
+namespace qlx {
+
+TFrmGrid::TFrmGrid(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmGrid"));
+    setWindowTitle(QStringLiteral("变量编辑"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_host = new QWidget(this);
+    m_host->setObjectName(QStringLiteral("plGrid"));
+    layout->addWidget(m_host);
+    resize(800, 560);
+}
+
+} // namespace qlx

@@ -1,0 +1,38 @@
+#include "uGridExport.h"
+
+#include "TGridModel.h"
+
+#include <QSaveFile>
+
+namespace qlx {
+
+int SaveGridAsText(const QString& fileName, const TGridModel& grid)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    const int columns = grid.columnCount();
+    // The row-number column is the table's fixed column once there are two columns.
+    const int first = columns >= 2 ? 1 : 0;
+    QByteArray bytes("\xEF\xBB\xBF");
+    const int rows = grid.rowCount();
+    for (int row = -1; row < rows; ++row) {
+        QString line;
+        for (int column = first; column < columns; ++column) {
+            line += grid.CellText(row, column);
+            line += u'\t';
+        }
+        line += QStringLiteral("\r\n");
+        bytes += line.toUtf8();
+        if (bytes.size() > (1 << 20)) {
+            if (file.write(bytes) != bytes.size())
+                return -1;
+            bytes.clear();
+        }
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return -1;
+    return grid.DataRowCount();
+}
+
+} // namespace qlx
