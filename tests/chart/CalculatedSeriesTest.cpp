@@ -4,6 +4,7 @@
 #include "TRtFittedLine.h"
 #include "TRtInterpolatedLines.h"
 #include "TRtRegressionLines.h"
+#include "TRtResultLabel.h"
 
 #include <cmath>
 #include <functional>
@@ -155,13 +156,101 @@ TEST_F(CalculatedSeriesTest, ZoomResamplesADerivativeButNotAnIntegralAndRunsNoNe
     EXPECT_EQ(calculated, 4);
 }
 
+// ---------------------------------------------------------------- base
+
+// Counts the snapshots a series asks for.
+class CountingRecorder : public IRtUndoRecorder {
+public:
+    bool Enabled() const override { return enabled; }
+    void SetEnabled(bool on) override { enabled = on; }
+    void RecordComponent(QObject*) override
+    {
+        if (enabled)
+            ++snapshots;
+    }
+    void RecordValue(TRtLiveVector*, int) override {}
+    void RecordInsert(TRtLiveVector*, int) override {}
+    void RecordVector(TRtLiveVector*) override {}
+    void BeginGroup() override {}
+    void EndGroup() override {}
+    bool enabled = true;
+    int snapshots = 0;
+};
+
+TEST_F(CalculatedSeriesTest, RangeSettersRecordOnlyRealChangesAndUncoupleTheDisplay)
+{
+    TRtDataSeries* parent = AddSeries({1, 2, 3, 4}, {1, 3, 2, 4}, QStringLiteral("Data"));
+    auto* line = Make<TRtInterpolatedLine>(parent, QStringLiteral("Line"));
+    CountingRecorder recorder;
+    line->SetUndoStack(&recorder);
+    line->SetCalculationStart(0);
+    line->SetCalculationStart(NAN);
+    EXPECT_EQ(recorder.snapshots, 0);
+    EXPECT_TRUE(line->AutoStart());
+    line->SetCalculationStart(2);
+    EXPECT_EQ(recorder.snapshots, 1);
+    EXPECT_FALSE(line->AutoStart());
+
+    EXPECT_TRUE(line->CoupleCalculationAndDisplay());
+    line->SetDisplayStart(1.5);
+    EXPECT_FALSE(line->CoupleCalculationAndDisplay());
+    EXPECT_FALSE(line->DisplayAutoStart());
+    EXPECT_TRUE(line->DisplayAutoStop());
+    World();
+    const auto curve = Curve(line);
+    ASSERT_FALSE(curve.empty());
+    EXPECT_EQ(curve.front().x(), 1.5);
+    EXPECT_EQ(line->CalculationStart(), 2);
+    EXPECT_EQ(line->CalculationStop(), 4);
+
+    // A display range of no width gives one sample, and the walk ends.
+    line->SetDisplayStop(1.5);
+    World();
+    EXPECT_EQ(Curve(line).size(), 1u);
+    line->SetUndoStack(nullptr);
+}
+
+TEST_F(CalculatedSeriesTest, FollowsTheParentsWeightUntilGivenItsOwnAndOutlivesItsParent)
+{
+    TRtDataSeries* parent = AddSeries({0, 1, 2, 3}, {0, 1, 2, 3}, QStringLiteral("Data"));
+    auto* w = new TRtLiveVector(form.get());
+    for (double v : {1.0, 1.0, 1.0, 1.0})
+        w->SetValue(w->Count(), v);
+    parent->SetWeight(w);
+    auto* line = Make<TRtLinearRegressionLine>(parent, QStringLiteral("Line"));
+    EXPECT_EQ(line->GetWeight(), w);
+    World();
+    EXPECT_FALSE(line->ParametersStale());
+    w->SetValue(0, 2);
+    EXPECT_TRUE(line->ParametersStale());
+
+    auto* own = new TRtLiveVector(form.get());
+    own->SetValue(0, 1);
+    line->SetWeight(own);
+    EXPECT_FALSE(line->ParentWeight());
+    EXPECT_EQ(line->GetWeight(), own);
+    // The own weight is shorter than the data: the vector's index error, prefixed.
+    QString error;
+    line->OnError = [&](TRtCalculatedSeries*, const std::exception& e) { error = QString::fromUtf8(e.what()); };
+    World();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Line: i=1"))) << error.toStdString();
+
+    delete parent;
+    EXPECT_EQ(line->ParentSeries(), nullptr);
+    EXPECT_NO_THROW(World());
+}
+
 // ---------------------------------------------------------------- regression lines
 
 TEST_F(CalculatedSeriesTest, LinearRegressionStatisticsAndKeys)
 {
     TRtDataSeries* parent = AddSeries({1, 2, 3}, {2, 4, 6}, QStringLiteral("Data"));
     auto* line = Make<TRtLinearRegressionLine>(parent, QStringLiteral("Line"));
+    auto* label = new TRtResultLabel(form.get());
+    label->SetResultName(QStringLiteral("Slope"));
+    label->SetResultSource(line);
     World();
+    EXPECT_EQ(label->Caption(), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(Result(line, QStringLiteral("Slope")), 2);
     EXPECT_NEAR(Result(line, QStringLiteral("Offset")), 0, 1e-14);
     EXPECT_DOUBLE_EQ(Result(line, QStringLiteral("r2")), 1);
@@ -195,6 +284,10 @@ TEST_F(CalculatedSeriesTest, LinearRegressionStatisticsAndKeys)
     EXPECT_NEAR(Result(fit, QStringLiteral("r2")), 1 - chi / syy, 1e-12);
     EXPECT_NEAR(Result(fit, QStringLiteral("DeltaSlope")), std::sqrt(chi / (5 * 2)), 1e-12);
     EXPECT_NEAR(Result(fit, QStringLiteral("DeltaOffset")), std::sqrt(chi * (1.5 * 1.5 / 5 + 0.25) / 2), 1e-12);
+
+    delete line;
+    EXPECT_EQ(label->Source(), nullptr);
+    EXPECT_EQ(label->Caption(), QStringLiteral("..."));
 }
 
 TEST_F(CalculatedSeriesTest, LinearRegressionOnALogarithmicYAxisAndWithoutAnXVector)
@@ -283,7 +376,10 @@ TEST_P(CalculatedSeriesErrorTest, ReachesOnErrorWithTheCaptionInFrontOrLeavesThe
     EXPECT_TRUE(s->Results().Lines().indexOf(QStringLiteral("[Calc]")) < 0);
     EXPECT_EQ(s->XData()->Count(), 0);
 
+    // Without a handler the error leaves Recalculate, but never a paint.
     s->OnError = nullptr;
+    s->BindParentData();
+    EXPECT_NO_THROW(World());
     s->BindParentData();
     try {
         s->Recalculate();
