@@ -47,6 +47,7 @@ class TRtApproxSplineSecondary : public TRtApproxSplineFunction {
 public:
     using TRtApproxSplineFunction::TRtApproxSplineFunction;
     ~TRtApproxSplineSecondary() override;
+    bool OnSecondaryAxis() const override { return true; }
 
     void SetParentSeries(TRtNotCalculatedSeries* parent) override;
     void UpdateRanges(int first, int last) override;

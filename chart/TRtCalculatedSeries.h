@@ -39,6 +39,8 @@ public:
     ~TRtCalculatedSeries() override;
 
     bool IsCalculated() const override { return true; }
+    // Drawn against a vertical axis of its own rather than the parent's.
+    virtual bool OnSecondaryAxis() const { return false; }
 
     TRtNotCalculatedSeries* ParentSeries() const { return m_parent.data(); }
     virtual void SetParentSeries(TRtNotCalculatedSeries* parent);

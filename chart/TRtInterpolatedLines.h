@@ -73,6 +73,7 @@ class TRtInterpolatedSecondary : public TRtAkimaFunction {
 public:
     using TRtAkimaFunction::TRtAkimaFunction;
     ~TRtInterpolatedSecondary() override;
+    bool OnSecondaryAxis() const override { return true; }
 
     void SetParentSeries(TRtNotCalculatedSeries* parent) override;
     void UpdateRanges(int first, int last) override;

@@ -6,6 +6,7 @@
 #include "RtRasterLine.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
+#include "TRtCalculatedSeries.h"
 #include "TRtLegend.h"
 #include "TRtLiveVector.h"
 
@@ -910,6 +911,14 @@ void TRtSeries::LoadFromIni(const QStringList& strings, const QString& section)
         TRtSeries* child = CreateSeriesFromIni(parent(), strings, section + QStringLiteral(".Child(%1)").arg(k), k);
         if (!child)
             continue;
+        // A calculated child whose keys name no parent takes this series.
+        if (auto* calculated = qobject_cast<TRtCalculatedSeries*>(child)) {
+            auto* self = qobject_cast<TRtNotCalculatedSeries*>(this);
+            if (!calculated->ParentSeries() && self)
+                calculated->SetParentSeries(self);
+            if (calculated->OnSecondaryAxis() && calculated->YAxis())
+                calculated->YAxis()->SetIsSlaveAxis(false);
+        }
         if (!m_children.contains(child))
             m_children.append(child);
         if (child->Tag() == 0)
@@ -923,7 +932,9 @@ void TRtSeries::LoadFromIni(const QStringList& strings, const QString& section)
 
 QString ChildCaption(TRtSeries* child, int parentNumber)
 {
-    return QStringLiteral("%1 from Series(%2)").arg(child->CalculationID()).arg(parentNumber);
+    const auto* calculated = qobject_cast<const TRtCalculatedSeries*>(child);
+    const QString formula = calculated ? calculated->FormulaText() : child->CalculationID();
+    return QStringLiteral("%1 from Series(%2)").arg(formula).arg(parentNumber);
 }
 
 // ---------------------------------------------------------------- data series

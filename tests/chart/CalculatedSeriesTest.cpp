@@ -525,6 +525,37 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(CalculatedSeriesTest, AParentLoadsItsChildrenBackWithTheirCaptionsAndAxes)
+{
+    const auto xs = Range(0, 9);
+    TRtDataSeries* parent = AddSeries(xs, Map(xs, [](double x) { return x * x; }), QStringLiteral("Data"));
+    parent->SetTag(3);
+    auto* poly = Make<TRtPolynomLine>(parent, QStringLiteral("Poly"));
+    auto* slope = Make<TRtDifferential>(parent, QStringLiteral("Slope"));
+    TRtAxis* secondary = slope->YAxis();
+    TRtIniList saved;
+    parent->SaveToIni(saved, QStringLiteral("S"));
+    delete poly;
+    delete slope;
+    secondary->SetIsSlaveAxis(true);
+    ASSERT_TRUE(parent->Children().isEmpty());
+
+    // Children whose keys name no parent take the series that loads them.
+    QStringList strings = saved.Lines();
+    strings.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("ParentSeries=")); });
+    parent->LoadFromIni(strings, QStringLiteral("S"));
+    ASSERT_EQ(parent->Children().size(), 2);
+    auto* newPoly = qobject_cast<TRtPolynomLine*>(parent->Children()[0]);
+    auto* newSlope = qobject_cast<TRtDifferential*>(parent->Children()[1]);
+    ASSERT_TRUE(newPoly && newSlope);
+    EXPECT_EQ(newPoly->ParentSeries(), parent);
+    EXPECT_EQ(newSlope->ParentSeries(), parent);
+    EXPECT_EQ(newPoly->AutoCaption(), QStringLiteral("Y=a+bX+cX\\+2\\+  from Series(3)"));
+    EXPECT_EQ(newSlope->AutoCaption(), QStringLiteral("Differentiation from Series(3)"));
+    EXPECT_EQ(newSlope->YAxis(), secondary);
+    EXPECT_FALSE(secondary->IsSlaveAxis());
+}
+
 // ---------------------------------------------------------------- fitted line and spline
 
 TEST_F(CalculatedSeriesTest, FittedLineFindsTheModelAndWritesItsCoefficients)
