@@ -475,6 +475,9 @@ TRtRealArray TRtCalculatedSeries::DisplayGrid() const
     TRtAxis* axis = XAxis();
     if (!axis)
         return {};
+    // A non-positive end on a logarithmic axis has no pixel: the grid refuses it.
+    if (XAxisLog() && !(m_displayStart > 0 && m_displayStop > 0))
+        return CurveGridX(m_displayStart, m_displayStop, 0, true);
     const int span = std::abs(axis->ValueToPixel(m_displayStop) - axis->ValueToPixel(m_displayStart));
     return CurveGridX(m_displayStart, m_displayStop, span, XAxisLog());
 }

@@ -210,6 +210,22 @@ TEST_F(CalculatedSeriesTest, RangeSettersRecordOnlyRealChangesAndUncoupleTheDisp
     line->SetUndoStack(nullptr);
 }
 
+TEST_F(CalculatedSeriesTest, AParentWithoutPointsStillRewritesTheResultsAndFiresOnCalculated)
+{
+    TRtDataSeries* parent = AddSeries({}, {}, QStringLiteral("Data"));
+    auto* poly = Make<TRtPolynomLine>(parent, QStringLiteral("Poly"));
+    QStringList errors;
+    int calculated = 0;
+    poly->OnError = [&](TRtCalculatedSeries*, const std::exception& e) { errors << QString::fromUtf8(e.what()); };
+    poly->OnCalculated = [&](TRtSeries*) { ++calculated; };
+    World();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(calculated, 1);
+    EXPECT_EQ(poly->XData()->Count(), 0);
+    EXPECT_EQ(IniReadString(poly->Results().Lines(), QStringLiteral("Poly"), QStringLiteral("Calculation")),
+              QStringLiteral("Polynomial Regression"));
+}
+
 TEST_F(CalculatedSeriesTest, FollowsTheParentsWeightUntilGivenItsOwnAndOutlivesItsParent)
 {
     TRtDataSeries* parent = AddSeries({0, 1, 2, 3}, {0, 1, 2, 3}, QStringLiteral("Data"));
