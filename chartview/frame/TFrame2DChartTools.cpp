@@ -530,6 +530,7 @@ void TFrame2DChart::GraphMouseDown(QPoint at, Qt::MouseButton button, QObject* s
     m_pressPos = at;
     m_lastMovePos = at;
     RememberView();
+    // The axes lie above the drawing world and take their own presses.
     if (m_axisDragAllowed && source && source == XAxis())
         SetMode(tmXAxisDrag);
     else if (m_axisDragAllowed && source && source == YAxis())

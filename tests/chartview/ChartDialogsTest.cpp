@@ -147,3 +147,100 @@ TEST(AxisRangeDialogExact, UntouchedLimitsKeepTheirDigits)
 }
 
 } // namespace
+
+#include "T2DSerie.h"
+#include "TFrm2DLineAdd.h"
+#include "TView.h"
+
+#include <QCheckBox>
+#include <QTableWidget>
+
+namespace {
+
+class LineEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* var : {"V", "W"}) {
+            TColumnInfo info;
+            info.Type = kColumnTypeTemp;
+            info.Name = QStringLiteral("列") + QLatin1String(var);
+            info.VarName = QLatin1String(var);
+            workbook.AddColumn(info, false);
+        }
+        std::unique_ptr<TView> v = workbook.NewView();
+        v->Name = QStringLiteral("Chart");
+        v->Type = QStringLiteral("2D");
+        view = workbook.AddView(std::move(v));
+        editor = std::make_unique<TFrm2DLineAdd>(&workbook);
+        editor->SetViews({{QStringLiteral("视图1"), view}});
+    }
+    T2DSerie* Line(const QString& name)
+    {
+        std::vector<std::pair<QString, TBaseSerie*>> lines;
+        workbook.GetSeriesOfView(view->Name, lines);
+        for (const auto& [n, s] : lines)
+            if (n == name)
+                return dynamic_cast<T2DSerie*>(s);
+        return nullptr;
+    }
+    TGlobalsScope globals;
+    TWorkBook workbook{nullptr};
+    TView* view = nullptr;
+    std::unique_ptr<TFrm2DLineAdd> editor;
+};
+
+TEST_F(LineEditor, TimeAndIndexBindTheirKeysAndNamesAreUnique)
+{
+    TRecordingMessageSink sink;
+    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("图线0"));
+    editor->cbx->setCurrentIndex(0); // 时间
+    editor->cby->setCurrentIndex(0); // V
+    editor->SuggestName();
+    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("时间-列V0"));
+    editor->AddClick();
+    T2DSerie* first = Line(QStringLiteral("时间-列V0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->XDataColumn, QStringLiteral("timestamp@V"));
+    EXPECT_EQ(first->YDataColumn, QStringLiteral("V"));
+    EXPECT_EQ(editor->RzDBGrid1->rowCount(), 1);
+
+    editor->EdtName->setText(QStringLiteral(" 时间-列V0 "));
+    editor->cbx->setCurrentIndex(1);
+    editor->cby->setCurrentIndex(1);
+    editor->AddClick();
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("图线名称已经存在。请重新输入。"));
+    editor->EdtName->setText(QStringLiteral("n"));
+    editor->cbx->setCurrentIndex(1); // 序号
+    editor->cby->setCurrentIndex(1);
+    editor->AddClick();
+    ASSERT_NE(Line(QStringLiteral("n")), nullptr);
+    EXPECT_EQ(Line(QStringLiteral("n"))->XDataColumn, QStringLiteral("count@W"));
+    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("图线2"));
+
+    editor->RzDBGrid1->setCurrentCell(0, 0);
+    editor->DeleteClick();
+    EXPECT_EQ(Line(QStringLiteral("时间-列V0")), nullptr);
+    EXPECT_EQ(editor->RzDBGrid1->rowCount(), 1);
+}
+
+TEST_F(LineEditor, EmptyChoicesWarnInOrderAndSwitchesKeepOneOn)
+{
+    TRecordingMessageSink sink;
+    editor->EdtName->clear();
+    editor->AddClick();
+    editor->EdtName->setText(QStringLiteral("a"));
+    editor->AddClick();
+    editor->cbx->setCurrentIndex(0);
+    editor->AddClick();
+    ASSERT_EQ(sink.shown.size(), 3);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("请输入图线名称。"));
+    EXPECT_EQ(sink.shown[1].text, QStringLiteral("请选择X轴数据。"));
+    EXPECT_EQ(sink.shown[2].text, QStringLiteral("请选择Y轴数据。"));
+    editor->ckLine->setChecked(false);
+    editor->ckPoint->setChecked(false);
+    EXPECT_TRUE(editor->ckLine->isChecked() || editor->ckPoint->isChecked());
+}
+
+} // namespace

@@ -63,6 +63,23 @@ TEST_F(FrameFixture, DragZoomWithTheMouseFollowsTheAxesMapping)
     EXPECT_FALSE(frame->Pressed());
 }
 
+TEST_F(FrameFixture, DraggingTheXAxisZoomsOnlyX)
+{
+    SetRanges(0, 10, 0, 10);
+    TRtAxis* axis = X();
+    const QPoint local(axis->width() / 2, axis->height() / 2);
+    QTest::mousePress(axis, Qt::LeftButton, {}, local);
+    EXPECT_EQ(frame->Mode(), TFrame2DChart::tmXAxisDrag);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local + QPoint(30, 10)), axis->mapToGlobal(QPointF(local + QPoint(30, 10))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(axis, &move);
+    const double b = 30 * 10.0 / frame->Graph()->width();
+    EXPECT_NEAR(X()->Start(), b, 1e-9);
+    EXPECT_DOUBLE_EQ(Y()->Start(), 0);
+    QTest::mouseRelease(axis, Qt::LeftButton, {}, local + QPoint(30, 10));
+    EXPECT_EQ(frame->Mode(), TFrame2DChart::tmPointer);
+}
+
 TEST_F(FrameFixture, DragThatWouldEmptyARangeIsRefused)
 {
     SetRanges(0, 10, 0, 10);

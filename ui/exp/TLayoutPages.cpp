@@ -3,6 +3,8 @@
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
+#include "TFrm2DLineAdd.h"
+#include "TFrmLineList.h"
 #include "TLayout.h"
 #include "TLayouts.h"
 #include "TNormalViewBar.h"
@@ -622,9 +624,16 @@ void TLayoutPages::QuickExperimentClicked()
     if (columns.size() == 1) {
         chosen.push_back(0);
     } else {
-        // Choosing among several columns is the line-list dialog's, which the program
-        // does not have yet; the button is disabled until then.
-        return;
+        TFrmLineList chooser(&m_p.Window);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const TColumnPtr& column = columns[i].Column;
+            chooser.AddLine(column->Name() + QLatin1Char('(') + column->VarName() + QLatin1Char(')'), static_cast<int>(i),
+                            true);
+        }
+        if (ExecModal(chooser) != QDialog::Accepted)
+            return;
+        for (const int i : chooser.CheckedValues())
+            chosen.push_back(i);
     }
     ApplyTemplate(QStringLiteral("FULL"), QStringLiteral("FULL"));
     TViewList views;
@@ -642,6 +651,23 @@ void TLayoutPages::QuickExperimentClicked()
         line.Name = name;
         wb->AddLine(viewName, name, line, QStringLiteral("timestamp@") + column->VarName(), column->VarName());
     }
+    UpdateLineButton();
+}
+
+void TLayoutPages::LineEditorClicked()
+{
+    TWorkBook* wb = workbook();
+    const TLayout* layout = ActiveLayout();
+    if (!m_p.btnLine->isEnabled() || !wb || !layout)
+        return;
+    TViewList views;
+    wb->GetViewsOfLayout(layout->Index, views, kViewType2D);
+    TFrm2DLineAdd::TViewItems items;
+    for (const auto& [name, view] : views)
+        items.emplace_back(view->Caption.isEmpty() ? name : view->Caption, view);
+    TFrm2DLineAdd editor(wb, &m_p.Window);
+    editor.SetViews(items);
+    ExecModal(editor);
     UpdateLineButton();
 }
 

@@ -66,6 +66,8 @@ public:
     // The buttons of the bottom bar.
     void NewLayoutClicked();
     void QuickExperimentClicked();
+    // "增加线": the line editor over the 2-D views of the active layout.
+    void LineEditorClicked();
     // Creates a layout with its views (the template picker's buttons).
     void ApplyTemplate(const QString& style, const QString& variant);
     // Adds a free panel (and its view) to a "NORMAL" layout (the normal-view bar).

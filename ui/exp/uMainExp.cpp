@@ -116,6 +116,7 @@ void TfMainExp::connectControls()
     click(p.ReplayStop, [run] { run->ReplayStopClicked(); });
     click(p.btnNew, [pages] { pages->NewLayoutClicked(); });
     click(p.btnFast, [pages] { pages->QuickExperimentClicked(); });
+    click(p.btnLine, [pages] { pages->LineEditorClicked(); });
     click(p.btnSensors, [this] { sensorsClicked(); });
     click(p.btnTolvane, [this] { sensorsClicked(); });
     click(p.BtnVarEdit, [this] { varEditClicked(); });

@@ -1,0 +1,132 @@
+// The chart frame under the collector's load: appending live points (peer: the
+// collector's peak of 4,800 points/s, goal 1000x), a full repaint of an 800 x 600
+// frame (budget 40 ms, 25 Hz), one poll's incremental redraw (budget 5 ms) and a
+// pan drag (budget 40 ms a move).
+
+#include "TFrame2DChart.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
+#include "TLineInfo.h"
+#include "uGlobal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+using namespace qlx;
+
+namespace {
+
+constexpr int kSeries = 6;
+constexpr double kCollectorPeak = 4800.0;
+
+std::unique_ptr<TFrame2DChart> MakeFrame(int points)
+{
+    auto frame = std::make_unique<TFrame2DChart>();
+    frame->Setup();
+    frame->resize(800, 600);
+    frame->show();
+    QApplication::processEvents();
+    for (int s = 0; s < kSeries; ++s) {
+        TLineInfo info = InitLineInfo();
+        info.LineColor = 0x2040FF * (s + 1);
+        const int slot = frame->AddDataLine(QStringLiteral("S%1").arg(s), QStringLiteral("t"), QStringLiteral("s"),
+                                            QStringLiteral("timestamp@V%1").arg(s), QStringLiteral("V%1").arg(s),
+                                            QStringLiteral("V"), QStringLiteral("V%1").arg(s), info);
+        for (int i = 0; i < points; ++i)
+            frame->AppendPoint(slot, i * 0.00125, std::sin(i * 0.001 + s) * (s + 1));
+    }
+    frame->Graph()->Poll()->Execute();
+    frame->Graph()->repaint();
+    QApplication::processEvents();
+    return frame;
+}
+
+void BM_AppendSixSeries(benchmark::State& state)
+{
+    auto frame = MakeFrame(0);
+    long long n = 0;
+    for (auto _ : state) {
+        for (int s = 0; s < kSeries; ++s)
+            frame->AppendPoint(s, n * 0.00125, std::sin(n * 0.001));
+        ++n;
+        if (n == 1000000) {
+            state.PauseTiming();
+            frame->ReloadSeries();
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSeries);
+    state.counters["x_collector_peak"] =
+        benchmark::Counter(double(state.iterations() * kSeries) / kCollectorPeak, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AppendSixSeries);
+
+void BM_FullRepaint800x600(benchmark::State& state)
+{
+    auto frame = MakeFrame(int(state.range(0)));
+    for (auto _ : state) {
+        frame->Graph()->DrawingWorld()->Invalidate();
+        benchmark::DoNotOptimize(frame->grab());
+    }
+    state.counters["budget_ms"] = 40;
+}
+BENCHMARK(BM_FullRepaint800x600)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PollIncrementalRedraw(benchmark::State& state)
+{
+    auto frame = MakeFrame(60000);
+    // A wide X range so that the appended points do not move the axes.
+    frame->SetXMax(1000);
+    frame->Graph()->repaint();
+    int next = 60000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 0; k < 80; ++k, ++next)
+            for (int s = 0; s < kSeries; ++s)
+                frame->AppendPoint(s, next * 0.00125, std::sin(next * 0.001 + s));
+        state.ResumeTiming();
+        frame->Graph()->Poll()->Execute();
+        frame->Graph()->repaint();
+    }
+    state.counters["budget_ms"] = 5;
+}
+BENCHMARK(BM_PollIncrementalRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_PanDragMove(benchmark::State& state)
+{
+    auto frame = MakeFrame(60000);
+    frame->SetMode(TFrame2DChart::tmPan);
+    int step = 0;
+    frame->GraphMouseDown({400, 300}, Qt::LeftButton);
+    for (auto _ : state) {
+        step = (step + 1) % 50;
+        frame->GraphMouseMove({400 + step * 4, 300 + step}, true);
+        frame->Graph()->repaint();
+    }
+    frame->GraphMouseUp({400, 300});
+    state.counters["budget_ms"] = 40;
+}
+BENCHMARK(BM_PanDragMove)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TGlobalsScope globals;
+    QTemporaryDir data;
+    Globals().DataDir = data.path() + QLatin1Char('/');
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1178 @@
+#include "TFrm2DChartController.h"
+
+#include "TCurveFit.h"
+#include "TColumnManager.h"
+#include "TColumnObject.h"
+#include "TFrame2DChart.h"
+#include "TFrmSaveGridCol.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtEditControls.h"
+#include "TRtRealVector.h"
+#include "TSeriesTableModel.h"
+#include "TView.h"
+#include "TWorkBook.h"
+#include "uDerivedLines.h"
+#include "uGlobal.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+#include "uPrompt.h"
+#include "uPubFunction.h"
+#include "uSaveSeriesColumn.h"
+#include "uSeams.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qlx {
+
+namespace {
+
+constexpr int kSlotRole = Qt::UserRole + 1;
+
+QToolButton* Button(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// The series' place among the named components, from its window down, for the
+// editors' property links.
+QString ComponentPath(QObject* object)
+{
+    QStringList names;
+    for (QObject* o = object; o; o = o->parent()) {
+        names.prepend(o->objectName());
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            break;
+    }
+    return names.join(QLatin1Char('.')) + QLatin1Char('.');
+}
+
+void Pause()
+{
+    QApplication::processEvents();
+    QThread::msleep(50);
+}
+
+} // namespace
+
+TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* parent)
+    : QWidget(parent), m_frame(frame), CF1(std::make_unique<TCurveFit>())
+{
+    setObjectName(QStringLiteral("Frm2DChartController"));
+    m_graph = frame ? frame->Graph() : nullptr;
+    OnStyleChanged = [this](const TLineInfo& info) {
+        if (m_frame)
+            m_frame->ApplyLineStyle(info);
+    };
+    BuildForm();
+    BuildMenu();
+    pgc1->setTabVisible(pgc1->indexOf(ts1), false);
+    pgc1->setTabVisible(pgc1->indexOf(ts2), false);
+    BuildTree();
+}
+
+TFrm2DChartController::~TFrm2DChartController()
+{
+    ClearTree();
+}
+
+TSerieManager* TFrm2DChartController::Manager() const
+{
+    return m_frame ? m_frame->Manager() : nullptr;
+}
+
+void TFrm2DChartController::BuildForm()
+{
+    resize(222, 513);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE6, 0xF3, 0xFB));
+    setPalette(pal);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("RzPanel1"));
+    strip->setFixedHeight(29);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(2, 2, 2, 2);
+    auto* menuButton = Button(strip, QStringLiteral("RzMenuButton1"), QStringLiteral("曲线操作"), QStringLiteral("曲线操作"));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    btnSmooth = Button(strip, QStringLiteral("btnSmooth"), QStringLiteral("平滑曲线"), QStringLiteral("平滑曲线"));
+    auto* close = Button(strip, QStringLiteral("RzBitBtn1"), QStringLiteral("×"), QStringLiteral("关闭"));
+    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+    stripLayout->addWidget(menuButton);
+    stripLayout->addWidget(btnSmooth);
+    stripLayout->addStretch();
+    stripLayout->addWidget(close);
+    root->addWidget(strip);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    pnltop = new QWidget(splitter);
+    pnltop->setObjectName(QStringLiteral("pnltop"));
+    auto* topLayout = new QVBoxLayout(pnltop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    tvLines = new QTreeWidget(pnltop);
+    tvLines->setObjectName(QStringLiteral("tvLines"));
+    tvLines->setHeaderHidden(true);
+    tvLines->setIndentation(19);
+    tvLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvLines->setContextMenuPolicy(Qt::CustomContextMenu);
+    topLayout->addWidget(tvLines);
+    connect(tvLines, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node, QTreeWidgetItem*) { NodeChanged(node); });
+    connect(tvLines, &QTreeWidget::itemClicked, this, [this] { NodeClicked(); });
+    connect(tvLines, &QTreeWidget::itemDoubleClicked, this, [this] { Blink(); });
+    connect(tvLines, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* node = tvLines->itemAt(at))
+            tvLines->setCurrentItem(node);
+        MenuPopup();
+        pmLineTree->popup(tvLines->viewport()->mapToGlobal(at));
+    });
+
+    pnlbtm = new QWidget(splitter);
+    pnlbtm->setObjectName(QStringLiteral("pnlbtm"));
+    auto* bottomLayout = new QVBoxLayout(pnlbtm);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    pgc1 = new QTabWidget(pnlbtm);
+    pgc1->setObjectName(QStringLiteral("pgc1"));
+    bottomLayout->addWidget(pgc1);
+    splitter->addWidget(pnltop);
+    splitter->addWidget(pnlbtm);
+    splitter->setSizes({513 - 29 - 245, 245});
+    root->addWidget(splitter, 1);
+
+    // -- properties
+    ts3 = new QWidget;
+    ts3->setObjectName(QStringLiteral("ts3"));
+    auto* props = new QVBoxLayout(ts3);
+    auto* lineGroup = new QGroupBox(QStringLiteral("曲线设置"), ts3);
+    auto* lg = new QGridLayout(lineGroup);
+    chkLineVisible = new TRtCheckBox(lineGroup);
+    chkLineVisible->setObjectName(QStringLiteral("chkLineVisible"));
+    chkLineVisible->setText(QStringLiteral("显示"));
+    cbLineColor = new TRtColorPickCombo(lineGroup);
+    cbLineColor->setObjectName(QStringLiteral("cbLineColor"));
+    cbLineColor->OtherBtnCaption = QStringLiteral("其他颜色...");
+    cbLineStyle = new TRtLineStylesCombo(lineGroup);
+    cbLineStyle->setObjectName(QStringLiteral("cbLineStyle"));
+    edtLineSize = new TRtSpinIntegerEdit(lineGroup);
+    edtLineSize->setObjectName(QStringLiteral("edtLineSize"));
+    edtLineSize->SetMinValue(1);
+    edtLineSize->SetMaxValue(5);
+    lg->addWidget(chkLineVisible, 0, 0);
+    lg->addWidget(cbLineColor, 0, 1);
+    lg->addWidget(cbLineStyle, 1, 0);
+    lg->addWidget(edtLineSize, 1, 1);
+    auto* pointGroup = new QGroupBox(QStringLiteral("数据点设置"), ts3);
+    auto* pg = new QGridLayout(pointGroup);
+    chkPointVisible = new TRtCheckBox(pointGroup);
+    chkPointVisible->setObjectName(QStringLiteral("chkPointVisible"));
+    chkPointVisible->setText(QStringLiteral("显示"));
+    cbPointColor = new TRtColorPickCombo(pointGroup);
+    cbPointColor->setObjectName(QStringLiteral("cbPointColor"));
+    cbPointColor->OtherBtnCaption = QStringLiteral("其他颜色...");
+    edtPointSize = new TRtSpinIntegerEdit(pointGroup);
+    edtPointSize->setObjectName(QStringLiteral("edtPointSize"));
+    edtPointSize->SetMinValue(1);
+    edtPointSize->SetMaxValue(8);
+    cbPointStyle = new TRtPointSymbolsCombo(pointGroup);
+    cbPointStyle->setObjectName(QStringLiteral("cbPointStyle"));
+    pg->addWidget(chkPointVisible, 0, 0);
+    pg->addWidget(cbPointColor, 0, 1);
+    pg->addWidget(cbPointStyle, 1, 0);
+    pg->addWidget(edtPointSize, 1, 1);
+    auto* nameGroup = new QGroupBox(QStringLiteral("名称"), ts3);
+    auto* ng = new QHBoxLayout(nameGroup);
+    ng->addWidget(new QLabel(QStringLiteral("名称:"), nameGroup));
+    Edit1 = new QLineEdit(nameGroup);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    ng->addWidget(Edit1);
+    props->addWidget(lineGroup);
+    props->addWidget(pointGroup);
+    props->addWidget(nameGroup);
+    props->addStretch();
+    pgc1->addTab(ts3, QStringLiteral("属性设置"));
+
+    connect(chkLineVisible, &QCheckBox::clicked, this, [this] { StyleEdited(0); });
+    connect(chkPointVisible, &QCheckBox::clicked, this, [this] { StyleEdited(0); });
+    cbLineColor->OnChanged = [this](TRtColorPickCombo*) { StyleEdited(1); };
+    cbPointColor->OnChanged = [this](TRtColorPickCombo*) { StyleEdited(2); };
+    edtLineSize->OnChange = [this](TRtIntegerEdit*) { StyleEdited(0); };
+    edtPointSize->OnChange = [this](TRtIntegerEdit*) { StyleEdited(0); };
+    connect(cbLineStyle, &QComboBox::activated, this, [this] { StyleEdited(0); });
+    connect(cbPointStyle, &QComboBox::activated, this, [this] { StyleEdited(0); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { NameEdited(); });
+
+    // -- data table
+    ts2 = new QWidget;
+    ts2->setObjectName(QStringLiteral("ts2"));
+    auto* dataLayout = new QVBoxLayout(ts2);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    dataGrid = new QTableView(ts2);
+    dataGrid->setObjectName(QStringLiteral("dataGrid"));
+    m_table = new TSeriesTableModel(this);
+    dataGrid->setModel(m_table);
+    dataGrid->verticalHeader()->hide();
+    dataGrid->verticalHeader()->setDefaultSectionSize(20);
+    dataGrid->setColumnWidth(0, 40);
+    dataGrid->setColumnWidth(1, 67);
+    dataGrid->setColumnWidth(2, 77);
+    dataGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    dataLayout->addWidget(dataGrid);
+    auto* bar = new QWidget(ts2);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(1, 1, 1, 1);
+    auto addRowButton = [&](const char* name, const char* text, void (TFrm2DChartController::*slot)()) {
+        QToolButton* b = Button(bar, QString::fromUtf8(name), QString::fromUtf8(text), QString::fromUtf8(text));
+        connect(b, &QToolButton::clicked, this, slot);
+        barLayout->addWidget(b);
+        m_rowButtons.insert(b->objectName(), b);
+        return b;
+    };
+    addRowButton("SpeedButton1", "增加行", &TFrm2DChartController::AddRow);
+    addRowButton("SpeedButton2", "插入行", &TFrm2DChartController::InsertRow);
+    addRowButton("SpeedButton3", "删除行", &TFrm2DChartController::DeleteRow);
+    addRowButton("SpeedButton4", "保存数据", &TFrm2DChartController::SaveToColumn);
+    addRowButton("btnExportExcel", "导出Excel...", &TFrm2DChartController::ExportGridText);
+    btnUP = Button(bar, QStringLiteral("btnUP"), QStringLiteral("▲"), QStringLiteral("上移"));
+    btnDown = Button(bar, QStringLiteral("btnDown"), QStringLiteral("▼"), QStringLiteral("下移"));
+    btnDown->hide();
+    barLayout->addStretch();
+    barLayout->addWidget(btnUP);
+    barLayout->addWidget(btnDown);
+    connect(btnUP, &QToolButton::clicked, this, [this, splitter] {
+        pnltop->hide();
+        splitter->handle(1)->hide();
+        btnUP->hide();
+        btnDown->show();
+    });
+    connect(btnDown, &QToolButton::clicked, this, [this, splitter] {
+        pnltop->show();
+        splitter->handle(1)->show();
+        splitter->setSizes({std::max(1, splitter->height() - 245), 245});
+        btnUP->show();
+        btnDown->hide();
+    });
+    dataLayout->addWidget(bar);
+    pgc1->addTab(ts2, QStringLiteral("数据表"));
+    UpdateRowButtons();
+
+    // -- parameters
+    ts1 = new QWidget;
+    ts1->setObjectName(QStringLiteral("ts1"));
+    auto* params = new QGridLayout(ts1);
+    lblFormula = new QLabel(ts1);
+    lblFormula->setObjectName(QStringLiteral("lblFormula"));
+    params->addWidget(lblFormula, 0, 0, 1, 2);
+    for (int i = 0; i < 8; ++i) {
+        m_names[i] = new QLabel(QStringLiteral("k%1:").arg(i), ts1);
+        m_names[i]->setObjectName(QStringLiteral("Label%1").arg(14 + i));
+        m_values[i] = new QLabel(ts1);
+        m_values[i]->setObjectName(QStringLiteral("Label%1").arg(3 + i));
+        params->addWidget(m_names[i], 1 + i, 0);
+        params->addWidget(m_values[i], 1 + i, 1);
+    }
+    const char* qualityNames[2] = {"均方差:", "均方差根:"};
+    for (int i = 0; i < 2; ++i) {
+        m_qualityNames[i] = new QLabel(QString::fromUtf8(qualityNames[i]), ts1);
+        m_quality[i] = new QLabel(ts1);
+        params->addWidget(m_qualityNames[i], 9 + i, 0);
+        params->addWidget(m_quality[i], 9 + i, 1);
+    }
+    params->setRowStretch(11, 1);
+    pgc1->addTab(ts1, QStringLiteral("参数"));
+    menuButton->setMenu(pmLineTree = new QMenu(this));
+    connect(pmLineTree, &QMenu::aboutToShow, this, &TFrm2DChartController::MenuPopup);
+}
+
+QAction* TFrm2DChartController::AddAction(const QString& name, const QString& caption,
+                                          void (TFrm2DChartController::*slot)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    m_actions.insert(name, action);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+QAction* TFrm2DChartController::Action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+void TFrm2DChartController::BuildMenu()
+{
+    pmLineTree->setObjectName(QStringLiteral("pmLineTree"));
+    QAction* title = pmLineTree->addAction(QStringLiteral("数据线操作菜单"));
+    title->setVisible(false);
+    title->setEnabled(false);
+    pmLineTree->addSeparator()->setVisible(false);
+    struct TFitDef {
+        const char* name;
+        const char* caption;
+        int kind;
+    };
+    const TFitDef fits[] = {{"actLine", "直线拟合", fkLine},           {"actParabolic", "抛物线拟合", fkParabolic},
+                            {"actPoly", "多项式拟合", fkPolynomial},   {"actLogarithmic", "对数拟合", fkLogarithmic},
+                            {"actReciprocal", "倒数拟合", fkReciprocal}, {"actHyperbolic", "双曲拟合", fkHyperbolic},
+                            {"actGaussian", "高斯拟合", fkGaussian},   {"actExpLine", "指数拟合", fkExponential},
+                            {"actSinFit", "正弦拟合", fkSine},         {"actCosFit", "余弦拟合", fkCosine}};
+    for (const TFitDef& def : fits) {
+        auto* action = new QAction(QString::fromUtf8(def.caption), this);
+        action->setObjectName(QString::fromUtf8(def.name));
+        m_actions.insert(action->objectName(), action);
+        const int kind = def.kind;
+        connect(action, &QAction::triggered, this, [this, kind] { FitAction(kind); });
+        pmLineTree->addAction(action);
+    }
+    // The Gaussian model is built but not offered.
+    Action(QStringLiteral("actGaussian"))->setVisible(false);
+    NFit = pmLineTree->addSeparator();
+    NFit->setObjectName(QStringLiteral("NFit"));
+    pmLineTree->addAction(AddAction(QStringLiteral("actIntegralLine"), QStringLiteral("积分"), &TFrm2DChartController::AddIntegral));
+    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveIntegral"), QStringLiteral("取消积分"), &TFrm2DChartController::RemoveIntegral));
+    pmLineTree->addAction(AddAction(QStringLiteral("actDifferentialLine"), QStringLiteral("微分曲线"), &TFrm2DChartController::DifferentialLine));
+    QAction* diff = AddAction(QStringLiteral("actDiff"), QStringLiteral("差分"), &TFrm2DChartController::Difference);
+    diff->setVisible(false);
+    pmLineTree->addAction(diff);
+    pmLineTree->addAction(AddAction(QStringLiteral("actDiffDeltaXY"), QStringLiteral("导数"), &TFrm2DChartController::Derivative));
+    NControl = pmLineTree->addSeparator();
+    NControl->setObjectName(QStringLiteral("NControl"));
+    pmLineTree->addAction(AddAction(QStringLiteral("actCopyLine"), QStringLiteral("重叠显示"), &TFrm2DChartController::OverlayCopy));
+    pmLineTree->addAction(AddAction(QStringLiteral("actCleanData"), QStringLiteral("删除数据"), &TFrm2DChartController::CleanData));
+    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveLine"), QStringLiteral("删除曲线"), &TFrm2DChartController::RemoveLine));
+    QAction* smooth = AddAction(QStringLiteral("actSmooth"), QStringLiteral("平滑曲线"), &TFrm2DChartController::Smooth);
+    connect(btnSmooth, &QToolButton::clicked, smooth, &QAction::trigger);
+    connect(smooth, &QAction::changed, btnSmooth, [this, smooth] { btnSmooth->setEnabled(smooth->isEnabled()); });
+    // On no menu, button or shortcut.
+    AddAction(QStringLiteral("actfft"), QStringLiteral("FFT"), &TFrm2DChartController::Fft);
+}
+
+void TFrm2DChartController::MenuPopup()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (!node)
+        return;
+    const TSerieSetting r = NodeSetting(node);
+    for (const char* name : {"actLine", "actParabolic", "actPoly", "actLogarithmic", "actReciprocal", "actHyperbolic",
+                             "actExpLine", "actSinFit", "actCosFit"})
+        Action(QString::fromUtf8(name))->setVisible(r.RightFits);
+    NFit->setVisible(r.RightFits);
+    Action(QStringLiteral("actSmooth"))->setEnabled(r.RightSmooth);
+    Action(QStringLiteral("actIntegralLine"))->setVisible(r.RightIntegral);
+    Action(QStringLiteral("actRemoveIntegral"))->setVisible(r.RightIntegral);
+    Action(QStringLiteral("actDifferentialLine"))->setVisible(r.RightDifferential);
+    Action(QStringLiteral("actDiffDeltaXY"))->setVisible(r.RightDerivative);
+    Action(QStringLiteral("actCopyLine"))->setVisible(r.RightOverlay);
+    NControl->setVisible(r.RightOverlay);
+    Action(QStringLiteral("actCleanData"))->setVisible(r.RightClean);
+    Action(QStringLiteral("actRemoveLine"))->setVisible(r.RightRemove);
+}
+
+// ---------------------------------------------------------------- tree
+
+QTreeWidgetItem* TFrm2DChartController::SelectedNode() const
+{
+    return tvLines->currentItem();
+}
+
+TSerieSetting TFrm2DChartController::NodeSetting(QTreeWidgetItem* node) const
+{
+    return m_nodeData.value(node);
+}
+
+void TFrm2DChartController::ClearTree()
+{
+    const QSignalBlocker block(tvLines);
+    tvLines->clear();
+    m_nodeData.clear();
+    m_fitNode = nullptr;
+    m_selectedSlot = -1;
+    BindStyleEditors(nullptr);
+    pgc1->setTabVisible(pgc1->indexOf(ts2), false);
+    m_table->SetSeries(nullptr, {}, {}, QStringLiteral("0.0000"), QStringLiteral("0.0000"));
+}
+
+QTreeWidgetItem* TFrm2DChartController::AddNode(int slot, QTreeWidgetItem* parent)
+{
+    TSerieManager* manager = Manager();
+    if (!manager || !manager->IsUsed(slot))
+        return nullptr;
+    const TSerieSetting& record = manager->Setting(slot);
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvLines);
+    node->setText(0, record.Name);
+    node->setData(0, kSlotRole, slot);
+    m_nodeData.insert(node, record);
+    return node;
+}
+
+void TFrm2DChartController::RefreshTree(TRt2DGraph* graph)
+{
+    SetGraph(graph);
+    BuildTree();
+}
+
+void TFrm2DChartController::BuildTree()
+{
+    ClearTree();
+    TSerieManager* manager = Manager();
+    if (!manager)
+        return;
+    TSerieArray pending;
+    manager->GetSettings(pending);
+    QHash<int, QTreeWidgetItem*> bySlot;
+    const QSignalBlocker block(tvLines);
+    // A child may come before its parent: each pass places what it can.
+    while (!pending.empty()) {
+        bool placed = false;
+        for (int i = static_cast<int>(pending.size()) - 1; i >= 0; --i) {
+            const TSerieSetting& record = pending[static_cast<size_t>(i)];
+            QTreeWidgetItem* parent = nullptr;
+            if (record.Parent != -99) {
+                parent = bySlot.value(record.Parent);
+                if (!parent)
+                    continue;
+            }
+            if (QTreeWidgetItem* node = AddNode(record.Slot, parent)) {
+                bySlot.insert(record.Slot, node);
+                if (parent)
+                    parent->setExpanded(true);
+            }
+            pending.erase(pending.begin() + i);
+            placed = true;
+        }
+        if (!placed) {
+            // A parent that is gone: show the orphans as roots rather than loop.
+            for (const TSerieSetting& record : pending)
+                bySlot.insert(record.Slot, AddNode(record.Slot, nullptr));
+            break;
+        }
+    }
+    tvLines->sortItems(0, Qt::AscendingOrder);
+    tvLines->setSortingEnabled(false);
+}
+
+void TFrm2DChartController::SelectSlot(int slot)
+{
+    for (auto it = m_nodeData.constBegin(); it != m_nodeData.constEnd(); ++it)
+        if (it.value().Slot == slot) {
+            tvLines->setCurrentItem(it.key());
+            NodeClicked();
+            return;
+        }
+}
+
+void TFrm2DChartController::ReselectNode()
+{
+    NodeChanged(SelectedNode());
+}
+
+void TFrm2DChartController::NodeChanged(QTreeWidgetItem* node)
+{
+    TSerieManager* manager = Manager();
+    if (!node || !manager)
+        return;
+    m_selectedSlot = NodeSetting(node).Slot;
+    TRtSeries* series = manager->SeriesOf(m_selectedSlot);
+    BindStyleEditors(series);
+    manager->SetCurrentHandLine(m_selectedSlot);
+    auto* data = qobject_cast<TRtDataSeries*>(series);
+    const bool table = data && m_dataTableAllowed && manager->Setting(m_selectedSlot).TableAllowed;
+    pgc1->setTabVisible(pgc1->indexOf(ts2), table);
+    if (data)
+        FillGrid();
+    else
+        m_table->SetSeries(nullptr, {}, {}, QStringLiteral("0.0000"), QStringLiteral("0.0000"));
+    for (const char* name : {"actSinFit", "actIntegralLine", "actDifferentialLine"})
+        Action(QString::fromUtf8(name))->setEnabled(data != nullptr);
+    UpdateRowButtons();
+}
+
+void TFrm2DChartController::NodeClicked()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (!node)
+        return;
+    const TSerieSetting record = NodeSetting(node);
+    {
+        const QSignalBlocker block(Edit1);
+        Edit1->setText(record.Name);
+    }
+    TRtSeries* series = Manager() ? Manager()->SeriesOf(record.Slot) : nullptr;
+    if (series && series->Tag() == TSerieManager::kFittedTag) {
+        pgc1->setTabVisible(pgc1->indexOf(ts1), true);
+        pgc1->setCurrentWidget(ts1);
+        ShowFitParameters(Manager()->Setting(record.Slot));
+    } else {
+        pgc1->setCurrentWidget(ts3);
+        pgc1->setTabVisible(pgc1->indexOf(ts1), false);
+    }
+}
+
+// ---------------------------------------------------------------- styles
+
+void TFrm2DChartController::BindStyleEditors(TRtSeries* series)
+{
+    m_binding = true;
+    QWidget* lineEditors[] = {chkLineVisible, cbLineColor, cbLineStyle, edtLineSize};
+    QWidget* pointEditors[] = {chkPointVisible, cbPointColor, edtPointSize, cbPointStyle};
+    for (QWidget* w : lineEditors)
+        w->setEnabled(false);
+    for (QWidget* w : pointEditors)
+        w->setEnabled(false);
+    Edit1->setEnabled(false);
+    if (!series) {
+        m_binding = false;
+        return;
+    }
+    Edit1->setEnabled(true);
+    const QString path = ComponentPath(series);
+    auto link = [&](TRtPropertyLinks* links, const QString& property) {
+        links->SetItems({path + property});
+        links->Invalidate();
+        links->ResolveLinks();
+    };
+    link(chkLineVisible->PropertyLinks(), QStringLiteral("LineStyle.Visible"));
+    link(edtLineSize->PropertyLinks(), QStringLiteral("LineStyle.Width"));
+    link(cbLineColor->PropertyLinks(), QStringLiteral("LineStyle.Color"));
+    link(cbLineStyle->PropertyLinks(), QStringLiteral("LineStyle.Style"));
+    // The editors show the series as it is, whether or not its path resolved.
+    chkLineVisible->setChecked(series->LineStyle()->Visible());
+    edtLineSize->SetValue(series->LineStyle()->Width());
+    cbLineColor->SetActiveColor(series->LineStyle()->Color());
+    cbLineStyle->SetPenStyle(series->LineStyle()->Style());
+    cbLineStyle->SetLineColor(series->LineStyle()->Color());
+    for (QWidget* w : lineEditors)
+        w->setEnabled(true);
+    if (auto* data = qobject_cast<TRtDataSeries*>(series)) {
+        link(chkPointVisible->PropertyLinks(), QStringLiteral("PointStyle.Visible"));
+        link(edtPointSize->PropertyLinks(), QStringLiteral("PointStyle.Size"));
+        link(cbPointColor->PropertyLinks(), QStringLiteral("PointStyle.Color"));
+        link(cbPointStyle->PropertyLinks(), QStringLiteral("PointStyle.Style"));
+        chkPointVisible->setChecked(data->PointStyle()->Visible());
+        edtPointSize->SetValue(data->PointStyle()->Size());
+        cbPointColor->SetActiveColor(data->PointStyle()->Color());
+        cbPointStyle->SetPointSymbol(data->PointStyle()->Style());
+        cbPointStyle->SetLineColor(data->PointStyle()->Color());
+        for (QWidget* w : pointEditors)
+            w->setEnabled(true);
+    }
+    m_binding = false;
+    NodeClicked();
+}
+
+void TFrm2DChartController::StyleEdited(int which)
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (m_binding || !manager || !node || !manager->IsUsed(m_selectedSlot))
+        return;
+    if (which == 1)
+        cbLineStyle->SetLineColor(cbLineColor->ActiveColor());
+    if (which == 2)
+        cbPointStyle->SetLineColor(cbPointColor->ActiveColor());
+    TSerieSetting& record = manager->Setting(m_selectedSlot);
+    TSerieSetting style = record;
+    style.LineVisible = chkLineVisible->isChecked();
+    style.LineColor = cbLineColor->ActiveColor();
+    style.LineWidth = edtLineSize->Value();
+    style.PenStyle = cbLineStyle->PenStyle();
+    TRtSeries* series = record.Series.data();
+    if (series) {
+        series->LineStyle()->SetVisible(style.LineVisible);
+        series->LineStyle()->SetColor(style.LineColor);
+        series->LineStyle()->SetWidth(style.LineWidth);
+        series->LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(style.PenStyle));
+    }
+    if (auto* data = qobject_cast<TRtDataSeries*>(series)) {
+        style.PointVisible = chkPointVisible->isChecked();
+        style.PointColor = cbPointColor->ActiveColor();
+        style.PointSize = edtPointSize->Value();
+        style.PointSymbol = cbPointStyle->PointSymbol();
+        data->PointStyle()->SetVisible(style.PointVisible);
+        data->PointStyle()->SetColor(style.PointColor);
+        data->PointStyle()->SetSize(style.PointSize);
+        data->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(style.PointSymbol));
+    }
+    manager->SetSeriesStyle(m_selectedSlot, style);
+    record.LineVisible = style.LineVisible;
+    record.PointVisible = style.PointVisible;
+    m_nodeData[node] = record;
+    PublishStyle(record);
+}
+
+void TFrm2DChartController::PublishStyle(const TSerieSetting& record)
+{
+    TLineInfo info;
+    info.SeriesIndex = record.Slot;
+    info.LineColor = record.LineColor;
+    info.LineWidth = record.LineWidth;
+    info.PenStyle = record.PenStyle;
+    info.LineVisible = record.LineVisible;
+    info.PointColor = record.PointColor;
+    info.PointSize = record.PointSize;
+    info.PointSymbol = record.PointSymbol;
+    info.PointVisible = record.PointVisible;
+    info.Name = record.Name;
+    if (OnStyleChanged)
+        OnStyleChanged(info);
+}
+
+void TFrm2DChartController::NameEdited()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node || !manager->IsUsed(m_selectedSlot))
+        return;
+    const QString name = Edit1->text().trimmed();
+    TSerieSetting& record = manager->Setting(m_selectedSlot);
+    // Names are keys of the view's series: an empty or taken name is not applied,
+    // and the box shows it is refused until the text is fine again.
+    const bool taken = name.compare(record.Name, Qt::CaseInsensitive) != 0 && manager->NameExists(name);
+    if (name.isEmpty() || taken) {
+        Edit1->setStyleSheet(QStringLiteral("color: red"));
+        return;
+    }
+    Edit1->setStyleSheet({});
+    node->setText(0, name);
+    manager->RenameSeries(m_selectedSlot, name);
+    record.Name = name;
+    m_nodeData[node] = record;
+    PublishStyle(record);
+}
+
+// ---------------------------------------------------------------- data table
+
+void TFrm2DChartController::FillGrid()
+{
+    TSerieManager* manager = Manager();
+    if (!m_dataTableAllowed || !manager || !manager->IsUsed(m_selectedSlot))
+        return;
+    const TSerieSetting& r = manager->Setting(m_selectedSlot);
+    TWorkBook* workbook = m_frame ? m_frame->Workbook() : nullptr;
+    QString xFormat = QStringLiteral("0.0000"), yFormat = xFormat;
+    if (workbook) {
+        xFormat = workbook->GetFormatStr(r.XKey);
+        yFormat = workbook->GetFormatStr(r.YKey);
+    }
+    m_table->SetSeries(r.Series.data(), CaptionWithUnit(r.XName, r.XUnit, r.XKey),
+                       CaptionWithUnit(r.YName, r.YUnit, r.YKey), xFormat, yFormat);
+    UpdateRowButtons();
+}
+
+void TFrm2DChartController::SetEditable(bool editable)
+{
+    m_editable = editable;
+    UpdateRowButtons();
+}
+
+void TFrm2DChartController::UpdateRowButtons()
+{
+    const bool canEdit = m_editable && m_table->Series() && RealVector(m_table->Series()->XData());
+    m_table->SetEditable(canEdit);
+    for (const char* name : {"SpeedButton1", "SpeedButton2", "SpeedButton3"})
+        m_rowButtons.value(QString::fromUtf8(name))->setEnabled(canEdit);
+    const bool hasData = m_table->Series() != nullptr;
+    m_rowButtons.value(QStringLiteral("SpeedButton4"))->setEnabled(hasData && m_frame && m_frame->Workbook());
+    m_rowButtons.value(QStringLiteral("btnExportExcel"))->setEnabled(hasData);
+}
+
+void TFrm2DChartController::AddGridRow(int slot, double, double)
+{
+    if (slot != m_selectedSlot || !m_dataTableAllowed || !SelectedNode() || m_table->Series() == nullptr)
+        return;
+    m_table->SyncRows();
+}
+
+int TFrm2DChartController::DecimalsOfFormat(const QString& format)
+{
+    if (format == QLatin1String("0"))
+        return 0;
+    if (format == QLatin1String("0.0"))
+        return 1;
+    if (format == QLatin1String("0.00"))
+        return 2;
+    if (format == QLatin1String("0.000"))
+        return 3;
+    return 4;
+}
+
+void TFrm2DChartController::AddRow()
+{
+    if (SelectedNode() && m_table->AppendPoint())
+        dataGrid->setCurrentIndex(m_table->index(m_table->PointCount() - 1, 1));
+}
+
+void TFrm2DChartController::InsertRow()
+{
+    if (!SelectedNode())
+        return;
+    const int row = std::max(0, dataGrid->currentIndex().row());
+    m_table->InsertPoint(row);
+}
+
+void TFrm2DChartController::DeleteRow()
+{
+    if (!SelectedNode() || !dataGrid->currentIndex().isValid())
+        return;
+    m_table->DeletePoint(dataGrid->currentIndex().row());
+}
+
+void TFrm2DChartController::ExportGridText()
+{
+    if (!SelectedNode() || !m_table->Series())
+        return;
+    const QString fileName = FileDialogs().GetSaveFileName(this, QString(), QString(),
+                                                           QStringLiteral("Microsoft Excel (*.xls)"));
+    if (fileName.isEmpty())
+        return;
+    QString path = fileName;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xls");
+    QFile file(path);
+    const QByteArray text = m_table->ExportText();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
+        ShowError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    file.close();
+}
+
+void TFrm2DChartController::SaveToColumn()
+{
+    TSerieManager* manager = Manager();
+    TWorkBook* workbook = m_frame ? m_frame->Workbook() : nullptr;
+    if (!SelectedNode() || !manager || !workbook || !m_table->Series())
+        return;
+    TFrmSaveGridCol dialog(workbook, this);
+    // The number column holds no data of the series: X and Y are offered.
+    for (int c = 1; c < 3; ++c)
+        dialog.cbbGridCols->addItem(m_table->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() +
+                                    QStringLiteral("[") + LangTexts().UGraph2DManager_Column +
+                                    QString::number(c + 1) + QStringLiteral("]"));
+    if (dialog.cklColumns->count() == 0)
+        for (const TColumnListEntry& entry : workbook->Columns().GetColumnList())
+            dialog.cklColumns->addItem(entry.Text, entry.Column ? entry.Column->VarName() : QString());
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return;
+    TSaveColumnRequest request;
+    request.DataColumn = dialog.cbbGridCols->currentIndex() + 1;
+    request.Name = dialog.edtName->text();
+    request.Unit = dialog.edtUnit->currentText();
+    request.VarName = dialog.edtVarName->text();
+    request.SyncVarName = dialog.cklColumns->currentData().toString();
+    SaveSeriesColumn(*workbook, *m_table->Series(), request);
+}
+
+// ---------------------------------------------------------------- selection helpers
+
+bool TFrm2DChartController::SelectionShown() const
+{
+    return m_graph && m_graph->SelectVisible;
+}
+
+void TFrm2DChartController::SelectionValues(double& from, double& to) const
+{
+    TRtAxis* axis = m_graph->PrimaryXAxis();
+    from = axis->PixelToValue(m_graph->SelectionRect.left());
+    to = axis->PixelToValue(m_graph->SelectionRect.right());
+}
+
+void TFrm2DChartController::AddSiblingNode(int slot)
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (QTreeWidgetItem* added = AddNode(slot, node ? node->parent() : nullptr))
+        tvLines->setCurrentItem(added);
+}
+
+// ---------------------------------------------------------------- fits
+
+void TFrm2DChartController::FitAction(int kind)
+{
+    if (!SelectedNode())
+        return;
+    if (kind == fkSine || kind == fkCosine) {
+        if (!SelectionShown()) {
+            ShowWarning(LangTexts().SELECTRECTERROR);
+            return;
+        }
+        FitByKind(kind, -1);
+        return;
+    }
+    if (kind == fkPolynomial) {
+        int order = 0;
+        if (!InputInteger(LangTexts().UGraph2DManager_Param, LangTexts().UGraph2DManager_Poly, 3, 1, 7, order, this))
+            return;
+        if (order < 1 || order > 7) {
+            ShowWarning(LangTexts().cPARAM_ERROR);
+            return;
+        }
+        FitByKind(kind, order);
+        return;
+    }
+    FitByKind(kind, -1);
+}
+
+void TFrm2DChartController::FitByKind(int kind, int order)
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node || !manager->IsUsed(m_selectedSlot))
+        return;
+    m_fitNode = node;
+    m_fitSeries = manager->SeriesOf(m_selectedSlot);
+    TRtSeries* series = m_fitSeries.data();
+    // The points of the series, inside the selection when one is shown.
+    CF1->ClearData();
+    double from = 0, to = 0;
+    const bool selection = SelectionShown();
+    if (selection)
+        SelectionValues(from, to);
+    if (series && series->XData() && series->YData()) {
+        const int n = std::min(series->XData()->Count(), series->YData()->Count());
+        for (int i = 0; i < n; ++i) {
+            const double x = series->XData()->GetValue(i), y = series->YData()->GetValue(i);
+            if (selection && !(from < x && x < to))
+                continue;
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            if (kind == fkExponential) {
+                if (y > 0)
+                    CF1->AddPoint(x, std::log(y));
+            } else {
+                CF1->AddPoint(x, y);
+            }
+        }
+    }
+    if (CF1->NumberOfPoints() < 2)
+        return;
+    if (!selection) {
+        from = m_graph->PrimaryXAxis()->Start();
+        to = m_graph->PrimaryXAxis()->Stop();
+    }
+    TFitParams k{};
+    if (kind == fkSine || kind == fkCosine) {
+        double periods = 0;
+        if (!InputFloat(LangTexts().UGraph2DManager_Param, LangTexts().UGraph2DManager_SinCos, 2, 100, 0, 3, periods, this) ||
+            periods < 1)
+            return;
+        SimplexSineFit(kind == fkCosine, *CF1, (to - from) / periods, k);
+    } else if (!LeastSquaresFit(kind, order, *CF1, k)) {
+        return;
+    }
+    const int slot = AddFitSeries(*manager, kind, kind == fkPolynomial ? order : 0, selection, k, from, to,
+                                  FitCurveName(kind, order));
+    if (m_frame)
+        m_frame->UpdateAxisCaptions();
+    RefitAll(*manager);
+    if (slot < 0)
+        return;
+    QTreeWidgetItem* added = AddNode(slot, m_fitNode);
+    m_fitNode->setExpanded(true);
+    m_fitNode = added;
+    tvLines->setCurrentItem(added);
+    NodeClicked();
+}
+
+void TFrm2DChartController::ShowFitParameters(const TSerieSetting& record)
+{
+    for (int i = 0; i < 8; ++i) {
+        m_values[i]->hide();
+        m_names[i]->hide();
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_qualityNames[i]->show();
+        m_quality[i]->show();
+        m_quality[i]->setText(FitValueText(record.Params[static_cast<size_t>(8 + i)]));
+    }
+    const int count = FitParamCount(record.FitKind, record.Order);
+    for (int i = 0; i < count && i < 8; ++i) {
+        double v = record.Params[static_cast<size_t>(i)];
+        if (record.FitKind == fkExponential && i == 0)
+            v = std::exp(v);
+        m_names[i]->show();
+        m_values[i]->show();
+        m_values[i]->setText(FitValueText(v));
+    }
+    lblFormula->setText(FitFormula(record.FitKind, record.Order));
+    lblFormula->setWordWrap(record.FitKind == fkPolynomial);
+}
+
+// ---------------------------------------------------------------- derived lines
+
+void TFrm2DChartController::DifferentialLine()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    int slot = -1;
+    if (!manager || !node || !AddCalculatedLine(*manager, m_selectedSlot, 2, slot, true))
+        return;
+    AddNode(slot, node);
+    node->setExpanded(true);
+}
+
+void TFrm2DChartController::Derivative()
+{
+    TSerieManager* manager = Manager();
+    if (!manager || !SelectedNode())
+        return;
+    const int slot = DerivativeSeries(*manager, m_selectedSlot);
+    if (slot >= 0)
+        AddSiblingNode(slot);
+}
+
+void TFrm2DChartController::Difference()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node || node->childCount() > 0)
+        return;
+    const int slot = DifferenceSeries(*manager, m_selectedSlot);
+    if (slot >= 0)
+        AddSiblingNode(slot);
+}
+
+void TFrm2DChartController::Fft()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node || node->childCount() > 0 || !m_graph)
+        return;
+    double from = 0, to = 0;
+    SelectionValues(from, to);
+    const int slot = FFTSeries(*manager, m_selectedSlot, static_cast<std::int64_t>(std::trunc(from)),
+                               static_cast<std::int64_t>(std::trunc(to)));
+    if (slot >= 0)
+        AddSiblingNode(slot);
+}
+
+void TFrm2DChartController::OverlayCopy()
+{
+    TSerieManager* manager = Manager();
+    if (!manager || !SelectedNode() || !manager->DataSeriesOf(m_selectedSlot))
+        return;
+    const int source = m_selectedSlot;
+    const TSerieSetting record = manager->Setting(source);
+    int k = record.CopyCounter + 1;
+    QString name;
+    for (; k < 100000; ++k) {
+        name = record.Name + QLatin1Char('_') + QString::number(k);
+        if (!manager->NameExists(name))
+            break;
+    }
+    if (k >= 100000)
+        return;
+    manager->SetCopyCounter(source, k);
+    TWorkBook* workbook = m_frame ? m_frame->Workbook() : nullptr;
+    TView* view = m_frame ? m_frame->View() : nullptr;
+    if (workbook && view && workbook->DuplicateSerie(view->Name, record.Name, name)) {
+        manager->SetFrozenByName(name, false);
+        BuildTree();
+        return;
+    }
+    const int copy = CopySeries(*manager, source);
+    if (copy < 0)
+        return;
+    manager->RenameSeries(copy, name);
+    AddSiblingNode(copy);
+}
+
+void TFrm2DChartController::CleanData()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node)
+        return;
+    if (manager->DataSeriesOf(m_selectedSlot))
+        manager->ClearSeriesData(m_selectedSlot, true);
+    m_nodeData.remove(node);
+    delete node;
+    ReselectNode();
+}
+
+void TFrm2DChartController::RemoveLine()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node || node->childCount() > 0)
+        return;
+    if (m_graph)
+        m_graph->BeginUpdate();
+    const bool removed = manager->RemoveSeries(m_selectedSlot);
+    if (m_graph)
+        m_graph->EndUpdate();
+    if (removed) {
+        m_nodeData.remove(node);
+        delete node;
+    }
+    pgc1->setCurrentWidget(ts3);
+    NodeClicked();
+}
+
+void TFrm2DChartController::Smooth()
+{
+    TSerieManager* manager = Manager();
+    TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
+    if (!series || !series->YData())
+        return;
+    SmoothVector5(*series->YData());
+    series->InvalidateData();
+    m_table->SetSeries(m_table->Series(), m_table->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                       m_table->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), m_table->XFormat(),
+                       m_table->YFormat());
+}
+
+void TFrm2DChartController::Blink()
+{
+    TSerieManager* manager = Manager();
+    TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
+    if (!series || !m_graph)
+        return;
+    auto redraw = [this] {
+        m_graph->update();
+        m_graph->repaint();
+    };
+    auto* data = qobject_cast<TRtDataSeries*>(series);
+    const bool line = series->LineStyle()->Visible();
+    const bool points = data && data->PointStyle()->Visible();
+    if (!line && !points)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const bool on = i % 2 == 1;
+        if (line)
+            series->LineStyle()->SetVisible(on);
+        if (points)
+            data->PointStyle()->SetVisible(on);
+        redraw();
+        if (i < 3)
+            Pause();
+    }
+    series->LineStyle()->SetVisible(line);
+    if (points)
+        data->PointStyle()->SetVisible(points);
+    redraw();
+}
+
+// ---------------------------------------------------------------- integral
+
+int TFrm2DChartController::FindSegmentIndex(const TRtCustomRealVector& x, double value)
+{
+    const int n = x.Count();
+    if (n < 2)
+        return -1;
+    // The first interval whose right end reaches the value.
+    int lo = 0, hi = n - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (x.GetValue(mid + 1) >= value)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int i = lo;
+    if (i > n - 2 || !(x.GetValue(i) <= value && value <= x.GetValue(i + 1)))
+        return -1;
+    return value - x.GetValue(i) < x.GetValue(i + 1) - value ? i : i + 1;
+}
+
+void TFrm2DChartController::AddIntegral()
+{
+    TSerieManager* manager = Manager();
+    TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
+    if (!series || !SelectionShown() || !series->XData() || series->XData()->Count() == 0)
+        return;
+    series->AreaStyle()->SetVisible(false);
+    series->OnDataChanged = nullptr;
+    double a = 0, b = 0;
+    SelectionValues(a, b);
+    const TRtCustomRealVector& x = *series->XData();
+    int c = FindSegmentIndex(x, a), d = FindSegmentIndex(x, b);
+    const int last = x.Count() - 1;
+    if (c == -1 && d == -1) {
+        const double first = x.GetValue(0), end = x.GetValue(last);
+        if ((a <= first && b <= first) || (end <= a && end <= b))
+            return;
+    }
+    if (c == -1)
+        c = 0;
+    if (d == -1)
+        d = last;
+    series->IntegralArea().SetIndexRange(c, d);
+    m_integralFirst = c;
+    m_integralLast = d;
+    series->AreaStyle()->SetColor(0xC0C0C0);
+    series->AreaStyle()->SetVisible(true);
+    series->OnDataChanged = [](TRtSeries* s) { s->IntegralArea().DataChanged(s); };
+    series->OnDataChanged(series);
+    m_integralShown = true;
+    series->InvalidateData();
+}
+
+void TFrm2DChartController::UpdateIntegral()
+{
+    TSerieManager* manager = Manager();
+    TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
+    if (!m_integralShown || !series || !SelectionShown() || !series->XData() || series->XData()->Count() == 0)
+        return;
+    double a = 0, b = 0;
+    SelectionValues(a, b);
+    const TRtCustomRealVector& x = *series->XData();
+    int c = FindSegmentIndex(x, a), d = FindSegmentIndex(x, b);
+    const int last = x.Count() - 1;
+    if (c == -1)
+        c = 0;
+    if (d == -1)
+        d = last;
+    if (c != m_integralFirst || d != m_integralLast) {
+        series->AreaStyle()->SetVisible(false);
+        series->OnDataChanged = nullptr;
+        return;
+    }
+    series->IntegralArea().SetIndexRange(c, d);
+    series->AreaStyle()->SetColor(0xC0C0C0);
+    series->AreaStyle()->SetVisible(true);
+    series->OnDataChanged = [](TRtSeries* s) { s->IntegralArea().DataChanged(s); };
+    series->OnDataChanged(series);
+}
+
+void TFrm2DChartController::RemoveIntegral()
+{
+    TSerieManager* manager = Manager();
+    TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
+    if (!series)
+        return;
+    series->AreaStyle()->SetVisible(false);
+    series->OnDataChanged = nullptr;
+    series->IntegralArea().SetIndexRange(0, 0);
+    m_integralShown = false;
+}
+
+} // namespace qlx

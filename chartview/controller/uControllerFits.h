@@ -1,0 +1,59 @@
+#pragma once
+
+// The fit models of the chart controller: the parameters from the points of a
+// curve-fit component, the model's value, the sampled curve kept across the view,
+// and the texts of the parameter page. Main thread only.
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace qlx {
+
+class TCurveFit;
+class TSerieManager;
+
+enum TFitKind : int {
+    fkSine = 3,
+    fkCosine = 4,
+    fkExponential = 7,
+    fkGaussian = 10,
+    fkParabolic = 11,
+    fkReciprocal = 12,
+    fkHyperbolic = 13,
+    fkLogarithmic = 14,
+    fkPolynomial = 15,
+    fkLine = 16,
+};
+
+using TFitParams = std::array<double, 10>;
+
+bool IsFitKind(int kind);
+// The linear-algebra models: k0..kn from the points of `fit`, k8 the mean square of
+// the residuals and k9 its root. False for the simplex kinds.
+bool LeastSquaresFit(int kind, int order, const TCurveFit& fit, TFitParams& k);
+// The simplex models y = k0·sin(k1·x + k2) + k3 (cosine likewise), started from the
+// data with fallbackPeriod when the data show no period. k8 and k9 as above.
+void SimplexSineFit(bool cosine, const TCurveFit& fit, double fallbackPeriod, TFitParams& k);
+// The model's value at x; false where it is undefined.
+bool FitModelValue(int kind, const TFitParams& k, int order, double x, double& y);
+
+// One point per pixel column of the visible part of [from, to] (or of the whole
+// visible range when not range limited), appended to the curve in `slot`.
+void SampleFitCurve(TSerieManager& manager, int slot, int kind, const TFitParams& k, bool rangeLimited, double from,
+                    double to, int order);
+// Resamples every fitted curve the manager holds.
+void RefitAll(TSerieManager& manager);
+// A new fitted curve in a slot of its own; -1 when none is free.
+int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited, const TFitParams& k, double from,
+                 double to, const QString& name);
+
+QString FitCurveName(int kind, int order);
+QString FitFormula(int kind, int order);
+// How many parameters the parameter page lists.
+int FitParamCount(int kind, int order);
+// A parameter or quality value as the parameter page writes it.
+QString FitValueText(double value);
+
+} // namespace qlx

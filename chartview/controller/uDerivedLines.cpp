@@ -1,0 +1,321 @@
+#include "uDerivedLines.h"
+
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtInterpolatedLines.h"
+#include "TRtLiveVector.h"
+#include "TRtRealVector.h"
+#include "TSerieManager.h"
+#include "Complexs.h"
+#include "FFTs.h"
+#include "RtHelpers.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace qlx {
+
+namespace {
+
+constexpr int kFftSize = 1024;
+
+TRtDataSeries* SourceOf(TSerieManager& manager, int slot)
+{
+    return slot >= 0 && slot < TSerieManager::kSlots ? manager.DataSeriesOf(slot) : nullptr;
+}
+
+int RandomColor()
+{
+    return static_cast<int>(QRandomGenerator::global()->bounded(0x7FFFFFFF));
+}
+
+void CopyLooks(const TRtDataSeries& from, TRtDataSeries& to)
+{
+    to.SetXAxis(from.XAxis());
+    to.SetYAxis(from.YAxis());
+    to.LineStyle()->SetVisible(from.LineStyle()->Visible());
+    to.LineStyle()->SetColor(from.LineStyle()->Color());
+    to.LineStyle()->SetStyle(from.LineStyle()->Style());
+    to.LineStyle()->SetWidth(from.LineStyle()->Width());
+    to.PointStyle()->SetVisible(from.PointStyle()->Visible());
+    to.PointStyle()->SetColor(from.PointStyle()->Color());
+    to.PointStyle()->SetStyle(from.PointStyle()->Style());
+    to.PointStyle()->SetSize(from.PointStyle()->Size());
+    to.PointStyle()->SetWidth(from.PointStyle()->Width());
+    to.AreaStyle()->SetVisible(from.AreaStyle()->Visible());
+    to.AreaStyle()->SetColor(from.AreaStyle()->Color());
+    to.AreaStyle()->SetStyle(from.AreaStyle()->Style());
+    to.AreaStyle()->SetDrawXOred(from.AreaStyle()->DrawXOred());
+}
+
+// A new data series on the given vectors with the source's looks, kept in a slot of
+// its own; -1 (and nothing left behind) when no slot is free.
+int AddCopy(TSerieManager& manager, int slot, TRtDataSeries& source, TRtRealVector* x, TRtRealVector* y,
+            const QString& name)
+{
+    TRt2DGraph* graph = manager.Graph();
+    auto* series = new TRtDataSeries(graph);
+    CopyLooks(source, *series);
+    series->SetXData(x);
+    series->SetYData(y);
+    TSerieSetting record = manager.Setting(slot);
+    record.SetAllRights(true);
+    record.Series = series;
+    // Names are keys: a copy never shares its source's name.
+    QString unique = name;
+    for (int k = 1; manager.NameExists(unique); ++k)
+        unique = name + QLatin1Char('_') + QString::number(k);
+    record.Name = unique;
+    const int copy = manager.AddSetting(record, true);
+    if (copy < 0) {
+        graph->RemoveSeries(series);
+        delete series;
+        delete x;
+        delete y;
+    }
+    return copy;
+}
+
+void Rename(TSerieManager& manager, int slot, const QString& suffix)
+{
+    QString name = manager.Setting(slot).Name + suffix;
+    for (int k = 1; manager.NameExists(name); ++k)
+        name = manager.Setting(slot).Name + suffix + QLatin1Char('_') + QString::number(k);
+    manager.RenameSeries(slot, name);
+}
+
+void SelectionValues(TSerieManager& manager, double& from, double& to)
+{
+    TRt2DGraph* graph = manager.Graph();
+    TRtAxis* axis = graph->PrimaryXAxis();
+    from = axis->PixelToValue(graph->SelectionRect.left());
+    to = axis->PixelToValue(graph->SelectionRect.right());
+}
+
+// The copy's X and Y as plain vectors minus their last value.
+void DropLast(TRtDataSeries& series)
+{
+    auto* x = RealVector(series.XData());
+    auto* y = RealVector(series.YData());
+    if (x && x->Count() > 0)
+        x->Delete(x->Count() - 1);
+    if (y && y->Count() > 0)
+        y->Delete(y->Count() - 1);
+    series.InvalidateData();
+}
+
+} // namespace
+
+bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlot, bool overSelection)
+{
+    TRtDataSeries* parent = SourceOf(manager, source);
+    if (!parent || kind != 2)
+        return false;
+    TRt2DGraph* graph = manager.Graph();
+    double from = 0, to = 0;
+    if (overSelection && graph->SelectVisible) {
+        SelectionValues(manager, from, to);
+    } else {
+        from = graph->PrimaryXAxis()->Start();
+        to = graph->PrimaryXAxis()->Stop();
+    }
+    int slot = -1;
+    for (int s = 0; s < TSerieManager::kSlots && slot < 0; ++s)
+        if (!manager.IsUsed(s))
+            slot = s;
+    if (slot < 0)
+        return false;
+    auto* line = new TRtDifferential(graph);
+    line->SetYAxis(graph->PrimaryYAxis());
+    line->SetXAxis(graph->PrimaryXAxis());
+    line->SetTag(0);
+    line->SetParentSeries(parent);
+    line->SetCalculationStart(from);
+    line->SetCalculationStop(to);
+    line->SetAutoStart(false);
+    line->SetAutoStop(false);
+    try {
+        // One drawing calculates the line, so a failing calculation is met here.
+        QImage scratch(std::max(1, graph->width()), std::max(1, graph->height()), QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        line->Draw(painter);
+    } catch (const std::exception& error) {
+        graph->RemoveSeries(line);
+        delete line;
+        ShowInfo(QString::fromUtf8(error.what()));
+        return false;
+    }
+    line->LineStyle()->SetColor(RandomColor());
+    line->LineStyle()->SetVisible(true);
+    line->LineStyle()->SetWidth(1);
+    line->LineStyle()->SetStyle(TRtLineStyle::psSolid);
+
+    const TSerieSetting& src = manager.Setting(source);
+    TSerieSetting& record = manager.Setting(slot);
+    record = TSerieSetting{};
+    record.HandDrawn = false;
+    record.Removable = true;
+    record.Parent = source;
+    record.Name = LangTexts().cDifferential;
+    for (int k = 1; manager.NameExists(record.Name); ++k)
+        record.Name = LangTexts().cDifferential + QLatin1Char('_') + QString::number(k);
+    record.XName = src.XName;
+    record.YName = src.YName;
+    record.FitKind = static_cast<std::uint8_t>(kind);
+    record.TableAllowed = false;
+    record.RangeLimited = false;
+    record.SetAllRights(false);
+    record.RightRemove = true;
+    record.Series = line;
+    record.Slot = slot;
+    line->SetCaption(record.Name);
+    line->setObjectName(UniqueComponentName(graph, QStringLiteral("line")));
+    outSlot = slot;
+    graph->update();
+    return true;
+}
+
+int CopySeries(TSerieManager& manager, int slot)
+{
+    TRtDataSeries* source = SourceOf(manager, slot);
+    if (!source || !source->XData() || !source->YData())
+        return -1;
+    auto* x = new TRtRealVector(manager.Graph());
+    auto* y = new TRtRealVector(manager.Graph());
+    const TRtCustomRealVector& sx = *source->XData();
+    const TRtCustomRealVector& sy = *source->YData();
+    x->SetCapacity(sx.Count());
+    y->SetCapacity(sy.Count());
+    for (int i = 0; i < sx.Count(); ++i)
+        x->Add(sx.GetValue(i));
+    for (int i = 0; i < sy.Count(); ++i)
+        y->Add(sy.GetValue(i));
+    return AddCopy(manager, slot, *source, x, y, manager.Setting(slot).Name);
+}
+
+int CopySeriesRange(TSerieManager& manager, int slot, double xFrom, double xTo)
+{
+    TRtDataSeries* source = SourceOf(manager, slot);
+    if (!source || !source->XData() || !source->YData())
+        return -1;
+    auto* x = new TRtRealVector(manager.Graph());
+    auto* y = new TRtRealVector(manager.Graph());
+    const TRtCustomRealVector& sx = *source->XData();
+    const TRtCustomRealVector& sy = *source->YData();
+    const int n = std::min(sx.Count(), sy.Count());
+    for (int i = 0; i < n; ++i) {
+        const double v = sx.GetValue(i);
+        if (xFrom <= v && v <= xTo) {
+            x->Add(v);
+            y->Add(sy.GetValue(i));
+        }
+    }
+    return AddCopy(manager, slot, *source, x, y, manager.Setting(slot).Name);
+}
+
+int DerivativeSeries(TSerieManager& manager, int slot)
+{
+    int copy = -1;
+    if (manager.Graph()->SelectVisible) {
+        double from = 0, to = 0;
+        SelectionValues(manager, from, to);
+        copy = CopySeriesRange(manager, slot, from, to);
+    } else {
+        copy = CopySeries(manager, slot);
+    }
+    if (copy < 0)
+        return -1;
+    TRtDataSeries* series = manager.DataSeriesOf(copy);
+    TRtCustomRealVector& x = *series->XData();
+    TRtCustomRealVector& y = *series->YData();
+    if (x.Count() == 0 || y.Count() == 0)
+        return copy;
+    Rename(manager, copy, LangTexts().UFrameGraph2D_diff_quot);
+    const int n = std::min(x.Count(), y.Count());
+    for (int i = 0; i + 1 < n; ++i) {
+        const double dx = x.GetValue(i + 1) - x.GetValue(i);
+        y.SetValue(i, dx != 0 ? (y.GetValue(i + 1) - y.GetValue(i)) / dx : std::numeric_limits<double>::quiet_NaN());
+    }
+    DropLast(*series);
+    return copy;
+}
+
+int DifferenceSeries(TSerieManager& manager, int slot)
+{
+    const int copy = CopySeries(manager, slot);
+    if (copy < 0)
+        return -1;
+    Rename(manager, copy, LangTexts().UFrameGraph2D_diff);
+    TRtDataSeries* series = manager.DataSeriesOf(copy);
+    TRtCustomRealVector& y = *series->YData();
+    const int n = y.Count();
+    if (n < 2)
+        return copy;
+    for (int i = 0; i + 1 < n; ++i)
+        y.SetValue(i, y.GetValue(i + 1) - y.GetValue(i));
+    DropLast(*series);
+    return copy;
+}
+
+int CopyForFFT(TSerieManager& manager, int slot, std::int64_t first, std::int64_t end)
+{
+    TRtDataSeries* source = SourceOf(manager, slot);
+    if (!source || !source->XData() || !source->YData())
+        return -1;
+    const TRtCustomRealVector& sx = *source->XData();
+    const TRtCustomRealVector& sy = *source->YData();
+    const std::int64_t count = std::min(sx.Count(), sy.Count());
+    if (count < 2)
+        return -1;
+    auto clampIndex = [count](std::int64_t i) { return i < 0 ? 0 : (i >= count ? count - 1 : i); };
+    first = clampIndex(first);
+    // The end index is one past the last sample taken: the source's last point
+    // belongs to a range that runs to its end.
+    end = end < 0 ? 0 : std::min(end, count);
+    const double dx = sx.GetValue(1) - sx.GetValue(0);
+    auto* x = new TRtLiveVector(manager.Graph());
+    auto* y = new TRtLiveVector(manager.Graph());
+    x->SetCapacity(kFftSize);
+    y->SetCapacity(kFftSize);
+    const double x0 = sx.GetValue(static_cast<int>(first));
+    for (int i = 0; i < kFftSize; ++i) {
+        x->Add(x0 + i * dx);
+        y->Add(first + i < end ? sy.GetValue(static_cast<int>(first + i)) : 0.0);
+    }
+    const QString name = manager.Setting(slot).Name + QString::number(manager.FftCounter);
+    ++manager.FftCounter;
+    return AddCopy(manager, slot, *source, x, y, name);
+}
+
+int FFTSeries(TSerieManager& manager, int slot, std::int64_t first, std::int64_t end)
+{
+    const int copy = CopyForFFT(manager, slot, first, end);
+    if (copy < 0)
+        return -1;
+    Rename(manager, copy, QStringLiteral("[FFT]"));
+    TRtDataSeries* series = manager.DataSeriesOf(copy);
+    TRtCustomRealVector& y = *series->YData();
+    std::vector<TSingleComplex> in(kFftSize), out(kFftSize);
+    for (int i = 0; i < kFftSize; ++i) {
+        in[static_cast<size_t>(i)].re = static_cast<float>(y.GetValue(i));
+        in[static_cast<size_t>(i)].im = 0;
+    }
+    FFTTransform(in.data(), out.data(), kFftSize);
+    for (int i = 0; i < kFftSize; ++i) {
+        const double re = out[static_cast<size_t>(i)].re, im = out[static_cast<size_t>(i)].im;
+        y.SetValue(i, std::sqrt(re * re + im * im) / kFftSize);
+    }
+    series->InvalidateData();
+    return copy;
+}
+
+} // namespace qlx

@@ -1,0 +1,28 @@
+#pragma once
+
+// Lines derived from a managed series: the differential line the chart engine
+// calculates, and point-by-point copies (plain, X range, derivative, difference,
+// FFT spectrum). Copies carry no link to their source. Main thread only.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace qlx {
+
+class TSerieManager;
+
+// Adds a differential line of the data series in `source` over the selection (when
+// asked and shown) or the visible X range. False when nothing was added.
+bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlot, bool overSelection);
+
+// Each returns the copy's slot, -1 when the source is not a used data-series slot
+// or no slot is free.
+int CopySeries(TSerieManager& manager, int slot);
+int CopySeriesRange(TSerieManager& manager, int slot, double xFrom, double xTo);
+int DerivativeSeries(TSerieManager& manager, int slot);
+int DifferenceSeries(TSerieManager& manager, int slot);
+int CopyForFFT(TSerieManager& manager, int slot, std::int64_t first, std::int64_t end);
+int FFTSeries(TSerieManager& manager, int slot, std::int64_t first, std::int64_t end);
+
+} // namespace qlx
