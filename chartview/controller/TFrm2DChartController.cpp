@@ -7,6 +7,7 @@
 #include "TFrmSaveGridCol.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
+#include "TRtColorPicker.h"
 #include "TRtEditControls.h"
 #include "TRtRealVector.h"
 #include "TSeriesTableModel.h"
@@ -23,7 +24,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

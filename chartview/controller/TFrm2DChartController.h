@@ -5,6 +5,7 @@
 // fits with their parameters and the menu of derived lines. Main thread only.
 
 #include "TLineInfo.h"
+#include "TRt2DGraph.h"
 #include "TSerieManager.h"
 #include "uControllerFits.h"
 

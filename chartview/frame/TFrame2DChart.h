@@ -185,7 +185,8 @@ private:
     void SetCursorForMode();
     bool SetRangeChecked(TRtAxis* axis, double start, double stop);
     void CrossHairMoved();
-    void RefitAll() {}
+    // Resamples the fitted curves across the view after every move of it.
+    void RefitAll();
 
     // controls
     QWidget* pnlControlBtn = nullptr;
