@@ -1,4 +1,4 @@
-// The exported entry points of libPortlink.so: two families of five, each a thin
+// The exported entry points of libPortlink.so: two families of six, each a thin
 // layer over one opened device (TSerialPort or TUsbCollector).
 
 #include "PortlinkApi.h"
@@ -133,6 +133,14 @@ std::int32_t QueryBufUpload(TFamily family)
     return static_cast<std::int32_t>(device->Queue().Size());
 }
 
+std::int32_t LineLost(TFamily family)
+{
+    const std::shared_ptr<TPortDevice> device = Device(family);
+    if (!device)
+        return -1;
+    return device->Lost() ? 1 : 0;
+}
+
 } // namespace
 } // namespace qlx
 
@@ -149,6 +157,7 @@ PORTLINK_EXPORT std::int32_t SerialWriteData(std::int32_t, const void* bytes, st
     return qlx::WriteData(TFamily::Serial, bytes, length);
 }
 PORTLINK_EXPORT std::int32_t SerialQueryBufUpload(std::int32_t) { return qlx::QueryBufUpload(TFamily::Serial); }
+PORTLINK_EXPORT std::int32_t SerialLineLost(std::int32_t) { return qlx::LineLost(TFamily::Serial); }
 
 PORTLINK_EXPORT std::int32_t CH375OpenDevice(std::int32_t index) { return qlx::OpenDevice(TFamily::Usb, index); }
 PORTLINK_EXPORT void CH375CloseDevice(std::int32_t) { qlx::CloseDevice(TFamily::Usb); }
@@ -161,6 +170,7 @@ PORTLINK_EXPORT std::int32_t CH375WriteData(std::int32_t, const void* bytes, std
     return qlx::WriteData(TFamily::Usb, bytes, length);
 }
 PORTLINK_EXPORT std::int32_t CH375QueryBufUpload(std::int32_t) { return qlx::QueryBufUpload(TFamily::Usb); }
+PORTLINK_EXPORT std::int32_t CH375LineLost(std::int32_t) { return qlx::LineLost(TFamily::Usb); }
 
 // The exports must keep the signatures the programs bind.
 static_assert(std::is_same_v<decltype(&SerialOpenDevice), PortlinkOpenDevice>);
@@ -173,3 +183,5 @@ static_assert(std::is_same_v<decltype(&CH375CloseDevice), PortlinkCloseDevice>);
 static_assert(std::is_same_v<decltype(&CH375ReadData), PortlinkReadData>);
 static_assert(std::is_same_v<decltype(&CH375WriteData), PortlinkWriteData>);
 static_assert(std::is_same_v<decltype(&CH375QueryBufUpload), PortlinkQueryBufUpload>);
+static_assert(std::is_same_v<decltype(&SerialLineLost), PortlinkLineLost>);
+static_assert(std::is_same_v<decltype(&CH375LineLost), PortlinkLineLost>);

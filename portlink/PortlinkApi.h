@@ -37,6 +37,12 @@ using PortlinkWriteData = std::int32_t (*)(std::int32_t index, const void* bytes
 // Number of whole 64-byte reports waiting to be read; 0 or less means none (-1: no
 // device open). Reports that arrived before a cable was pulled stay readable.
 using PortlinkQueryBufUpload = std::int32_t (*)(std::int32_t index);
+// 1 when the line of the open device went away under it (cable pulled, the peer
+// closed its end), 0 while it is up, -1 when no device is open. The reports that
+// arrived before stay readable; nothing more will arrive. Exported as
+// "SerialLineLost" and "CH375LineLost"; a program that finds no such export treats
+// the line as up.
+using PortlinkLineLost = std::int32_t (*)(std::int32_t index);
 
 }
 

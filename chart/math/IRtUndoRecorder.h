@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 namespace qlx {
@@ -25,6 +26,16 @@ public:
     virtual void RecordInsert(TRtLiveVector* vector, int i) = 0;
     // Before a live vector grows, shrinks or is cleared: all its values.
     virtual void RecordVector(TRtLiveVector* vector) = 0;
+
+    // A graph is about to be destroyed: the graph, the controls on it and its
+    // series (each followed by its children) in series-list order.
+    virtual void RecordGraph(QObject* graph, const QList<QObject*>& series) {}
+    // A legend or axis on parent is about to be destroyed.
+    virtual void RecordControl(QObject* parent, QObject* control) {}
+    // An axis that a secondary-axis series takes over.
+    virtual void RecordAxis(QObject* axis) {}
+    // Before a control is shown or hidden: its old visibility.
+    virtual void RecordVisibility(QObject* control, bool visible) {}
 
     virtual void BeginGroup() = 0;
     virtual void EndGroup() = 0;

@@ -9,6 +9,7 @@
 #include "TProtocolParser.h"
 #include "TQLXComm.h"
 #include "uGlobal.h"
+#include "uLanguageConst.h"
 #include "uPubFunction.h"
 #include "uSensorIDs.h"
 #include "uVarNamesManager.h"
@@ -28,6 +29,7 @@ constexpr std::uint32_t kLevelBit = 0x80000000u;
 // A stop request is answered within one poll; a read that hangs is cut off by the
 // link's own read budget, so this is only a bound against a misbehaving link.
 constexpr std::chrono::seconds kParkWait{5};
+constexpr int kAnswerPollMs = 5;
 
 std::size_t at(int index)
 {
@@ -46,9 +48,16 @@ TAcquireThread::TAcquireThread(TCollaborators collaborators)
 {
     RegisterHandlers();
     if (m_c.Link) {
+        const std::uint64_t reportsBefore = m_sensorReports.load();
         m_c.Link->SendCommand(3);
         DelayWithMessages(static_cast<int>(m_c.CommandWait.count()));
         m_c.Link->Drain();
+        const auto deadline = std::chrono::steady_clock::now() + m_c.AnswerWait;
+        while (m_c.Link->Connected() && m_sensorReports.load() == reportsBefore
+               && std::chrono::steady_clock::now() < deadline) {
+            DelayWithMessages(kAnswerPollMs);
+            m_c.Link->Drain();
+        }
     }
     if (m_c.Sensors && m_c.CalibrationLink)
         m_c.Sensors->SetQlxcomm(m_c.CalibrationLink);
@@ -104,31 +113,53 @@ void TAcquireThread::runUntilStopped()
                 return;
         }
         const std::uint64_t before = m_activity.load(std::memory_order_relaxed);
+        bool polled = true;
         // An exception ends the run (as a stop would), not the thread: the next run
         // must still receive data.
         try {
             if (m_c.Link)
-                m_c.Link->Poll();
+                polled = m_c.Link->Poll();
         } catch (const std::exception& e) {
-            std::lock_guard lock(m_gateLock);
-            m_lastError = QString::fromLocal8Bit(e.what());
+            setError(QString::fromLocal8Bit(e.what()));
             m_stopRequest.store(true);
         } catch (...) {
-            std::lock_guard lock(m_gateLock);
-            m_lastError = QStringLiteral("unknown exception in the acquisition");
+            setError(QStringLiteral("unknown exception in the acquisition"));
             m_stopRequest.store(true);
         }
+        if (!polled && m_c.Link && !m_c.Link->Connected()) {
+            // The line is gone: no stop command can reach the collector any more.
+            setError(m_linkLostText);
+            m_stopRequest.store(true);
+            return;
+        }
         if (m_stopRequest.exchange(false)) {
-            try {
-                SendStop();
-            } catch (...) {
-                // The collector stops on its own when the line is gone.
-            }
+            endRun();
             return;
         }
         if (m_activity.load(std::memory_order_relaxed) == before)
             waitIdle();
     }
+}
+
+void TAcquireThread::endRun()
+{
+    m_stopRequest.store(true);
+    if (!m_c.Link)
+        return;
+    try {
+        m_c.Link->EndRun(m_c.StopQuiet, m_c.StopLimit);
+    } catch (const std::exception& e) {
+        setError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        // The collector stops on its own when the line is gone.
+    }
+}
+
+void TAcquireThread::setError(const QString& message)
+{
+    std::lock_guard lock(m_gateLock);
+    if (m_lastError.isEmpty())
+        m_lastError = message.isEmpty() ? QStringLiteral("the acquisition ended by an error") : message;
 }
 
 void TAcquireThread::waitIdle()
@@ -156,15 +187,35 @@ void TAcquireThread::SendPrepare()
 void TAcquireThread::Start(int samplingIndex)
 {
     awaitLinkOwnership();
+    {
+        std::lock_guard lock(m_gateLock);
+        m_lastError.clear();
+    }
+    m_linkLostText = LangTexts().UUSBCOMM_LinkAdaptor;
     m_stopRequest.store(false);
     m_currentTime.store(0);
-    m_specialBase = 0;
+    m_haveOrigin = false;
+    m_origin = 0;
     if (m_c.Parser)
         m_c.Parser->SetSamplingIndex(samplingIndex);
     if (m_c.Link) {
-        m_c.Link->SendCommand(4);
+        bool sent = m_c.Link->SendCommand(4);
         std::this_thread::sleep_for(m_c.CommandWait);
-        m_c.Link->SendCommand(5);
+        // A run holds only its own samples: whatever the last run left on the line
+        // goes now, while a sensor report among it still reaches the slots.
+        m_discardFrames.store(true);
+        try {
+            m_c.Link->Drain();
+        } catch (...) {
+            m_discardFrames.store(false);
+            throw;
+        }
+        m_discardFrames.store(false);
+        sent = m_c.Link->SendCommand(5) && sent;
+        if (!sent) {
+            setError(m_linkLostText);
+            m_stopRequest.store(true);
+        }
     }
 }
 
@@ -222,6 +273,8 @@ void TAcquireThread::debugLine(int channel, const QString& line)
 void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& items)
 {
     m_activity.fetch_add(1, std::memory_order_relaxed);
+    if (m_discardFrames.load())
+        return;
     TFrameNodes& frame = m_frame;
     frame.Clear();
     const auto first = std::find_if(items.begin(), items.end(), [](const TCBDataItem& i) { return i.SensorID != 0; });
@@ -253,7 +306,6 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
         for (int ch = 1; ch <= kChannels; ++ch) {
             if (special[at(ch)] && !sensors.HaveNewData(ch)) {
                 allNew = false;
-                m_specialBase = runTime;
                 break;
             }
         }
@@ -298,14 +350,16 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
             frame.Fill(ch, channelSensor[at(ch)], ch, 0, sensors.GetChannelLastValue(ch));
     }
 
-    // The first frame after the event sensors deliver starts at time 0. Keys are
-    // worked out in 64 bits and never wrap below 0.
-    std::uint64_t offset = 0;
-    if (anySpecial) {
-        if (!allNew)
-            return;
-        offset = m_specialBase + interval;
+    // The first frame after the event sensors deliver starts at time 0, and the
+    // keys of the rest of the run count from there, pauses included. Keys are worked
+    // out in 64 bits and never wrap below 0.
+    if (anySpecial && !allNew)
+        return;
+    if (!m_haveOrigin) {
+        m_haveOrigin = true;
+        m_origin = anySpecial ? runTime : 0;
     }
+    const std::uint64_t offset = m_origin;
     const std::uint64_t frameKey = minusSaturated(runTime, offset);
     // The run has outlived the 32-bit time keys: it ends as at a time limit.
     if (frameKey > kMaxTimeKey) {
@@ -335,6 +389,7 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
 void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)
 {
     m_activity.fetch_add(1, std::memory_order_relaxed);
+    m_sensorReports.fetch_add(1);
     // Read before the lock: the file does not change with the slots.
     const TIniFile ini(m_c.Settings->LanguageDir + QStringLiteral("Sensors.ini"));
     const int channels = m_c.Settings->InterfaceType == 8 ? 6 : 4;

@@ -55,13 +55,23 @@ public:
         // The collector's time to answer the prepare command and between the two
         // start commands.
         std::chrono::milliseconds CommandWait{100};
+        // How long the constructor waits at most for the sensor report that answers
+        // the prepare command, on a connected link.
+        std::chrono::milliseconds AnswerWait{1000};
         // How long an idle poll loop waits before asking the link again.
         std::chrono::milliseconds PollPause{2};
+        // At a stop, the reports still on their way are read until the line has been
+        // quiet this long, for at most StopLimit.
+        std::chrono::milliseconds StopQuiet{100};
+        std::chrono::milliseconds StopLimit{1000};
     };
 
     // Registers the handlers with the parser, sends the prepare command, waits for
     // the answer (processing events: call on the main thread), drains the link and
-    // hands the calibration link to the sensor library. The thread starts parked.
+    // hands the calibration link to the sensor library. A connected link is drained
+    // until the answer's sensor report has reached the slots (at most AnswerWait), so
+    // a slow answer cannot leave the slots without the collector's sensors. The
+    // thread starts parked.
     explicit TAcquireThread(TCollaborators collaborators);
     // Wakes the thread, waits for it to end and takes the handlers off the parser.
     ~TAcquireThread();
@@ -76,8 +86,12 @@ public:
     bool StopRequested() const { return m_stopRequest.load(); }
     // Link command 3.
     void SendPrepare();
-    // Clears the stop request and the current time, gives the index to the parser
-    // and sends commands 4 and 5 (start at that interval). Main thread, while parked.
+    // Clears the stop request, the current time and LastError, gives the index to
+    // the parser and sends commands 4 and 5 (start at that interval). Just before
+    // command 5 the link is drained with every data report discarded (the collector
+    // may still have been sending the last run's samples; its sensor reports count).
+    // When a start command cannot be written, LastError says so and a resumed
+    // thread ends the run at once. Main thread, while parked.
     void Start(int samplingIndex);
     // Sets the stop request and sends command 10.
     void SendStop();
@@ -94,7 +108,9 @@ public:
 
     // The time key of the frame being processed, in microseconds.
     std::uint32_t CurrentTime() const { return m_currentTime.load(); }
-    // The message of an exception that ended a run, empty when none did.
+    // Why the last run ended by an error (an exception, the line to the collector
+    // lost, a start command that could not be written); empty when it ended by a
+    // stop. Cleared by Start.
     QString LastError() const;
 
     // The largest time key a run can have.
@@ -104,6 +120,8 @@ private:
     void execute();
     void runUntilStopped();
     void waitIdle();
+    void endRun();
+    void setError(const QString& message);
     void debugLine(int channel, const QString& line);
     // Every link user outside the thread waits until the thread has let go of it.
     void awaitLinkOwnership();
@@ -114,12 +132,20 @@ private:
 
     std::atomic<bool> m_stopRequest{false};
     std::atomic<std::uint32_t> m_currentTime{0};
-    // The time base of the event sensors: the run time of the last frame in which
-    // one of them had no new value. 64 bits, so that it never wraps.
-    std::uint64_t m_specialBase = 0;
+    // The run time that becomes time key 0, fixed by the run's first delivered frame:
+    // 0 in a run without event sensors, the run time of that frame with them (they
+    // start delivering late). A pause of an event sensor keeps it, so the keys of a
+    // run always grow. 64 bits, so that it never wraps.
+    bool m_haveOrigin = false;
+    std::uint64_t m_origin = 0;
+    // Set while Start drains what the last run left on the line.
+    std::atomic<bool> m_discardFrames{false};
+    // The error text of a lost line, taken on the main thread at Start.
+    QString m_linkLostText;
     std::int64_t m_intervalUs = 0;
     // Reports that reached a handler; an unchanged count after a poll means idle.
     std::atomic<std::uint64_t> m_activity{0};
+    std::atomic<std::uint64_t> m_sensorReports{0};
     TFrameNodes m_frame;
 
     // The gate: the thread runs while m_resumed is set.

@@ -143,6 +143,10 @@ void TFilter::smooth(TFrameNodes& frame)
         TDataItemNode& node = frame.Node(ch);
         if (!filled(node))
             continue;
+        if (node.SensorID != m_stateSensor[at(ch)]) {
+            m_stateSensor[at(ch)] = node.SensorID;
+            m_seenValue[at(ch)] = false;
+        }
         // Intervals of 0.1 s and longer are not averaged.
         if (index < 6 && !unsmoothedSensor(node.SensorID)) {
             if (!m_seenValue[at(ch)]) {
@@ -379,6 +383,7 @@ void TFilter::Reset()
         std::lock_guard lock(m_chainLock);
         m_lastValue.fill(0.0);
         m_seenValue.fill(false);
+        m_stateSensor.fill(0);
         m_decimationCounts.fill(0);
         for (TFivePointStore& store : m_fivePoint)
             store.Clear();

@@ -192,6 +192,9 @@ private:
     std::array<std::int32_t, TFrameNodes::kChannels + 1> m_decimationCounts{};
     std::array<double, TFrameNodes::kChannels + 1> m_lastValue{};
     std::array<bool, TFrameNodes::kChannels + 1> m_seenValue{};
+    // The sensor each channel's smoothing state belongs to: another sensor on the
+    // channel starts from its own first value.
+    std::array<std::int32_t, TFrameNodes::kChannels + 1> m_stateSensor{};
     std::array<TFivePointStore, TFrameNodes::kChannels + 1> m_fivePoint{};
     TTriggerSettings m_trigger;
     bool m_triggered = false;

@@ -19,6 +19,7 @@ TCallDll::TCallDll(const QString& libraryPath, int interfaceType)
     m_entry.ReadData = reinterpret_cast<PortlinkReadData>(m_library->resolve(names[2]));
     m_entry.WriteData = reinterpret_cast<PortlinkWriteData>(m_library->resolve(names[3]));
     m_entry.QueryBufUpload = reinterpret_cast<PortlinkQueryBufUpload>(m_library->resolve(names[4]));
+    m_entry.LineLost = reinterpret_cast<PortlinkLineLost>(m_library->resolve(LineLostName(interfaceType)));
 }
 
 TCallDll::TCallDll(const TPortlinkEntryPoints& entryPoints)
@@ -48,6 +49,16 @@ std::array<const char*, 5> TCallDll::EntryNames(int interfaceType)
         return {"SerialOpenDevice", "SerialCloseDevice", "SerialReadData", "SerialWriteData", "SerialQueryBufUpload"};
     default:
         return {nullptr, nullptr, nullptr, nullptr, nullptr};
+    }
+}
+
+const char* TCallDll::LineLostName(int interfaceType)
+{
+    switch (interfaceType) {
+    case 1:
+    case 9: return "CH375LineLost";
+    case 2: return "SerialLineLost";
+    default: return nullptr;
     }
 }
 
@@ -82,6 +93,11 @@ std::int32_t TCallDll::WriteData(std::int32_t index, const void* bytes, std::int
 std::int32_t TCallDll::QueryBufUpload(std::int32_t index) const
 {
     return m_entry.QueryBufUpload ? m_entry.QueryBufUpload(index) : 0;
+}
+
+bool TCallDll::LineLost(std::int32_t index) const
+{
+    return m_entry.LineLost && m_entry.LineLost(index) > 0;
 }
 
 } // namespace qlx

@@ -3,7 +3,9 @@
 // Binding of the transport library libPortlink.so. One family of five entry points
 // is bound by the interface setting: "CH375..." for 1 and 9 (USB), "Serial..." for 2
 // (serial line), none for any other value. An entry point that is not bound (no
-// library, a failed load, a missing symbol) makes its call count as failed.
+// library, a failed load, a missing symbol) makes its call count as failed. The
+// family's lost-line entry point is bound too when the library has it; without it
+// the line counts as up.
 
 #include "PortlinkApi.h"
 
@@ -22,6 +24,8 @@ struct TPortlinkEntryPoints {
     PortlinkReadData ReadData = nullptr;
     PortlinkWriteData WriteData = nullptr;
     PortlinkQueryBufUpload QueryBufUpload = nullptr;
+    // Bound when the library has it; without it the line counts as up.
+    PortlinkLineLost LineLost = nullptr;
 };
 
 class TCallDll {
@@ -39,6 +43,8 @@ public:
     static QString DefaultLibraryPath();
     // The five export names of a family in binding order, or nulls for no family.
     static std::array<const char*, 5> EntryNames(int interfaceType);
+    // The family's lost-line export, or null for no family.
+    static const char* LineLostName(int interfaceType);
 
     const TPortlinkEntryPoints& EntryPoints() const { return m_entry; }
     bool IsLoaded() const { return m_library && m_library->isLoaded(); }
@@ -50,6 +56,8 @@ public:
     bool ReadData(std::int32_t index, void* buffer, std::int32_t length) const;
     std::int32_t WriteData(std::int32_t index, const void* bytes, std::int32_t length) const;
     std::int32_t QueryBufUpload(std::int32_t index) const;
+    // True only when the transport says the open device's line is gone.
+    bool LineLost(std::int32_t index) const;
 
 private:
     std::unique_ptr<QLibrary> m_library;

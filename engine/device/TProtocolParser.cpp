@@ -14,6 +14,14 @@ void TProtocolParser::SetSamplingIndex(int index)
     m_runSamplingIndex.store(index, std::memory_order_relaxed);
 }
 
+void TProtocolParser::RaiseConnected(bool connected)
+{
+    if (m_linkConnected)
+        m_linkConnected(this, connected);
+    if (OnConnected)
+        OnConnected(this, connected);
+}
+
 QString TProtocolParser::FirmwareVersion() const
 {
     std::lock_guard lock(m_firmwareLock);

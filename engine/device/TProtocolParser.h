@@ -42,6 +42,9 @@ public:
     virtual void FeedPacket(TReport report) = 0;
 
     void SetOnConnected(TConnectedEvent handler) { OnConnected = std::move(handler); }
+    // The link's own listener for the acknowledge, kept apart from OnConnected so
+    // that attaching a link never takes the event from whoever set it.
+    void SetLinkConnectedListener(TConnectedEvent listener) { m_linkConnected = std::move(listener); }
     void SetOnData(TDataEvent handler) { OnData = std::move(handler); }
     void SetOnSensorInfo(TSensorInfoEvent handler) { OnSensorInfo = std::move(handler); }
     void SetOnValue(TValueEvent handler) { OnValue = std::move(handler); }
@@ -78,6 +81,8 @@ public:
     std::int32_t ChannelSettingValue = 0;
 
 protected:
+    // The acknowledge: the link's listener first, then OnConnected.
+    void RaiseConnected(bool connected);
     void SetFirmwareVersion(const QString& text);
     ISensorChannels* SensorChannels() const { return m_sensorChannels; }
 
@@ -85,6 +90,7 @@ private:
     std::atomic<int> m_runSamplingIndex{0};
     TSensorInfoList m_sensorInfoList;
     ISensorChannels* m_sensorChannels = nullptr;
+    TConnectedEvent m_linkConnected;
     mutable std::mutex m_firmwareLock; // leaf lock: nothing else is taken under it
     QString m_firmwareVersion;
 };

@@ -6,6 +6,7 @@ namespace qlx {
 
 namespace {
 constexpr std::uint8_t kCommandConnect = 2;
+constexpr std::uint8_t kCommandStop = 10;
 constexpr int kStartupAnswerWaitMs = 200;
 } // namespace
 
@@ -14,7 +15,13 @@ void TQLXComm::SetParser(TProtocolParser* parser)
     if (!parser)
         return;
     m_parser = parser;
-    parser->SetOnConnected([this](TProtocolParser*, bool connected) { SetConnected(connected); });
+    parser->SetLinkConnectedListener([this](TProtocolParser*, bool connected) { SetConnected(connected); });
+}
+
+bool TQLXComm::EndRun(std::chrono::milliseconds, std::chrono::milliseconds)
+{
+    Drain();
+    return SendCommand(kCommandStop);
 }
 
 void TQLXComm::RaiseLinkState(bool connected)

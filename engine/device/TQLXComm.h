@@ -11,6 +11,7 @@
 #include "TProtocolParser.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -39,6 +40,14 @@ public:
     // Writes the bytes of the parser's text for the command; false when the write
     // (or building the bytes) failed.
     virtual bool SendCommand(std::uint8_t number) = 0;
+    // Ends a run without losing its samples: feeds every waiting report to the
+    // parser, sends the stop command, then goes on feeding the reports that still
+    // arrive until none has come for `quiet` (at most `limit` in all). False when the
+    // stop command could not be written.
+    virtual bool EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+    // Opens the device again after ReleasePort and reports the result through
+    // OnLinkState. Main thread.
+    virtual bool ReopenPort() { return Open(); }
 
     bool Connected() const { return m_connected.load(); }
     TProtocolParser* Parser() const { return m_parser; }
@@ -46,8 +55,9 @@ public:
     // parser is ignored.
     void SetParser(TProtocolParser* parser);
 
-    // Raised when the collector is plugged in (with the result of reopening it) or
-    // pulled out (false). Runs on the main thread.
+    // Raised when the collector is plugged in (with the result of reopening it), pulled
+    // out or its line is lost (false), and when the port is released for another
+    // program (false) or reopened. Runs on the main thread.
     TLinkStateEvent OnLinkState;
     void SetOnLinkState(TLinkStateEvent handler) { OnLinkState = std::move(handler); }
 

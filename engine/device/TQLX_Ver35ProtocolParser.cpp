@@ -236,8 +236,7 @@ void TQLX_Ver35ProtocolParser::FeedPacket(TReport report)
     static_assert(kPacketSize == 63);
     switch (packet[0]) {
     case kTypeAcknowledge:
-        if (OnConnected)
-            OnConnected(this, true);
+        RaiseConnected(true);
         break;
     case kTypeFirmware: {
         QString text(kFirmwareLength, QChar());

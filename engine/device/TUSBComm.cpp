@@ -2,9 +2,12 @@
 
 #include "TUdevDeviceWatcher.h"
 #include "uGlobal.h"
+#include "uMainThread.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <thread>
 
 namespace qlx {
 
@@ -69,6 +72,7 @@ TUSBComm::~TUSBComm()
 {
     // Nothing may report a device change into a half-destroyed link.
     m_stateRoutineSet = false;
+    m_alive.reset();
     stopWatching();
     Close();
     m_retiredWatcher.reset();
@@ -127,9 +131,27 @@ bool TUSBComm::SendConnect()
 
 bool TUSBComm::ReleasePort()
 {
-    if (Globals().InterfaceType == 2)
-        m_transport->CloseDevice(kReleaseIndex);
+    // The port is locked while it is open: the other program can only have it once
+    // it is closed here, and until ReopenPort the link is down.
+    if (Globals().InterfaceType != 2)
+        return true;
+    m_transport->CloseDevice(kReleaseIndex);
+    const bool wasUp = m_opened.load() || Connected();
+    m_opened = false;
+    m_handle = kPortlinkOpenFailed;
+    SetConnected(false);
+    if (wasUp)
+        RaiseLinkState(false);
     return true;
+}
+
+bool TUSBComm::ReopenPort()
+{
+    const bool reopened = Open();
+    // A failed open has already reported the link down.
+    if (reopened)
+        RaiseLinkState(true);
+    return reopened;
 }
 
 bool TUSBComm::SendCommand(std::uint8_t number)
@@ -137,22 +159,64 @@ bool TUSBComm::SendCommand(std::uint8_t number)
     // Keeps the windows alive during the write; never on the acquisition thread.
     if (onMainThread())
         QCoreApplication::processEvents();
-    TProtocolParser* parser = Parser();
-    if (!parser)
-        return false;
-    QByteArray bytes;
-    bool ok = false;
-    if (commandBytes(parser->BuildCommand(number), bytes))
-        ok = m_transport->WriteData(DeviceIndex, bytes.constData(), static_cast<std::int32_t>(bytes.size())) != 0;
+    const bool ok = writeCommand(number);
     // The collector may have sent reports right up to the stop: they belong to the
     // run that ended.
     if (number == kCommandStop)
         Flush();
+    if (!ok && m_opened.load() && transportLineLost())
+        LineLost();
+    return ok;
+}
+
+bool TUSBComm::writeCommand(std::uint8_t number)
+{
+    TProtocolParser* parser = Parser();
+    if (!parser)
+        return false;
+    QByteArray bytes;
+    if (!commandBytes(parser->BuildCommand(number), bytes))
+        return false;
+    return m_transport->WriteData(DeviceIndex, bytes.constData(), static_cast<std::int32_t>(bytes.size())) != 0;
+}
+
+bool TUSBComm::EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    // Everything the collector sent before the stop is part of the run, the last
+    // partial block included.
+    Drain();
+    const bool ok = writeCommand(kCommandStop);
+    // Reports already on their way when the collector took the command belong to the
+    // run too; the line is quiet once it has stopped.
+    auto lastArrival = Clock::now();
+    while (ok && m_opened.load()) {
+        const auto now = Clock::now();
+        if (now - started >= limit || now - lastArrival >= quiet)
+            break;
+        const std::int32_t waiting = m_transport->QueryBufUpload(DeviceIndex);
+        if (waiting > 0) {
+            readLoop(waiting, 1, 1, Delivery::ToParser);
+            lastArrival = Clock::now();
+            continue;
+        }
+        if (transportLineLost())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_opened.load() && transportLineLost())
+        LineLost();
     return ok;
 }
 
 bool TUSBComm::Poll()
 {
+    // A lost line sends no more: the reports that wait are read however few they are.
+    if (m_opened.load() && transportLineLost()) {
+        LineLost();
+        return false;
+    }
     const std::int32_t waiting = m_transport->QueryBufUpload(DeviceIndex);
     if (waiting <= 0)
         return true;
@@ -170,7 +234,43 @@ bool TUSBComm::Poll()
 
 bool TUSBComm::Drain()
 {
-    return readLoop(m_transport->QueryBufUpload(DeviceIndex), 1, 1, Delivery::ToParser);
+    const bool ok = readLoop(m_transport->QueryBufUpload(DeviceIndex), 1, 1, Delivery::ToParser);
+    if (m_opened.load() && transportLineLost()) {
+        LineLost();
+        return false;
+    }
+    return ok;
+}
+
+bool TUSBComm::transportLineLost() const
+{
+    return m_transport->LineLost(DeviceIndex);
+}
+
+void TUSBComm::LineLost()
+{
+    // What arrived before the line went is the user's data.
+    readLoop(m_transport->QueryBufUpload(DeviceIndex), 1, 1, Delivery::ToParser);
+    const bool wasOpen = m_opened.exchange(false);
+    m_handle = kPortlinkOpenFailed;
+    SetConnected(false);
+    m_transport->CloseDevice(DeviceIndex);
+    if (wasOpen)
+        raiseLinkDown();
+}
+
+void TUSBComm::raiseLinkDown()
+{
+    if (!m_stateRoutineSet)
+        return;
+    if (onMainThread()) {
+        RaiseLinkState(false);
+        return;
+    }
+    RunOnMainThread([this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.lock() && m_stateRoutineSet && !Connected())
+            RaiseLinkState(false);
+    });
 }
 
 void TUSBComm::Flush()

@@ -8,6 +8,7 @@
 #include "TQLXComm.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -34,11 +35,18 @@ public:
     // flushes, stops watching the bus and returns true. Does not close the device.
     bool Close() override;
     bool SendConnect() override;
-    // With the serial line, lets another program open the port (CloseDevice(1)).
+    // With the serial line, lets another program (the read-out tool) open the port:
+    // closes the device (CloseDevice(1)), clears Opened and Connected and raises
+    // OnLinkState(false). ReopenPort takes it back.
     bool ReleasePort() override;
+    // Opens the device again and raises OnLinkState with the result.
+    bool ReopenPort() override;
+    // Also notices a lost line: the reports that arrived before it are fed to the
+    // parser, then the link goes down (see LineLost) and Poll answers false.
     bool Poll() override;
     bool Drain() override;
     bool SendCommand(std::uint8_t number) override;
+    bool EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) override;
 
     // Stop command when a device was opened; false when not Connected, else flushes,
     // clears Opened and Connected and closes the device.
@@ -51,8 +59,13 @@ public:
     // OnDeviceChange(n) once the link is set up.
     void NotifyState(int n);
 
-    bool Opened() const { return m_opened; }
-    std::int32_t DeviceHandle() const { return m_handle; }
+    // The transport said the line went away: the device is closed, Opened and
+    // Connected are false and OnLinkState(false) is raised on the main thread
+    // (queued when the acquisition thread noticed it). Open brings the link back.
+    void LineLost();
+
+    bool Opened() const { return m_opened.load(); }
+    std::int32_t DeviceHandle() const { return m_handle.load(); }
     bool Watching() const { return m_watcher != nullptr; }
     const TCallDll* Transport() const { return m_transport.get(); }
 
@@ -65,6 +78,10 @@ private:
     enum class Delivery { ToParser, Discard };
     // Reads blocks of `reports` reports while at least `threshold` wait.
     bool readLoop(std::int32_t waiting, int reports, int threshold, Delivery delivery);
+    bool writeCommand(std::uint8_t number);
+    bool transportLineLost() const;
+    // OnLinkState(false) on the main thread, also from another thread.
+    void raiseLinkDown();
     void startWatching();
     void onArrival(const TUsbDeviceInfo& device);
     void onRemoval(const TUsbDeviceInfo& device);
@@ -76,8 +93,10 @@ private:
     std::unique_ptr<IDeviceWatcher> m_retiredWatcher;
     int m_watcherCallbackDepth = 0;
     QString m_collectorPath; // the remembered collector, empty when none
-    std::int32_t m_handle = kPortlinkOpenFailed;
-    bool m_opened = false;
+    std::atomic<std::int32_t> m_handle{kPortlinkOpenFailed};
+    std::atomic<bool> m_opened{false};
+    // Queued link-state events check that the link still exists.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_stateRoutineSet = false;
 
     int m_maxFailedReads = 16;

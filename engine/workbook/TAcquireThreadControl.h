@@ -22,6 +22,11 @@ public:
     void Start(int samplingIndex) override { m_thread->Start(samplingIndex); }
     void Resume() override { m_thread->Resume(); }
     void RequestStop() override { m_thread->RequestStop(); }
+    bool WaitParked(std::chrono::milliseconds timeout) override { return m_thread->WaitParked(timeout); }
+    bool Parked() const override { return m_thread->Parked(); }
+    QString LastError() const override { return m_thread->LastError(); }
+    void OnSensorInfo(TSensorInfoList& list) override { m_thread->OnSensorInfo(nullptr, list); }
+    void OnFrameData(TCBDataItemArray& items) override { m_thread->OnFrameData(nullptr, items); }
 
 private:
     std::unique_ptr<TAcquireThread> m_thread;

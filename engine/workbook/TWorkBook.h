@@ -96,8 +96,9 @@ public:
     // Builds every page, panel and view window (after a load).
     void ShowAll();
 
-    // Run control.
-    void StartAcquisition();
+    // Run control. False, with no run begun, when the acquisition refused the start
+    // (its LastError says why).
+    bool StartAcquisition();
     void BeginRun();
     void StopAcquisition();
     void ResumeDataThread();

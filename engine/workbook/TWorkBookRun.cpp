@@ -14,16 +14,19 @@
 
 namespace qlx {
 
-void TWorkBook::StartAcquisition()
+bool TWorkBook::StartAcquisition()
 {
     if (m_acquisition) {
         m_acquisition->InstallParserEvents();
         m_acquisition->SendPrepare();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_acquisition->Start(Globals().SamplingIndex.load());
+        if (!m_acquisition->LastError().isEmpty())
+            return false;
     }
     BeginRun();
     ResumeDataThread();
+    return true;
 }
 
 void TWorkBook::BeginRun()

@@ -81,11 +81,13 @@ public:
         ++polls;
         if (onPoll)
             onPoll();
-        return true;
+        return pollResult.load();
     }
     bool Drain() override
     {
         ++drains;
+        if (onDrain)
+            onDrain();
         return true;
     }
     bool SendCommand(std::uint8_t number) override
@@ -94,8 +96,9 @@ public:
         m_commands.push_back(number);
         if (number == 20 && Parser())
             m_presets.push_back(Parser()->PresetCommand);
-        return true;
+        return writeResult.load();
     }
+    void SetLinkUp(bool up) { SetConnected(up); }
     std::vector<int> Commands() const
     {
         std::lock_guard lock(m_lock);
@@ -113,6 +116,9 @@ public:
     }
 
     std::function<void()> onPoll;
+    std::function<void()> onDrain;
+    std::atomic<bool> pollResult{true};
+    std::atomic<bool> writeResult{true};
     std::atomic<int> polls{0};
     std::atomic<int> drains{0};
 

@@ -4,6 +4,7 @@
 #include "AcquisitionFakes.h"
 
 #include "TAcquireThread.h"
+#include "TAcquireThreadControl.h"
 #include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "uGlobal.h"
@@ -216,6 +217,41 @@ TEST_F(AcquireTest, EventSensorWithoutNewDataDropsWholeFrames)
     EXPECT_EQ(nodes[3].Time, 10000u);
 }
 
+// Frames of an event sensor by counter, with whether it had a new value; the keys of
+// the frames that reach the pool must count from the first one and always grow.
+struct EventRunCase {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, bool>> frames;
+    std::vector<std::uint32_t> keys;
+};
+
+class AcquireEventKeys : public AcquireTest, public ::testing::WithParamInterface<EventRunCase> {};
+
+TEST_P(AcquireEventKeys, KeysOfARunStrictlyIncrease)
+{
+    scope.globals().SamplingIndex = 3; // 10 ms
+    sensors->Plug(1, 99);
+    thread().Start(3);
+    for (const auto& [counter, fresh] : GetParam().frames) {
+        sensors->SetNewData(1, fresh);
+        frame({item(99, 1, counter, 0)});
+    }
+    std::vector<std::uint32_t> keys;
+    for (const TDataItemNode& node : pooled())
+        keys.push_back(node.Time);
+    EXPECT_EQ(keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AcquireEventKeys,
+                         ::testing::Values(EventRunCase{"NewDataFromTheFirstFrame", {{0, true}, {1, true}, {2, true}},
+                                                        {0, 10000, 20000}},
+                                           EventRunCase{"LateStart", {{0, false}, {1, false}, {2, true}, {3, true}},
+                                                        {0, 10000}},
+                                           EventRunCase{"PauseKeepsTheOrigin",
+                                                        {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {5, true}},
+                                                        {0, 10000, 40000, 50000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AcquireTest, EventSensorBaseNeverWrapsBelowZero)
 {
     scope.globals().SamplingIndex = 3;
@@ -226,6 +262,41 @@ TEST_F(AcquireTest, EventSensorBaseNeverWrapsBelowZero)
     const auto nodes = pooled();
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0].Time, 0u);
+}
+
+// What the import of stored data reaches through the workbook's acquisition.
+TEST_F(AcquireTest, TheControlFeedsTheAcquisitionsOwnHandlers)
+{
+    writeSensorsIni("[Sensor5]\nSensorName=U\n");
+    TAcquireThread::TCollaborators c;
+    c.Parser = &parser;
+    c.Sensors = sensors;
+    c.Filter = filter.get();
+    c.Pool = &scope.globals().DataPoolGlobal;
+    c.Slots = &scope.globals().SensorSlots;
+    c.VarNames = &names;
+    c.Settings = &scope.globals();
+    TAcquireThreadControl control(c);
+    IAcquireControl& acquisition = control;
+    EXPECT_TRUE(acquisition.Parked());
+    EXPECT_TRUE(acquisition.WaitParked(0ms));
+    EXPECT_TRUE(acquisition.LastError().isEmpty());
+
+    TSensorInfoList list(kSensorInfoListSize);
+    list[1].Channel = 1;
+    list[1].SensorID = 5;
+    acquisition.OnSensorInfo(list);
+    EXPECT_EQ(slot(1).SensorID, 5);
+    EXPECT_EQ(slot(1).VarName, "U1");
+
+    sensors->Plug(1, 5);
+    TCBDataItemArray items{item(5, 1, 3, 25)};
+    filter->SetActive(true);
+    acquisition.OnFrameData(items);
+    const auto nodes = pooled();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].Time, 3 * 100000u);
+    EXPECT_EQ(nodes[0].Value, 2.5);
 }
 
 TEST_F(AcquireTest, DiagnosticLinesOfTheFirstTwoChannels)
@@ -412,6 +483,80 @@ TEST_F(AcquireRunTest, AnExceptionEndsTheRunButNotTheThread)
     thread().RequestStop();
     ASSERT_TRUE(thread().WaitParked(kWait));
     EXPECT_FALSE(pooled().empty()) << "the next run still receives data";
+}
+
+TEST_F(AcquireRunTest, FramesLeftFromTheLastRunAreDiscardedAtStart)
+{
+    sensors->Plug(1, 5);
+    sensors->Plug(2, 3);
+    thread(true);
+    filter->SetActive(true);
+    // What the link still holds when the next run starts: a sample of the last run
+    // and a sensor report.
+    link.onDrain = [this] {
+        frame({item(5, 1, 75, 40)});
+        std::array<std::uint8_t, 64> report{};
+        report[1] = 0x83;
+        parser.FeedPacket(TReport(report));
+    };
+    {
+        std::unique_lock lock(scope.globals().SensorSlots.SlotLock);
+        scope.globals().SensorSlots.SlotsChanged = false;
+    }
+    thread().Start(3);
+    link.onDrain = nullptr;
+    EXPECT_TRUE(pooled().empty()) << "the last run's sample is not this run's";
+    EXPECT_TRUE(slotsChanged()) << "the sensor report still counts";
+    EXPECT_EQ(link.Commands(), (std::vector<int>{3, 4, 5}));
+    frame({item(5, 1, 0, 40)});
+    EXPECT_EQ(pooled().size(), 1u);
+}
+
+// On a busy machine the collector's answer to the prepare command can come after the
+// first drain; its sensor report must still reach the slots before the set-up ends.
+TEST_F(AcquireRunTest, ALateAnswerToThePrepareStillReachesTheSlots)
+{
+    writeSensorsIni("[Sensor5]\nSensorName=U\n");
+    link.SetLinkUp(true);
+    int drains = 0;
+    link.onDrain = [&] {
+        if (++drains != 3)
+            return;
+        std::array<std::uint8_t, 64> report{};
+        report[1] = 0x83;
+        report[2] = 5; // channel 1: sensor 5
+        parser.FeedPacket(TReport(report));
+    };
+    thread(true);
+    link.onDrain = nullptr;
+    EXPECT_EQ(slot(1).SensorID, 5);
+    EXPECT_EQ(drains, 3) << "drained until the answer came, not longer";
+}
+
+TEST_F(AcquireRunTest, AStartThatCannotBeSentIsRefused)
+{
+    thread(true);
+    link.writeResult = false;
+    thread().Start(3);
+    EXPECT_FALSE(thread().LastError().isEmpty());
+    thread().Resume();
+    ASSERT_TRUE(thread().WaitParked(kWait)) << "the run ends at once";
+    link.writeResult = true;
+    thread().Start(3);
+    EXPECT_TRUE(thread().LastError().isEmpty()) << "a new start clears the error";
+}
+
+TEST_F(AcquireRunTest, ALostLineEndsTheRunWithAnError)
+{
+    thread(true);
+    link.SetLinkUp(true);
+    thread().Start(3);
+    link.onPoll = [this] { link.SetLinkUp(false); };
+    link.pollResult = false;
+    thread().Resume();
+    ASSERT_TRUE(thread().WaitParked(kWait));
+    EXPECT_FALSE(thread().LastError().isEmpty());
+    EXPECT_NE(link.Commands().back(), 10) << "no stop command into a lost line";
 }
 
 TEST_F(AcquireRunTest, DestroyedWhileRunning)

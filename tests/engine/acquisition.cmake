@@ -16,3 +16,11 @@ qlx_add_test(engine_acquisition_e2e_test
   LABELS tsan
   TIMEOUT 180)
 add_dependencies(engine_acquisition_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)
+# Acquisition under quick stop/start cycles, short runs, a lost line, a swapped
+# sensor and combined line faults, against the collector emulator.
+qlx_add_test(engine_acquisition_faults_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/acquisition_faults_test.cpp
+  LIBS qlx_engine qlx_emulator_core qlx_testharness
+  LABELS tsan integration
+  TIMEOUT 300)
+add_dependencies(engine_acquisition_faults_test Portlink Gaugeterm collector-emulator qlx_resources)

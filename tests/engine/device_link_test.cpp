@@ -26,6 +26,7 @@ struct FakeDevice {
     std::optional<std::int32_t> waitingOverride; // a device that keeps claiming data
     bool readsFail = false;
     std::int32_t writeResult = 1;
+    bool lineLost = false;
 
     std::vector<std::int32_t> opens;
     std::vector<std::int32_t> closes;
@@ -87,9 +88,15 @@ std::int32_t fakeQuery(std::int32_t)
     return g_device->waitingOverride ? *g_device->waitingOverride : static_cast<std::int32_t>(g_device->queue.size());
 }
 
+std::int32_t fakeLineLost(std::int32_t)
+{
+    return g_device->lineLost ? 1 : 0;
+}
+
 std::unique_ptr<TCallDll> fakeTransport()
 {
-    return std::make_unique<TCallDll>(TPortlinkEntryPoints{fakeOpen, fakeClose, fakeRead, fakeWrite, fakeQuery});
+    return std::make_unique<TCallDll>(
+        TPortlinkEntryPoints{fakeOpen, fakeClose, fakeRead, fakeWrite, fakeQuery, fakeLineLost});
 }
 
 // A parser that records the reports it is fed and builds the real command texts.
@@ -97,10 +104,7 @@ class RecordingParser : public TProtocolParser {
 public:
     RecordingParser()
     {
-        real.SetOnConnected([this](TProtocolParser*, bool connected) {
-            if (OnConnected)
-                OnConnected(this, connected);
-        });
+        real.SetOnConnected([this](TProtocolParser*, bool connected) { RaiseConnected(connected); });
     }
     QString BuildCommand(std::uint8_t number) override { return real.BuildCommand(number); }
     void FeedPacket(TReport report) override
@@ -291,6 +295,56 @@ TEST_F(DeviceLinkTest, AcknowledgeSetsConnected)
     EXPECT_TRUE(link->Connected());
 }
 
+TEST_F(DeviceLinkTest, AHandlerSetBeforeTheLinkKeepsTheAcknowledge)
+{
+    TQLX_Ver35ProtocolParser own;
+    int acknowledged = 0;
+    own.SetOnConnected([&](TProtocolParser*, bool connected) { acknowledged += connected ? 1 : 0; });
+    makeLink(false);
+    link->SetParser(&own);
+    ASSERT_TRUE(link->Disconnect());
+    ASSERT_TRUE(link->Open());
+    link->SetParser(&own); // attached twice: still one listener each
+    device.queue.push_back(ReportBuilder(0x81).bytes);
+    link->Drain();
+    EXPECT_EQ(acknowledged, 1) << "the handler set before the link still fires";
+    EXPECT_TRUE(link->Connected());
+    link.reset(); // before the parser it uses
+}
+
+// A lost line: what arrived before it is read (a last partial block included), the
+// device is closed and the link goes down, whichever call notices it.
+TEST_F(DeviceLinkTest, ALostLineIsReadToTheEndAndTakesTheLinkDown)
+{
+    using Notice = bool (*)(TUSBComm&);
+    const std::pair<const char*, Notice> calls[] = {
+        {"Poll", [](TUSBComm& l) { return l.Poll(); }},
+        {"Drain", [](TUSBComm& l) { return l.Drain(); }},
+        {"SendCommand", [](TUSBComm& l) { return l.SendCommand(5); }},
+    };
+    for (const auto& [name, notice] : calls) {
+        makeLink(false);
+        states.clear();
+        device.closes.clear();
+        device.queue.clear();
+        parser.fed.clear();
+        device.queueReports(7);
+        device.lineLost = true;
+        device.writeResult = 0;
+        parser.SetSamplingIndex(3); // blocks of 16: seven would wait for ever
+        EXPECT_FALSE(notice(*link)) << name;
+        EXPECT_EQ(parser.fed.size(), 7u) << name;
+        EXPECT_FALSE(link->Connected()) << name;
+        EXPECT_FALSE(link->Opened()) << name;
+        EXPECT_EQ(device.closes, std::vector<std::int32_t>{0}) << name;
+        EXPECT_EQ(states, std::vector<bool>{false}) << name;
+        EXPECT_TRUE(link->Poll()) << name << ": a closed link has nothing more to say";
+        EXPECT_EQ(states.size(), 1u) << name;
+        device.lineLost = false;
+        device.writeResult = 1;
+    }
+}
+
 // ---------------------------------------------------------------- commands
 
 TEST_F(DeviceLinkTest, CommandsWriteTheirBytes)
@@ -409,9 +463,27 @@ TEST_F(DeviceLinkTest, ReleasePortOnlyForTheSerialLine)
     scope.globals().InterfaceType = 1;
     EXPECT_TRUE(link->ReleasePort());
     EXPECT_TRUE(device.closes.empty());
+    EXPECT_TRUE(link->Connected());
     scope.globals().InterfaceType = 2;
     EXPECT_TRUE(link->ReleasePort());
     EXPECT_EQ(device.closes, std::vector<std::int32_t>{1});
+    // Until the port is taken back the link is down, so nothing pretends to run.
+    EXPECT_FALSE(link->Connected());
+    EXPECT_FALSE(link->Opened());
+    EXPECT_EQ(states, std::vector<bool>{false});
+
+    device.opens.clear();
+    EXPECT_TRUE(link->ReopenPort());
+    EXPECT_EQ(device.opens, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(link->Connected());
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+
+    // The other program still holds the port: the failed reopen reports the link down.
+    EXPECT_TRUE(link->ReleasePort());
+    device.openHandle = kPortlinkOpenFailed;
+    EXPECT_FALSE(link->ReopenPort());
+    EXPECT_FALSE(link->Connected());
+    EXPECT_EQ(states, (std::vector<bool>{false, true, false, false}));
 }
 
 // ---------------------------------------------------------------- arrival and removal

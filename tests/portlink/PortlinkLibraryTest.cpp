@@ -21,6 +21,7 @@ namespace {
 const char* const kEntryPoints[] = {
     "CH375OpenDevice",  "CH375CloseDevice",  "CH375ReadData",  "CH375WriteData",  "CH375QueryBufUpload",
     "SerialOpenDevice", "SerialCloseDevice", "SerialReadData", "SerialWriteData", "SerialQueryBufUpload",
+    "CH375LineLost",    "SerialLineLost",
 };
 
 std::uint32_t Le32(const std::uint8_t* p)
@@ -44,7 +45,7 @@ std::uint32_t Counter(const Report& r)
     return Le32(Packet(r) + 59);
 }
 
-TEST(PortlinkExports, AllTenEntryPointsAreExportedByName)
+TEST(PortlinkExports, AllEntryPointsAreExportedByName)
 {
     QLibrary library(binDir() + QStringLiteral("/libPortlink.so"));
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
@@ -61,7 +62,7 @@ TEST(PortlinkExports, AllTenEntryPointsAreExportedByName)
         if (fields.size() == 3 && fields[1] == "T")
             exported.insert(fields[2].toStdString());
     }
-    // The ten names and nothing of the library's insides.
+    // The entry points and nothing of the library's insides.
     EXPECT_EQ(exported, std::set<std::string>(std::begin(kEntryPoints), std::end(kEntryPoints)));
 }
 
@@ -209,11 +210,22 @@ TEST_F(PortlinkTest, AFaultyLineCostsOnlyTheDamagedReports)
     ASSERT_EQ(static_cast<long long>(got.size()), sent - faulted);
     EXPECT_EQ(serial.Query(0), 0);
 
-    // The n-th data report (n = counter + 1) was damaged when a fault pattern hit n.
+    // The n-th data report (n = counter + 1) is damaged when a fault pattern hits n;
+    // a fault whose turn falls on a report already damaged takes the next one.
     std::set<std::uint32_t> expected;
+    bool drop = false, garble = false, shorten = false;
     for (std::uint32_t c = 0; c < sent; ++c) {
         const std::uint32_t n = c + 1;
-        if (n % 50 != 0 && n % 70 != 0 && n % 90 != 0)
+        drop = drop || n % 50 == 0;
+        garble = garble || n % 70 == 0;
+        shorten = shorten || n % 90 == 0;
+        if (drop)
+            drop = false;
+        else if (garble)
+            garble = false;
+        else if (shorten)
+            shorten = false;
+        else
             expected.insert(c);
     }
     std::set<std::uint32_t> counters;
@@ -474,10 +486,17 @@ TEST_F(PortlinkTest, ThePortComesFromTheUserSetupWhenNoOverrideIsSet)
 TEST_F(PortlinkTest, APulledLineFailsWritesButKeepsWhatArrived)
 {
     Connect({QStringLiteral("--scenario"), Scenario(R"({"sensors": [{"channel": 1, "id": 1}], "faults": {"disconnectAt": 1.0}})")});
+    ASSERT_NE(serial.LineLost, nullptr);
+    EXPECT_EQ(serial.LineLost(0), 0);
     ASSERT_TRUE(serial.Send("0201"));
     ASSERT_TRUE(WaitQueued(3));
     ASSERT_FALSE(emulator.WaitForEvent(QStringLiteral("disconnected")).isEmpty());
     ASSERT_TRUE(emulator.WaitForExit());
+    // The loss is told at once, while what arrived before it waits to be read.
+    for (int i = 0; i < 1000 && serial.LineLost(0) != 1; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(serial.LineLost(0), 1);
+    EXPECT_EQ(serial.Query(0), 3);
 
     bool writeFailed = false;
     for (int i = 0; i < 2000 && !writeFailed; ++i) {
@@ -489,6 +508,8 @@ TEST_F(PortlinkTest, APulledLineFailsWritesButKeepsWhatArrived)
     std::uint8_t buffer[64];
     std::int32_t length = 64;
     EXPECT_FALSE(serial.Read(0, buffer, &length));
+    serial.Close(0);
+    EXPECT_EQ(serial.LineLost(0), -1) << "no device open";
 }
 
 } // namespace

@@ -24,6 +24,7 @@ PortlinkFamily::PortlinkFamily(const QString& prefix)
     Read = reinterpret_cast<PortlinkReadData>(bind("ReadData"));
     Write = reinterpret_cast<PortlinkWriteData>(bind("WriteData"));
     Query = reinterpret_cast<PortlinkQueryBufUpload>(bind("QueryBufUpload"));
+    LineLost = reinterpret_cast<PortlinkLineLost>(bind("LineLost"));
 }
 
 bool PortlinkFamily::Bound() const

@@ -27,6 +27,7 @@ public:
     PortlinkReadData Read = nullptr;
     PortlinkWriteData Write = nullptr;
     PortlinkQueryBufUpload Query = nullptr;
+    PortlinkLineLost LineLost = nullptr;
 
     // Sends the bytes of a hexadecimal command text ("0201" -> 02 01).
     bool Send(const char* hexText);

@@ -86,13 +86,21 @@ void TPtyLine::Send(const TReport& report, TReportKind kind)
         const std::uint64_t k = ++m_dataCount;
         if (Every(k, m_faults.junkEvery))
             junk.assign(std::begin(kJunk), std::end(kJunk));
-        if (Every(k, m_faults.dropReportEvery)) {
+        // Each fault keeps its own period. One report carries one fault, so a fault
+        // whose turn falls on a report another one already took waits for the next.
+        m_dropDue = m_dropDue || Every(k, m_faults.dropReportEvery);
+        m_garbleDue = m_garbleDue || Every(k, m_faults.garbleReportEvery);
+        m_dropByteDue = m_dropByteDue || Every(k, m_faults.dropByteEvery);
+        if (m_dropDue) {
+            m_dropDue = false;
             ++m_faulted;
             frame.clear();
-        } else if (Every(k, m_faults.garbleReportEvery)) {
+        } else if (m_garbleDue) {
+            m_garbleDue = false;
             ++m_faulted;
             frame[3 + 20] ^= 0x5A;
-        } else if (Every(k, m_faults.dropByteEvery)) {
+        } else if (m_dropByteDue) {
+            m_dropByteDue = false;
             ++m_faulted;
             frame.erase(frame.begin() + 3 + 32);
         }

@@ -51,7 +51,11 @@ public:
     void Flush();
     // Reads what has arrived and hands every whole command to sink.
     void ReadCommands(const std::function<void(const std::uint8_t*, std::size_t)>& sink);
-    void NewStream() override { m_dataCount = 0; }
+    void NewStream() override
+    {
+        m_dataCount = 0;
+        m_dropDue = m_garbleDue = m_dropByteDue = false;
+    }
 
     // Bytes the emulator holds for a terminal nobody reads before it drops reports.
     static constexpr std::size_t kMaxBacklog = 4 * 1024 * 1024;
@@ -67,6 +71,10 @@ private:
     std::uint64_t m_dataCount = 0;
     std::uint64_t m_faulted = 0;
     std::uint64_t m_overflowed = 0;
+    // Faults whose turn has come and that wait for a report of their own.
+    bool m_dropDue = false;
+    bool m_garbleDue = false;
+    bool m_dropByteDue = false;
 };
 
 } // namespace qlx::emu

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "RtHelpers.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+
+namespace qlx {
+
+// One text of the chart to measure or draw with the markup codes:
+//   \s Greek letters   \b bold   \i italic   \u underline   \o strike-out
+//   \+ superscript     \- subscript          \\ a backslash
+// Each code toggles; the code and one blank right after it are removed, and a
+// backslash before anything else is dropped.
+struct TRtCaptionRec {
+    QString Text;
+    // Drawing target; its font is the base font. Without one, Font is the base font
+    // and the text can only be measured.
+    QPainter* Canvas = nullptr;
+    QFont Font;
+    // Top-left of the first character for angle 0.
+    int X = 0;
+    int Y = 0;
+    // Tenths of a degree, counter-clockwise.
+    int Angle = 0;
+    bool Draw = false;
+    int SelStart = -1;
+    int SelEnd = -1;
+    bool ShowSelection = false;
+
+    // Results.
+    int Width = 0;
+    QString PlainText;
+    // Characters drawn (a surrogate pair counts once).
+    int CharCount = 0;
+    // Per drawn character: right edge (cumulative advance) and position in Text.
+    TRtIntegerArray CharRight;
+    TRtIntegerArray CharPos;
+    // Per drawn-character index, where a code of each kind took effect.
+    TRtBooleanArray SymbolAt;
+    TRtBooleanArray BoldAt;
+    TRtBooleanArray ItalicAt;
+    TRtBooleanArray UnderlineAt;
+    TRtBooleanArray StrikeOutAt;
+    TRtBooleanArray SuperscriptAt;
+    TRtBooleanArray SubscriptAt;
+};
+
+void ParseLabelMarkup(TRtCaptionRec& rec);
+
+// Width of a caption in a font, codes applied.
+int MarkupTextWidth(const QString& text, const QFont& font);
+// The font size the markup scales from: points, or pixels when the font has none.
+int MarkupBaseSize(const QFont& font);
+
+} // namespace qlx

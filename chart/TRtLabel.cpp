@@ -1,0 +1,218 @@
+#include "TRtLabel.h"
+
+#include "RtHelpers.h"
+#include "RtMarkup.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace qlx {
+
+TRtLabel::TRtLabel(QWidget* parent) : QWidget(parent) {}
+
+void TRtLabel::SetAlignment(TAlignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    ApplyXPosition();
+}
+
+void TRtLabel::SetAutoSize(bool autoSize)
+{
+    if (autoSize == m_autoSize)
+        return;
+    m_autoSize = autoSize;
+    AdjustBounds();
+}
+
+void TRtLabel::SetAngle(int angle)
+{
+    m_angle = angle % 3600;
+    AdjustBounds();
+    update();
+}
+
+void TRtLabel::SetCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    if (parentWidget()) {
+        update();
+        AdjustBounds();
+    }
+}
+
+void TRtLabel::SetColor(TRtColor color)
+{
+    m_color = color;
+    m_parentColor = false;
+    update();
+}
+
+void TRtLabel::SetParentColor(bool parentColor)
+{
+    m_parentColor = parentColor;
+    update();
+}
+
+void TRtLabel::SetTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    update();
+}
+
+void TRtLabel::SetXPosition(int x)
+{
+    m_xPosition = x;
+    ApplyXPosition();
+}
+
+void TRtLabel::ApplyXPosition()
+{
+    int left = m_xPosition;
+    if (m_angle == 0) {
+        if (m_alignment == taRightJustify)
+            left = m_xPosition - m_w;
+        else if (m_alignment == taCenter)
+            left = m_xPosition - m_w / 2;
+    }
+    Place(left, y(), width(), height());
+}
+
+void TRtLabel::SetBounds(int left, int top, int w, int h)
+{
+    m_xPosition = left;
+    if (m_angle == 0 && m_autoSize) {
+        if (m_alignment == taRightJustify)
+            m_xPosition = left + w;
+        else if (m_alignment == taCenter)
+            m_xPosition = left + w / 2;
+    }
+    Place(left, top, w, h);
+}
+
+void TRtLabel::Place(int left, int top, int w, int h)
+{
+    m_placing = true;
+    setGeometry(left, top, w, h);
+    m_placing = false;
+}
+
+void TRtLabel::moveEvent(QMoveEvent* event)
+{
+    // Moved from outside (a layout, a caller's move()): the anchor follows.
+    if (!m_placing) {
+        m_placing = true;
+        SetBounds(x(), y(), width(), height());
+        m_placing = false;
+    }
+    QWidget::moveEvent(event);
+}
+
+void TRtLabel::AdjustBounds()
+{
+    if (!m_autoSize)
+        return;
+    m_x0 = 0;
+    m_y0 = 0;
+    const QFontMetrics metrics(font());
+    int H = metrics.height();
+    if (m_caption.contains(QLatin1String("\\-")))
+        H += RoundToInt((2 * H / 3) * 23 / 36.0 / 4);
+    const int W = MarkupTextWidth(m_caption, font());
+    m_w = W;
+    m_h = H;
+    ApplyXPosition();
+
+    const double radians = m_angle / 10.0 * M_PI / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    int w = W;
+    int h = H;
+    if (m_angle == 0) {
+        w = W;
+        h = H;
+    } else if (m_angle == 900) {
+        m_y0 = W;
+        w = H;
+        h = W;
+    } else if (m_angle == 1800) {
+        m_x0 = W;
+        m_y0 = H;
+    } else if (m_angle == 2700) {
+        m_x0 = H;
+        w = H;
+        h = W;
+    } else if (m_angle < 900) {
+        m_y0 = RoundToInt(W * s);
+        w = RoundToInt(W * c + H * s);
+        h = RoundToInt(W * s + H * c);
+    } else if (m_angle < 1800) {
+        m_x0 = RoundToInt(-W * c);
+        m_y0 = RoundToInt(W * s - H * c);
+        w = RoundToInt(-W * c + H * s);
+        h = RoundToInt(W * s - H * c);
+    } else if (m_angle < 2700) {
+        m_x0 = RoundToInt(-W * c - H * s);
+        m_y0 = RoundToInt(-H * c);
+        w = RoundToInt(-W * c - H * s);
+        h = RoundToInt(-W * s - H * c);
+    } else {
+        m_x0 = RoundToInt(-H * s);
+        w = RoundToInt(W * c - H * s);
+        h = RoundToInt(-W * s + H * c);
+    }
+    Place(x(), y(), std::max(w, 0), std::max(h, 0));
+}
+
+void TRtLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+    else if (event->type() == QEvent::ParentChange && parentWidget())
+        AdjustBounds();
+    QWidget::changeEvent(event);
+}
+
+void TRtLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_transparent) {
+        const QColor fill = m_parentColor && parentWidget()
+            ? parentWidget()->palette().color(parentWidget()->backgroundRole())
+            : ToQColor(m_color);
+        painter.fillRect(rect(), fill);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    TRtCaptionRec rec;
+    rec.Text = m_caption;
+    rec.Canvas = &painter;
+    rec.X = m_x0;
+    rec.Y = m_y0;
+    rec.Angle = m_angle;
+    rec.Draw = true;
+    ParseLabelMarkup(rec);
+}
+
+void TRtLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit OnClick();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TRtLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit OnDblClick();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace qlx

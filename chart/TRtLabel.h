@@ -1,0 +1,85 @@
+#pragma once
+
+#include "RtColors.h"
+
+#include <QWidget>
+
+namespace qlx {
+
+// A text control drawn through the markup renderer: it sizes itself to its
+// (rotated) caption and anchors at XPosition to the left, right or centre.
+class TRtLabel : public QWidget {
+    Q_OBJECT
+public:
+    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+    Q_ENUM(TAlignment)
+private:
+    Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(int XPosition READ XPosition WRITE SetXPosition)
+public:
+    explicit TRtLabel(QWidget* parent = nullptr);
+
+    TAlignment Alignment() const { return m_alignment; }
+    bool AutoSize() const { return m_autoSize; }
+    int Angle() const { return m_angle; }
+    QString Caption() const { return m_caption; }
+    TRtColor Color() const { return m_color; }
+    bool ParentColor() const { return m_parentColor; }
+    bool Transparent() const { return m_transparent; }
+    int XPosition() const { return m_xPosition; }
+
+    void SetAlignment(TAlignment alignment);
+    void SetAutoSize(bool autoSize);
+    // Kept modulo 3600 (the sign stays).
+    void SetAngle(int angle);
+    void SetCaption(const QString& caption);
+    void SetColor(TRtColor color);
+    void SetParentColor(bool parentColor);
+    void SetTransparent(bool transparent);
+    void SetXPosition(int x);
+    // Places the control; XPosition follows its left, right or centre.
+    void SetBounds(int left, int top, int width, int height);
+
+    // Text origin inside the control and the last measured text size.
+    QPoint TextOrigin() const { return {m_x0, m_y0}; }
+    int TextWidth() const { return m_w; }
+    int TextHeight() const { return m_h; }
+
+signals:
+    void OnClick();
+    void OnDblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    virtual void AdjustBounds();
+
+private:
+    void ApplyXPosition();
+    void Place(int left, int top, int width, int height);
+
+    TAlignment m_alignment = taLeftJustify;
+    bool m_autoSize = true;
+    int m_angle = 0;
+    QString m_caption;
+    TRtColor m_color = RtColor::BtnFace;
+    bool m_parentColor = true;
+    bool m_transparent = false;
+    int m_xPosition = 0;
+    int m_x0 = 0;
+    int m_y0 = 0;
+    int m_w = 0;
+    int m_h = 0;
+    bool m_placing = false;
+};
+
+} // namespace qlx

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "TRtAxisScale.h"
+#include "TRtCustomRealVector.h"
+#include "TRtPlainVectors.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace qlx {
+
+// Value-to-pixel mapping of one axis for drawing loops: the linear kinds are
+// mapped inline (the same rounding, half to even, as the axis), the others
+// through the axis scale itself.
+class TRtPixelMap {
+public:
+    explicit TRtPixelMap(const TRtAxisScale& scale);
+    int operator()(double x) const
+    {
+        if (m_linear) {
+            const double n = (x - m_start) / m_perPixel;
+            if (n > -1e9 && n < 1e9) {
+                const int k = static_cast<int>(std::nearbyint(n));
+                return m_origin + (m_reversed ? m_length - k : k);
+            }
+        }
+        return m_scale->ValueToPixel(x);
+    }
+
+private:
+    const TRtAxisScale* m_scale;
+    bool m_linear = false;
+    bool m_reversed = false;
+    double m_start = 0;
+    double m_perPixel = 1;
+    int m_origin = 0;
+    int m_length = 0;
+};
+
+// The X value of point i: the vector's stored value, or i itself beyond it or
+// without a vector.
+inline double RtValueAt(const TRtCustomRealVector* v, int i)
+{
+    return (v && i < v->Count()) ? v->StoredValue(i) : static_cast<double>(i);
+}
+
+// Whether the values first..last never decrease (NaN breaks the order).
+bool RtIsNonDecreasing(const TRtCustomRealVector& v, int first, int last);
+// Smallest index in first..last whose value is >= x (last + 1 when none) for a
+// non-decreasing run.
+int RtLowerBound(const TRtCustomRealVector& v, int first, int last, double x);
+// Largest index in first..last whose value is <= x (first - 1 when none).
+int RtUpperBound(const TRtCustomRealVector& v, int first, int last, double x);
+
+// Reduces a polyline to what one pixel column can show: of each run of
+// consecutive points in the same column, the first, the lowest, the highest and
+// the last, in their index order. The polyline through the kept points draws
+// exactly the pixels of the polyline through every point (the points of a run
+// are joined by vertical strokes in that column, which cover the span from the
+// lowest to the highest either way). Consecutive points on the same pixel are
+// kept once.
+class TRtPixelDecimator {
+public:
+    TRtPixelDecimator(TRtPointVector& points, TRtIntegerVector& indexes) : m_points(points), m_indexes(indexes) {}
+    ~TRtPixelDecimator() { Flush(); }
+
+    void Add(int x, int y, int index)
+    {
+        if (m_open && x == m_x) {
+            if (y < m_minY) {
+                m_minY = y;
+                m_minIndex = index;
+            }
+            if (y > m_maxY) {
+                m_maxY = y;
+                m_maxIndex = index;
+            }
+            m_lastY = y;
+            m_lastIndex = index;
+            return;
+        }
+        Flush();
+        m_open = true;
+        m_x = x;
+        m_firstY = m_minY = m_maxY = m_lastY = y;
+        m_firstIndex = m_minIndex = m_maxIndex = m_lastIndex = index;
+    }
+    // Emits the open column.
+    void Flush();
+
+private:
+    void Emit(int y, int index);
+
+    TRtPointVector& m_points;
+    TRtIntegerVector& m_indexes;
+    bool m_open = false;
+    int m_x = 0;
+    int m_firstY = 0, m_minY = 0, m_maxY = 0, m_lastY = 0;
+    int m_firstIndex = 0, m_minIndex = 0, m_maxIndex = 0, m_lastIndex = 0;
+};
+
+// Symbols that would land on a pixel already holding the same symbol are
+// skipped: one mark per (x, y) within consecutive runs of a column.
+class TRtSymbolDedup {
+public:
+    // Rows top..top+height-1 are tracked; others are always drawn.
+    void Reset(int top, int height);
+    // True when the symbol at (x, y) is to be drawn.
+    bool Take(int x, int y)
+    {
+        const int row = y - m_top;
+        if (row < 0 || row >= static_cast<int>(m_stamp.size()))
+            return true;
+        const std::int64_t stamp = static_cast<std::int64_t>(x) + m_generation;
+        if (m_stamp[static_cast<size_t>(row)] == stamp)
+            return false;
+        m_stamp[static_cast<size_t>(row)] = stamp;
+        return true;
+    }
+
+private:
+    int m_top = 0;
+    std::int64_t m_generation = 0;
+    std::vector<std::int64_t> m_stamp;
+};
+
+} // namespace qlx

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Complexs.h"
+
+#include <array>
+
+namespace qlx {
+
+// Mixed-radix FFT for any length whose prime factors do not exceed this.
+inline constexpr int cMaxPrimeFactor = 1021;
+// Enough factors for any 32-bit length.
+inline constexpr int cMaxFactorCount = 20;
+
+using TFFTFactors = std::array<int, cMaxFactorCount>;
+
+// The factors of n in the order the passes use them: those found by trial
+// division first (largest first), then the radix-table factors ascending.
+// n = 1 gives the single factor 1.
+void FFTFactorize(int n, int& count, TFFTFactors& factors);
+
+// Forward DFT without scaling, X[k] = Σ x[m]·e^(-2πi·mk/n), of input[0..n-1]
+// into output[0..n-1]; input and output may be the same array. n = 0 does
+// nothing. A prime factor above cMaxPrimeFactor raises EMathError and leaves the
+// output untouched.
+void FFTTransform(const TSingleComplex* input, TSingleComplex* output, int n);
+
+} // namespace qlx

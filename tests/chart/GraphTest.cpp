@@ -1,0 +1,195 @@
+#include "GraphFixture.h"
+
+#include <QScrollBar>
+
+using namespace qlx;
+
+TEST_F(GraphFixture, FirstPaintCreatesPrimaryAxesNamedByTheOwnerWithLeftTicksOutward)
+{
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(x->objectName(), QStringLiteral("XAxis1"));
+    EXPECT_EQ(y->objectName(), QStringLiteral("YAxis1"));
+    EXPECT_EQ(x->Position(), AxBottomPos);
+    EXPECT_EQ(y->Position(), AxLeftPos);
+    EXPECT_EQ(y->MajorTickLength(), -10);
+    EXPECT_EQ(y->TickLength(), -6);
+    EXPECT_EQ(ComponentOwner(x), form.get());
+
+    // A second graph of the same owner takes the next free numbers.
+    auto* second = new TRt2DGraph(form.get());
+    second->setGeometry(0, 0, 300, 200);
+    second->show();
+    second->repaint();
+    EXPECT_EQ(second->PrimaryXAxis()->objectName(), QStringLiteral("XAxis2"));
+}
+
+TEST_F(GraphFixture, LayoutPutsTheDataRectangleBetweenTheAxes)
+{
+    const QRect r = graph->DataRect;
+    EXPECT_GT(r.width(), 400);
+    EXPECT_GT(r.height(), 250);
+    EXPECT_TRUE(graph->rect().contains(r));
+    EXPECT_EQ(x->ValueToPixel(0), r.left());
+    EXPECT_EQ(x->ValueToPixel(10), r.right());
+    EXPECT_EQ(y->ValueToPixel(10), r.top());
+    EXPECT_EQ(y->ValueToPixel(0), r.bottom());
+    // The X axis lies below the data area, the Y axis to its left.
+    EXPECT_GE(x->y() + x->OriginY(), r.bottom());
+    EXPECT_LE(y->x() + y->OriginX(), r.left());
+}
+
+TEST_F(GraphFixture, BottomTicksPointingIntoTheDataAreaTakeNoBottomMargin)
+{
+    const int outward = graph->DataRect.bottom();
+    x->SetMajorTickLength(-10);
+    Settle();
+    EXPECT_EQ(graph->DataRect.bottom() - outward, 10);
+}
+
+TEST_F(GraphFixture, DraggingARubberBandZoomsToThePixelsUnderIt)
+{
+    graph->SetAutoZoom(true);
+    graph->ZoomOptimize = false;
+    int started = 0, zoomed = 0;
+    graph->OnStartZoom = [&](TRt2DGraph*) { ++started; };
+    graph->OnZoomed = [&](TRt2DGraph*) { ++zoomed; };
+    const QPoint a(graph->DataRect.left() + 100, graph->DataRect.top() + 40);
+    const QPoint b(graph->DataRect.left() + 300, graph->DataRect.top() + 200);
+    const double x1 = x->PixelToValue(a.x()), x2 = x->PixelToValue(b.x());
+    const double y1 = y->PixelToValue(b.y()), y2 = y->PixelToValue(a.y());
+    QWidget* world = graph->DrawingWorld();
+    QTest::mousePress(world, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(world, b);
+    QTest::mouseRelease(world, Qt::LeftButton, Qt::NoModifier, b);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(zoomed, 1);
+    EXPECT_TRUE(x->IsZoomed());
+    EXPECT_NEAR(x->Start(), x1, 1e-9);
+    EXPECT_NEAR(x->Stop(), x2, 1e-9);
+    EXPECT_NEAR(y->Start(), y1, 1e-9);
+    EXPECT_NEAR(y->Stop(), y2, 1e-9);
+
+    // A held modifier, and a band without height, do nothing.
+    const double start = x->Start();
+    QTest::mousePress(world, Qt::LeftButton, Qt::ControlModifier, a);
+    QTest::mouseRelease(world, Qt::LeftButton, Qt::ControlModifier, b);
+    QTest::mousePress(world, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseRelease(world, Qt::LeftButton, Qt::NoModifier, QPoint(b.x(), a.y()));
+    EXPECT_EQ(x->Start(), start);
+    EXPECT_EQ(zoomed, 1);
+
+    graph->RestoreZoom();
+    EXPECT_EQ(x->Start(), 0);
+    EXPECT_EQ(x->Stop(), 10);
+}
+
+TEST_F(GraphFixture, ZoomOptimizeZoomsToTheDataInsideAndKeepsEdgesOnTheDataRectangle)
+{
+    AddSeries({1, 2, 3, 4, 5, 6}, {1, 4, 2, 8, 5, 3});
+    Settle();
+    // The band covers X 1.5..5.5 and all Y: points 2..5 (Y 2..8).
+    graph->ZoomToRect(QRect(QPoint(x->ValueToPixel(1.5), y->ValueToPixel(9)), QPoint(x->ValueToPixel(5.5), y->ValueToPixel(1.5))));
+    EXPECT_DOUBLE_EQ(x->Start(), 2);
+    EXPECT_DOUBLE_EQ(x->Stop(), 5);
+    EXPECT_DOUBLE_EQ(y->Start(), 2);
+    EXPECT_DOUBLE_EQ(y->Stop(), 8);
+    graph->RestoreZoom();
+    Settle();
+
+    // No point inside: the pixel rule, which keeps Start where the band
+    // reaches the data rectangle's edge.
+    graph->ZoomToRect(QRect(QPoint(graph->DataRect.left(), y->ValueToPixel(9.9)),
+        QPoint(x->ValueToPixel(0.5), graph->DataRect.bottom())));
+    EXPECT_EQ(x->Start(), 0);
+    EXPECT_NEAR(x->Stop(), x->PixelToValue(x->ValueToPixel(0.5)), 0.05);
+    EXPECT_EQ(y->Start(), 0);
+}
+
+TEST_F(GraphFixture, PollSkipsWhileAnUpdateIsOpenAndAppendsDrawOnTop)
+{
+    TRtDataSeries* s = AddSeries({1, 2, 3}, {1, 2, 3});
+    s->PointStyle()->SetVisible(false);
+    Settle();
+    QTest::qWait(250);
+    ASSERT_FALSE(s->Changed());
+    graph->BeginUpdate();
+    static_cast<TRtLiveVector*>(s->XData())->SetValue(3, 4);
+    static_cast<TRtLiveVector*>(s->YData())->SetValue(3, 9);
+    QTest::qWait(300);
+    EXPECT_TRUE(s->AppendPending());
+    graph->EndUpdate();
+    QTest::qWait(300);
+    EXPECT_FALSE(s->AppendPending());
+    EXPECT_FALSE(s->Changed());
+    EXPECT_DOUBLE_EQ(s->YRange().Stop(), 9);
+    // The picture drawn on top is the picture of a full redraw.
+    const QImage onTop = graph->DrawingWorld()->Image().copy();
+    const QImage full = World();
+    int differ = 0;
+    for (int r = 0; r < full.height(); ++r)
+        for (int c = 0; c < full.width(); ++c)
+            if (full.pixel(c, r) != onTop.pixel(c, r) && ++differ < 5)
+                ADD_FAILURE() << c << "," << r << " " << std::hex << full.pixel(c, r) << " " << onTop.pixel(c, r);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST(GraphSort, SeriesAreGroupedByOwnerInComponentOrder)
+{
+    QObject p, q;
+    auto* p1 = new TRtLineSeries(&p);
+    auto* p2 = new TRtLineSeries(&p);
+    auto* q1 = new TRtLineSeries(&q);
+    TRtSeriesList list{p2, q1, p1};
+    TRt2DGraph::SortSeriesList(list);
+    EXPECT_EQ(list, (TRtSeriesList{p1, p2, q1}));
+}
+
+TEST_F(GraphFixture, ScrollBarShowsHiddenDataAndItsThumbMovesTheAxis)
+{
+    x->SetStartEnd(AxAutoRange);
+    x->SetStopEnd(AxAutoRange);
+    graph->AutoScrollbarHorizontal = true;
+    AddSeries({0, 20, 40, 60, 80, 100}, {1, 2, 3, 4, 5, 6});
+    Settle();
+    QTest::qWait(250);
+    Settle();
+    x->SetZoomRange(20, 40);
+    graph->Relayout();
+    Settle();
+    QScrollBar* bar = graph->HorizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(x->ScrollMin, 0);
+    EXPECT_EQ(x->ScrollMax, 100);
+    EXPECT_EQ(bar->pageStep(), 200);
+    EXPECT_EQ(bar->value(), 200);
+    graph->ScrollBarScroll(bar, TRt2DGraph::Position, 0);
+    EXPECT_DOUBLE_EQ(x->Start(), 0);
+    EXPECT_DOUBLE_EQ(x->Stop(), 20);
+    graph->AutoScrollLargeIncrement = TRt2DGraph::ScPage;
+    graph->ScrollBarScroll(bar, TRt2DGraph::PageDown, 0);
+    EXPECT_DOUBLE_EQ(x->Start(), 20);
+}
+
+TEST_F(GraphFixture, SelectionBandTintsByAndAndInwardTicksStayVisible)
+{
+    graph->SetDataColor(RtColor::White);
+    graph->SelectedColor = RgbColor(0, 255, 255);
+    graph->SetSelectRect(QPoint(x->ValueToPixel(2), y->ValueToPixel(8)), QPoint(x->ValueToPixel(6), y->ValueToPixel(2)));
+    EXPECT_NEAR(graph->SelectionXStart, 2, 0.05);
+    EXPECT_NEAR(graph->SelectionXStop, 6, 0.05);
+    graph->SelectVisible = true;
+    const QImage world = World();
+    const QColor inside = world.pixelColor(x->ValueToPixel(3), y->ValueToPixel(5));
+    EXPECT_EQ(inside, QColor(0, 255, 255));
+    EXPECT_EQ(world.pixelColor(x->ValueToPixel(8), y->ValueToPixel(5)), QColor(Qt::white));
+
+    // Ticks pointing into the data area stay on the screen above the world.
+    graph->SelectVisible = false;
+    x->SetMajorTickLength(-10);
+    Settle();
+    const QImage shot = graph->grab().toImage();
+    const int tick = x->ValueToPixel(5);
+    EXPECT_EQ(shot.pixelColor(tick, graph->DataRect.bottom() - 4), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(tick + 3, graph->DataRect.bottom() - 4), QColor(Qt::white));
+}

@@ -1,0 +1,12 @@
+qlx_add_test(chart_interpolation_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/InterpolationTest.cpp
+  LIBS qlx_chartmath)
+qlx_add_test(chart_approxspline_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApproxSplineTest.cpp
+  LIBS qlx_chartmath)
+qlx_add_test(chart_regression_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RegressionTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NistData.h
+  LIBS qlx_chartmath)
+qlx_add_test(chart_simplexfit_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimplexFitTest.cpp
+  LIBS qlx_chartmath)

@@ -1,0 +1,6 @@
+qlx_add_test(chart_axis_scale_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisScaleTest.cpp
+  LIBS qlx_chartmath)
+qlx_add_test(chart_axis_ticks_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisTicksTest.cpp
+  LIBS qlx_chartmath)

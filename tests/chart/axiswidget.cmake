@@ -1,0 +1,8 @@
+qlx_add_test(chart_axis_widget_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisWidgetTest.cpp
+  LIBS qlx_chart
+  GUI)
+qlx_add_test(chart_axis_paint_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisPaintTest.cpp
+  LIBS qlx_chart
+  GUI)

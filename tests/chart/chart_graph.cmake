@@ -1,0 +1,12 @@
+qlx_add_test(chart_graph_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GraphTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
+  LIBS qlx_chart Qt6::Test
+  GUI)
+qlx_add_test(chart_series_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
+  LIBS qlx_chart Qt6::Test
+  GUI)
+qlx_add_test(chart_legend_marker_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LegendMarkerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
+  LIBS qlx_chart Qt6::Test
+  GUI)

@@ -1,0 +1,4 @@
+qlx_add_test(chart_markup_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MarkupTest.cpp
+  LIBS qlx_chart
+  GUI)

@@ -1,0 +1,4 @@
+qlx_add_test(chart_styles_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/StylesTest.cpp
+  LIBS qlx_chart
+  GUI)

@@ -1,0 +1,10 @@
+# Built from the units it exercises, so that the fuzzer does not depend on the
+# rest of the chart.
+qlx_add_fuzzer(chart_markup_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/chart_markup_fuzz.cpp
+          ${CMAKE_SOURCE_DIR}/chart/RtMarkup.cpp
+          ${CMAKE_SOURCE_DIR}/chart/math/RtHelpers.cpp
+          ${CMAKE_SOURCE_DIR}/chart/math/RtMessages.cpp
+  LIBS Qt6::Gui
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/chart_markup_fuzz)
+target_include_directories(chart_markup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/chart ${CMAKE_SOURCE_DIR}/chart/math)
