@@ -332,6 +332,7 @@ TEST_F(ExpWindowTest, HostileLayoutValuesFromAFileLeaveTheFixedSheetsAlone)
             << "no panels built into it";
     }
     EXPECT_EQ(p().pgcLayouts->tabText(p().pgcLayouts->indexOf(p().tabHelp)), QString::fromUtf8("实验指导"));
+    EXPECT_EQ(p().pgcLayouts->count(), 5 + 2) << "each layout its own page, a repeated Index too";
     for (QWidget* panel : {p().Pages->Panel(999, "LEFT"), p().Pages->Panel(5, "0")}) {
         ASSERT_TRUE(panel);
         EXPECT_LE(panel->width(), 10000);
