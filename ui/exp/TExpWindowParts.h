@@ -126,7 +126,6 @@ public:
     bool replayMode = false;
     bool setUp = false;
     bool done = false;
-    int parkedTicks = 0; // refresh ticks in a row that found a running run's thread parked
 
     std::unique_ptr<TExpViewWindowFactory> Factory;
     std::unique_ptr<TRunControl> Run;

@@ -295,17 +295,14 @@ void TfMainExp::refreshSensorTick()
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
-    // The acquisition thread runs through a whole run, pauses and single shots
-    // included; parked at two ticks in a row it has ended the run by an error. Stop as
-    // the user would, and say why.
-    const bool parked = p.running && wb && AcquisitionParked(wb->Acquisition());
-    p.parkedTicks = parked ? p.parkedTicks + 1 : 0;
-    if (p.parkedTicks >= 2) {
-        p.parkedTicks = 0;
+    // A parked acquisition thread with an error ended the run on its own (the line
+    // lost, a start that could not be written): stop as the user would, and say why.
+    if (p.running && wb && AcquisitionParked(wb->Acquisition())) {
         const QString error = AcquisitionError(wb->Acquisition());
-        p.BtnStop->click();
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            p.BtnStop->click();
             ShowError(error);
+        }
     }
 }
 
