@@ -3,6 +3,7 @@
 #include "TCalibrationLinkAdapter.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
+#include "TExperimentPackage.h"
 #include "TFilter.h"
 #include "TFrmEquation.h"
 #include "TFrmGrid.h"
@@ -120,6 +121,7 @@ void TfMainExp::connectControls()
     click(p.btnTolvane, [this] { sensorsClicked(); });
     click(p.BtnVarEdit, [this] { varEditClicked(); });
     click(p.btnFunc, [this] { funcClicked(); });
+    click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
     connect(p.rbTime, &QRadioButton::clicked, this, guarded([run] { run->TimeModeClicked(); }));
     connect(p.rbCount, &QRadioButton::clicked, this, guarded([run] { run->CountModeClicked(); }));
     connect(p.cbRule, &QComboBox::activated, this, guarded([run] { run->RuleChanged(); }));

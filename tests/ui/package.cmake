@@ -1,0 +1,7 @@
+# Experiment packages: save, open, the guide converter and hostile packages.
+qlx_add_test(ui_package_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/package_test.cpp
+  LIBS qlx_ui PkgConfig::LIBZIP
+  TIMEOUT 600)
+target_include_directories(ui_package_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
+add_dependencies(ui_package_tests Gaugeterm qlx_resources)
