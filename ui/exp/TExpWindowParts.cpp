@@ -199,7 +199,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     NReArrange->setVisible(false);
 
     // Windows and dialogs this program does not have yet keep their buttons disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnTrigger, btnGDM, btnZD, btnReport, btnLine, btnClose})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnReport, btnLine, btnClose})
         MarkUnavailable(w);
     if (!TExpViewWindowFactory::CanCreateChart())
         MarkUnavailable(btnFast);

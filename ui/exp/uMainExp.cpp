@@ -24,6 +24,7 @@
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
 #include "uGDMManage.h"
+#include "uSetupDialogs.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMainThread.h"
@@ -117,6 +118,19 @@ void TfMainExp::connectControls()
     click(p.ReplayStop, [run] { run->ReplayStopClicked(); });
     click(p.btnNew, [pages] { pages->NewLayoutClicked(); });
     click(p.btnFast, [pages] { pages->QuickExperimentClicked(); });
+    // The set-up dialogs; a button disabled meanwhile (a run started) opens nothing.
+    for (QPushButton* b : {p.btnTrigger, p.btnGDM, p.btnZD}) {
+        click(b, [this, b, trigger = p.btnTrigger, gdm = p.btnGDM] {
+            if (!b->isEnabled())
+                return;
+            if (b == trigger)
+                RunTriggerDialog(this);
+            else if (b == gdm)
+                RunPhotogateWizard(this);
+            else
+                RunRotationDialog(this);
+        });
+    }
     click(p.btnSensors, [this] { sensorsClicked(); });
     click(p.btnTolvane, [this] { sensorsClicked(); });
     click(p.BtnVarEdit, [this] { varEditClicked(); });
