@@ -5,3 +5,9 @@ qlx_add_test(ui_package_tests GUI
   TIMEOUT 600)
 target_include_directories(ui_package_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_package_tests Gaugeterm qlx_resources)
+qlx_add_test(ui_import_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/import_test.cpp
+  LIBS qlx_ui
+  TIMEOUT 600)
+target_include_directories(ui_import_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
+add_dependencies(ui_import_tests Gaugeterm qlx_resources)

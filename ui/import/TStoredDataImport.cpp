@@ -138,6 +138,11 @@ bool ImportDataFile(TfMain& main, const QString& path)
         if (!decoder.LoadFromFile(path))
             return false;
     }
+    // A header without rows is no experiment: the open one stays.
+    if (decoder.GetRunCount() == 0) {
+        ShowInfo(LangTexts().Msg_FileFmtErr);
+        return false;
+    }
     if (!main.CloseExperiment())
         return false;
     TGlobals& g = Globals();
