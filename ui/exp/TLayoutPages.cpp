@@ -3,6 +3,7 @@
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
+#include "TMediaPanels.h"
 #include "TLayout.h"
 #include "TLayouts.h"
 #include "TNormalViewBar.h"
@@ -338,7 +339,7 @@ void TLayoutPages::CreateFreePanel(TLayout& layout, TLayoutPanelInfo& record)
     QWidget* host = Panel(layout.Index, QStringLiteral("RIGHTNORMAL"));
     if (!host)
         return;
-    auto* panel = new TFreePanel(host, layout, record);
+    auto* panel = new TFreePanel(host, layout, record, m_p.experimentFolder);
     m_panels[record.Name.toLower()] = panel;
     connect(panel, &TFreePanel::CloseRequested, this, [this](TFreePanel* closing) {
         try {
@@ -428,7 +429,13 @@ void TLayoutPages::showPanelMenu(TFreePanel* panel, const QPoint& at)
         if (text && guard)
             guard->CaptionBar()->setText(*text);
     });
-    // Opening a picture belongs to the picture panel, which this window does not have yet.
+    QAction* open = menu.addAction(QStringLiteral("打开图片"));
+    open->setObjectName(QStringLiteral("NOpenImage"));
+    open->setVisible(panel->Record().Style == TLayoutPanelInfo::kStylePicture);
+    connect(open, &QAction::triggered, this, [guard] {
+        if (auto* picture = guard ? qobject_cast<TFLayoutImagePanel*>(guard->Content()) : nullptr)
+            picture->ChoosePicture();
+    });
     menu.exec(at);
 }
 

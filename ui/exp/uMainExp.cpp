@@ -23,6 +23,8 @@
 #include "uAcquireParking.h"
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
+#include "TfReportEditor.h"
+#include "uReportGeneration.h"
 #include "uGDMManage.h"
 #include "uSetupDialogs.h"
 #include "uGlobal.h"
@@ -118,6 +120,11 @@ void TfMainExp::connectControls()
     click(p.ReplayStop, [run] { run->ReplayStopClicked(); });
     click(p.btnNew, [pages] { pages->NewLayoutClicked(); });
     click(p.btnFast, [pages] { pages->QuickExperimentClicked(); });
+    click(p.btnReport, [this] {
+        TExpWindowParts& q = *m_parts;
+        if (q.btnReport->isEnabled())
+            GenerateReport(*q.pgcLayouts, q.tabHelp, q.tabReport, *q.Report1, q.reportGenerated);
+    });
     // The set-up dialogs; a button disabled meanwhile (a run started) opens nothing.
     for (QPushButton* b : {p.btnTrigger, p.btnGDM, p.btnZD}) {
         click(b, [this, b, trigger = p.btnTrigger, gdm = p.btnGDM] {
@@ -213,7 +220,11 @@ void TfMainExp::Setup()
     }
     // 5
     p.Strip->ShowSixChannels(g.InterfaceType == 8);
-    // 6: the report editor arrives with its own window; its sheet stays hidden.
+    // 6
+    {
+        const std::uint32_t skin = SkinBackgroundColor();
+        p.Report1->Initialise(QColor(int(skin & 0xFF), int((skin >> 8) & 0xFF), int((skin >> 16) & 0xFF)));
+    }
     // 7
     LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
     // 8
