@@ -41,7 +41,9 @@ TQtMediaPlayer::TQtMediaPlayer(QWidget* displayParent)
     : m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)), m_display(new QVideoWidget(displayParent))
 {
     m_display->setAspectRatioMode(Qt::KeepAspectRatio);
-    m_player->setAudioOutput(m_audio);
+    // Without a sound device the player would wait for one: play the pictures alone.
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        m_player->setAudioOutput(m_audio);
     m_player->setVideoOutput(m_display);
     m_lastProgress.start();
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
