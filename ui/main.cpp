@@ -26,9 +26,6 @@ int main(int argc, char** argv)
     // Only the FFmpeg media backend plays and records AVI here; a user's choice stands.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    // Only the FFmpeg media backend plays and records AVI here; a user's choice stands.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     InitGlobalPaths();
     // Automated runs read the messages on standard error instead of modal boxes.
