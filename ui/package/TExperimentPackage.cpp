@@ -16,6 +16,7 @@
 
 #include <exception>
 
+#include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TFrmDoSave.h"
 #include "TLayout.h"
@@ -302,10 +303,18 @@ bool TExperimentPackage::Open(const QString& path)
         return false;
     TBusyGuard busy;
     QPointer<TfMainExp> self(&m_window);
-    // 1: the fresh window's workbook is empty; its threads stop before it is filled.
+    // 1: a new workbook, whose data thread stays suspended until the file is read, so
+    // that no column of a plugged sensor comes before the file's own.
     p.TimerRefreshSensor->stop();
     wb->StopAcquisition();
     WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
+    App().CurrentWorkBook.reset();
+    App().CurrentWorkBook = std::make_unique<TWorkBook>(&m_window);
+    wb = CurrentWorkBook();
+    wb->SetExperimentWindow(&m_window);
+    wb->SetWindowFactory(p.Factory.get());
+    if (!self)
+        return false;
     p.TimerRefreshSensor->start();
     // 2, 3
     QString xml;
