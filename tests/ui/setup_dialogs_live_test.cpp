@@ -3,6 +3,7 @@
 
 #include "ExpWindowFixture.h"
 
+#include "TFrmGdmAB.h"
 #include "TFrmGdmConfig.h"
 #include "TFrmTriggerEdit.h"
 #include "TFrmZDConfig.h"
@@ -80,6 +81,19 @@ TEST_F(ExpWindowTest, SetUpButtonsOpenTheirDialogsAndOkReplacesTheManagers)
     EXPECT_TRUE(App().GlobalFilter->Trigger().Enabled);
     EXPECT_EQ(App().GlobalFilter->Trigger().Channel, 1);
     EXPECT_EQ(App().GlobalFilter->OutputRule().Channel, 1);
+}
+
+TEST_F(ExpWindowTest, AStartFromATwoGateSetUpWithoutGatesAsksForThem)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_TRUE(pumpUntil([&] { return p().btnStart->isEnabled(); }, 3000));
+    TGDMManager& gdm = *App().GdmManager;
+    gdm.SetAtoB(true);
+    gdm.SetCalcRecords({{QStringLiteral("AB"), QStringLiteral("TimeDiff"), QStringLiteral("I")}});
+    ASSERT_FALSE(gdm.AtoBCalculators().empty());
+    EXPECT_TRUE(AnswerModal<TFrmGdmAB>(p().btnStart, [](TFrmGdmAB& d) { d.Cancel(); }));
+    EXPECT_FALSE(window->Running());
+    EXPECT_EQ(gdm.GateAChannel(), 0);
 }
 
 } // namespace

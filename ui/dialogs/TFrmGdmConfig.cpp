@@ -132,6 +132,9 @@ QWidget* TFrmGdmConfig::BuildTypesPage()
     connect(m_exprGroup, &QButtonGroup::idClicked, this, [this](int id) {
         m_exprType = id;
         m_rbTestType->setEnabled(id <= 2);
+        // A mode forced to one gate earlier follows the group's choice again.
+        if (id <= 2)
+            m_testType = m_testGroup->checkedId();
     });
     connect(m_testGroup, &QButtonGroup::idClicked, this, [this](int id) { m_testType = id; });
 

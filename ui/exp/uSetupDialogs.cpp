@@ -12,6 +12,8 @@
 #include "uSensorAdapters.h"
 #include "uZDManager.h"
 
+#include <QApplication>
+
 #include <memory>
 
 namespace qlx {
@@ -37,18 +39,24 @@ bool RunPhotogateWizard(QWidget* parent)
     TAppObjects& app = App();
     if (!app.GlobalFilter)
         return false;
-    auto sensors = std::make_shared<TDllSensorLibrary>(app.SensorDll.get());
-    // The manager asks for the gates again at start when they were never chosen.
-    auto manager = std::make_unique<TGDMManager>(app.SensorAdapter.get(), [sensors](int& a, int& b) {
-        return TFrmGdmAB::Choose(*sensors, nullptr, a, b);
-    });
-    TFrmGdmConfig wizard(*manager, *app.GlobalFilter, *sensors, parent);
+    const TDllSensorLibrary sensors = ProgramSensors();
+    auto manager = std::make_unique<TGDMManager>(app.SensorAdapter.get());
+    InstallGdmGateChooser(*manager);
+    TFrmGdmConfig wizard(*manager, *app.GlobalFilter, sensors, parent);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     app.GdmManager = std::move(manager);
     ClearDerivedVariables(kDerivedPhotogate);
     RegisterPhotogateVariables();
     return true;
+}
+
+void InstallGdmGateChooser(TGDMManager& manager)
+{
+    manager.SetGateChooser([](int& gateA, int& gateB) {
+        const TDllSensorLibrary sensors = ProgramSensors();
+        return TFrmGdmAB::Choose(sensors, QApplication::activeWindow(), gateA, gateB);
+    });
 }
 
 bool RunRotationDialog(QWidget* parent)

@@ -403,6 +403,10 @@ TEST_F(PhotogateWizard, CircularMotionAndDropsMeasureWithOneGate)
         EXPECT_EQ(gateQuestions, 0);
         EXPECT_EQ(manager.ExprType(), type);
         EXPECT_EQ(w->Page(), 2);
+        // Back on a linear motion, the shown choice counts again.
+        w->Back();
+        Choose(w->ExprTypeGroup(), 1);
+        EXPECT_EQ(w->TestType(), 2);
     }
 }
 
