@@ -41,10 +41,34 @@ using TRtAxScaling = TRtAxisKinds::TRtAxScaling;
 using TRtAxEnd = TRtAxisKinds::TRtAxEnd;
 using TRtAxEndRounding = TRtAxisKinds::TRtAxEndRounding;
 using TRtDateUnit = TRtAxisKinds::TRtDateUnit;
-using enum TRtAxisKinds::TRtAxisPos;
-using enum TRtAxisKinds::TRtAxScaling;
-using enum TRtAxisKinds::TRtAxEnd;
-using enum TRtAxisKinds::TRtAxEndRounding;
-using enum TRtAxisKinds::TRtDateUnit;
+// The enumerators by their bare names, as the code reads them. (Spelled out:
+// "using enum" crashes the clang that builds the fuzz targets.)
+inline constexpr TRtAxisPos AxBottomPos = TRtAxisKinds::AxBottomPos;
+inline constexpr TRtAxisPos AxLeftPos = TRtAxisKinds::AxLeftPos;
+inline constexpr TRtAxisPos AxTopPos = TRtAxisKinds::AxTopPos;
+inline constexpr TRtAxisPos AxRightPos = TRtAxisKinds::AxRightPos;
+inline constexpr TRtAxisPos AxFreeFloating = TRtAxisKinds::AxFreeFloating;
+inline constexpr TRtAxScaling AxNormal = TRtAxisKinds::AxNormal;
+inline constexpr TRtAxScaling AxLog = TRtAxisKinds::AxLog;
+inline constexpr TRtAxScaling AxLogEE = TRtAxisKinds::AxLogEE;
+inline constexpr TRtAxScaling AxDateTime = TRtAxisKinds::AxDateTime;
+inline constexpr TRtAxScaling AxRubrics = TRtAxisKinds::AxRubrics;
+inline constexpr TRtAxEnd AxAutoRange = TRtAxisKinds::AxAutoRange;
+inline constexpr TRtAxEnd AxFirstSet = TRtAxisKinds::AxFirstSet;
+inline constexpr TRtAxEnd AxFixed = TRtAxisKinds::AxFixed;
+inline constexpr TRtAxEnd AxMovingSlit = TRtAxisKinds::AxMovingSlit;
+inline constexpr TRtAxEndRounding RndToMajorZoomToMinor = TRtAxisKinds::RndToMajorZoomToMinor;
+inline constexpr TRtAxEndRounding RndToMajorZoomToNothing = TRtAxisKinds::RndToMajorZoomToNothing;
+inline constexpr TRtAxEndRounding RndToMajor = TRtAxisKinds::RndToMajor;
+inline constexpr TRtAxEndRounding RndToMinorZoomToNothing = TRtAxisKinds::RndToMinorZoomToNothing;
+inline constexpr TRtAxEndRounding RndToMinor = TRtAxisKinds::RndToMinor;
+inline constexpr TRtAxEndRounding RndNothing = TRtAxisKinds::RndNothing;
+inline constexpr TRtDateUnit DuYear = TRtAxisKinds::DuYear;
+inline constexpr TRtDateUnit DuMonth = TRtAxisKinds::DuMonth;
+inline constexpr TRtDateUnit DuDay = TRtAxisKinds::DuDay;
+inline constexpr TRtDateUnit DuHour = TRtAxisKinds::DuHour;
+inline constexpr TRtDateUnit DuMinute = TRtAxisKinds::DuMinute;
+inline constexpr TRtDateUnit DuSecond = TRtAxisKinds::DuSecond;
+inline constexpr TRtDateUnit DuMillisecond = TRtAxisKinds::DuMillisecond;
 
 } // namespace qlx

@@ -4,6 +4,7 @@
 #include <QHash>
 
 
+#include "RtHelpers.h"
 #include "TextCodec.h"
 
 namespace qlx {
@@ -48,9 +49,20 @@ TLanguageTexts& LangTexts()
     return globalTexts();
 }
 
+namespace {
+
+// The chart engine keeps its two caption prefixes as plain texts of its own.
+void HandPrefixesToTheChart(const TLanguageTexts& texts)
+{
+    SetCaptionPrefixes(texts.UFrameGraph2D_Integral, texts.UFrameGraph2D_Width);
+}
+
+} // namespace
+
 void ResetLanguageTexts()
 {
     globalTexts() = TLanguageTexts{};
+    HandPrefixesToTheChart(globalTexts());
 }
 
 const QStringList& LanguageTextKeys()
@@ -111,6 +123,7 @@ void LoadLanguageTexts(const QString& appDir, int languageIndex)
     TLanguageTexts& texts = LangTexts();
     for (const QString& key : LanguageTextKeys())
         *LanguageTextByKey(texts, key) = byKey.value(key.toLower());
+    HandPrefixesToTheChart(texts);
 }
 
 } // namespace qlx

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "RtHelpers.h"
 #include "TextCodec.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -75,6 +76,16 @@ TEST_F(LanguageTest, KeysMatchWithoutRegardToCaseAndTheColumnFollowsTheIndex)
         EXPECT_EQ(LangTexts().UMsgBox_Warn, QString::fromUtf8(row.warn));
         EXPECT_TRUE(LangTexts().UMsgBox_Error.isEmpty()); // a present table without the key blanks it
     }
+}
+
+TEST_F(LanguageTest, TheChartsCaptionPrefixesFollowTheLanguage)
+{
+    writeTable(QString::fromUtf8("VarName\tEnglish\r\nUFrameGraph2D_Integral\tIntegral:\r\nUFrameGraph2D_Width\tWidth:\r\n"));
+    LoadLanguageTexts(appDir(), 1);
+    EXPECT_EQ(IntegralCaptionPrefix(), "Integral:");
+    EXPECT_EQ(WidthCaptionPrefix(), "Width:");
+    ResetLanguageTexts();
+    EXPECT_EQ(IntegralCaptionPrefix(), QString::fromUtf8("积分:"));
 }
 
 TEST_F(LanguageTest, KeysDifferingOnlyInCaseShareTheFirstMatchingRecord)
