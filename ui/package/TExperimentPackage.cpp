@@ -18,7 +18,10 @@
 
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
+#include "TFreePanel.h"
 #include "TFrmDoSave.h"
+#include "TMediaPanels.h"
+#include "TfReportEditor.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
 #include "TLayouts.h"
@@ -195,7 +198,7 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     m_window.StoreSplitPositions();
     step();
     // 3: the picture members are named before the XML records them.
-    QStringList pictureSources;
+    std::vector<TPictureSource> pictureSources;
     QStringList pictureMembers;
     assignPictureMembers(pictureSources, pictureMembers);
     TWorkbookProperty& property = wb.Property();
@@ -215,9 +218,11 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     // 4
     if (!request.Template) {
         const QString report = temp + pkg::kReport;
-        if (g_hooks.SaveReportFile) {
+        if (g_hooks.SaveReportFile || p.Report1) {
             if (g_hooks.ReportGenerated ? g_hooks.ReportGenerated(m_window) : p.reportGenerated) {
-                require(g_hooks.SaveReportFile(m_window, report) && QFileInfo(report).isFile(), "report");
+                const bool written = g_hooks.SaveReportFile ? g_hooks.SaveReportFile(m_window, report)
+                                                            : p.Report1->SaveReportFile(report);
+                require(written && QFileInfo(report).isFile(), "report");
                 list.append(report);
             }
         } else if (const QString carried = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kReport); !carried.isEmpty()) {
@@ -254,9 +259,15 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     }
     step();
     // 7
-    for (int i = 0; i < pictureSources.size(); ++i) {
-        const QString target = temp + pictureMembers[i];
-        require(QFile::copy(pictureSources[i], target), "picture");
+    for (std::size_t i = 0; i < pictureSources.size(); ++i) {
+        const QString target = temp + pictureMembers[int(i)];
+        const TPictureSource& source = pictureSources[i];
+        if (source.File.isEmpty()) {
+            QFile out(target);
+            require(out.open(QIODevice::WriteOnly) && out.write(source.Bytes) == source.Bytes.size(), "picture");
+        } else {
+            require(QFile::copy(source.File, target), "picture");
+        }
         list.append(target);
     }
     step();
@@ -267,9 +278,9 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     step();
 }
 
-// Every picture panel of a "NORMAL" page that shows a picture: its file, and the
+// Every picture panel of a "NORMAL" page that shows a picture: the picture, and the
 // member it is stored under, which its record's FileName takes.
-void TExperimentPackage::assignPictureMembers(QStringList& sources, QStringList& members)
+void TExperimentPackage::assignPictureMembers(std::vector<TPictureSource>& sources, QStringList& members)
 {
     TWorkBook& wb = *CurrentWorkBook();
     for (const auto& layout : wb.Layouts().Items()) {
@@ -278,19 +289,38 @@ void TExperimentPackage::assignPictureMembers(QStringList& sources, QStringList&
         for (const auto& panel : layout->Panels()) {
             if (!isPicture(*panel))
                 continue;
-            QString source;
-            if (g_hooks.PictureFile)
-                source = g_hooks.PictureFile(m_window, *panel);
-            else if (!panel->FileName.isEmpty() && !panel->FileName.contains(u'/') && !panel->FileName.contains(u'\\'))
-                source = FindFileCaseless(m_window.Parts().experimentFolder, panel->FileName);
-            if (source.isEmpty() || !QFileInfo(source).isFile())
+            TPictureSource source = pictureOf(*panel);
+            if (source.Extension.isEmpty())
                 continue;
-            const QString member = PictureMemberName(layout->Index, panel->PanelNumber(), QFileInfo(source).suffix());
-            sources.append(source);
-            members.append(member);
-            panel->FileName = member;
+            members.append(PictureMemberName(layout->Index, panel->PanelNumber(), source.Extension));
+            panel->FileName = members.back();
+            sources.push_back(std::move(source));
         }
     }
+}
+
+TExperimentPackage::TPictureSource TExperimentPackage::pictureOf(const TLayoutPanelInfo& panel) const
+{
+    TPictureSource source;
+    if (g_hooks.PictureFile) {
+        source.File = g_hooks.PictureFile(m_window, panel);
+    } else {
+        // The picture panel keeps the bytes of the picture it shows.
+        for (TFLayoutImagePanel* image : m_window.findChildren<TFLayoutImagePanel*>()) {
+            const auto* frame = qobject_cast<TFreePanel*>(image->parentWidget());
+            if (!frame || &frame->Record() != &panel || image->Extension().isEmpty())
+                continue;
+            source.Bytes = image->PictureBytes();
+            source.Extension = image->Extension().mid(image->Extension().startsWith(u'.') ? 1 : 0);
+            return source;
+        }
+        if (!panel.FileName.isEmpty() && !panel.FileName.contains(u'/') && !panel.FileName.contains(u'\\'))
+            source.File = FindFileCaseless(m_window.Parts().experimentFolder, panel.FileName);
+    }
+    if (source.File.isEmpty() || !QFileInfo(source.File).isFile())
+        return {};
+    source.Extension = QFileInfo(source.File).suffix();
+    return source;
 }
 
 // ---- open ---------------------------------------------------------------------------
@@ -358,9 +388,11 @@ bool TExperimentPackage::Open(const QString& path)
     if (!guide.isEmpty())
         ShowGuide(guide);
     // 9
-    if (const QString report = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kReport); !report.isEmpty() && g_hooks.LoadReportFile) {
+    if (const QString report = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kReport);
+        !report.isEmpty() && (g_hooks.LoadReportFile || p.Report1)) {
         showReportTab(true);
-        if (!g_hooks.LoadReportFile(m_window, report))
+        const bool loaded = g_hooks.LoadReportFile ? g_hooks.LoadReportFile(m_window, report) : p.Report1->LoadReportFile(report);
+        if (!loaded)
             ShowError(LangTexts().Msg_FileReadErr);
     }
     // 10

@@ -5,9 +5,8 @@
 // description, the experiment guide with its pictures, the captured video and the
 // pictures of picture panels, each under its bare name.
 //
-// Main thread only. The report editor and the picture panels are reached through
-// TPackageHooks, which their own units register; without them a package keeps what
-// the opened experiment brought (its report file, its pictures).
+// Main thread only. The report is the window's report editor's and the pictures are
+// the picture panels'; tests put TPackageHooks in their place.
 
 #include <QObject>
 #include <QPointer>
@@ -15,12 +14,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace qlx {
 
 class TfMainExp;
 struct TLayoutPanelInfo;
 
+// Each hook that is set replaces the window's own part.
 struct TPackageHooks {
     // The report was generated in this window (its button is marked).
     std::function<bool(TfMainExp&)> ReportGenerated;
@@ -67,7 +68,14 @@ public:
 private:
     explicit TExperimentPackage(TfMainExp& window);
     void saveSteps(const TSaveRequest& request, const QString& temp, class TFrmStatus& status);
-    void assignPictureMembers(QStringList& pictureSources, QStringList& pictureMembers);
+    // A picture to store: a file, or the bytes a picture panel holds.
+    struct TPictureSource {
+        QString File;
+        QByteArray Bytes;
+        QString Extension; // without the dot; empty when there is no picture
+    };
+    void assignPictureMembers(std::vector<TPictureSource>& sources, QStringList& members);
+    TPictureSource pictureOf(const TLayoutPanelInfo& panel) const;
     void showReportTab(bool activate);
 
     TfMainExp& m_window;

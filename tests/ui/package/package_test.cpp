@@ -13,6 +13,9 @@
 
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
+#include "TMediaPanels.h"
+#include "TReportTextEdit.h"
+#include "TfReportEditor.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
 #include "TLayouts.h"
@@ -138,6 +141,40 @@ TEST_F(PackageTest, MembersComeInTheirOrderAndReopenWhole)
     ASSERT_TRUE(unzipExtract(second, Globals().PackagePassword, out2.path()));
     EXPECT_EQ(ReadFile(out2.path() + "/exp.txt"), description);
     EXPECT_EQ(ReadFile(out2.path() + "/" + expected[2]), ReadFile(page.jpg));
+}
+
+TEST_F(PackageTest, ThePanelsPicturesAndTheGeneratedReportTravel)
+{
+    TfMainExp& w = freshWindow();
+    QTemporaryDir pictures;
+    const TNormalPage page = buildNormalPage(w, pictures.path());
+    ASSERT_TRUE(page.layout);
+    const int li = page.layout->Index;
+    auto* jpgPanel = w.findChild<TFLayoutImagePanel*>(QStringLiteral("pl_%1_1pic").arg(li));
+    auto* bmpPanel = w.findChild<TFLayoutImagePanel*>(QStringLiteral("pl_%1_2pic").arg(li));
+    ASSERT_TRUE(jpgPanel && bmpPanel);
+    LoadPicture(*jpgPanel, page.jpg);
+    LoadPicture(*bmpPanel, page.bmp);
+    w.Parts().Report1->Editor()->setPlainText(QString::fromUtf8("实验报告：结论"));
+    w.Parts().reportGenerated = true;
+
+    TSaveRequest request;
+    request.PackageFile = data.path() + QStringLiteral("/panels.vkp");
+    request.Name = QStringLiteral("panels");
+    ASSERT_TRUE(package().Save(request));
+    EXPECT_EQ(unzipList(request.PackageFile),
+              QStringList({"Exp.xml", "Exp.rtf", "exp.txt", QStringLiteral("pl_%1_1pic.jpg").arg(li),
+                           QStringLiteral("pl_%1_2pic.bmp").arg(li)}));
+
+    TfMainExp& again = freshWindow();
+    ASSERT_TRUE(package().Open(request.PackageFile));
+    QTabWidget* tabs = again.Parts().pgcLayouts;
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(again.Parts().tabReport)));
+    EXPECT_EQ(tabs->indexOf(again.Parts().tabReport), tabs->count() - 1);
+    EXPECT_TRUE(again.Parts().Report1->Editor()->toPlainText().contains(QString::fromUtf8("实验报告：结论")));
+    auto* shown = again.findChild<TFLayoutImagePanel*>(QStringLiteral("pl_%1_2pic").arg(li));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->PictureBytes(), ReadFile(page.bmp));
 }
 
 TEST_F(PackageTest, TemplateHoldsNoRowsAndNoReportButCarriesTheGuide)
