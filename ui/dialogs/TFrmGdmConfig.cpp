@@ -91,13 +91,18 @@ TFrmGdmConfig::TFrmGdmConfig(TGDMManager& manager, TFilter& filter, const ISenso
     resize(520, 400);
 
     // Leaving the grid brings back the stored value of every cell that is no number.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old && m_sgParam->isAncestorOf(old) && !(now && m_sgParam->isAncestorOf(now)))
             RevertBadParams();
     });
 }
 
-TFrmGdmConfig::~TFrmGdmConfig() = default;
+TFrmGdmConfig::~TFrmGdmConfig()
+{
+    // The grid goes before this object stops receiving: focus moving off it then must
+    // not reach the handler.
+    disconnect(m_focusWatch);
+}
 
 QWidget* TFrmGdmConfig::BuildTypesPage()
 {

@@ -110,6 +110,7 @@ private:
     QWidget* m_pnlParam;
     QTableWidget* m_sgParam;
     QLabel* m_image;
+    QMetaObject::Connection m_focusWatch;
 };
 
 // The wizard's definitions file in a language folder, found without regard to case.

@@ -629,6 +629,10 @@ TEST_F(PhotogateWizardPage3, LettersInACellComeBackAsTheStoredValueWhenTheGridLo
     if (QApplication::focusWidget() != wizard->TriggerBox())
         GTEST_SKIP() << "no keyboard focus on this platform";
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("1"));
+    // Freed while the grid has the focus.
+    grid->setFocus();
+    QApplication::processEvents();
+    wizard.reset();
 }
 
 TEST_F(PhotogateWizardPage3, TheCurrentRowShowsItsPictureWhenTheFileExists)
