@@ -137,9 +137,18 @@ TfReportEditor::TfReportEditor(QWidget* parent) : QWidget(parent)
     connect(m_ruler, &TReportRuler::GuideMoved, this, &TfReportEditor::showGuide);
     connect(m_ruler, &TReportRuler::IndentsDropped, this, &TfReportEditor::applyIndents);
 
+    // The ruler spans the text, whatever width the editor gets.
+    m_editor->viewport()->installEventFilter(this);
     setTitle(m_fileName);
     UpdateTextRect();
     RefreshBars();
+}
+
+bool TfReportEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor->viewport() && event->type() == QEvent::Resize)
+        UpdateTextRect();
+    return QWidget::eventFilter(watched, event);
 }
 
 TfReportEditor::~TfReportEditor() { ReleaseMenus(); }
@@ -767,6 +776,7 @@ void TfReportEditor::BuildReport()
     c.movePosition(QTextCursor::Start);
     m_editor->setTextCursor(c);
     m_editor->setCurrentCharFormat(doc.begin().charFormat());
+    UpdateTextRect();
     RefreshBars();
 }
 

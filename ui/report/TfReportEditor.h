@@ -82,6 +82,9 @@ public:
     void FilesDropped(const QStringList& paths);
     void SetTargetColour(const QColor& colour, bool background);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false);
     void buildSpeedBar(QToolBar* bar);
