@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "IniFile.h"
 #include "uGlobal.h"
 #include "uPackageFiles.h"
@@ -56,6 +60,8 @@ TGuideConverter::TResult TGuideConverter::Convert(const QString& document) const
                           QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), folder,
                           QFileInfo(document).absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own, so that a converter that hangs is ended with its helpers.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted(10000)) {
         DeleteFolder(folder);
@@ -63,6 +69,8 @@ TGuideConverter::TResult TGuideConverter::Convert(const QString& document) const
         return result;
     }
     if (!process.waitForFinished(m_timeoutMs)) {
+        if (process.processId() > 0)
+            ::kill(-pid_t(process.processId()), SIGKILL);
         process.kill();
         process.waitForFinished(2000);
         DeleteFolder(folder);

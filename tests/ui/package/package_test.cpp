@@ -3,7 +3,10 @@
 
 #include "PackageFixture.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -13,6 +16,8 @@
 
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
+#include "TFrmDoSave.h"
+#include "TScriptedSeams.h"
 #include "TMediaPanels.h"
 #include "TReportTextEdit.h"
 #include "TfReportEditor.h"
@@ -175,6 +180,44 @@ TEST_F(PackageTest, ThePanelsPicturesAndTheGeneratedReportTravel)
     auto* shown = again.findChild<TFLayoutImagePanel*>(QStringLiteral("pl_%1_2pic").arg(li));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->PictureBytes(), ReadFile(page.bmp));
+}
+
+TEST_F(PackageTest, SaveButtonAsksForANameThenTheFile)
+{
+    TfMainExp& w = freshWindow();
+    ASSERT_TRUE(w.Parts().btnMould->isEnabled());
+    TScriptedSeams seams;
+    const QString chosen = data.path() + QStringLiteral("/Workbook-less");
+    seams.files = {chosen};
+    bool templateSwitchesGuide = false;
+    seams.onModal = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TFrmDoSave&>(d);
+        templateSwitchesGuide = !dialog.EdtHelp->isEnabled() && !dialog.btnOpen->isEnabled();
+        dialog.RzCheckBox1->setChecked(true);
+        templateSwitchesGuide = templateSwitchesGuide && dialog.EdtHelp->isEnabled() && dialog.btnOpen->isEnabled();
+        dialog.RzCheckBox1->setChecked(false);
+        dialog.edtName->setText(QStringLiteral("   "));
+        dialog.RzBitBtn1->click();
+        EXPECT_TRUE(shownStartingWith(LangTexts().UInputExpName));
+        EXPECT_FALSE(dialog.isVisible() && dialog.result() == QDialog::Accepted);
+        dialog.edtName->setText(QString::fromUtf8(" 单摆 "));
+        dialog.RzBitBtn1->click();
+        return dialog.result();
+    };
+    w.Parts().btnMould->click();
+    EXPECT_TRUE(templateSwitchesGuide);
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".vkp")));
+    EXPECT_TRUE(shownStartingWith(LangTexts().frmMain_SaveOK));
+    EXPECT_EQ(CurrentWorkBook()->Property().Name, QString::fromUtf8("单摆"));
+
+    // Cancel writes nothing.
+    sink.shown.clear();
+    seams.onModal = [](QDialog& d) {
+        dynamic_cast<TFrmDoSave&>(d).RzBitBtn2->click();
+        return d.result();
+    };
+    w.Parts().btnMould->click();
+    EXPECT_TRUE(sink.shown.isEmpty());
 }
 
 TEST_F(PackageTest, TemplateHoldsNoRowsAndNoReportButCarriesTheGuide)
