@@ -4,6 +4,7 @@
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 
+#include <QImage>
 #include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,7 +21,11 @@ QImage SnapshotControl(QTabWidget& pages, QWidget& sheet)
         if (sheet.layout())
             sheet.layout()->activate();
     }
-    return sheet.grab().toImage();
+    // The sheet's own background first, as the person sees it behind its panels.
+    QImage picture(sheet.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    picture.fill(sheet.palette().color(sheet.backgroundRole()));
+    sheet.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture;
 }
 
 bool GenerateReport(QTabWidget& pages, QWidget* helpSheet, QWidget* reportSheet, TfReportEditor& editor,
