@@ -236,8 +236,6 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
     colour->setEnabled(false);
     background->setEnabled(false);
 
-    auto* group = new QActionGroup(this);
-    Q_UNUSED(group);
     const std::tuple<const char*, const char*, int> aligns[] = {
         {"LeftBtn", "左对齐", 0}, {"CenterBtn", "居中", 2}, {"RightBtn", "右对齐", 1}, {"JustifyBtn", "两端对齐", 3}};
     for (const auto& [name, caption, tag] : aligns) {
@@ -443,15 +441,11 @@ void TfReportEditor::RefreshBars()
     const QStringList families = f.fontFamilies().toStringList();
     m_fontName->setCurrentFont(QFont(families.isEmpty() ? m_editor->document()->defaultFont().family() : families.first()));
     const Qt::Alignment a = block.alignment() & Qt::AlignHorizontal_Mask;
-    const char* alignName = "LeftBtn";
-    if (a & Qt::AlignHCenter)
-        alignName = "CenterBtn";
-    else if (a & Qt::AlignJustify)
-        alignName = "JustifyBtn";
-    else if ((a & Qt::AlignRight) && !(a & Qt::AlignAbsolute))
-        alignName = "RightBtn";
-    else if (a & Qt::AlignRight)
-        alignName = "RightBtn";
+    // Left when the paragraph says nothing.
+    const char* alignName = (a & Qt::AlignHCenter) ? "CenterBtn"
+                            : (a & Qt::AlignJustify) ? "JustifyBtn"
+                            : (a & Qt::AlignRight)   ? "RightBtn"
+                                                     : "LeftBtn";
     findChild<QToolButton*>(QString::fromLatin1(alignName))->setChecked(true);
     findChild<QToolButton*>(QStringLiteral("BulletsBtn"))->setChecked(cursor.currentList() != nullptr);
     const bool selected = cursor.hasSelection();
