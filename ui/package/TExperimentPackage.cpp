@@ -356,6 +356,10 @@ bool TExperimentPackage::Open(const QString& path)
         if (const QString folder = UnpackedFolderOf(xml); !folder.isEmpty())
             DeleteFolder(folder);
         m_window.Parts().experimentFolder.clear();
+        // The experiment stays an empty one that works: its data thread runs.
+        if (wb->Acquisition())
+            wb->Acquisition()->RequestStop();
+        wb->ResumeDataThread();
         ShowError(LangTexts().Msg_FileReadErr + QStringLiteral("\n") + errorText(e));
         return false;
     }
