@@ -3,6 +3,7 @@
 
 #include "PackageFixture.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,6 +23,7 @@
 #include "TWorkbookProperty.h"
 #include "uExplain.h"
 #include "uImportActions.h"
+#include "uPackageActions.h"
 #include "uLanguageConst.h"
 #include "uMain.h"
 
@@ -173,12 +175,50 @@ TEST_F(ImportTest, AFileThatFailsLeavesTheOpenExperimentAsItWas)
     const QByteArray whole = ReadFile(sourceDir() + "/tests/fuzz/corpus/zqv_fuzz/four-channel.zqv");
     const QString headerOnly = WriteFile(data.path() + "/header-only.zqv", whole.left(120));
     const QString garbage = WriteFile(data.path() + "/garbage.zqv", "not a stored run at all");
-    for (const QString& file : {headerOnly, garbage, data.path() + "/missing.zqv"}) {
+    QByteArray wrongFirstFrame = whole;
+    wrongFirstFrame[0] = 'C';
+    const QString badFrame = WriteFile(data.path() + "/wrong-first-frame.zqv", wrongFirstFrame);
+    for (const QString& file : {headerOnly, garbage, badFrame, data.path() + "/missing.zqv"}) {
         EXPECT_FALSE(ImportDataFile(*main, file));
         EXPECT_EQ(main->ExperimentWindow(), before);
         EXPECT_EQ(Globals().InterfaceType, interfaceType);
         EXPECT_FALSE(Globals().StoredDataOpen);
     }
+}
+
+// Cut anywhere, a stored-data file gives an error or a sane import, never a crash.
+TEST_F(ImportTest, TruncatedFilesGiveAnErrorOrASaneImport)
+{
+    const QByteArray whole = ReadFile(sourceDir() + "/tests/fuzz/corpus/zqv_fuzz/single-record.zqv");
+    for (const int cut : {whole.size() / 3, whole.size() / 2, whole.size() - 7}) {
+        const QString file = WriteFile(data.path() + QStringLiteral("/cut%1.zqv").arg(cut), whole.left(cut));
+        if (ImportDataFile(*main, file)) {
+            ASSERT_TRUE(main->ExperimentWindow());
+            EXPECT_EQ(CurrentWorkBook()->Layouts().Count(), 1);
+        }
+        EXPECT_TRUE(main->ExperimentWindow());
+    }
+}
+
+// The start window opens packages through its Open action and lists saved ones.
+TEST_F(ImportTest, StartWindowListsASavedPackageAndOpensIt)
+{
+    InstallExperimentPackage();
+    TfMainExp* w = main->ExperimentWindow();
+    ASSERT_TRUE(w);
+    TSaveRequest request;
+    request.PackageFile = data.path() + QStringLiteral("/listed.vkp");
+    request.Name = QString::fromUtf8("斜面");
+    ASSERT_TRUE(TExperimentPackage::Of(*w).Save(request));
+    EXPECT_TRUE(main->HistoryFiles().contains(request.PackageFile));
+    EXPECT_EQ(main->TitlePanel()->lblexprname->text(), request.Name);
+
+    main->OpenExperimentFile(request.PackageFile);
+    ASSERT_TRUE(main->ExperimentWindow());
+    EXPECT_NE(main->ExperimentWindow(), w);
+    EXPECT_EQ(CurrentWorkBook()->Property().Name, request.Name);
+    EXPECT_EQ(main->TitlePanel()->lblexprname->text(), request.Name);
+    TfMain::SetPackageOpener({});
 }
 
 } // namespace
