@@ -18,3 +18,6 @@ qlx_add_test(ui_package_live_tests GUI
   TIMEOUT 300)
 target_include_directories(ui_package_live_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_package_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
+qlx_add_test(ui_guide_converter_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/guide_test.cpp
+  LIBS qlx_ui)
