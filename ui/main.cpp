@@ -12,7 +12,9 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uLanguages.h"
+#include "uImportActions.h"
 #include "uMain.h"
+#include "uPackageActions.h"
 #include "uMsgBox.h"
 #include "uWelcome.h"
 #include "uSingleInstance.h"
@@ -21,6 +23,9 @@ using namespace qlx;
 
 int main(int argc, char** argv)
 {
+    // Only the FFmpeg media backend plays and records AVI here; a user's choice stands.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     InitGlobalPaths();
     // Automated runs read the messages on standard error instead of modal boxes.
@@ -57,6 +62,8 @@ int main(int argc, char** argv)
         languages.SetActiveLanguage(TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
         if (argc == 2)
             Globals().QlxExpFlag = true;
+        InstallExperimentPackage();
+        InstallStoredDataImport();
         TfMain mainWindow(&languages.Skin());
         welcome.reset();
         mainWindow.show();

@@ -46,6 +46,34 @@ QString TDllSensorLibrary::FormatString(std::int32_t sensorId) const
     return text;
 }
 
+QString TDllSensorLibrary::SensorName(std::int32_t sensorId) const
+{
+    QString text;
+    if (loaded() && m_dll->SensorName)
+        m_dll->SensorName(sensorId, text);
+    return text;
+}
+
+QString TDllSensorLibrary::SensorUnitName(std::int32_t sensorId) const
+{
+    QString text;
+    if (loaded() && m_dll->SensorUnitName)
+        m_dll->SensorUnitName(sensorId, text);
+    return text;
+}
+
+QString ChannelSensorName(const ISensorLibrary& sensors, int channel)
+{
+    const std::int32_t id = sensors.GetChannelSensorID(channel);
+    return id == 0 ? QString() : sensors.SensorName(id);
+}
+
+QString ChannelSensorUnit(const ISensorLibrary& sensors, int channel)
+{
+    const std::int32_t id = sensors.GetChannelSensorID(channel);
+    return id == 0 ? QString() : sensors.SensorUnitName(id);
+}
+
 void TDllSensorLibrary::SetQlxcomm(ISensorCalibrationLink* link)
 {
     if (loaded())

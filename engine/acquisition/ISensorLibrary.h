@@ -31,6 +31,18 @@ public:
     virtual QString SensorVarName(std::int32_t sensorId) const = 0;
     // Display format of the sensor's values ("0.00"), empty when unknown.
     virtual QString FormatString(std::int32_t sensorId) const = 0;
+    // The catalogue's name and unit of a sensor, empty for an ID it lacks. Not every
+    // stand-in needs them, so they default to empty.
+    virtual QString SensorName(std::int32_t sensorId) const
+    {
+        (void)sensorId;
+        return {};
+    }
+    virtual QString SensorUnitName(std::int32_t sensorId) const
+    {
+        (void)sensorId;
+        return {};
+    }
     // Hands the link to the library's calibration dialog.
     virtual void SetQlxcomm(ISensorCalibrationLink* link) = 0;
 };
@@ -47,12 +59,18 @@ public:
     bool HaveNewData(int channel) override;
     QString SensorVarName(std::int32_t sensorId) const override;
     QString FormatString(std::int32_t sensorId) const override;
+    QString SensorName(std::int32_t sensorId) const override;
+    QString SensorUnitName(std::int32_t sensorId) const override;
     void SetQlxcomm(ISensorCalibrationLink* link) override;
 
 private:
     bool loaded() const;
     TSensorDLLDeclare* m_dll;
 };
+
+// The name and unit of the sensor a channel (1..6) holds; empty without a sensor.
+QString ChannelSensorName(const ISensorLibrary& sensors, int channel);
+QString ChannelSensorUnit(const ISensorLibrary& sensors, int channel);
 
 // The sensor-kind tests over the library's channels (channels 1..6, in order).
 bool AnySpecialSensor(const ISensorLibrary& sensors);

@@ -101,12 +101,18 @@ QString entryName(zip_t* za, zip_uint64_t index)
     return raw ? DecodeText(QByteArray(raw)) : QString();
 }
 
-QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath)
+EZipError tooLarge(const QString& archivePath, qint64 maxTotalBytes)
+{
+    return EZipError(QStringLiteral("The archive \"%1\" unpacks to more than %2 bytes.").arg(archivePath).arg(maxTotalBytes));
+}
+
+QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath, qint64 maxTotalBytes)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0)
         throw EZipError(QStringLiteral("The archive \"%1\" is damaged.").arg(archivePath));
     QList<PlannedEntry> plan;
+    zip_uint64_t declared = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         const QString name = entryName(za, i);
         const QString relative = safeRelativePath(name);
@@ -117,6 +123,15 @@ QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath)
             throw EZipError(QStringLiteral("The archive \"%1\" holds the entry \"%2\", which is a link or special file.")
                                 .arg(archivePath, name));
         plan.append({i, relative, relative.endsWith(u'/')});
+        if (maxTotalBytes >= 0) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(za, i, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+                declared += st.size;
+                if (declared > static_cast<zip_uint64_t>(maxTotalBytes))
+                    throw tooLarge(archivePath, maxTotalBytes);
+            }
+        }
     }
     return plan;
 }
@@ -129,10 +144,12 @@ bool isInside(const QString& path, const QString& root)
 
 class Extraction {
 public:
-    Extraction(zip_t* za, QString archivePath, const QString& targetFolder)
+    Extraction(zip_t* za, QString archivePath, const QString& targetFolder, qint64 maxTotalBytes)
         : m_za(za)
         , m_archivePath(std::move(archivePath))
         , m_root(QFileInfo(targetFolder).canonicalFilePath())
+        , m_limit(maxTotalBytes)
+        , m_budget(maxTotalBytes)
     {
     }
 
@@ -197,6 +214,14 @@ private:
             }
             if (n == 0)
                 break;
+            // Stored sizes may lie: the data itself is counted too.
+            if (m_budget >= 0) {
+                m_budget -= n;
+                if (m_budget < 0) {
+                    out.cancelWriting();
+                    throw tooLarge(m_archivePath, m_limit);
+                }
+            }
             if (out.write(buffer.data(), n) != n) {
                 out.cancelWriting();
                 throw EZipError(QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()));
@@ -228,6 +253,8 @@ private:
     QString m_root;
     QStringList m_written;
     bool m_done = false;
+    qint64 m_limit = -1;
+    qint64 m_budget = -1;
 };
 
 // The bare file names must be unique: they are the only names in the archive, and
@@ -324,7 +351,7 @@ void ZipFiles(const QString& archivePath, const QString& password, const QString
     }
 }
 
-void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder)
+void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder, qint64 maxTotalBytes)
 {
     if (!QFileInfo(archivePath).isFile())
         throw EZipError(QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath));
@@ -338,10 +365,10 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
     const QByteArray secret = password.toUtf8();
     zip_set_default_password(za.get(), secret.isEmpty() ? nullptr : secret.constData());
 
-    const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath);
+    const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath, maxTotalBytes);
     if (!QDir().mkpath(targetFolder))
         throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(targetFolder));
-    Extraction(za.get(), archivePath, targetFolder).run(plan);
+    Extraction(za.get(), archivePath, targetFolder, maxTotalBytes).run(plan);
 }
 
 } // namespace qlx

@@ -28,6 +28,9 @@ void ZipFiles(const QString& archivePath, const QString& password, const QString
 // AES encryption are read. Refuses the whole archive, before writing anything, when
 // an entry's path is absolute, climbs with "..", or is a link; a wrong password or a
 // damaged archive throws, and the files extracted by the failed call are removed.
-void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder);
+// With maxTotalBytes >= 0 the archive is refused when its entries would unpack to
+// more than that many bytes, whether their stored sizes say so or the data does.
+void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
+              qint64 maxTotalBytes = -1);
 
 } // namespace qlx

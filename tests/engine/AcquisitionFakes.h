@@ -42,6 +42,8 @@ public:
     }
     QString SensorVarName(std::int32_t id) const override { return varNames.value(id); }
     QString FormatString(std::int32_t id) const override { return formats.value(id); }
+    QString SensorName(std::int32_t id) const override { return names.value(id); }
+    QString SensorUnitName(std::int32_t id) const override { return units.value(id); }
     void SetQlxcomm(qlx::ISensorCalibrationLink* link) override { calibrationLink = link; }
 
     void Plug(int channel, std::int32_t id)
@@ -62,6 +64,8 @@ public:
 
     QMap<std::int32_t, QString> varNames;
     QMap<std::int32_t, QString> formats;
+    QMap<std::int32_t, QString> names;
+    QMap<std::int32_t, QString> units;
     qlx::ISensorCalibrationLink* calibrationLink = nullptr;
 
 private:

@@ -320,3 +320,43 @@ TEST_F(ZipArchiveTest, AnEmptyListMakesAnEmptyArchive)
 }
 
 } // namespace
+
+namespace {
+
+// Sets the uncompressed size of every entry, in the local headers and the central
+// directory, as a damaged or hostile archive may state it.
+void patchStoredSizes(const QString& archive, quint32 size)
+{
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto put = [&bytes, size](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    for (qsizetype at = bytes.indexOf("PK\x03\x04"); at >= 0; at = bytes.indexOf("PK\x03\x04", at + 4))
+        put(at + 22);
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+        put(at + 24);
+    file.seek(0);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST_F(ZipArchiveTest, ACapRefusesWhatUnpacksToMoreWhateverTheSizesSay)
+{
+    const QString archive = path("bomb.zip");
+    writeRawArchive(archive, {{"small.txt", "ok"}, {"zeros.bin", QByteArray(8 << 20, '\0')}});
+    EXPECT_THROW(UnzipAll(archive, QString(), path("declared"), 1 << 20), EZipError);
+    EXPECT_TRUE(filesBelow(path("declared")).isEmpty());
+
+    patchStoredSizes(archive, 100);
+    EXPECT_THROW(UnzipAll(archive, QString(), path("lying"), 1 << 20), EZipError);
+    EXPECT_TRUE(filesBelow(path("lying")).isEmpty());
+
+    // Under the cap, everything comes out.
+    writeRawArchive(archive, {{"small.txt", "ok"}});
+    UnzipAll(archive, QString(), path("fits"), 1 << 20);
+    EXPECT_EQ(ReadFile(path("fits/small.txt")), "ok");
+}

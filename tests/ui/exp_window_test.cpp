@@ -2,6 +2,7 @@
 // the real transport and sensor libraries: refusals that change nothing, a run that
 // ends at its limit, pause and resume, replay, and layouts from hostile files.
 
+#include "TfReportEditor.h"
 #include "ExpWindowFixture.h"
 
 #include "uZipArchive.h"
@@ -328,10 +329,12 @@ TEST_F(ExpWindowTest, HostileLayoutValuesFromAFileLeaveTheFixedSheetsAlone)
         ASSERT_GE(i, 0);
         EXPECT_FALSE(p().pgcLayouts->isTabVisible(i));
         const QList<QWidget*> children = fixed->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        EXPECT_EQ(children, fixed == p().tabHelp ? QList<QWidget*>{static_cast<QWidget*>(p().WebBrowser)} : QList<QWidget*>{})
+        EXPECT_EQ(children, fixed == p().tabHelp ? QList<QWidget*>{static_cast<QWidget*>(p().WebBrowser)}
+                                                 : QList<QWidget*>{static_cast<QWidget*>(p().Report1)})
             << "no panels built into it";
     }
     EXPECT_EQ(p().pgcLayouts->tabText(p().pgcLayouts->indexOf(p().tabHelp)), QString::fromUtf8("实验指导"));
+    EXPECT_EQ(p().pgcLayouts->count(), 5 + 2) << "each layout its own page, a repeated Index too";
     for (QWidget* panel : {p().Pages->Panel(999, "LEFT"), p().Pages->Panel(5, "0")}) {
         ASSERT_TRUE(panel);
         EXPECT_LE(panel->width(), 10000);

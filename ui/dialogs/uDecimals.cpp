@@ -1,5 +1,7 @@
 #include "uDecimals.h"
 
+#include "uLanguageConst.h"
+
 namespace qlx {
 
 const QStringList& DecimalChoices()
@@ -27,7 +29,7 @@ int DecimalsOfFormat(const QString& format)
 
 QString VarNameRuleText()
 {
-    return QStringLiteral("变量名须以字母、_、# 或 @ 开头，只含字母、数字、_、#、@，且不能以 COUNT@ 或 TIMESTAMP@ 开头。");
+    return LangTexts().UVarNameRule;
 }
 
 } // namespace qlx

@@ -1,4 +1,5 @@
 #include "TExpWindowParts.h"
+#include "TfReportEditor.h"
 
 #include "TExpViewWindowFactory.h"
 #include "TLayoutPages.h"
@@ -95,6 +96,10 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     tabHelp->layout()->setContentsMargins(0, 0, 0, 0);
     tabReport = new QWidget;
     tabReport->setObjectName(QStringLiteral("tabReport"));
+    Report1 = new TfReportEditor(tabReport);
+    Report1->setObjectName(QStringLiteral("Report1"));
+    (new QVBoxLayout(tabReport))->addWidget(Report1);
+    tabReport->layout()->setContentsMargins(0, 0, 0, 0);
     pgcLayouts->addTab(tabHelp, QStringLiteral("实验指导"));
     pgcLayouts->addTab(tabReport, QStringLiteral("实验报告"));
     column->addWidget(pgcLayouts, 1);
@@ -199,8 +204,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     NReArrange->setVisible(false);
 
     // Windows and dialogs this program does not have yet keep their buttons disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnTrigger, btnGDM, btnZD, btnReport, btnMould,
-                                                      btnClose})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnClose})
         MarkUnavailable(w);
     if (!TExpViewWindowFactory::CanCreateChart())
         MarkUnavailable(btnFast);

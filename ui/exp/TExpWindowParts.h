@@ -37,6 +37,7 @@ class TRunControl;
 class TLayoutPages;
 class TRunBar;
 class TExpViewWindowFactory;
+class TfReportEditor;
 struct TExperimentHost;
 
 class TExpWindowParts {
@@ -97,6 +98,11 @@ public:
     QWidget* tabHelp = nullptr;
     QTextBrowser* WebBrowser = nullptr;
     QWidget* tabReport = nullptr;
+    TfReportEditor* Report1 = nullptr; // the report editor on tabReport
+    // Set by btnReport: only a generated report is stored with the package.
+    bool reportGenerated = false;
+    // The folder the open experiment was read from; empty for a new experiment.
+    QString experimentFolder;
 
     QTimer* TimerRefreshSensor = nullptr;
     QTimer* TimerReflash = nullptr;
@@ -120,7 +126,6 @@ public:
     bool replayMode = false;
     bool setUp = false;
     bool done = false;
-    int parkedTicks = 0; // refresh ticks in a row that found a running run's thread parked
 
     std::unique_ptr<TExpViewWindowFactory> Factory;
     std::unique_ptr<TRunControl> Run;

@@ -1,6 +1,7 @@
 #include "TFreePanel.h"
 
 #include "TLayout.h"
+#include "uFreePanelContent.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -72,7 +73,7 @@ QRect TFreePanel::ClampedBounds(const TLayoutPanelInfo& r)
                  std::clamp(r.Height, 16, 4096));
 }
 
-TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& record)
+TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& record, const QString& experimentFolder)
     : QFrame(parent), m_layout(layout), m_record(record)
 {
     hide();
@@ -111,6 +112,9 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
         record.Component = memo;
         m_content = memo;
         column->addWidget(memo, 1);
+    } else if (QWidget* content = CreateFreePanelContent(*this, record, experimentFolder)) {
+        m_content = content;
+        column->addWidget(content, 1);
     } else {
         // A view panel (its window arrives through PlaceView) or a kind whose content
         // control the program lacks: the record keeps its stored content.

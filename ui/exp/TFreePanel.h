@@ -44,7 +44,8 @@ public:
 class TFreePanel : public QFrame {
     Q_OBJECT
 public:
-    TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& record);
+    // Stored pictures of picture panels are read from `experimentFolder`.
+    TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& record, const QString& experimentFolder = {});
     ~TFreePanel() override;
 
     TLayout& Layout() const { return m_layout; }

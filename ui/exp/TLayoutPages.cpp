@@ -5,6 +5,7 @@
 #include "TFreePanel.h"
 #include "TFrm2DLineAdd.h"
 #include "TFrmLineList.h"
+#include "TMediaPanels.h"
 #include "TLayout.h"
 #include "TLayouts.h"
 #include "TNormalViewBar.h"
@@ -40,6 +41,8 @@ QString panelKey(int index, const QString& place)
     return (QStringLiteral("pl_") + QString::number(index) + QLatin1Char('_') + place).toLower();
 }
 constexpr const char* kLayoutIndexProperty = "LayoutIndex";
+// Compared only, never followed: which layout object a page was built for.
+constexpr const char* kLayoutObjectProperty = "LayoutObject";
 } // namespace
 
 TLayoutPages::TLayoutPages(TExpWindowParts& parts) : m_p(parts) {}
@@ -97,18 +100,18 @@ void TLayoutPages::BuildLayoutPage(TLayout& layout)
 {
     const int index = layout.Index;
     QWidget* page = PageOf(index);
-    if (page) {
-        // Built again (a repeated Index from a file): start from an empty page.
-        for (QObject* child : page->children())
-            if (child->isWidgetType())
-                delete child;
-        delete page->layout();
-    } else {
-        page = new QWidget;
-        page->setProperty(kLayoutIndexProperty, index);
-        m_p.pgcLayouts->addTab(page, layout.Name);
-        m_p.pgcLayouts->tabBar()->setTabToolTip(m_p.pgcLayouts->indexOf(page), layout.Name);
+    // The page of this very layout is only selected; a second layout repeating an
+    // Index (a file can hold that) gets its own page rather than another's.
+    if (page && page->property(kLayoutObjectProperty).value<quintptr>() == reinterpret_cast<quintptr>(&layout)) {
+        m_lastPage = page;
+        m_p.pgcLayouts->setCurrentWidget(page);
+        return;
     }
+    page = new QWidget;
+    page->setProperty(kLayoutIndexProperty, index);
+    page->setProperty(kLayoutObjectProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&layout)));
+    m_p.pgcLayouts->addTab(page, layout.Name);
+    m_p.pgcLayouts->tabBar()->setTabToolTip(m_p.pgcLayouts->indexOf(page), layout.Name);
     m_lastPage = page;
     purgeSplitEntries();
 
@@ -273,11 +276,22 @@ void TLayoutPages::PlaceView(TViewForm& window, int layoutIndex, const QString& 
     UpdateLineButton();
 }
 
-TLayout* TLayoutPages::ActiveLayout() const
+TLayout* TLayoutPages::layoutOfPage(QWidget* page) const
 {
     TWorkBook* wb = workbook();
-    const int index = layoutIndexOfPage(m_p.pgcLayouts->currentWidget());
-    return wb && index >= 0 ? wb->FindLayout(index) : nullptr;
+    const int index = layoutIndexOfPage(page);
+    if (!wb || index < 0)
+        return nullptr;
+    const quintptr built = page->property(kLayoutObjectProperty).value<quintptr>();
+    for (const auto& layout : wb->Layouts().Items())
+        if (reinterpret_cast<quintptr>(layout.get()) == built)
+            return layout.get();
+    return wb->FindLayout(index);
+}
+
+TLayout* TLayoutPages::ActiveLayout() const
+{
+    return layoutOfPage(m_p.pgcLayouts->currentWidget());
 }
 
 bool TLayoutPages::ActiveLayoutHas2DView() const
@@ -327,7 +341,7 @@ void TLayoutPages::CreateFreePanel(TLayout& layout, TLayoutPanelInfo& record)
     QWidget* host = Panel(layout.Index, QStringLiteral("RIGHTNORMAL"));
     if (!host)
         return;
-    auto* panel = new TFreePanel(host, layout, record);
+    auto* panel = new TFreePanel(host, layout, record, m_p.experimentFolder);
     m_panels[record.Name.toLower()] = panel;
     connect(panel, &TFreePanel::CloseRequested, this, [this](TFreePanel* closing) {
         try {
@@ -417,7 +431,13 @@ void TLayoutPages::showPanelMenu(TFreePanel* panel, const QPoint& at)
         if (text && guard)
             guard->CaptionBar()->setText(*text);
     });
-    // Opening a picture belongs to the picture panel, which this window does not have yet.
+    QAction* open = menu.addAction(QStringLiteral("打开图片"));
+    open->setObjectName(QStringLiteral("NOpenImage"));
+    open->setVisible(panel->Record().Style == TLayoutPanelInfo::kStylePicture);
+    connect(open, &QAction::triggered, this, [guard] {
+        if (auto* picture = guard ? qobject_cast<TFLayoutImagePanel*>(guard->Content()) : nullptr)
+            picture->ChoosePicture();
+    });
     menu.exec(at);
 }
 
@@ -679,7 +699,7 @@ void TLayoutPages::StorePanelGeometry()
     StoreSplitPositions();
     for (int t = 0; t < m_p.pgcLayouts->count(); ++t) {
         const int index = layoutIndexOfPage(m_p.pgcLayouts->widget(t));
-        TLayout* layout = index >= 0 ? wb->FindLayout(index) : nullptr;
+        TLayout* layout = layoutOfPage(m_p.pgcLayouts->widget(t));
         if (!layout || !layout->IsNormal())
             continue;
         QWidget* host = Panel(index, QStringLiteral("RIGHTNORMAL"));
@@ -706,7 +726,7 @@ void TLayoutPages::StoreSplitPositions()
         return;
     for (int t = 0; t < m_p.pgcLayouts->count(); ++t) {
         const int index = layoutIndexOfPage(m_p.pgcLayouts->widget(t));
-        TLayout* layout = index >= 0 ? wb->FindLayout(index) : nullptr;
+        TLayout* layout = layoutOfPage(m_p.pgcLayouts->widget(t));
         if (!layout)
             continue;
         const QString type = layout->Type.toUpper();

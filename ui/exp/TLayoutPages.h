@@ -90,6 +90,7 @@ private:
     QWidget* newPanel(QWidget* parent, int index, const QString& suffix);
     bool isFixedTab(QWidget* page) const;
     int layoutIndexOfPage(QWidget* page) const;
+    TLayout* layoutOfPage(QWidget* page) const;
     void keepFixedTabsLast();
     void purgeSplitEntries();
     int pageHeight() const;

@@ -28,13 +28,11 @@ TNormalViewBar::TNormalViewBar(QWidget* parent, TLayoutPages& pages, TLayout& la
     addButton(QStringLiteral("Image4"), t.UGridShow, 300, 500, QString(), QStringLiteral("GRID"),
               TExpViewWindowFactory::CanCreateGrid());
     addButton(QStringLiteral("Image5"), t.UNotePad, 300, 240, TLayoutPanelInfo::kStyleMemo, QString(), true);
-    // The rich-text, picture, video and capture panels come with the report editor and
-    // the media panels.
-    addButton(QStringLiteral("Image6"), t.UWordPad, 580, 435, TLayoutPanelInfo::kStyleEditor, QString(), false);
-    addButton(QStringLiteral("Image8"), t.UImage, 300, 240, TLayoutPanelInfo::kStylePicture, QString(), false);
-    addButton(QStringLiteral("Image7"), t.UVideo, 404, 370, TLayoutPanelInfo::kStyleVideo, QString(), false);
+    addButton(QStringLiteral("Image6"), t.UWordPad, 580, 435, TLayoutPanelInfo::kStyleEditor, QString(), true);
+    addButton(QStringLiteral("Image8"), t.UImage, 300, 240, TLayoutPanelInfo::kStylePicture, QString(), true);
+    addButton(QStringLiteral("Image7"), t.UVideo, 404, 370, TLayoutPanelInfo::kStyleVideo, QString(), true);
     addButton(QStringLiteral("Image9"), QStringLiteral("视频采集"), 404, 343, TLayoutPanelInfo::kStyleCapture, QString(),
-              false);
+              true);
     findChild<QToolButton*>(QStringLiteral("Image9"))->hide();
     column->addStretch(1);
 }

@@ -12,6 +12,7 @@
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
 #include "uGDMManage.h"
+#include "uSetupDialogs.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMainExp.h"
@@ -219,6 +220,9 @@ bool TRunControl::refusedByCollectorOrSensors() const
 bool TRunControl::checkCalculators() const
 {
     QString message;
+    // A set-up from a file may lack its gate channels; the gate dialog asks for them.
+    if (App().GdmManager)
+        InstallGdmGateChooser(*App().GdmManager);
     if (App().GdmManager && !App().GdmManager->CheckSensor(message)) {
         if (!message.isEmpty())
             ShowWarning(message);

@@ -1,33 +1,22 @@
 #include "uAcquireParking.h"
 
-#include "TAcquireThreadControl.h"
+#include "IAcquireControl.h"
 
 namespace qlx {
 
-namespace {
-TAcquireThread* threadOf(IAcquireControl* control)
-{
-    auto* real = dynamic_cast<TAcquireThreadControl*>(control);
-    return real ? &real->Thread() : nullptr;
-}
-} // namespace
-
 bool WaitAcquisitionParked(IAcquireControl* control, std::chrono::milliseconds timeout)
 {
-    TAcquireThread* thread = threadOf(control);
-    return !thread || thread->WaitParked(timeout);
+    return !control || control->WaitParked(timeout);
 }
 
 bool AcquisitionParked(IAcquireControl* control)
 {
-    TAcquireThread* thread = threadOf(control);
-    return !thread || thread->Parked();
+    return !control || control->Parked();
 }
 
 QString AcquisitionError(IAcquireControl* control)
 {
-    TAcquireThread* thread = threadOf(control);
-    return thread ? thread->LastError() : QString();
+    return control ? control->LastError() : QString();
 }
 
 } // namespace qlx

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the experiment window needs of the acquisition thread beyond IAcquireControl:
-// waiting until it has parked after a stop request (so the main thread may use the
-// link), and the error that ended a run. Kept here until the interface carries them.
+// The acquisition thread's parking and run error as the experiment window asks for
+// them: a window without a workbook or a workbook without an acquisition counts as
+// parked, without error.
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class IAcquireControl;
 // True when parked (or there is no thread); false after the timeout.
 bool WaitAcquisitionParked(IAcquireControl* control, std::chrono::milliseconds timeout);
 bool AcquisitionParked(IAcquireControl* control);
-// The message of an exception that ended the current run, empty when none did.
+// Why the current run ended on its own, empty when it did not.
 QString AcquisitionError(IAcquireControl* control);
 
 } // namespace qlx

@@ -3,6 +3,7 @@
 #include "TCalibrationLinkAdapter.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
+#include "TExperimentPackage.h"
 #include "TFilter.h"
 #include "TFrmEquation.h"
 #include "TFrmGrid.h"
@@ -22,7 +23,10 @@
 #include "uAcquireParking.h"
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
+#include "TfReportEditor.h"
+#include "uReportGeneration.h"
 #include "uGDMManage.h"
+#include "uSetupDialogs.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMainThread.h"
@@ -117,10 +121,29 @@ void TfMainExp::connectControls()
     click(p.btnNew, [pages] { pages->NewLayoutClicked(); });
     click(p.btnFast, [pages] { pages->QuickExperimentClicked(); });
     click(p.btnLine, [pages] { pages->LineEditorClicked(); });
+    click(p.btnReport, [this] {
+        TExpWindowParts& q = *m_parts;
+        if (q.btnReport->isEnabled())
+            GenerateReport(*q.pgcLayouts, q.tabHelp, q.tabReport, *q.Report1, q.reportGenerated);
+    });
+    // The set-up dialogs; a button disabled meanwhile (a run started) opens nothing.
+    for (QPushButton* b : {p.btnTrigger, p.btnGDM, p.btnZD}) {
+        click(b, [this, b, trigger = p.btnTrigger, gdm = p.btnGDM] {
+            if (!b->isEnabled())
+                return;
+            if (b == trigger)
+                RunTriggerDialog(this);
+            else if (b == gdm)
+                RunPhotogateWizard(this);
+            else
+                RunRotationDialog(this);
+        });
+    }
     click(p.btnSensors, [this] { sensorsClicked(); });
     click(p.btnTolvane, [this] { sensorsClicked(); });
     click(p.BtnVarEdit, [this] { varEditClicked(); });
     click(p.btnFunc, [this] { funcClicked(); });
+    click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
     connect(p.rbTime, &QRadioButton::clicked, this, guarded([run] { run->TimeModeClicked(); }));
     connect(p.rbCount, &QRadioButton::clicked, this, guarded([run] { run->CountModeClicked(); }));
     connect(p.cbRule, &QComboBox::activated, this, guarded([run] { run->RuleChanged(); }));
@@ -198,7 +221,11 @@ void TfMainExp::Setup()
     }
     // 5
     p.Strip->ShowSixChannels(g.InterfaceType == 8);
-    // 6: the report editor arrives with its own window; its sheet stays hidden.
+    // 6
+    {
+        const std::uint32_t skin = SkinBackgroundColor();
+        p.Report1->Initialise(QColor(int(skin & 0xFF), int((skin >> 8) & 0xFF), int((skin >> 16) & 0xFF)));
+    }
     // 7
     LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
     // 8
@@ -296,17 +323,14 @@ void TfMainExp::refreshSensorTick()
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
-    // The acquisition thread runs through a whole run, pauses and single shots
-    // included; parked at two ticks in a row it has ended the run by an error. Stop as
-    // the user would, and say why.
-    const bool parked = p.running && wb && AcquisitionParked(wb->Acquisition());
-    p.parkedTicks = parked ? p.parkedTicks + 1 : 0;
-    if (p.parkedTicks >= 2) {
-        p.parkedTicks = 0;
+    // A parked acquisition thread with an error ended the run on its own (the line
+    // lost, a start that could not be written): stop as the user would, and say why.
+    if (p.running && wb && AcquisitionParked(wb->Acquisition())) {
         const QString error = AcquisitionError(wb->Acquisition());
-        p.BtnStop->click();
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            p.BtnStop->click();
             ShowError(error);
+        }
     }
 }
 

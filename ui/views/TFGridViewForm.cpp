@@ -166,7 +166,7 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     barLayout->addStretch(1);
     m_status = new QLabel(bar);
     m_status->setObjectName(QStringLiteral("lblStatus"));
-    m_status->setText(QStringLiteral("只显示前 %1 行。").arg(TGridModel::kMaxGridRows));
+    m_status->setText(LangTexts().UGrid_RowsCut.arg(TGridModel::kMaxGridRows));
     m_status->setVisible(false);
     barLayout->addWidget(m_status);
     layout->addWidget(bar);
@@ -402,7 +402,7 @@ void TFGridViewForm::ExportTable()
         ShowError(LangTexts().USaveError);
         return;
     }
-    QString text = LangTexts().frmMain_SaveOK + QStringLiteral("\n") + QStringLiteral("已保存 %1 行。").arg(rows);
+    QString text = LangTexts().frmMain_SaveOK + QStringLiteral("\n") + LangTexts().UGrid_SavedRows.arg(rows);
     if (m_model->RowsCut())
         text += QStringLiteral("\n") + m_status->text();
     ShowInfo(text);

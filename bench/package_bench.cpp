@@ -1,0 +1,194 @@
+// Saving and opening an experiment package: six sensor columns of 60,000 rows, a
+// full-HD picture and a report file, as the package save writes them (the workbook
+// XML with data, the description, the members zipped with the package password) and as
+// the open reads them (unpacked into a GUID folder, the workbook loaded).
+//
+// Peer: the same workbook XML written by the same writer, then packed by the "zip"
+// program at the same level (-1) with the same password; the issue asks the package
+// save to take no more than twice as long. Reported: milliseconds per save or open and
+// the package size. QLX_BENCH_SHORT=1 shrinks the columns to 2,000 rows.
+
+#include "TColumnManager.h"
+#include "TWorkBook.h"
+#include "uGlobal.h"
+#include "uPackageFiles.h"
+#include "uPubFunction.h"
+#include "uZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace qlx;
+
+namespace {
+
+int RowCount()
+{
+    const char* shortMode = std::getenv("QLX_BENCH_SHORT");
+    return shortMode && std::string(shortMode) == "1" ? 2000 : 60000;
+}
+
+std::unique_ptr<TWorkBook> RecordedWorkBook(int rows)
+{
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
+    for (int c = 1; c <= 6; ++c) {
+        TColumnInfo info;
+        info.Type = QStringLiteral("RAW");
+        info.Name = QStringLiteral("通道%1").arg(c);
+        info.UnitLocal = QStringLiteral("V");
+        info.VarName = QStringLiteral("U%1").arg(c);
+        info.CollectOrder = c;
+        TColumnPtr column = workbook->Columns().CreateColumn(info);
+        // 10 ms apart, a sensor's smooth signal with a little noise in the last digits.
+        for (int i = 0; i < rows; ++i)
+            column->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 10000u,
+                                      2.5 + std::sin(i * 0.01 * c) + (i % 7) * 0.0013, 0});
+    }
+    return workbook;
+}
+
+// The report and a picture panel's picture, made once.
+struct TMediaFiles {
+    QTemporaryDir dir;
+    QString picture;
+    QString report;
+    TMediaFiles()
+    {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        QPainter painter(&image);
+        for (int y = 0; y < 1080; y += 40)
+            painter.fillRect(0, y, 1920, 40, QColor::fromHsv((y / 4) % 360, 160, 220));
+        painter.end();
+        picture = dir.filePath(QStringLiteral("photo.jpg"));
+        image.save(picture, "JPG", 90);
+        report = dir.filePath(QStringLiteral("Exp.rtf"));
+        QFile rtf(report);
+        rtf.open(QIODevice::WriteOnly);
+        rtf.write("{\\rtf1\\ansi ");
+        QFile jpg(picture);
+        jpg.open(QIODevice::ReadOnly);
+        const QByteArray hex = jpg.readAll().toHex();
+        for (int i = 0; i < 5; ++i)
+            rtf.write("{\\pict\\jpegblip " + hex + "}\\par ");
+        rtf.write("}");
+    }
+};
+
+TMediaFiles& Media()
+{
+    static TMediaFiles files;
+    return files;
+}
+
+// What the package save does after its dialog: the XML, the description, the zip.
+void SavePackage(TWorkBook& workbook, const QString& package)
+{
+    QString guid = NewGuidString();
+    guid.remove(u'{').remove(u'}');
+    const QString temp = Globals().TmpDir + QStringLiteral("save-") + guid + u'/';
+    QDir().mkpath(temp);
+    workbook.SaveToFile(temp + pkg::kWorkbook, true);
+    QFile::copy(Media().report, temp + pkg::kReport);
+    WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("bench"));
+    QFile::copy(Media().picture, temp + QStringLiteral("pl_2_0pic.jpg"));
+    ZipFiles(package, Globals().PackagePassword,
+             {temp + pkg::kWorkbook, temp + pkg::kReport, temp + pkg::kDescription, temp + QStringLiteral("pl_2_0pic.jpg")});
+    DeleteFolder(temp);
+}
+
+void BM_PackageSave(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("bench.vkp"));
+    auto workbook = RecordedWorkBook(RowCount());
+    for (auto _ : state)
+        SavePackage(*workbook, package);
+    state.counters["package_MB"] = QFileInfo(package).size() / 1048576.0;
+}
+
+void BM_PeerXmlThenZipProgram(benchmark::State& state)
+{
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    if (zip.isEmpty()) {
+        state.SkipWithError("the zip program is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("peer.zip"));
+    auto workbook = RecordedWorkBook(RowCount());
+    for (auto _ : state) {
+        const QString temp = dir.filePath(QStringLiteral("t/"));
+        QDir().mkpath(temp);
+        workbook->SaveToFile(temp + pkg::kWorkbook, true);
+        QFile::copy(Media().report, temp + pkg::kReport);
+        WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("bench"));
+        QFile::copy(Media().picture, temp + QStringLiteral("pl_2_0pic.jpg"));
+        QFile::remove(package);
+        QProcess process;
+        process.setWorkingDirectory(temp);
+        process.start(zip, {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), Globals().PackagePassword,
+                            package, pkg::kWorkbook, pkg::kReport, pkg::kDescription, QStringLiteral("pl_2_0pic.jpg")});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            state.SkipWithError("zip failed");
+        DeleteFolder(temp);
+    }
+    state.counters["package_MB"] = QFileInfo(package).size() / 1048576.0;
+}
+
+void BM_PackageOpen(benchmark::State& state)
+{
+    const int rows = RowCount();
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("bench.vkp"));
+    SavePackage(*RecordedWorkBook(rows), package);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TWorkBookSetup setup;
+        setup.DefaultAcquisition = false;
+        auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
+        state.ResumeTiming();
+        const QString xml = UnpackExperimentFile(package);
+        workbook->LoadFromFile(xml, true);
+        state.PauseTiming();
+        if (workbook->Columns().FindColumn(QStringLiteral("U6"))->ItemCount() != rows)
+            state.SkipWithError("rows lost");
+        DeleteFolder(QFileInfo(xml).absolutePath());
+        workbook.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PackageSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeerXmlThenZipProgram)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PackageOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir data;
+    TGlobalsScope scope;
+    InitGlobalPaths(QString(), data.path());
+    Globals().PackagePassword = QString::fromLatin1(kDefaultPackagePassword);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,2 @@
+# The experiment report with five full-HD sheet pictures: RTF write and read.
+qlx_add_bench(report_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_bench.cpp LIBS qlx_ui)

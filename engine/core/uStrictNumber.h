@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qlx {
+
+// A number typed by the user: optional sign, digits with "." or "," as the decimal
+// separator, optional exponent, blanks around. Refuses "nan", "inf", hex, trailing
+// text and values beyond the double range, so what it returns is always finite.
+std::optional<double> ParseStrictNumber(const QString& text);
+
+} // namespace qlx

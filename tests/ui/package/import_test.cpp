@@ -1,0 +1,225 @@
+// Stored-data files brought into an experiment through the start window: a table over
+// the stored-data fixtures, the header arithmetic, the row clamp, and files that fail.
+
+#include "PackageFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include "T2DSerie.h"
+#include "TColumnManager.h"
+#include "TColumnObject.h"
+#include "TExpWindowParts.h"
+#include "TLayout.h"
+#include "TLayouts.h"
+#include "TMainTitleBar.h"
+#include "TRunControl.h"
+#include "TSensorInfo.h"
+#include "TStoredDataImport.h"
+#include "TViewKinds.h"
+#include "TViewManager.h"
+#include "TWorkBook.h"
+#include "TWorkbookProperty.h"
+#include "uExplain.h"
+#include "uImportActions.h"
+#include "uPackageActions.h"
+#include "uLanguageConst.h"
+#include "uMain.h"
+
+namespace qlxtest {
+namespace {
+
+TEST(ImportHeader, ExponentNibbleGivesMultiplierAndRange)
+{
+    TZqvChannelRecord record;
+    record.SensorID = 9;
+    record.Words = {0x8005, 0x3123, 0x8002, 0x0FFF, 0x8001};
+    TSensorInfo info = SensorInfoFromRecord(2, record, 3, 0);
+    EXPECT_EQ(info.Channel, 2);
+    EXPECT_EQ(info.SensorID, 9);
+    EXPECT_EQ(info.Word1, 5);
+    EXPECT_EQ(info.Word7, 0x123);
+    EXPECT_EQ(info.Word5, 0xFFF);
+    EXPECT_EQ(info.Word6, 2);
+    EXPECT_EQ(info.Word4, 1);
+    EXPECT_EQ(info.Multiplier, 1); // Trunc(0.01) = 0, raised to 1
+    record.Words[1] = 0x7000;
+    info = SensorInfoFromRecord(2, record, 3, 0);
+    EXPECT_EQ(info.Multiplier, 100);
+    EXPECT_EQ(info.RangeMax, 0); // Trunc(300 / 1000)
+    info = SensorInfoFromRecord(2, record, 120, -40);
+    EXPECT_EQ(info.RangeMax, 12);
+    EXPECT_EQ(info.RangeMin, -4);
+}
+
+TEST(ImportHeader, RowsPastTheLongestRunAreLeftOut)
+{
+    std::uint32_t counter = 0;
+    ASSERT_TRUE(ImportCounter(0.0, 6, counter));
+    EXPECT_EQ(counter, 1u);
+    ASSERT_TRUE(ImportCounter(41.9, 6, counter));
+    EXPECT_EQ(counter, 42u);
+    // 100 ms: 42949 samples fit into 4294.967295 s.
+    EXPECT_TRUE(ImportCounter(42948.0, 6, counter));
+    EXPECT_FALSE(ImportCounter(42949.0, 6, counter));
+    EXPECT_FALSE(ImportCounter(8e9, 19, counter));
+    EXPECT_FALSE(ImportCounter(-1.0, 6, counter));
+    EXPECT_FALSE(ImportCounter(std::nan(""), 6, counter));
+}
+
+class ImportTest : public PackageTest {
+protected:
+    void SetUp() override
+    {
+        PackageTest::SetUp();
+        if (IsSkipped())
+            return;
+        InstallStoredDataImport();
+        main = std::make_unique<TfMain>();
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        TfMain::SetStoredDataImporter({});
+        PackageTest::TearDown();
+    }
+    QByteArray setupIni() const override { return "[Config]\r\nInterface=2\r\n"; }
+    std::unique_ptr<TfMain> main;
+};
+
+struct TImportCase {
+    const char* name;
+    const char* file; // under the source folder
+};
+
+class ImportFixtureTest : public ImportTest, public ::testing::WithParamInterface<TImportCase> {};
+
+TEST_P(ImportFixtureTest, BuildsColumnsLinesAndRowsOfTheFile)
+{
+    const QString path = sourceDir() + "/" + GetParam().file;
+    TExplain decoder;
+    ASSERT_TRUE(decoder.LoadFromFile(path));
+    const int interfaceBefore = Globals().InterfaceType;
+    ASSERT_TRUE(ImportDataFile(*main, path));
+    TfMainExp* w = main->ExperimentWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Globals().InterfaceType, decoder.IsSixChannel() ? 8 : 1);
+    EXPECT_TRUE(Globals().StoredDataOpen);
+    TWorkBook& wb = *CurrentWorkBook();
+
+    int sensors = 0;
+    for (int c = 1; c <= 4; ++c)
+        sensors += decoder.GetChannelRecord(c).SensorID != 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& e : wb.Columns().GetColumnList())
+            if (e.Column->RowCount() < decoder.GetRunCount())
+                return false;
+        return true;
+    }, 5000));
+    const auto columns = wb.Columns().GetColumnList();
+    EXPECT_EQ(int(columns.size()), sensors);
+    for (const auto& e : columns)
+        EXPECT_EQ(e.Column->RowCount(), decoder.GetRunCount()) << e.Column->VarName().toStdString();
+
+    ASSERT_EQ(wb.Layouts().Count(), 1);
+    EXPECT_EQ(wb.Layouts().Items().front()->Type, "FULL");
+    TViewList views;
+    ASSERT_EQ(wb.GetViewsOfLayout(wb.Layouts().Items().front()->Index, views, kViewType2D), 1);
+    std::vector<std::pair<QString, TBaseSerie*>> series;
+    wb.GetSeriesOfView(views.front().first, series);
+    ASSERT_EQ(series.size(), columns.size());
+    const bool single = decoder.GetRecordMode() == 2;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const QString var = columns[i].Column->VarName();
+        const QString prefix = single ? LangTexts().U2dSerieADD_Index : LangTexts().U2dSerieADD_Time;
+        EXPECT_EQ(series[i].first, prefix + "-" + columns[i].Column->Name() + QString::number(i));
+        auto* line = dynamic_cast<T2DSerie*>(series[i].second);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->XDataColumn.toLower(), ((single ? "count@" : "timestamp@") + var).toLower());
+    }
+    const QString interval = w->Parts().Run->Intervals().value(decoder.GetSamplingIndex());
+    EXPECT_EQ(main->TitlePanel()->lblexprname->text(), ImportTitle(decoder, interval));
+    EXPECT_EQ(wb.Property().Frequency, decoder.GetSamplingIndex());
+
+    // No run can begin: the controls are disabled, so their keys do nothing too.
+    EXPECT_FALSE(w->Parts().btnStart->isEnabled());
+    EXPECT_FALSE(w->Parts().btnHand->isEnabled());
+    w->Parts().Run->UpdateButtons();
+    EXPECT_FALSE(w->Parts().btnStart->isEnabled());
+    main->HandleKey(Qt::Key_F6);
+    EXPECT_FALSE(w->Running());
+
+    // The next experiment is a live one again.
+    ASSERT_TRUE(main->NewExperimentWindow());
+    EXPECT_FALSE(Globals().StoredDataOpen);
+    EXPECT_EQ(Globals().InterfaceType, interfaceBefore);
+    EXPECT_TRUE(main->HistoryFiles().contains(path));
+}
+
+const TImportCase kFixtures[] = {
+    {"FourChannel", "tests/fuzz/corpus/zqv_fuzz/four-channel.zqv"},
+    {"SingleRecord", "tests/fuzz/corpus/zqv_fuzz/single-record.zqv"},
+    {"SixChannel", "tests/fuzz/corpus/zqv_fuzz/six-channel.zqv"},
+    {"EmulatorRun", "tools/collector-emulator/scenarios/demo-run.zqv"},
+};
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFixtureTest, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, AFileThatFailsLeavesTheOpenExperimentAsItWas)
+{
+    TfMainExp* before = main->ExperimentWindow();
+    ASSERT_TRUE(before);
+    const int interfaceType = Globals().InterfaceType;
+    const QByteArray whole = ReadFile(sourceDir() + "/tests/fuzz/corpus/zqv_fuzz/four-channel.zqv");
+    const QString headerOnly = WriteFile(data.path() + "/header-only.zqv", whole.left(120));
+    const QString garbage = WriteFile(data.path() + "/garbage.zqv", "not a stored run at all");
+    QByteArray wrongFirstFrame = whole;
+    wrongFirstFrame[0] = 'C';
+    const QString badFrame = WriteFile(data.path() + "/wrong-first-frame.zqv", wrongFirstFrame);
+    for (const QString& file : {headerOnly, garbage, badFrame, data.path() + "/missing.zqv"}) {
+        EXPECT_FALSE(ImportDataFile(*main, file));
+        EXPECT_EQ(main->ExperimentWindow(), before);
+        EXPECT_EQ(Globals().InterfaceType, interfaceType);
+        EXPECT_FALSE(Globals().StoredDataOpen);
+    }
+}
+
+// Cut anywhere, a stored-data file gives an error or a sane import, never a crash.
+TEST_F(ImportTest, TruncatedFilesGiveAnErrorOrASaneImport)
+{
+    const QByteArray whole = ReadFile(sourceDir() + "/tests/fuzz/corpus/zqv_fuzz/single-record.zqv");
+    for (const int cut : {whole.size() / 3, whole.size() / 2, whole.size() - 7}) {
+        const QString file = WriteFile(data.path() + QStringLiteral("/cut%1.zqv").arg(cut), whole.left(cut));
+        if (ImportDataFile(*main, file)) {
+            ASSERT_TRUE(main->ExperimentWindow());
+            EXPECT_EQ(CurrentWorkBook()->Layouts().Count(), 1);
+        }
+        EXPECT_TRUE(main->ExperimentWindow());
+    }
+}
+
+// The start window opens packages through its Open action and lists saved ones.
+TEST_F(ImportTest, StartWindowListsASavedPackageAndOpensIt)
+{
+    InstallExperimentPackage();
+    TfMainExp* w = main->ExperimentWindow();
+    ASSERT_TRUE(w);
+    TSaveRequest request;
+    request.PackageFile = data.path() + QStringLiteral("/listed.vkp");
+    request.Name = QString::fromUtf8("斜面");
+    ASSERT_TRUE(TExperimentPackage::Of(*w).Save(request));
+    EXPECT_TRUE(main->HistoryFiles().contains(request.PackageFile));
+    EXPECT_EQ(main->TitlePanel()->lblexprname->text(), request.Name);
+
+    main->OpenExperimentFile(request.PackageFile);
+    ASSERT_TRUE(main->ExperimentWindow());
+    EXPECT_NE(main->ExperimentWindow(), w);
+    EXPECT_EQ(CurrentWorkBook()->Property().Name, request.Name);
+    EXPECT_EQ(main->TitlePanel()->lblexprname->text(), request.Name);
+    TfMain::SetPackageOpener({});
+}
+
+} // namespace
+} // namespace qlxtest

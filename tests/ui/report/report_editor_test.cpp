@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "TReportFindDialog.h"
+#include "TReportRuler.h"
+#include "TReportTextEdit.h"
+#include "TScriptedSeams.h"
+#include "TfReportEditor.h"
+#include "uMsgBox.h"
+#include "uReportGeneration.h"
+#include "uReportServices.h"
+
+using namespace qlx;
+
+namespace {
+
+QToolButton* button(QWidget& w, const char* name) { return w.findChild<QToolButton*>(QString::fromLatin1(name)); }
+
+// The format of a block's text (its first character).
+QTextCharFormat textFormat(const QTextBlock& block)
+{
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::NextCharacter);
+    return c.charFormat();
+}
+
+int imagesIn(const QTextBlock& block)
+{
+    int n = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        n += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+    return n;
+}
+
+struct TRecordingOpener : IUrlOpener {
+    TRecordingOpener() { SetUrlOpener(this); }
+    ~TRecordingOpener() override { SetUrlOpener(nullptr); }
+    bool Open(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+// Three layout sheets give three pictures after the results heading; the help and
+// report sheets are not pictured; a second generation asks, and Cancel keeps edits.
+TEST(ReportEditor, GenerateReportPicturesEachLayoutSheetAndAsksTheSecondTime)
+{
+    TRecordingMessageSink sink(false);
+    QApplication::clipboard()->setText(QStringLiteral("the user's"));
+    QTabWidget pages;
+    pages.resize(400, 300);
+    for (int i = 0; i < 3; ++i)
+        pages.addTab(new QLabel(QStringLiteral("活页夹%1").arg(i)), QStringLiteral("S%1").arg(i));
+    auto* help = new QWidget;
+    auto* reportSheet = new QWidget;
+    pages.addTab(help, QStringLiteral("help"));
+    pages.addTab(reportSheet, QStringLiteral("report"));
+    pages.setTabVisible(pages.indexOf(reportSheet), false);
+    auto* editor = new TfReportEditor(reportSheet);
+    (new QVBoxLayout(reportSheet))->addWidget(editor);
+    pages.show();
+    bool generated = false;
+
+    ASSERT_TRUE(GenerateReport(pages, help, reportSheet, *editor, generated));
+    EXPECT_TRUE(generated);
+    EXPECT_EQ(pages.currentWidget(), reportSheet);
+    EXPECT_EQ(pages.indexOf(reportSheet), pages.count() - 1);
+    EXPECT_TRUE(pages.isTabVisible(pages.count() - 1));
+
+    QTextDocument& doc = *editor->Editor()->document();
+    EXPECT_EQ(doc.begin().text(), QStringLiteral("实验报告"));
+    EXPECT_EQ(textFormat(doc.begin()).fontPointSize(), 20);
+    EXPECT_TRUE(doc.begin().blockFormat().alignment() & Qt::AlignHCenter);
+    int pictures = -1;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text() == QStringLiteral("【实验结果图】"))
+            pictures = imagesIn(b.next());
+        if (b != doc.begin() && !b.text().isEmpty())
+            EXPECT_EQ(textFormat(b).fontPointSize(), 11) << b.text().toStdString();
+    }
+    EXPECT_EQ(pictures, 3);
+    EXPECT_EQ(doc.lastBlock().text(), QStringLiteral("【问题讨论】"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's"));
+
+    editor->Editor()->append(QStringLiteral("my notes"));
+    EXPECT_FALSE(GenerateReport(pages, help, reportSheet, *editor, generated));
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("需要重新生成实验报告吗？"));
+    EXPECT_TRUE(doc.toPlainText().endsWith(QStringLiteral("my notes")));
+}
+
+// The package's report file round-trips; a failure reaches the caller; after a load,
+// Save asks for a name instead of writing over the unpacked file.
+TEST(ReportEditor, ReportFileRoundTripFailureAndSaveAsksAfterLoad)
+{
+    QTemporaryDir dir;
+    TfReportEditor editor(nullptr);
+    editor.Editor()->setPlainText(QStringLiteral("结论：加速度恒定"));
+    editor.Editor()->moveCursor(QTextCursor::End);
+    editor.InsertImage([] { QImage i(64, 48, QImage::Format_RGB32); i.fill(Qt::red); return i; }());
+    const QString path = dir.filePath(QStringLiteral("Exp.rtf"));
+    ASSERT_TRUE(editor.SaveReportFile(path));
+    EXPECT_EQ(editor.FileName(), path);
+
+    QString why;
+    EXPECT_FALSE(editor.SaveReportFile(dir.filePath(QStringLiteral("no/such/folder/Exp.rtf")), &why));
+    EXPECT_FALSE(why.isEmpty());
+
+    TfReportEditor other(nullptr);
+    ASSERT_TRUE(other.LoadReportFile(path));
+    EXPECT_TRUE(other.Editor()->toPlainText().startsWith(QStringLiteral("结论：加速度恒定")));
+    EXPECT_EQ(imagesIn(other.Editor()->document()->begin()), 1);
+    EXPECT_FALSE(other.Editor()->document()->isModified());
+    EXPECT_EQ(other.FileName(), TfReportEditor::kUntitled);
+    EXPECT_FALSE(other.LoadReportFile(dir.filePath(QStringLiteral("missing.rtf"))));
+    EXPECT_TRUE(other.Editor()->toPlainText().startsWith(QStringLiteral("结论"))) << "a failed load keeps the text";
+
+    TScriptedSeams seams;
+    seams.files = {QString()};
+    other.SaveClicked();
+    ASSERT_EQ(seams.asked.size(), 1);
+    EXPECT_EQ(seams.asked[0].kind, QStringLiteral("save"));
+}
+
+// New, Open and a dropped file ask before a modified report is replaced.
+TEST(ReportEditor, ReplacingAModifiedReportAsksFirst)
+{
+    QTemporaryDir dir;
+    TfReportEditor editor(nullptr);
+    editor.Editor()->setPlainText(QStringLiteral("saved"));
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    ASSERT_TRUE(editor.SaveReportFile(path));
+    editor.Editor()->setPlainText(QStringLiteral("unsaved work"));
+    editor.Editor()->document()->setModified(true);
+    {
+        TRecordingMessageSink no(false);
+        TScriptedSeams seams;
+        seams.files = {path};
+        editor.NewClicked();
+        editor.OpenClicked();
+        editor.FilesDropped({path});
+        EXPECT_EQ(no.shown.size(), 3);
+        EXPECT_TRUE(seams.asked.isEmpty()) << "no file chooser after No";
+        EXPECT_EQ(editor.Editor()->toPlainText(), QStringLiteral("unsaved work"));
+    }
+    TRecordingMessageSink yes(true);
+    editor.FilesDropped({path});
+    EXPECT_EQ(editor.Editor()->toPlainText(), QStringLiteral("saved"));
+}
+
+// Bold, colour and size go to the selection or else the word at the caret; the bars
+// follow the caret.
+TEST(ReportEditor, FormatBarActsOnTheWordAtTheCaretAndFollowsTheSelection)
+{
+    TfReportEditor editor(nullptr);
+    editor.Initialise(Qt::lightGray);
+    editor.Editor()->setPlainText(QStringLiteral("alpha beta gamma"));
+    QTextCursor c(editor.Editor()->document());
+    c.setPosition(8); // inside "beta"
+    editor.Editor()->setTextCursor(c);
+    button(editor, "BoldBtn")->click();
+    editor.SetTargetColour(Qt::red, false);
+    const auto formatAt = [&](int pos) {
+        QTextCursor at(editor.Editor()->document());
+        at.setPosition(pos);
+        return at.charFormat();
+    };
+    EXPECT_EQ(formatAt(9).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(9).foreground().color(), QColor(Qt::red));
+    EXPECT_NE(formatAt(3).fontWeight(), QFont::Bold);
+    EXPECT_NE(formatAt(14).fontWeight(), QFont::Bold);
+
+    c.setPosition(9);
+    editor.Editor()->setTextCursor(c);
+    EXPECT_TRUE(button(editor, "BoldBtn")->isChecked());
+    c.setPosition(2);
+    editor.Editor()->setTextCursor(c);
+    EXPECT_FALSE(button(editor, "BoldBtn")->isChecked());
+
+    button(editor, "RightBtn")->click();
+    EXPECT_EQ(editor.Editor()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    button(editor, "SuperscriptBtn")->click();
+    EXPECT_EQ(formatAt(2).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(editor.ColorMenu()->actions().size(), 17);
+    EXPECT_EQ(editor.BackgroundMenu()->actions().last()->text(), QStringLiteral("Automatic"));
+    EXPECT_FALSE(button(editor, "CopyBtn")->isEnabled());
+}
+
+// Uninitialised editors (rich-text panels) offer no colour menus; their content is RTF.
+TEST(ReportEditor, PanelEditorStoresRtfAndHasNoColourMenus)
+{
+    TfReportEditor panel(nullptr);
+    EXPECT_FALSE(button(panel, "ColorBtn")->isEnabled());
+    panel.Editor()->setPlainText(QStringLiteral("笔记"));
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(panel.SaveContent(stream));
+    EXPECT_TRUE(stream.data().startsWith("{\\rtf1"));
+    TfReportEditor again(nullptr);
+    ASSERT_TRUE(again.LoadContent(stream.data()));
+    EXPECT_EQ(again.Editor()->toPlainText(), QStringLiteral("笔记"));
+}
+
+struct RulerCase {
+    const char* name;
+    int pixels;
+    int first;
+    int expectFirst, expectLeft, expectRight;
+};
+class RulerIndents : public ::testing::TestWithParam<RulerCase> {};
+
+TEST_P(RulerIndents, MarkerPositionsBecomeClampedIndents)
+{
+    const RulerCase& c = GetParam();
+    EXPECT_EQ(FirstIndentFromMarker(c.pixels), c.expectFirst);
+    EXPECT_EQ(LeftIndentFromMarker(c.pixels, c.first), c.expectLeft);
+    EXPECT_EQ(RightIndentFromMarker(c.pixels), c.expectRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RulerIndents,
+    ::testing::Values(RulerCase{"forty_pixels_are_thirty_points", 40, 10, 30, 20, 30},
+                      RulerCase{"pixels_truncate_to_points", 41, 0, 30, 30, 30},
+                      RulerCase{"left_of_the_text_clamps", -20, 10, 0, -10, 0},
+                      RulerCase{"left_marker_before_first_line", 4, 30, 3, -27, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The ruler's drag ends in the paragraph's indents, and the document keeps them.
+TEST(ReportEditor, RulerDragSetsTheParagraphIndents)
+{
+    TfReportEditor editor(nullptr);
+    editor.resize(600, 400);
+    editor.Editor()->setPlainText(QStringLiteral("paragraph"));
+    TReportRuler& ruler = *editor.Ruler();
+    ruler.BeginDrag(TReportRuler::TMarker::FirstInd);
+    ruler.EndDrag(ruler.TextLeft() + 40);
+    ruler.BeginDrag(TReportRuler::TMarker::LeftInd);
+    ruler.EndDrag(ruler.TextLeft() + 80);
+    const TParagraphIndents got = IndentsOf(editor.Editor()->textCursor().blockFormat());
+    EXPECT_EQ(got, (TParagraphIndents{30, 30, 0}));
+    EXPECT_EQ(ruler.MarkerX(TReportRuler::TMarker::LeftInd), ruler.TextLeft() + 80);
+}
+
+TEST(ReportEditor, FindAndReplaceTellWhatIsNotFound)
+{
+    TRecordingMessageSink sink;
+    TfReportEditor editor(nullptr);
+    editor.Editor()->setPlainText(QStringLiteral("g = 9.8, g again"));
+    editor.FindClicked(true);
+    TReportFindDialog* find = editor.FindDialog();
+    ASSERT_NE(find, nullptr);
+    find->SetFindText(QStringLiteral("g"));
+    find->findChild<QLineEdit*>(QStringLiteral("edtReplace"))->setText(QStringLiteral("G"));
+    EXPECT_EQ(find->ReplaceAll(), 3);
+    EXPECT_EQ(editor.Editor()->toPlainText(), QStringLiteral("G = 9.8, G aGain"));
+    find->SetFindText(QStringLiteral("xyz"));
+    EXPECT_FALSE(find->FindNext());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("Text \"xyz\" not found."));
+}
+
+TEST(ReportEditor, PrintsThroughTheSeamAndOntoAPdf)
+{
+    struct FakePrinter : IReportPrinter {
+        bool Print(QWidget*, const QTextDocument& d, const QString& t) override
+        {
+            title = t;
+            text = d.toPlainText();
+            return true;
+        }
+        QString title, text;
+    } fake;
+    SetReportPrinter(&fake);
+    TfReportEditor editor(nullptr);
+    editor.Editor()->setPlainText(QStringLiteral("打印"));
+    button(editor, "PrintBtn")->click();
+    SetReportPrinter(nullptr);
+    EXPECT_EQ(fake.title, TfReportEditor::kUntitled);
+    EXPECT_EQ(fake.text, QStringLiteral("打印"));
+
+    QTemporaryDir dir;
+    QPrinter pdf(QPrinter::ScreenResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(dir.filePath(QStringLiteral("r.pdf")));
+    PrintDocument(*editor.Editor()->document(), QStringLiteral("r"), pdf);
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size(), 500);
+}
+
+// Web and mail links open; anything else is asked first; programs never run.
+TEST(ReportEditor, LinksOpenOnlyWhatIsSafe)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("run.sh"));
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    const QString document = dir.filePath(QStringLiteral("notes.txt"));
+    QFile(document).open(QIODevice::WriteOnly);
+
+    TRecordingOpener opener;
+    TRecordingMessageSink no(false);
+    EXPECT_EQ(OpenReportLink(QUrl(QStringLiteral("https://example.org/a"))), TLinkOutcome::Opened);
+    EXPECT_EQ(OpenReportLink(QUrl(QStringLiteral("mailto:a@b.c"))), TLinkOutcome::Opened);
+    EXPECT_TRUE(no.shown.isEmpty());
+    EXPECT_EQ(OpenReportLink(QUrl::fromLocalFile(program)), TLinkOutcome::Refused);
+    EXPECT_EQ(OpenReportLink(QUrl::fromLocalFile(document)), TLinkOutcome::Declined);
+    EXPECT_EQ(OpenReportLink(QUrl(QStringLiteral("smb://host/x"))), TLinkOutcome::Declined);
+    EXPECT_EQ(no.shown.size(), 2);
+    EXPECT_EQ(opener.opened.size(), 2);
+}
+
+// Insert object puts in a link to the chosen file.
+TEST(ReportEditor, InsertObjectInsertsALinkToTheFile)
+{
+    TScriptedSeams seams;
+    seams.files = {QStringLiteral("/tmp/data sheet.xls")};
+    TfReportEditor editor(nullptr);
+    button(editor, "JvSpeedItem3")->click();
+    EXPECT_EQ(editor.Editor()->toPlainText(), QStringLiteral("data sheet.xls"));
+    QTextCursor c(editor.Editor()->document());
+    c.setPosition(2);
+    EXPECT_EQ(c.charFormat().anchorHref(), QStringLiteral("file:///tmp/data sheet.xls"));
+}

@@ -1,0 +1,17 @@
+# The report editor: outline, files, formatting, ruler, find, printing, links.
+qlx_add_test(ui_report_editor_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/report_editor_test.cpp
+  LIBS qlx_ui)
+# The picture, video and capture panels on a fake player and recorder, and playback
+# of a small AVI through the real media framework.
+qlx_add_test(ui_media_panels_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/media_panels_test.cpp
+  LIBS qlx_ui)
+# The report button and the content panels in the experiment window, against the
+# collector emulator.
+qlx_add_test(ui_report_window_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/report_window_test.cpp
+  LIBS qlx_ui qlx_testharness
+  LABELS integration
+  TIMEOUT 600)
+add_dependencies(ui_report_window_tests Portlink Gaugeterm collector-emulator qlx_resources)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+namespace qlx {
+
+// A set-up dialog that closes only through its own buttons: Escape and the window
+// manager's close request are ignored unless a button has allowed the close.
+class TButtonClosedDialog : public QDialog {
+public:
+    explicit TButtonClosedDialog(QWidget* parent = nullptr);
+
+    void reject() override;
+
+protected:
+    // Button handlers close through these.
+    void closeWith(int result);
+    void closeEvent(QCloseEvent* event) override;
+
+    bool m_mayClose = false;
+};
+
+} // namespace qlx

@@ -1,0 +1,101 @@
+#include "uPackageFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "uGlobal.h"
+#include "uPubFunction.h"
+#include "uZipArchive.h"
+
+namespace qlx {
+
+namespace {
+qint64 g_unpackLimit = pkg::kMaxUnpackedBytes;
+}
+
+qint64 UnpackLimit() { return g_unpackLimit; }
+void SetUnpackLimit(qint64 bytes) { g_unpackLimit = bytes; }
+
+QString FindFileCaseless(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return entry.filePath();
+    return {};
+}
+
+QString PictureMemberName(int layoutIndex, int panelNumber, const QString& extension)
+{
+    QString ext = extension.toLower();
+    // Only a plain extension may follow; anything else keeps the member a bare name.
+    for (const QChar c : std::as_const(ext))
+        if (!c.isLetterOrNumber()) {
+            ext.clear();
+            break;
+        }
+    QString name = QStringLiteral("pl_%1_%2pic").arg(layoutIndex).arg(panelNumber);
+    if (!ext.isEmpty())
+        name += u'.' + ext;
+    return name;
+}
+
+QString UnpackExperimentFile(const QString& path)
+{
+    if (QFileInfo(path).suffix().toUpper() != QLatin1String("VKP"))
+        return path;
+    const TGlobals& g = Globals();
+    const QString tmp = g.TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlx_tmp/") : g.TmpDir;
+    if (!QDir().mkpath(tmp))
+        throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(tmp));
+    QString guid = NewGuidString();
+    guid.remove(u'{').remove(u'}');
+    const QString folder = QDir(tmp).filePath(guid) + u'/';
+    if (!QDir().mkpath(folder))
+        throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+    try {
+        UnzipAll(path, g.PackagePassword, folder, g_unpackLimit);
+        const QString xml = FindFileCaseless(folder, pkg::kWorkbook);
+        if (xml.isEmpty())
+            throw EZipError(QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
+        return xml;
+    } catch (...) {
+        DeleteFolder(folder);
+        throw;
+    }
+}
+
+QString UnpackedFolderOf(const QString& xmlPath)
+{
+    const QString tmp = Globals().TmpDir;
+    if (tmp.isEmpty())
+        return {};
+    const QString folder = QFileInfo(xmlPath).absolutePath();
+    const QString root = QFileInfo(tmp).canonicalFilePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty() || canonical.isEmpty() || canonical == root || !canonical.startsWith(root + u'/'))
+        return {};
+    return canonical;
+}
+
+bool WriteDescriptionFile(const QString& path, const QString& title)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString text = title + QStringLiteral("\r\n")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         + QStringLiteral("\r\n");
+    const QByteArray bytes = text.toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace qlx

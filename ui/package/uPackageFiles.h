@@ -1,0 +1,50 @@
+#pragma once
+
+// The experiment package on disk: its fixed member names, the folder an opened package
+// is unpacked into, and the look-ups of members without regard to letter case (other
+// programs store "exp.xml" where QLX writes "Exp.xml").
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qlx {
+
+namespace pkg {
+inline const QString kWorkbook = QStringLiteral("Exp.xml");
+inline const QString kReport = QStringLiteral("Exp.rtf");
+inline const QString kDescription = QStringLiteral("exp.txt");
+inline const QString kGuide = QStringLiteral("Exp.htm");
+inline const QString kVideo = QStringLiteral("Exp.avi");
+// An opened package may unpack to no more than this: a damaged or hostile archive
+// must not fill the disk.
+constexpr qint64 kMaxUnpackedBytes = qint64(4) * 1024 * 1024 * 1024;
+} // namespace pkg
+
+// The cap on what one package may unpack to (kMaxUnpackedBytes unless changed).
+qint64 UnpackLimit();
+void SetUnpackLimit(qint64 bytes);
+
+// The file of that name in the folder, letter case aside; empty when there is none or
+// the folder is empty (a new experiment has no folder).
+QString FindFileCaseless(const QString& folder, const QString& name);
+
+// The member a picture panel's picture is stored under. It is built from the panel's
+// numbers, never from its name, which comes from a file: "pl_2_0pic.jpg".
+QString PictureMemberName(int layoutIndex, int panelNumber, const QString& extension);
+
+// Unpacks a ".vkp" package (letter case of the extension aside) into a new folder
+// named by a GUID under the temporary folder and returns the path of its workbook XML;
+// any other file is a workbook XML itself and comes back unchanged. An unreadable
+// package (wrong password, damaged, too large, no workbook) throws EZipError after the
+// new folder was removed.
+QString UnpackExperimentFile(const QString& path);
+
+// The folder of an unpacked package's workbook when it lies under the temporary
+// folder; empty otherwise. Removing it is then safe.
+QString UnpackedFolderOf(const QString& xmlPath);
+
+// Two lines, a title and the time as "yyyy-mm-dd hh:nn:ss", in UTF-8; false when the
+// file cannot be written.
+bool WriteDescriptionFile(const QString& path, const QString& title);
+
+} // namespace qlx

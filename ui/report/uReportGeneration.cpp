@@ -1,0 +1,61 @@
+#include "uReportGeneration.h"
+
+#include "TfReportEditor.h"
+#include "uLanguageConst.h"
+#include "uMsgBox.h"
+
+#include <QImage>
+#include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <vector>
+
+namespace qlx {
+
+QImage SnapshotControl(QTabWidget& pages, QWidget& sheet)
+{
+    // A hidden page has no size of its own yet: give it the page area's.
+    if (!sheet.isVisible()) {
+        sheet.resize(pages.currentWidget() ? pages.currentWidget()->size() : pages.size());
+        if (sheet.layout())
+            sheet.layout()->activate();
+    }
+    // The sheet's own background first, as the person sees it behind its panels.
+    QImage picture(sheet.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    picture.fill(sheet.palette().color(sheet.backgroundRole()));
+    sheet.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture;
+}
+
+bool GenerateReport(QTabWidget& pages, QWidget* helpSheet, QWidget* reportSheet, TfReportEditor& editor,
+                    bool& generated)
+{
+    if (generated && !AskConfirm(LangTexts().frmMain_CreateReportAgain))
+        return false;
+    std::vector<QImage> pictures;
+    QWidget* was = pages.currentWidget();
+    for (int i = 0; i < pages.count(); ++i) {
+        QWidget* sheet = pages.widget(i);
+        if (sheet == helpSheet || sheet == reportSheet)
+            continue;
+        // Each sheet is shown in turn, so what is pictured is laid out as the person sees it.
+        pages.setCurrentIndex(i);
+        pictures.push_back(SnapshotControl(pages, *sheet));
+    }
+    if (was)
+        pages.setCurrentWidget(was);
+    editor.SetPictures(std::move(pictures));
+    const int at = pages.indexOf(reportSheet);
+    if (at >= 0) {
+        pages.setTabVisible(at, true);
+        pages.tabBar()->moveTab(at, pages.count() - 1);
+        pages.setCurrentWidget(reportSheet);
+    }
+    editor.BuildReport();
+    editor.show();
+    generated = true;
+    return true;
+}
+
+} // namespace qlx

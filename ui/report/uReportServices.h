@@ -1,0 +1,44 @@
+#pragma once
+
+// What the report editor asks of the world outside the document: a printer, and the
+// opening of links. Both sit behind seams so that tests need neither a printer nor a
+// browser.
+
+#include <QString>
+#include <QUrl>
+
+class QPrinter;
+class QTextDocument;
+class QWidget;
+
+namespace qlx {
+
+class IReportPrinter {
+public:
+    virtual ~IReportPrinter() = default;
+    // Asks for a printer and prints; false when cancelled or failed.
+    virtual bool Print(QWidget* parent, const QTextDocument& document, const QString& title) = 0;
+};
+
+class IUrlOpener {
+public:
+    virtual ~IUrlOpener() = default;
+    virtual bool Open(const QUrl& url) = 0;
+};
+
+// Not owned; nullptr goes back to the Qt implementation.
+void SetReportPrinter(IReportPrinter* printer);
+IReportPrinter& ReportPrinter();
+void SetUrlOpener(IUrlOpener* opener);
+IUrlOpener& UrlOpener();
+
+// Prints onto a printer already set up (the dialog's, or a PDF file's).
+void PrintDocument(const QTextDocument& document, const QString& title, QPrinter& printer);
+
+// A link clicked in a report. Reports come from outside (packages, dropped files):
+// web and mail links open directly; anything else is opened only after the person
+// agrees, and never when it names a program.
+enum class TLinkOutcome { Opened, Declined, Refused, Failed };
+TLinkOutcome OpenReportLink(const QUrl& url);
+
+} // namespace qlx
