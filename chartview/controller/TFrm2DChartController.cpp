@@ -927,6 +927,11 @@ void TFrm2DChartController::ShowFitParameters(const TSerieSetting& record)
     }
     lblFormula->setText(FitFormula(record.FitKind, record.Order));
     lblFormula->setWordWrap(record.FitKind == fkPolynomial);
+    if (record.FitKind == fkSine || record.FitKind == fkCosine)
+        for (int i = 0; i < 2; ++i) {
+            m_qualityNames[i]->hide();
+            m_quality[i]->hide();
+        }
 }
 
 // ---------------------------------------------------------------- derived lines

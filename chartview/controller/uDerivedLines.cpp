@@ -85,11 +85,12 @@ int AddCopy(TSerieManager& manager, int slot, TRtDataSeries& source, TRtRealVect
     return copy;
 }
 
-void Rename(TSerieManager& manager, int slot, const QString& suffix)
+// The copy in `slot` named after its source with the suffix, kept unique.
+void Rename(TSerieManager& manager, int slot, const QString& base, const QString& suffix)
 {
-    QString name = manager.Setting(slot).Name + suffix;
+    QString name = base + suffix;
     for (int k = 1; manager.NameExists(name); ++k)
-        name = manager.Setting(slot).Name + suffix + QLatin1Char('_') + QString::number(k);
+        name = base + suffix + QLatin1Char('_') + QString::number(k);
     manager.RenameSeries(slot, name);
 }
 
@@ -239,7 +240,7 @@ int DerivativeSeries(TSerieManager& manager, int slot)
     TRtCustomRealVector& y = *series->YData();
     if (x.Count() == 0 || y.Count() == 0)
         return copy;
-    Rename(manager, copy, LangTexts().UFrameGraph2D_diff_quot);
+    Rename(manager, copy, manager.Setting(slot).Name, LangTexts().UFrameGraph2D_diff_quot);
     const int n = std::min(x.Count(), y.Count());
     for (int i = 0; i + 1 < n; ++i) {
         const double dx = x.GetValue(i + 1) - x.GetValue(i);
@@ -254,7 +255,7 @@ int DifferenceSeries(TSerieManager& manager, int slot)
     const int copy = CopySeries(manager, slot);
     if (copy < 0)
         return -1;
-    Rename(manager, copy, LangTexts().UFrameGraph2D_diff);
+    Rename(manager, copy, manager.Setting(slot).Name, LangTexts().UFrameGraph2D_diff);
     TRtDataSeries* series = manager.DataSeriesOf(copy);
     TRtCustomRealVector& y = *series->YData();
     const int n = y.Count();
@@ -301,7 +302,7 @@ int FFTSeries(TSerieManager& manager, int slot, std::int64_t first, std::int64_t
     const int copy = CopyForFFT(manager, slot, first, end);
     if (copy < 0)
         return -1;
-    Rename(manager, copy, QStringLiteral("[FFT]"));
+    Rename(manager, copy, manager.Setting(slot).Name + QString::number(manager.FftCounter - 1), QStringLiteral("[FFT]"));
     TRtDataSeries* series = manager.DataSeriesOf(copy);
     TRtCustomRealVector& y = *series->YData();
     std::vector<TSingleComplex> in(kFftSize), out(kFftSize);
