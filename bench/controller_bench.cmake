@@ -1,0 +1,2 @@
+# The chart controller: filling its data table, a pan drag with fitted curves.
+qlx_add_bench(controller_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/controller_bench.cpp LIBS qlx_ui qlx_chartview)

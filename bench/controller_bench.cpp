@@ -1,0 +1,106 @@
+// The chart controller: showing a series' data table (budget 100 ms for 60,000 and
+// for 1,000,000 points: the table is a model over the vectors, painting only the
+// visible rows) and a pan drag with three fitted curves resampled after each move
+// (budget 40 ms a move).
+
+#include "TFrame2DChart.h"
+#include "TFrm2DChartController.h"
+#include "TLineInfo.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
+#include "uControllerFits.h"
+#include "uGlobal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+using namespace qlx;
+
+namespace {
+
+struct TSetup {
+    std::unique_ptr<TFrame2DChart> frame;
+    std::unique_ptr<TFrm2DChartController> ctrl;
+    int slot = -1;
+};
+
+TSetup Make(int points)
+{
+    TSetup s;
+    s.frame = std::make_unique<TFrame2DChart>();
+    s.frame->Setup();
+    s.frame->resize(800, 600);
+    s.frame->show();
+    s.slot = s.frame->AddDataLine(QStringLiteral("A"), QStringLiteral("t"), QStringLiteral("s"),
+                                  QStringLiteral("timestamp@V1"), QStringLiteral("V"), QStringLiteral("V"),
+                                  QStringLiteral("V1"), InitLineInfo());
+    TRtSeries* series = s.frame->Manager()->SeriesOf(s.slot);
+    for (int i = 0; i < points; ++i) {
+        series->XData()->Add(i * 0.001);
+        series->YData()->Add(std::sin(i * 0.001));
+    }
+    series->InvalidateData();
+    s.ctrl = std::make_unique<TFrm2DChartController>(s.frame.get());
+    s.ctrl->resize(222, 513);
+    s.ctrl->show();
+    QApplication::processEvents();
+    return s;
+}
+
+void BM_FillDataTable(benchmark::State& state)
+{
+    TSetup s = Make(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        s.ctrl->BuildTree();
+        s.ctrl->SelectSlot(s.slot);
+        s.ctrl->Pages()->setCurrentIndex(1);
+        s.ctrl->Grid()->repaint();
+    }
+    state.counters["budget_ms"] = 100;
+}
+BENCHMARK(BM_FillDataTable)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PanWithThreeFits(benchmark::State& state)
+{
+    TSetup s = Make(60000);
+    s.ctrl->BuildTree();
+    for (int kind : {fkLine, fkParabolic, fkLogarithmic}) {
+        s.ctrl->SelectSlot(s.slot);
+        s.ctrl->FitByKind(kind, -1);
+    }
+    s.frame->SetMode(TFrame2DChart::tmPan);
+    int step = 0;
+    s.frame->GraphMouseDown({400, 300}, Qt::LeftButton);
+    for (auto _ : state) {
+        step = (step + 1) % 50;
+        s.frame->GraphMouseMove({400 + step * 4, 300 + step}, true);
+        s.frame->Graph()->repaint();
+    }
+    s.frame->GraphMouseUp({400, 300});
+    state.counters["budget_ms"] = 40;
+}
+BENCHMARK(BM_PanWithThreeFits)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TGlobalsScope globals;
+    QTemporaryDir data;
+    Globals().DataDir = data.path() + QLatin1Char('/');
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
