@@ -175,6 +175,7 @@ void TFrame2DChart::Setup()
     SetStyleCallback([this](const TLineInfo& info) { ApplyLineStyle(info); });
     SetEditable(true);
     RememberView();
+    AttachController();
 }
 
 void TFrame2DChart::SetViewAndWorkbook(TView* view, TWorkBook* workbook)
@@ -188,8 +189,6 @@ void TFrame2DChart::SetEditable(bool editable)
     m_editable = editable;
 }
 
-// The controller that the button shows is not part of the program yet: the button
-// and its menu entry stay disabled.
 void TFrame2DChart::SetConfigButtonVisible(bool visible)
 {
     m_configVisible = visible;
@@ -251,6 +250,7 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     series->SetYData(y);
     series->SetTag(TSerieManager::kViewSeriesTag);
     UpdateAxisCaptions();
+    ControllerSeriesChanged();
     return slot;
 }
 
@@ -295,6 +295,7 @@ void TFrame2DChart::AppendPoint(int slot, double x, double y)
         return;
     series->XData()->Add(x);
     series->YData()->Add(y);
+    ControllerPointAdded(slot, x, y);
 
     TRtAxis* xa = XAxis();
     TRtAxis* ya = YAxis();
@@ -336,6 +337,7 @@ void TFrame2DChart::RemoveSeriesAndRefresh(int slot)
             ++it;
     }
     UpdateAxisCaptions();
+    ControllerSeriesChanged();
 }
 
 void TFrame2DChart::ReloadSeries()

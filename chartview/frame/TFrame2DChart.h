@@ -26,6 +26,7 @@ class QToolButton;
 namespace qlx {
 
 class TCaptionMarker;
+class TFrm2DChartController;
 class TRTErrorDataSeriesManager;
 class TRt2DGraph;
 class TRtAxis;
@@ -110,6 +111,9 @@ public:
     void SetStyleCallback(TStyleCallback callback) { m_styleCallback = std::move(callback); }
     void SetDataTableAllowed(bool allowed) { m_dataTableAllowed = allowed; }
     void SetConfigButtonVisible(bool visible);
+    // The side panel of series, styles, data table and fits (made on first use).
+    void ShowController();
+    TFrm2DChartController* Controller() const;
 
     TSerieManager* Manager() const { return m_manager.get(); }
     TRt2DGraph* Graph() const { return Graph2D; }
@@ -187,6 +191,9 @@ private:
     void CrossHairMoved();
     // Resamples the fitted curves across the view after every move of it.
     void RefitAll();
+    void AttachController();
+    void ControllerSeriesChanged();
+    void ControllerPointAdded(int slot, double x, double y);
 
     // controls
     QWidget* pnlControlBtn = nullptr;
@@ -237,6 +244,7 @@ private:
     double m_leastX = 0, m_leastY = 0;
     QPointer<TCaptionMarker> m_selectedMarker;
     QStringList m_statLines;
+    QPointer<QWidget> m_controller;
 };
 
 } // namespace qlx

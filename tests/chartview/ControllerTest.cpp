@@ -279,3 +279,27 @@ TEST_F(ControllerFixture, CopiesGetNamesOfTheirOwnAndRemovalRespectsTheTree)
     EXPECT_FALSE(M().IsUsed(c1));
     EXPECT_EQ(Shape(ctrl->Tree()).size(), 2);
 }
+
+// The frame's button brings the controller up beside the graph; live points reach
+// the shown table.
+TEST_F(ControllerFixture, FrameButtonShowsTheControllerAndLivePointsReachTheTable)
+{
+    const int a = Line(QStringLiteral("A"));
+    QToolButton* config = frame->Button(QStringLiteral("sbConfig"));
+    ASSERT_TRUE(config->isEnabled());
+    config->click();
+    TFrm2DChartController* shown = frame->Controller();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    ASSERT_EQ(shown->Tree()->topLevelItemCount(), 1);
+    shown->SelectSlot(a);
+    for (int i = 0; i < 3; ++i)
+        frame->AppendPoint(a, i, i * i);
+    EXPECT_EQ(shown->TableModel()->rowCount(), 3);
+    EXPECT_EQ(shown->TableModel()->CellText(2, 2), QStringLiteral("4.0000"));
+    Line(QStringLiteral("B"));
+    EXPECT_EQ(shown->Tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(shown->SelectedSlot(), a);
+    config->click();
+    EXPECT_FALSE(shown->isVisible());
+}
