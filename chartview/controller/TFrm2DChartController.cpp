@@ -253,18 +253,19 @@ void TFrm2DChartController::BuildForm()
     bar->setObjectName(QStringLiteral("Panel1"));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(1, 1, 1, 1);
-    auto addRowButton = [&](const char* name, const char* text, void (TFrm2DChartController::*slot)()) {
-        QToolButton* b = Button(bar, QString::fromUtf8(name), QString::fromUtf8(text), QString::fromUtf8(text));
+    // The bar is narrow: short faces, the full words as hints.
+    auto addRowButton = [&](const char* name, const char* face, const char* hint, void (TFrm2DChartController::*slot)()) {
+        QToolButton* b = Button(bar, QString::fromUtf8(name), QString::fromUtf8(face), QString::fromUtf8(hint));
         connect(b, &QToolButton::clicked, this, slot);
         barLayout->addWidget(b);
         m_rowButtons.insert(b->objectName(), b);
         return b;
     };
-    addRowButton("SpeedButton1", "增加行", &TFrm2DChartController::AddRow);
-    addRowButton("SpeedButton2", "插入行", &TFrm2DChartController::InsertRow);
-    addRowButton("SpeedButton3", "删除行", &TFrm2DChartController::DeleteRow);
-    addRowButton("SpeedButton4", "保存数据", &TFrm2DChartController::SaveToColumn);
-    addRowButton("btnExportExcel", "导出Excel...", &TFrm2DChartController::ExportGridText);
+    addRowButton("SpeedButton1", "＋", "增加行", &TFrm2DChartController::AddRow);
+    addRowButton("SpeedButton2", "插", "插入行", &TFrm2DChartController::InsertRow);
+    addRowButton("SpeedButton3", "－", "删除行", &TFrm2DChartController::DeleteRow);
+    addRowButton("SpeedButton4", "存", "保存数据", &TFrm2DChartController::SaveToColumn);
+    addRowButton("btnExportExcel", "导出", "导出Excel...", &TFrm2DChartController::ExportGridText);
     btnUP = Button(bar, QStringLiteral("btnUP"), QStringLiteral("▲"), QStringLiteral("上移"));
     btnDown = Button(bar, QStringLiteral("btnDown"), QStringLiteral("▼"), QStringLiteral("下移"));
     btnDown->hide();
