@@ -1,4 +1,5 @@
 #include "TFrame2DChart.h"
+#include "TFrm2DChartController.h"
 
 #include "RtHelpers.h"
 #include "T2DSerie.h"
@@ -187,6 +188,8 @@ void TFrame2DChart::SetViewAndWorkbook(TView* view, TWorkBook* workbook)
 void TFrame2DChart::SetEditable(bool editable)
 {
     m_editable = editable;
+    if (TFrm2DChartController* controller = Controller())
+        controller->SetEditable(editable);
 }
 
 void TFrame2DChart::SetConfigButtonVisible(bool visible)

@@ -261,3 +261,42 @@ TEST_F(ControllerFixture, FftCopiesAndSpectrum)
         ASSERT_NEAR(sy[i], 0, 1e-5);
     EXPECT_EQ(CopyForFFT(M(), Line(QStringLiteral("one")), 0, 1), -1);
 }
+
+// Noisy points against least squares written out here from the sums.
+TEST(NoisyFit, LineAndLogarithmMatchTheClosedForm)
+{
+    TCurveFit line, logFit;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, lx = 0, lxx = 0, lxy = 0;
+    const int n = 40;
+    for (int i = 1; i <= n; ++i) {
+        const double x = 0.25 * i;
+        const double noise = 0.3 * std::sin(12.9898 * i) * std::cos(78.233 * i);
+        const double y = 1.5 - 0.7 * x + noise;
+        const double z = 2 + 3 * std::log(x) + noise;
+        line.AddPoint(x, y);
+        logFit.AddPoint(x, z);
+        sx += x, sy += y, sxx += x * x, sxy += x * y;
+        lx += std::log(x), lxx += std::log(x) * std::log(x), lxy += std::log(x) * z;
+    }
+    double sz = 0;
+    for (int i = 1; i <= n; ++i)
+        sz += logFit.PointY(i);
+    const double k1 = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double k0 = (sy - k1 * sx) / n;
+    const double m1 = (n * lxy - lx * sz) / (n * lxx - lx * lx);
+    const double m0 = (sz - m1 * lx) / n;
+    TFitParams k{}, m{};
+    ASSERT_TRUE(LeastSquaresFit(fkLine, -1, line, k));
+    ASSERT_TRUE(LeastSquaresFit(fkLogarithmic, -1, logFit, m));
+    EXPECT_NEAR(k[0], k0, 1e-10);
+    EXPECT_NEAR(k[1], k1, 1e-10);
+    EXPECT_NEAR(m[0], m0, 1e-10);
+    EXPECT_NEAR(m[1], m1, 1e-10);
+    double ms = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double r = line.PointY(i) - (k0 + k1 * line.PointX(i));
+        ms += r * r;
+    }
+    EXPECT_NEAR(k[8], ms / n, 1e-12);
+    EXPECT_NEAR(k[9], std::sqrt(ms / n), 1e-12);
+}
