@@ -591,9 +591,15 @@ void TRt2DGraph::DrawSeriesList(QPainter& canvas, const TRtSeriesList& list)
 {
     for (TRtSeries* s : list) {
         canvas.setBrush(QBrush(ToQColor(m_color)));
-        if (s->IsDrawable())
-            s->Draw(canvas);
-        else
+        if (s->IsDrawable()) {
+            // A calculated series without an error handler raises out of Draw;
+            // an exception must not leave a paint event.
+            try {
+                s->Draw(canvas);
+            } catch (const std::exception& error) {
+                qWarning("%s", error.what());
+            }
+        } else
             s->MarkRedraw();
         if (!s->Children().isEmpty())
             DrawSeriesList(canvas, s->Children());

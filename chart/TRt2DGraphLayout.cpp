@@ -63,8 +63,10 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
         if (wantV)
             left += m_vScroll->sizeHint().width() + 2;
     }
-    if (m_showTitle && !m_caption.isEmpty())
+    if (m_showTitle && !m_caption.isEmpty()) {
+        m_titleLabel->SetCaption(m_caption);
         top += m_titleLabel->height() + m_titleBorderGap + m_titleAfterGap;
+    }
 
     // 3. Legends.
     TRtLegend* lastLegend = nullptr;
@@ -72,8 +74,7 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
     for (TRtLegend* legend : findChildren<TRtLegend*>(Qt::FindDirectChildrenOnly)) {
         if (legend->isHidden() && legend->testAttribute(Qt::WA_WState_ExplicitShowHide))
             continue;
-        if (legend->AssignedGraph() == this && legend->Items().empty())
-            legend->LayoutNow();
+        legend->LayoutContent();
         if (legend->width() >= W + 50)
             legend->SetInGraphPosition(AxFreeFloating);
         const int gap = legend->OutsideGap();
@@ -309,9 +310,9 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
 
     // 9. Title.
     if (m_showTitle) {
-        m_titleLabel->SetCaption(m_caption);
-        m_titleLabel->move(DataRect.left() + (m_primaryX ? m_primaryX->PixelLength() / 2 : 0) - m_titleLabel->width() / 2,
-            m_titleBorderGap + frame);
+        m_titleLabel->move(m_titleLabel->x(), m_titleBorderGap + frame);
+        m_titleLabel->SetXPosition(DataRect.left() + (m_primaryX ? m_primaryX->PixelLength() / 2 : 0));
+        m_titleLabel->raise();
     }
 
     // 10. Scroll bars.

@@ -4,6 +4,7 @@
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtSeries.h"
+#include "TRtShapeSeries.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -145,12 +146,17 @@ void TRtLegend::RelayoutLegend()
 
 void TRtLegend::LayoutNow()
 {
+    LayoutContent();
+    DockedRelayout();
+}
+
+void TRtLegend::LayoutContent()
+{
     if (m_itemsStale)
         BuildLegendItems();
     MeasureItems();
     LayoutLegendItems();
     AutoSizeNow();
-    DockedRelayout();
     m_layoutPending = false;
 }
 
@@ -175,7 +181,10 @@ void TRtLegend::BuildLegendItems()
             item.Series = s;
             item.Include = s->IncludeInLegend();
             item.HasSymbol = qobject_cast<TRtDataSeries*>(s) != nullptr;
-            item.ShowAreaBox = s->AreaStyle()->Visible() && s->AreaStyle()->Style() != TRtAreaStyle::bsClear;
+            // Bars, bubbles and the glyph kinds draw their own samples.
+            const bool shaped = qobject_cast<TRtBarSeries*>(s) || qobject_cast<TRtBubbleSeries*>(s)
+                || qobject_cast<TRtArrowSeries*>(s) || qobject_cast<TRtCustomOHLCSeries*>(s);
+            item.ShowAreaBox = !shaped && s->AreaStyle()->Visible() && s->AreaStyle()->Style() != TRtAreaStyle::bsClear;
             m_items.push_back(item);
             for (TRtSeries* child : s->Children())
                 add(child);
@@ -287,7 +296,8 @@ void TRtLegend::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     painter.setBrush(ToQColor(m_color));
     const int w = penWidth / 2;
-    painter.drawRoundedRect(QRect(QPoint(w, w), QPoint(width() - w - 1, height() - w - 1)), m_cornerX / 2.0,
+    // Qt strokes a QRect one pixel beyond its right and bottom.
+    painter.drawRoundedRect(QRect(QPoint(w, w), QPoint(width() - w - 2, height() - w - 2)), m_cornerX / 2.0,
         m_cornerY / 2.0);
     const int h = m_textHeight / 2;
     for (const TRtLegendItem& item : m_items) {
@@ -302,11 +312,52 @@ void TRtLegend::paintEvent(QPaintEvent*)
                 painter.setBrush(s->AreaStyle()->Brush());
                 painter.drawRect(QRect(QPoint(item.X, item.Y + h), QPoint(item.X + m_lineLength, item.Y + 2 * h - 1)));
             }
-            if (s->LineStyle()->Visible()) {
-                QPen line = s->LineStyle()->Pen();
-                FixPenWidth(line);
-                painter.setPen(line);
-                DrawLine(painter, item.X, item.Y + h, item.X + m_lineLength, item.Y + h);
+            QPen line = s->LineStyle()->Pen();
+            FixPenWidth(line);
+            painter.setPen(line);
+            const int X = item.X, Y = item.Y, L = m_lineLength;
+            if (auto* arrow = qobject_cast<TRtArrowSeries*>(s)) {
+                painter.setBrush(ToQColor(s->LineStyle()->Color()));
+                DrawArrow(painter, X + L, Y + h, X, Y + h, arrow->TipLength(), arrow->TipWidth());
+            } else if (auto* ohlc = qobject_cast<TRtOHLCSeries*>(s)) {
+                const int w = ohlc->BarWidth();
+                painter.setBrush(ToQColor(s->LineStyle()->Color()));
+                painter.drawRect(QRect(QPoint(X, Y + h - w), QPoint(X + L, Y + h + w - 1)));
+                DrawLine(painter, X + L / 4, Y + h + ohlc->IndicatorLength() + w - 1, X + L / 4, Y + h);
+                DrawLine(painter, X + 3 * L / 4, Y + h - ohlc->IndicatorLength() - w, X + 3 * L / 4, Y + h);
+            } else if (auto* candle = qobject_cast<TRtCandleStickSeries*>(s)) {
+                const int w = candle->BarWidth();
+                if (w > 0) {
+                    painter.setPen(QPen(ToQColor(s->LineStyle()->Color()), 1));
+                    painter.setBrush(ToQColor(candle->BullColor()));
+                    painter.drawRect(QRect(QPoint(X + L / 4, Y + h - w), QPoint(X + L / 2 - 1, Y + h + w)));
+                    painter.setBrush(ToQColor(candle->BearColor()));
+                    painter.drawRect(QRect(QPoint(X + L / 2, Y + h - w), QPoint(X + 3 * L / 4 - 1, Y + h + w)));
+                } else {
+                    painter.setPen(QPen(ToQColor(candle->BullColor()), 1));
+                    DrawLine(painter, X + L / 4, Y + h, X + L / 2, Y + h);
+                    painter.setPen(QPen(ToQColor(candle->BearColor()), 1));
+                    DrawLine(painter, X + L / 2, Y + h, X + 3 * L / 4, Y + h);
+                }
+            } else if (auto* bubble = qobject_cast<TRtBubbleSeries*>(s)) {
+                if (!s->LineStyle()->Visible())
+                    painter.setPen(Qt::NoPen);
+                painter.setBrush(s->AreaStyle()->Visible() ? s->AreaStyle()->Brush() : QBrush(Qt::NoBrush));
+                if (bubble->Elliptical())
+                    painter.drawEllipse(QRect(QPoint(X, Y), QPoint(X + L - 1, Y + m_textHeight - 1)));
+                else
+                    painter.drawEllipse(QRect(X + L / 2 - m_textHeight / 2, Y, m_textHeight, m_textHeight));
+            } else if (auto* bar = qobject_cast<TRtBarSeries*>(s)) {
+                if (!bar->Show3DBars()) {
+                    painter.setBrush(s->AreaStyle()->Brush());
+                    painter.drawRect(QRect(QPoint(X, Y), QPoint(X + L, Y + 2 * h - 1)));
+                } else {
+                    const TRtShades shades = ShadeColors(s->AreaStyle()->Color());
+                    Draw3DBar(painter, X, Y + h / 2 - 1, X + L - h / 2, Y + 2 * h, h / 2, h / 3, s->LineStyle()->Color(),
+                        s->AreaStyle()->Color(), shades.Lighter, shades.Darker);
+                }
+            } else if (s->LineStyle()->Visible()) {
+                DrawLine(painter, X, Y + h, X + L, Y + h);
             }
             if (auto* data = qobject_cast<TRtDataSeries*>(s); data && data->PointStyle()->Visible()) {
                 painter.setBrush(ToQColor(m_color));

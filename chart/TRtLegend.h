@@ -97,6 +97,9 @@ public:
     void Rebuild();
     void RelayoutLegend();
     void LayoutNow();
+    // Entries measured and placed and the size fitted, without asking the
+    // graph for a new layout (the graph's layout calls it).
+    void LayoutContent();
     void AutoSizeNow();
     void DockedRelayout();
     const std::vector<TRtLegendItem>& Items() const { return m_items; }

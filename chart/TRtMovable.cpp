@@ -1,10 +1,14 @@
 #include "TRtMovable.h"
 
+#include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "RtMessages.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtSeries.h"
+#include "RtMarkup.h"
+
+#include <QEnterEvent>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -330,7 +334,13 @@ void TRtMovableObj::paintEvent(QPaintEvent*)
     CalcHotSpot();
     QPainter painter(this);
     QPen pen = LineStyle()->Pen();
+    FixPenWidth(pen);
     painter.setPen(pen);
+    PaintMarker(painter);
+}
+
+void TRtMovableObj::PaintMarker(QPainter& painter)
+{
     painter.drawLine(0, 0, width() - 1, height() - 1);
     painter.drawLine(width() - 1, 0, 0, height() - 1);
 }
@@ -440,6 +450,15 @@ void TRtHorizontalMarker::DrawDragFrame(int x, int y, QPainter& canvas)
         canvas.drawLine(x, at, x + width() - 1, at);
 }
 
+void TRtHorizontalMarker::PaintMarker(QPainter& painter)
+{
+    const int at = m_hot.y();
+    if (ClipToData() && Graph())
+        painter.drawLine(Graph()->DataRect.left(), at, Graph()->DataRect.right(), at);
+    else
+        painter.drawLine(0, at, width() - 1, at);
+}
+
 // ---------------------------------------------------------------- vertical marker
 
 TRtVerticalMarker::TRtVerticalMarker(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
@@ -513,16 +532,168 @@ void TRtVerticalMarker::DrawDragFrame(int x, int y, QPainter& canvas)
         canvas.drawLine(at, y, at, y + height() - 1);
 }
 
+void TRtVerticalMarker::PaintMarker(QPainter& painter)
+{
+    const int at = m_hot.x();
+    if (ClipToData() && Graph())
+        painter.drawLine(at, Graph()->DataRect.top(), at, Graph()->DataRect.bottom());
+    else
+        painter.drawLine(at, 0, at, height() - 1);
+}
+
 // ---------------------------------------------------------------- cross-hair
 
-TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner) {}
+TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner) : TRtMovCaptObj(parent, owner)
+{
+    if (parent) {
+        m_vertical = new TRtCrossHairLine(this, true);
+        m_horizontal = new TRtCrossHairLine(this, false);
+    }
+}
+
+void TRtCrossHair::PaintMarker(QPainter& painter)
+{
+    painter.drawLine(m_hot.x(), 0, m_hot.x(), height() - 1);
+    painter.drawLine(0, m_hot.y(), width() - 1, m_hot.y());
+    if (CaptionShown())
+        DrawCaption(painter, m_capOffset.x(), m_capOffset.y());
+}
+
+void TRtCrossHair::moveEvent(QMoveEvent* event)
+{
+    TRtMovableObj::moveEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line)
+            line->Place();
+}
+
+void TRtCrossHair::resizeEvent(QResizeEvent* event)
+{
+    TRtMovableObj::resizeEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line)
+            line->Place();
+}
+
+void TRtCrossHair::showEvent(QShowEvent* event)
+{
+    TRtMovableObj::showEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line) {
+            line->Place();
+            line->show();
+            line->stackUnder(this);
+        }
+}
+
+void TRtCrossHair::hideEvent(QHideEvent* event)
+{
+    TRtMovableObj::hideEvent(event);
+    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+        if (line)
+            line->hide();
+}
+
+TRtCrossHairLine::TRtCrossHairLine(TRtCrossHair* cross, bool vertical)
+    : QWidget(cross->parentWidget()), m_cross(cross), m_vertical(vertical)
+{
+    setCursor(vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    hide();
+    connect(cross, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void TRtCrossHairLine::Place()
+{
+    QWidget* graph = parentWidget();
+    if (!graph)
+        return;
+    const int lw = m_cross->LineStyle()->Width();
+    if (m_vertical)
+        setGeometry(m_cross->x() + m_cross->HotSpot().x() - lw - 3, 0, lw + 6, graph->height());
+    else
+        setGeometry(0, m_cross->y() + m_cross->HotSpot().y() - lw - 3, graph->width(), lw + 6);
+    update();
+}
+
+void TRtCrossHairLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QPen pen = m_cross->LineStyle()->Pen();
+    FixPenWidth(pen);
+    painter.setPen(pen);
+    const int lw = m_cross->LineStyle()->Width();
+    const auto* graph = qobject_cast<TRt2DGraph*>(parentWidget());
+    const bool clip = m_cross->ClipToData() && graph;
+    if (m_vertical) {
+        const int top = clip ? graph->DataRect.top() : 0;
+        const int bottom = clip ? graph->DataRect.bottom() : height() - 1;
+        painter.drawLine(lw + 3, top, lw + 3, m_cross->y());
+        painter.drawLine(lw + 3, m_cross->y() + m_cross->height(), lw + 3, bottom);
+    } else {
+        const int left = clip ? graph->DataRect.left() : 0;
+        const int right = clip ? graph->DataRect.right() : width() - 1;
+        painter.drawLine(left, lw + 3, m_cross->x(), lw + 3);
+        painter.drawLine(m_cross->x() + m_cross->width(), lw + 3, right, lw + 3);
+    }
+}
+
+QPoint TRtCrossHairLine::ToCross(QPoint local) const
+{
+    const QPoint inGraph = local + pos();
+    // The line drags the cross-hair across it only.
+    return m_vertical ? QPoint(inGraph.x() - m_cross->x(), m_cross->HotSpot().y())
+                      : QPoint(m_cross->HotSpot().x(), inGraph.y() - m_cross->y());
+}
+
+void TRtCrossHairLine::mousePressEvent(QMouseEvent* event)
+{
+    m_cross->DragPress(ToCross(event->position().toPoint()), event->button(), event->modifiers());
+}
+
+void TRtCrossHairLine::mouseMoveEvent(QMouseEvent* event)
+{
+    m_cross->DragMove(ToCross(event->position().toPoint()));
+}
+
+void TRtCrossHairLine::mouseReleaseEvent(QMouseEvent*)
+{
+    m_cross->DragRelease();
+}
 
 void TRtCrossHair::CalcHotSpot()
 {
+    if (!m_measured)
+        MeasureCaption();
     const int lw = LineStyle()->Width();
-    if (width() != lw + 6 || height() != lw + 6)
-        resize(lw + 6, lw + 6);
-    m_hot = QPoint(lw + 3, lw + 3);
+    int w = lw + 6, h = lw + 6;
+    if (CaptionShown()) {
+        h = m_capH + m_deltaY + lw + 2;
+        w = m_capW + m_deltaX + lw + 3;
+        switch (m_position) {
+        case psRightTop:
+            m_capOffset = QPoint(m_deltaX + lw + 4, 0);
+            m_hot = QPoint(lw + 2, m_capH + m_deltaY);
+            break;
+        case psRightBottom:
+            m_capOffset = QPoint(m_deltaX + lw + 4, m_deltaY + lw - 4);
+            m_hot = QPoint(lw + 2, lw - 2);
+            break;
+        case psLeftBottom:
+            m_capOffset = QPoint(2, m_deltaY + lw - 4);
+            m_hot = QPoint(std::max(w, lw + 6) - lw - 2, lw - 2);
+            break;
+        case psLeftTop:
+            m_capOffset = QPoint(2, 0);
+            m_hot = QPoint(std::max(w, lw + 6) - lw - 2, m_capH + m_deltaY);
+            break;
+        }
+    } else {
+        m_hot = QPoint(lw + 3, lw + 3);
+    }
+    w = std::max(w, lw + 6);
+    h = std::max(h, lw + 6);
+    if (width() != w || height() != h)
+        resize(w, h);
 }
 
 void TRtCrossHair::DrawDragFrame(int x, int y, QPainter& canvas)
@@ -534,6 +705,562 @@ void TRtCrossHair::DrawDragFrame(int x, int y, QPainter& canvas)
     const QRect area = ClipToData() ? graph->DataRect : graph->rect();
     canvas.drawLine(x + m_hot.x(), area.top(), x + m_hot.x(), area.bottom());
     canvas.drawLine(area.left(), y + m_hot.y(), area.right(), y + m_hot.y());
+    if (CaptionShown()) {
+        canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        DrawCaption(canvas, x + m_capOffset.x(), y + m_capOffset.y());
+    }
+}
+
+} // namespace qlx
+
+namespace qlx {
+
+// ---------------------------------------------------------------- caption objects
+
+TRtMovCaptObj::TRtMovCaptObj(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
+{
+    QFont f = font();
+    f.setFamily(QStringLiteral("Arial"));
+    setFont(f);
+}
+
+void TRtMovCaptObj::MeasureCaption()
+{
+    m_measured = true;
+    if (m_caption.isEmpty()) {
+        m_capW = m_capH = 0;
+        return;
+    }
+    const int w = MarkupTextWidth(m_caption, font());
+    const int h = QFontMetrics(font()).height();
+    m_capW = m_horizontalCaption ? w : h;
+    m_capH = m_horizontalCaption ? h : w;
+}
+
+void TRtMovCaptObj::DrawCaption(QPainter& painter, int x, int y)
+{
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    TRtCaptionRec rec;
+    rec.Text = m_caption;
+    rec.Canvas = &painter;
+    rec.Font = font();
+    rec.X = x;
+    rec.Y = m_horizontalCaption ? y : y + m_capH;
+    rec.Angle = m_horizontalCaption ? 0 : 900;
+    rec.Draw = true;
+    ParseLabelMarkup(rec);
+    painter.restore();
+}
+
+void TRtMovCaptObj::SetCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    SaveUndo();
+    m_caption = caption;
+    MeasureCaption();
+    CalcHotSpot();
+    if (!m_dragging)
+        update();
+}
+
+void TRtMovCaptObj::SetShowCaption(bool on)
+{
+    if (on == m_showCaption)
+        return;
+    SaveUndo();
+    m_showCaption = on;
+    CalcHotSpot();
+    update();
+}
+
+void TRtMovCaptObj::SetHorizontalCaption(bool on)
+{
+    if (on == m_horizontalCaption)
+        return;
+    SaveUndo();
+    m_horizontalCaption = on;
+    MeasureCaption();
+    CalcHotSpot();
+    update();
+}
+
+void TRtMovCaptObj::SetDeltaCaptionX(int v)
+{
+    if (v == m_deltaX)
+        return;
+    SaveUndo();
+    m_deltaX = v;
+    CalcHotSpot();
+    update();
+}
+
+void TRtMovCaptObj::SetDeltaCaptionY(int v)
+{
+    if (v == m_deltaY)
+        return;
+    SaveUndo();
+    m_deltaY = v;
+    CalcHotSpot();
+    update();
+}
+
+void TRtMovCaptObj::SetCaptionPosition(TRtMovableCaptionPosition p)
+{
+    if (p == m_position)
+        return;
+    SaveUndo();
+    m_position = p;
+    CalcHotSpot();
+    update();
+}
+
+void TRtMovCaptObj::SetAutoSize(bool on)
+{
+    if (!on)
+        throw std::invalid_argument("Movable objects with caption must be auto sizing");
+}
+
+void TRtMovCaptObj::changeEvent(QEvent* event)
+{
+    TRtMovableObj::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_measured = false;
+        update();
+    }
+}
+
+void TRtMovCaptObj::SaveToIni(TRtIniList& list, const QString& section)
+{
+    TRtMovableObj::SaveToIni(list, section);
+    list.WriteBool(section, QStringLiteral("ShowCaption"), m_showCaption);
+    list.WriteBool(section, QStringLiteral("HorizontalCaption"), m_horizontalCaption);
+    list.WriteString(section, QStringLiteral("Caption"), m_caption);
+    WriteFont(list, section, QStringLiteral("Font"), font(), FromQColor(palette().color(QPalette::WindowText)));
+    list.WriteInteger(section, QStringLiteral("DeltaCaptionX"), m_deltaX);
+    list.WriteInteger(section, QStringLiteral("DeltaCaptionY"), m_deltaY);
+    list.WriteInteger(section, QStringLiteral("CaptionPosition"), m_position);
+}
+
+void TRtMovCaptObj::LoadFromIni(const QStringList& strings, const QString& section)
+{
+    SaveUndo();
+    TRtMovableObj::LoadFromIni(strings, section);
+    SetShowCaption(IniReadBool(strings, section, QStringLiteral("ShowCaption"), m_showCaption));
+    SetHorizontalCaption(IniReadBool(strings, section, QStringLiteral("HorizontalCaption"), m_horizontalCaption));
+    SetCaption(IniReadString(strings, section, QStringLiteral("Caption"), QString(m_caption)));
+    QFont f = font();
+    TRtColor color = FromQColor(palette().color(QPalette::WindowText));
+    IniReadFont(strings, section, QStringLiteral("Font"), f, color);
+    setFont(f);
+    SetDeltaCaptionX(IniReadInteger(strings, section, QStringLiteral("DeltaCaptionX"), m_deltaX));
+    SetDeltaCaptionY(IniReadInteger(strings, section, QStringLiteral("DeltaCaptionY"), m_deltaY));
+    m_position = static_cast<TRtMovableCaptionPosition>(
+        std::clamp(IniReadInteger(strings, section, QStringLiteral("CaptionPosition"), m_position), 0, 3));
+    CalcHotSpot();
+    update();
+}
+
+// ---------------------------------------------------------------- arrow label
+
+TRtArrowLabelMarker::TRtArrowLabelMarker(QWidget* parent, QObject* owner) : TRtMovCaptObj(parent, owner)
+{
+    if (parent) {
+        m_arrowGrip = new TRtArrowGrip(this, false);
+        m_captionGrip = new TRtArrowGrip(this, true);
+    }
+}
+
+void TRtArrowLabelMarker::TailFromAngle()
+{
+    const double radians = m_arrowAngle * M_PI / 180.0;
+    m_tailDX = RoundToInt(std::cos(radians) * m_arrowLength);
+    m_tailDY = -RoundToInt(std::sin(radians) * m_arrowLength);
+    m_measured = false;
+    UpdatePosition();
+    update();
+}
+
+void TRtArrowLabelMarker::CaptionSideFromAngle()
+{
+    if (m_arrowAngle <= 90)
+        m_position = psRightTop;
+    else if (m_arrowAngle <= 180)
+        m_position = psLeftTop;
+    else if (m_arrowAngle <= 270)
+        m_position = psLeftBottom;
+    else
+        m_position = psRightBottom;
+}
+
+void TRtArrowLabelMarker::SetArrowAngle(double degrees)
+{
+    if (degrees == m_arrowAngle)
+        return;
+    SaveUndo();
+    // Into 0..360; a whole turn beyond 360 comes back to 0, 360 itself stays.
+    if (degrees < 0 || degrees > 360) {
+        degrees = std::fmod(degrees, 360.0);
+        if (degrees < 0)
+            degrees += 360;
+    }
+    m_arrowAngle = degrees;
+    CaptionSideFromAngle();
+    TailFromAngle();
+}
+
+void TRtArrowLabelMarker::SetArrowLength(int v)
+{
+    if (v == m_arrowLength)
+        return;
+    SaveUndo();
+    m_arrowLength = std::abs(v);
+    TailFromAngle();
+}
+
+void TRtArrowLabelMarker::SetTipLength(int v)
+{
+    v = v <= 0 ? 1 : v;
+    if (v == m_tipLength)
+        return;
+    SaveUndo();
+    m_tipLength = v;
+    update();
+}
+
+void TRtArrowLabelMarker::SetTipWidth(int v)
+{
+    v = v <= 0 ? 1 : v;
+    if (v == m_tipWidth)
+        return;
+    SaveUndo();
+    m_tipWidth = v;
+    CalcHotSpot();
+    update();
+}
+
+void TRtArrowLabelMarker::SetShowArrow(bool on)
+{
+    if (on == m_showArrow)
+        return;
+    SaveUndo();
+    m_showArrow = on;
+    CalcHotSpot();
+    update();
+}
+
+void TRtArrowLabelMarker::SetShowHoveredGrips(bool on)
+{
+    if (on == m_showGrips)
+        return;
+    SaveUndo();
+    m_showGrips = on;
+    CalcHotSpot();
+    update();
+}
+
+void TRtArrowLabelMarker::AngleFromTail()
+{
+    const double dx = m_tailDX, dy = m_tailDY;
+    double angle = 0;
+    if (dx >= 0 && dy >= 0)
+        angle = dx == 0 ? 270 : 360 - std::atan(dy / dx) * 180 / M_PI;
+    else if (dx >= 0 && dy < 0)
+        angle = dx == 0 ? 90 : -std::atan(dy / dx) * 180 / M_PI;
+    else if (dx < 0 && dy < 0)
+        angle = 180 - std::atan(dy / dx) * 180 / M_PI;
+    else
+        angle = std::atan(dy / -dx) * 180 / M_PI + 180;
+    m_arrowAngle = angle;
+    if (dy == 0)
+        m_arrowLength = std::abs(m_tailDX);
+    else if (dx == 0)
+        m_arrowLength = std::abs(m_tailDY);
+    else
+        m_arrowLength = RoundToInt(std::hypot(dx, dy));
+    CaptionSideFromAngle();
+}
+
+void TRtArrowLabelMarker::CalcHotSpot()
+{
+    if (!m_measured)
+        MeasureCaption();
+    const int W = m_capW, H = m_capH, dX = m_deltaX, dY = m_deltaY, t = m_tipWidth;
+    const int ax = m_tailDX, ay = m_tailDY;
+    const bool caption = CaptionShown();
+    int w = 0, h = 0;
+    int hotX = 0, hotY = 0, capX = 0, capY = 0;
+    if (!m_showArrow) {
+        if (caption) {
+            hotX = 0;
+            hotY = H;
+            w = W;
+            h = H;
+        }
+    } else if (!caption) {
+        h = std::abs(ay) + 2 * t + 1;
+        hotY = ay <= 0 ? h - t : t;
+        w = std::abs(ax) + 2 * t;
+        hotX = ax <= 0 ? w - t : t;
+    } else {
+        // Vertical part.
+        if (m_position == psRightBottom || m_position == psLeftBottom) {
+            hotY = t;
+            capY = t + ay + dY;
+            h = H + dY + ay + t;
+            if (dY < 0) {
+                const int m = -dY, e = t + ay;
+                if (H < e) {
+                    if (e < m) {
+                        capY = 0;
+                        hotY = m - ay;
+                        h = m;
+                    } else if (H < m) {
+                        h = e;
+                    }
+                } else {
+                    if (e + m < H) {
+                        capY = t;
+                        hotY = m + t - ay;
+                        h = H + t;
+                    } else if (ay < m) {
+                        capY = t;
+                        hotY = m + t - ay;
+                        h = e + m;
+                    }
+                }
+            }
+        } else {
+            hotY = H + dY - ay;
+            capY = 0;
+            h = H + dY + t - ay;
+            if (dY < 0) {
+                const int m = -dY, e = t - ay;
+                if (H < e) {
+                    if (e < m) {
+                        capY = m - H;
+                        hotY = -ay;
+                        h = m;
+                    } else if (H < m) {
+                        capY = m - H;
+                        hotY = -ay;
+                        h = e;
+                    }
+                } else if (H < m) {
+                    capY = m + t - H;
+                    hotY = e;
+                    h = m + t;
+                } else if (e < m) {
+                    capY = t;
+                    hotY = H + dY + t - ay;
+                    h = H + t;
+                }
+            }
+        }
+        // Horizontal part.
+        if (m_position == psLeftBottom || m_position == psLeftTop) {
+            hotX = W + dX - ax;
+            capX = 0;
+            w = t - ax + W + dX;
+            if (dX < 0) {
+                const int m = -dX, e = t - ax;
+                if (W < e) {
+                    if (-ax < m) {
+                        capX = m - W;
+                        hotX = -ax;
+                        w = m;
+                    } else if (W < m) {
+                        capX = m - W;
+                        hotX = -ax;
+                        w = e;
+                    }
+                } else if (W < m) {
+                    capX = m - W;
+                    hotX = -ax;
+                    w = m;
+                } else if (-ax < m) {
+                    w = W;
+                }
+            }
+        } else {
+            hotX = t;
+            w = t + ax + W + dX;
+            capX = t + ax + dX;
+            if (dX < 0) {
+                const int m = -dX, e = t + ax;
+                if (W < e) {
+                    if (ax < m) {
+                        capX = 0;
+                        hotX = m - ax;
+                        w = W + m;
+                    } else if (W < m) {
+                        w = e;
+                    }
+                } else {
+                    if (W < t + m) {
+                        capX = t;
+                        hotX = m - ax + t;
+                        w = t + m;
+                    } else if (ax < m) {
+                        capX = t;
+                        hotX = m - ax + t;
+                        w = W + t;
+                    }
+                }
+            }
+        }
+    }
+    if (w <= 0)
+        w = 4;
+    m_hot = QPoint(hotX, hotY);
+    m_capOffset = QPoint(capX, capY);
+    if (width() != w || height() != std::max(h, 0))
+        resize(w, std::max(h, 0));
+    if (m_arrowGrip) {
+        m_arrowGrip->move(x() + hotX + ax - 5, y() + hotY + ay - 5);
+        const bool left = m_position == psLeftBottom || m_position == psLeftTop;
+        const bool below = m_position == psLeftBottom || m_position == psRightBottom;
+        const int gx = (m_horizontalCaption && left) ? x() + capX : x() + capX + W - 10;
+        const int gy = (m_horizontalCaption || below) ? y() + capY + H - 10 : y() + capY;
+        m_captionGrip->move(gx, gy);
+        const bool shown = isVisible() || !testAttribute(Qt::WA_WState_ExplicitShowHide);
+        m_captionGrip->setVisible(shown && m_showGrips && caption && parentWidget() && parentWidget()->isVisible());
+        m_arrowGrip->setVisible(shown && m_showGrips && m_showArrow && parentWidget() && parentWidget()->isVisible());
+        m_arrowGrip->raise();
+        m_captionGrip->raise();
+    }
+}
+
+void TRtArrowLabelMarker::moveEvent(QMoveEvent* event)
+{
+    TRtMovCaptObj::moveEvent(event);
+    CalcHotSpot();
+}
+
+void TRtArrowLabelMarker::PaintMarker(QPainter& painter)
+{
+    const QPen pen = painter.pen();
+    painter.setBrush(pen.color());
+    if (m_showArrow)
+        DrawArrow(painter, m_hot.x() + m_tailDX, m_hot.y() + m_tailDY, m_hot.x(), m_hot.y(), m_tipLength, m_tipWidth);
+    if (CaptionShown())
+        DrawCaption(painter, m_capOffset.x(), m_capOffset.y());
+}
+
+void TRtArrowLabelMarker::DrawDragFrame(int x, int y, QPainter& canvas)
+{
+    if (!m_measured) {
+        CalcHotSpot();
+    }
+    canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    QPen pen = LineStyle()->Pen();
+    FixPenWidth(pen);
+    canvas.setPen(pen);
+    canvas.setBrush(ToQColor(LineStyle()->Color()));
+    if (m_showArrow)
+        DrawArrow(canvas, x + m_hot.x() + m_tailDX, y + m_hot.y() + m_tailDY, x + m_hot.x(), y + m_hot.y(), m_tipLength,
+            m_tipWidth);
+    if (CaptionShown()) {
+        canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        DrawCaption(canvas, x + m_capOffset.x(), y + m_capOffset.y());
+    }
+}
+
+void TRtArrowLabelMarker::MoveTail(int dx, int dy)
+{
+    m_tailDX += dx;
+    m_tailDY += dy;
+    AngleFromTail();
+    // The hot spot moves inside the control; the control follows so that it
+    // stays on the data point.
+    UpdatePosition();
+    update();
+}
+
+void TRtArrowLabelMarker::MoveCaption(int dx, int dy)
+{
+    const bool left = m_position == psLeftBottom || m_position == psLeftTop;
+    const bool below = m_position == psLeftBottom || m_position == psRightBottom;
+    m_deltaX += left ? -dx : dx;
+    m_deltaY += below ? dy : -dy;
+    UpdatePosition();
+    update();
+}
+
+void TRtArrowLabelMarker::SaveToIni(TRtIniList& list, const QString& section)
+{
+    TRtMovCaptObj::SaveToIni(list, section);
+    list.WriteInteger(section, QStringLiteral("ArrowLength"), m_arrowLength);
+    list.WriteFloat(section, QStringLiteral("ArrowAngle"), m_arrowAngle);
+    list.WriteInteger(section, QStringLiteral("TipLength"), m_tipLength);
+    list.WriteInteger(section, QStringLiteral("TipWidth"), m_tipWidth);
+    list.WriteBool(section, QStringLiteral("ShowArrow"), m_showArrow);
+}
+
+void TRtArrowLabelMarker::LoadFromIni(const QStringList& strings, const QString& section)
+{
+    TRtMovCaptObj::LoadFromIni(strings, section);
+    SetArrowLength(IniReadInteger(strings, section, QStringLiteral("ArrowLength"), m_arrowLength));
+    SetArrowAngle(IniReadFloat(strings, section, QStringLiteral("ArrowAngle"), m_arrowAngle));
+    SetTipLength(IniReadInteger(strings, section, QStringLiteral("TipLength"), m_tipLength));
+    SetTipWidth(IniReadInteger(strings, section, QStringLiteral("TipWidth"), m_tipWidth));
+    SetShowArrow(IniReadBool(strings, section, QStringLiteral("ShowArrow"), m_showArrow));
+}
+
+// ---------------------------------------------------------------- grips
+
+TRtArrowGrip::TRtArrowGrip(TRtArrowLabelMarker* marker, bool caption)
+    : TRtMovable(marker->parentWidget()), m_marker(marker), m_caption(caption)
+{
+    resize(10, 10);
+    hide();
+    connect(marker, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void TRtArrowGrip::paintEvent(QPaintEvent*)
+{
+    if (!m_hovered && !m_dragging)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor(Qt::lightGray));
+    painter.setPen(QColor(Qt::black));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TRtArrowGrip::enterEvent(QEnterEvent* event)
+{
+    TRtMovable::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void TRtArrowGrip::leaveEvent(QEvent* event)
+{
+    TRtMovable::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+void TRtArrowGrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        const QPoint delta = event->position().toPoint() - m_pressPoint;
+        if (m_caption)
+            m_marker->MoveCaption(delta.x(), delta.y());
+        else
+            m_marker->MoveTail(delta.x(), delta.y());
+        return;
+    }
+    TRtMovable::mouseMoveEvent(event);
+}
+
+void TRtArrowGrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    update();
+    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace qlx

@@ -112,6 +112,8 @@ protected:
     void SaveUndo();
     void PlaceAt(QPoint topLeft) override;
     void paintEvent(QPaintEvent* event) override;
+    // The marker as it stands, on its own canvas.
+    virtual void PaintMarker(QPainter& painter);
     void showEvent(QShowEvent* event) override;
     // Candidates of one series: in-view data points (index, x, y).
     template <typename F>
@@ -144,6 +146,9 @@ public:
     void CalcHotSpot() override;
     void UpdatePosition() override;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
+
+protected:
+    void PaintMarker(QPainter& painter) override;
 };
 
 // A vertical line across the graph at data value X.
@@ -156,16 +161,188 @@ public:
     void CalcHotSpot() override;
     void UpdatePosition() override;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
+
+protected:
+    void PaintMarker(QPainter& painter) override;
+};
+
+// A movable object with a caption (markup text) beside its hot spot.
+class TRtMovCaptObj : public TRtMovableObj {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool ShowCaption READ ShowCaption WRITE SetShowCaption)
+    Q_PROPERTY(bool HorizontalCaption READ HorizontalCaption WRITE SetHorizontalCaption)
+    Q_PROPERTY(int DeltaCaptionX READ DeltaCaptionX WRITE SetDeltaCaptionX)
+    Q_PROPERTY(int DeltaCaptionY READ DeltaCaptionY WRITE SetDeltaCaptionY)
+public:
+    enum TRtMovableCaptionPosition { psRightTop, psRightBottom, psLeftBottom, psLeftTop };
+    Q_ENUM(TRtMovableCaptionPosition)
+    explicit TRtMovCaptObj(QWidget* parent = nullptr, QObject* owner = nullptr);
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+    bool ShowCaption() const { return m_showCaption; }
+    void SetShowCaption(bool on);
+    bool HorizontalCaption() const { return m_horizontalCaption; }
+    void SetHorizontalCaption(bool on);
+    int DeltaCaptionX() const { return m_deltaX; }
+    void SetDeltaCaptionX(int v);
+    int DeltaCaptionY() const { return m_deltaY; }
+    void SetDeltaCaptionY(int v);
+    TRtMovableCaptionPosition CaptionPosition() const { return m_position; }
+    void SetCaptionPosition(TRtMovableCaptionPosition p);
+    // Caption objects always size themselves.
+    void SetAutoSize(bool on);
+    QPoint CaptionOffset() const { return m_capOffset; }
+    QSize CaptionSize() const { return {m_capW, m_capH}; }
+    bool CaptionShown() const { return m_showCaption && !m_caption.isEmpty(); }
+    void SaveToIni(TRtIniList& list, const QString& section) override;
+    void LoadFromIni(const QStringList& strings, const QString& section) override;
+
+protected:
+    void MeasureCaption();
+    void DrawCaption(QPainter& painter, int x, int y);
+    void changeEvent(QEvent* event) override;
+
+    QString m_caption;
+    bool m_showCaption = true;
+    bool m_horizontalCaption = true;
+    int m_deltaX = 0;
+    int m_deltaY = 0;
+    TRtMovableCaptionPosition m_position = psRightTop;
+    int m_capW = 0;
+    int m_capH = 0;
+    bool m_measured = false;
+    QPoint m_capOffset;
+};
+
+class TRtArrowLabelMarker;
+
+// The square handles of an arrow label: one at the tail of the arrow, one at
+// the caption.
+class TRtArrowGrip : public TRtMovable {
+    Q_OBJECT
+public:
+    TRtArrowGrip(TRtArrowLabelMarker* marker, bool caption);
+    bool Hovered() const { return m_hovered; }
+    bool IsCaptionGrip() const { return m_caption; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void PlaceAt(QPoint) override {}
+
+private:
+    TRtArrowLabelMarker* m_marker;
+    bool m_caption;
+    bool m_hovered = false;
+};
+
+// A caption with an arrow pointing at a data point (the hot spot).
+class TRtArrowLabelMarker : public TRtMovCaptObj {
+    Q_OBJECT
+    Q_PROPERTY(int ArrowLength READ ArrowLength WRITE SetArrowLength)
+    Q_PROPERTY(double ArrowAngle READ ArrowAngle WRITE SetArrowAngle)
+    Q_PROPERTY(int TipLength READ TipLength WRITE SetTipLength)
+    Q_PROPERTY(int TipWidth READ TipWidth WRITE SetTipWidth)
+    Q_PROPERTY(bool ShowArrow READ ShowArrow WRITE SetShowArrow)
+    Q_PROPERTY(bool ShowHoveredGrips READ ShowHoveredGrips WRITE SetShowHoveredGrips)
+public:
+    explicit TRtArrowLabelMarker(QWidget* parent = nullptr, QObject* owner = nullptr);
+    QString MarkerID() const override { return QStringLiteral("Arrowlabel Marker"); }
+    int ArrowLength() const { return m_arrowLength; }
+    void SetArrowLength(int v);
+    double ArrowAngle() const { return m_arrowAngle; }
+    void SetArrowAngle(double degrees);
+    int TipLength() const { return m_tipLength; }
+    void SetTipLength(int v);
+    int TipWidth() const { return m_tipWidth; }
+    void SetTipWidth(int v);
+    bool ShowArrow() const { return m_showArrow; }
+    void SetShowArrow(bool on);
+    bool ShowHoveredGrips() const { return m_showGrips; }
+    void SetShowHoveredGrips(bool on);
+    int TailDX() const { return m_tailDX; }
+    int TailDY() const { return m_tailDY; }
+    TRtArrowGrip* ArrowGrip() const { return m_arrowGrip; }
+    TRtArrowGrip* CaptionGrip() const { return m_captionGrip; }
+
+    void CalcHotSpot() override;
+    void DrawDragFrame(int x, int y, QPainter& canvas) override;
+    // The grips' drags: the tail moves by (dx, dy); the caption by (dx, dy).
+    void MoveTail(int dx, int dy);
+    void MoveCaption(int dx, int dy);
+    void SaveToIni(TRtIniList& list, const QString& section) override;
+    void LoadFromIni(const QStringList& strings, const QString& section) override;
+
+protected:
+    void PaintMarker(QPainter& painter) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void TailFromAngle();
+    void AngleFromTail();
+    void CaptionSideFromAngle();
+
+    int m_arrowLength = 40;
+    double m_arrowAngle = 0;
+    int m_tipLength = 10;
+    int m_tipWidth = 3;
+    bool m_showArrow = true;
+    bool m_showGrips = true;
+    int m_tailDX = 40;
+    int m_tailDY = 0;
+    TRtArrowGrip* m_arrowGrip = nullptr;
+    TRtArrowGrip* m_captionGrip = nullptr;
+};
+
+class TRtCrossHair;
+
+// The long parts of a cross-hair's lines, outside its own box. Dragging one
+// moves the cross-hair along the other axis only.
+class TRtCrossHairLine : public QWidget {
+    Q_OBJECT
+public:
+    TRtCrossHairLine(TRtCrossHair* cross, bool vertical);
+    void Place();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPoint ToCross(QPoint local) const;
+    TRtCrossHair* m_cross;
+    bool m_vertical;
 };
 
 // A cross at (X, Y) whose lines run across the graph.
-class TRtCrossHair : public TRtMovableObj {
+class TRtCrossHair : public TRtMovCaptObj {
     Q_OBJECT
 public:
     explicit TRtCrossHair(QWidget* parent = nullptr, QObject* owner = nullptr);
     QString MarkerID() const override { return QStringLiteral("Crosshair"); }
     void CalcHotSpot() override;
+    using TRtMovCaptObj::SetCaptionPosition;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
+    TRtCrossHairLine* VerticalHelper() const { return m_vertical; }
+    TRtCrossHairLine* HorizontalHelper() const { return m_horizontal; }
+
+protected:
+    void PaintMarker(QPainter& painter) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    TRtCrossHairLine* m_vertical = nullptr;
+    TRtCrossHairLine* m_horizontal = nullptr;
 };
 
 } // namespace qlx

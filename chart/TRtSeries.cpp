@@ -3,8 +3,10 @@
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "RtPixelDecimation.h"
+#include "RtRasterLine.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
+#include "TRtCalculatedSeries.h"
 #include "TRtLegend.h"
 #include "TRtLiveVector.h"
 
@@ -529,7 +531,7 @@ void TRtSeries::CalcPoints()
     const TRtCustomRealVector* xv = m_xData.data();
     const TRtCustomRealVector* yv = m_yData.data();
     int counted = 0;
-    if (g_decimation && !OnGetPointStyle) {
+    if (g_decimation && RasterLine()) {
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
         for (int i = first; i <= last; ++i) {
             const double x = RtValueAt(xv, i);
@@ -677,6 +679,7 @@ void TRtSeries::UpdateFromPoll()
 bool TRtSeries::DrawAppended(QPainter& canvas)
 {
     if (!m_xMonotonic || m_lastDrawnIndex < 0 || OnGetPointStyle || m_areaStyle->Visible() || !m_children.isEmpty()
+        || (m_lineStyle->Visible() && !RasterLine())
         || !m_graph || m_graph->UpdateCount() != 0)
         return false;
     const int from = m_lastDrawnIndex;
@@ -701,15 +704,8 @@ bool TRtSeries::DrawAppended(QPainter& canvas)
             decimator.Add(mapX(x), mapY(y), i);
         }
     }
-    canvas.save();
-    ClipToVisibleData(canvas);
-    if (m_lineStyle->Visible() && points.Count() >= 2) {
-        QPen pen = m_lineStyle->Pen();
-        FixPenWidth(pen);
-        canvas.setPen(pen);
-        DrawPolyline(canvas, points.Items(), points.Count());
-    }
-    canvas.restore();
+    if (m_lineStyle->Visible() && points.Count() >= 2)
+        DrawLinePoints(canvas, points.Items(), points.Count());
     // The kept points grow by the new ones (the first is the last kept one).
     for (int k = 1; k < points.Count(); ++k) {
         m_pixelPoints.Add(points.Items()[k]);
@@ -720,18 +716,20 @@ bool TRtSeries::DrawAppended(QPainter& canvas)
     return true;
 }
 
-void TRtSeries::ClipToVisibleData(QPainter& canvas) const
+QRect TRtSeries::VisibleClip(const QPainter& canvas, bool& clipped) const
 {
+    clipped = false;
+    const QRect box(QPoint(0, 0), canvas.device() ? QSize(canvas.device()->width(), canvas.device()->height()) : QSize());
     if (!m_graph)
-        return;
+        return box;
     QRect clip = m_graph->DataRect;
     if (IsCalculated()) {
-        canvas.setClipRect(clip);
-        return;
+        clipped = true;
+        return clip;
     }
     if (!m_xAxis->HasHiddenData() && !m_yAxis->HasHiddenData())
-        return;
-    const QRect box(QPoint(0, 0), canvas.device() ? QSize(canvas.device()->width(), canvas.device()->height()) : QSize());
+        return box;
+    clipped = true;
     auto widen = [&](TRtAxis* axis, bool horizontal) {
         const bool lowShown = axis->Start() <= axis->DataMin();
         const bool highShown = axis->Stop() >= axis->DataMax();
@@ -751,7 +749,40 @@ void TRtSeries::ClipToVisibleData(QPainter& canvas) const
     };
     widen(m_xAxis, true);
     widen(m_yAxis, false);
-    canvas.setClipRect(clip);
+    return clip;
+}
+
+void TRtSeries::ClipToVisibleData(QPainter& canvas) const
+{
+    bool clipped = false;
+    const QRect clip = VisibleClip(canvas, clipped);
+    if (clipped)
+        canvas.setClipRect(clip);
+}
+
+bool TRtSeries::RasterLine() const
+{
+    return !OnGetPointStyle && m_lineStyle->Style() == TRtLineStyle::psSolid && m_lineStyle->Width() <= 1;
+}
+
+void TRtSeries::DrawLinePoints(QPainter& canvas, const QPoint* points, int count) const
+{
+    auto* image = dynamic_cast<QImage*>(canvas.device());
+    if (image && RasterLine() && RtCanRasterize(*image)
+        && canvas.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        bool clipped = false;
+        const QRect clip = VisibleClip(canvas, clipped);
+        RtRasterPolyline(*image, points, count, ToQColor(m_lineStyle->Color()).rgb(), clip);
+        return;
+    }
+    QPen pen = m_lineStyle->Pen();
+    FixPenWidth(pen);
+    canvas.save();
+    ClipToVisibleData(canvas);
+    canvas.setPen(pen);
+    canvas.setBrush(Qt::NoBrush);
+    DrawPolyline(canvas, points, count);
+    canvas.restore();
 }
 
 void TRtSeries::DrawPolyline(QPainter& canvas, const QPoint* points, int count) const
@@ -807,14 +838,10 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
             canvas.setPen(pen);
             canvas.drawLine(p[k - 1], p[k]);
         }
-    } else if (m_lineStyle->Visible()) {
-        QPen pen = m_lineStyle->Pen();
-        FixPenWidth(pen);
-        canvas.setPen(pen);
-        canvas.setBrush(Qt::NoBrush);
-        DrawPolyline(canvas, m_pixelPoints.Items(), m_pixelPoints.Count());
     }
     canvas.restore();
+    if (!OnGetPointStyle && m_lineStyle->Visible())
+        DrawLinePoints(canvas, m_pixelPoints.Items(), m_pixelPoints.Count());
 }
 
 void TRtSeries::Draw(QPainter& canvas)
@@ -884,6 +911,14 @@ void TRtSeries::LoadFromIni(const QStringList& strings, const QString& section)
         TRtSeries* child = CreateSeriesFromIni(parent(), strings, section + QStringLiteral(".Child(%1)").arg(k), k);
         if (!child)
             continue;
+        // A calculated child whose keys name no parent takes this series.
+        if (auto* calculated = qobject_cast<TRtCalculatedSeries*>(child)) {
+            auto* self = qobject_cast<TRtNotCalculatedSeries*>(this);
+            if (!calculated->ParentSeries() && self)
+                calculated->SetParentSeries(self);
+            if (calculated->OnSecondaryAxis() && calculated->YAxis())
+                calculated->YAxis()->SetIsSlaveAxis(false);
+        }
         if (!m_children.contains(child))
             m_children.append(child);
         if (child->Tag() == 0)
@@ -897,7 +932,9 @@ void TRtSeries::LoadFromIni(const QStringList& strings, const QString& section)
 
 QString ChildCaption(TRtSeries* child, int parentNumber)
 {
-    return QStringLiteral("%1 from Series(%2)").arg(child->CalculationID()).arg(parentNumber);
+    const auto* calculated = qobject_cast<const TRtCalculatedSeries*>(child);
+    const QString formula = calculated ? calculated->FormulaText() : child->CalculationID();
+    return QStringLiteral("%1 from Series(%2)").arg(formula).arg(parentNumber);
 }
 
 // ---------------------------------------------------------------- data series

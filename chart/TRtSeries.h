@@ -175,6 +175,11 @@ protected:
     bool CountsForYRange(int i) const;
     // Clips the canvas as the series' clip rule says; false leaves it unclipped.
     void ClipToVisibleData(QPainter& canvas) const;
+    QRect VisibleClip(const QPainter& canvas, bool& clipped) const;
+    // A one-pixel solid line is written straight into the image, which also
+    // lets the points be reduced per pixel column.
+    bool RasterLine() const;
+    void DrawLinePoints(QPainter& canvas, const QPoint* points, int count) const;
     // The index range of data that can show, for data with non-decreasing X.
     void VisibleIndexRange(int& first, int& last) const;
     void DrawLineAndArea(QPainter& canvas);

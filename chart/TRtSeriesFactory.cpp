@@ -1,5 +1,10 @@
 #include "RtComponentLookup.h"
+#include "TRtApproxSplineLines.h"
+#include "TRtFittedLine.h"
+#include "TRtInterpolatedLines.h"
+#include "TRtRegressionLines.h"
 #include "TRtSeries.h"
+#include "TRtShapeSeries.h"
 
 #include <functional>
 
@@ -19,6 +24,21 @@ const std::vector<TRtSeriesKind>& Kinds()
         {"Line-Series", [](QObject* o) -> TRtSeries* { return new TRtLineSeries(o); }},
         {"Series with Point Symbols", [](QObject* o) -> TRtSeries* { return new TRtDataSeries(o); }},
         {"Series with Error Bars", [](QObject* o) -> TRtSeries* { return new TRtDataWithErrorSeries(o); }},
+        {"Arrow-Series", [](QObject* o) -> TRtSeries* { return new TRtArrowSeries(o); }},
+        {"Bar-Series", [](QObject* o) -> TRtSeries* { return new TRtBarSeries(o); }},
+        {"Bubble-Series", [](QObject* o) -> TRtSeries* { return new TRtBubbleSeries(o); }},
+        {"Candlestick-Series", [](QObject* o) -> TRtSeries* { return new TRtCandleStickSeries(o); }},
+        {"OHLC-Series", [](QObject* o) -> TRtSeries* { return new TRtOHLCSeries(o); }},
+        {"Linear Regression", [](QObject* o) -> TRtSeries* { return new TRtLinearRegressionLine(o); }},
+        {"Polynomial Regression", [](QObject* o) -> TRtSeries* { return new TRtPolynomLine(o); }},
+        {"Nonlinear Regression", [](QObject* o) -> TRtSeries* { return new TRtFittedLine(o); }},
+        {"Integration", [](QObject* o) -> TRtSeries* { return new TRtIntegral(o); }},
+        {"Differentiation", [](QObject* o) -> TRtSeries* { return new TRtDifferential(o); }},
+        {"Interpolation", [](QObject* o) -> TRtSeries* { return new TRtInterpolatedLine(o); }},
+        {"Approximative Spline Integral", [](QObject* o) -> TRtSeries* { return new TRtASplineIntegral(o); }},
+        {"Approximative Spline Differentiation",
+         [](QObject* o) -> TRtSeries* { return new TRtASplineDifferential(o); }},
+        {"Approximative Spline", [](QObject* o) -> TRtSeries* { return new TRtApproxSplineLine(o); }},
     };
     return kinds;
 }

@@ -154,13 +154,12 @@ void TRtIntPolynom::RunningIntegral(const TRtRealArray& GridX, TRtRealArray& Out
     cumulative[std::size_t(N)] = cumulative[std::size_t(N) - 1];
 
     int i = PieceIndex(GridX[0]);
-    double sum = -PieceIntegral(i, GridX[0] - x[i]);
+    const double start = cumulative[std::size_t(i)] + PieceIntegral(i, GridX[0] - x[i]);
     for (int k = 1; k < count; ++k) {
-        while (i < N - 1 && x[i + 1] <= GridX[k]) {
-            sum += PieceIntegral(i, x[i + 1] - x[i]);
-            ++i;
-        }
-        OutY[k] = sum + PieceIntegral(i, GridX[k] - x[i]);
+        // Each grid point finds its piece by binary search: a long recording with
+        // few pixels costs no walk over every knot. The piece never moves back.
+        i = std::max(i, PieceIndex(GridX[k]));
+        OutY[k] = cumulative[std::size_t(i)] + PieceIntegral(i, GridX[k] - x[i]) - start;
         if (k >= 2 && k <= count - 2) {
             const double before = OutY[k - 2], at = OutY[k - 1], after = OutY[k];
             const bool minimum = at < before && after >= at;

@@ -1,1 +1,217 @@
 #include "GraphFixture.h"
+
+#include "RtPixelDecimation.h"
+#include "RtRasterLine.h"
+
+#include <cmath>
+#include <random>
+
+using namespace qlx;
+
+namespace {
+const double kNaN = std::nan("");
+}
+
+TEST_F(GraphFixture, YDataAlonePlotsAgainstTheIndex)
+{
+    auto* vy = new TRtLiveVector(form.get());
+    for (double v : {4.0, 5.0, 6.0})
+        vy->SetValue(vy->Count(), v);
+    auto* s = new TRtDataSeries(form.get());
+    s->SetXAxis(x);
+    s->SetYAxis(y);
+    s->SetYData(vy);
+    s->RecomputeAll();
+    EXPECT_EQ(s->XRange().Start(), 0);
+    EXPECT_EQ(s->XRange().Stop(), 2);
+    s->CalcPoints();
+    ASSERT_EQ(s->PixelPoints().Count(), 3);
+    EXPECT_EQ(s->PixelPoints().Get(2), QPoint(x->ValueToPixel(2), y->ValueToPixel(6)));
+}
+
+TEST_F(GraphFixture, NaNPointsAreSkippedAndHitTestGivesTheDataIndex)
+{
+    TRtDataSeries* s = AddSeries({1, 2, 3}, {7, kNaN, 9});
+    EXPECT_EQ(s->HitTest(x->ValueToPixel(3), y->ValueToPixel(9), 2), -1) << "still marked changed";
+    s->RecomputeAll();
+    s->CalcPoints();
+    EXPECT_EQ(s->PixelPoints().Count(), 2);
+    EXPECT_EQ(s->PointIndexes().Get(1), 2);
+    EXPECT_EQ(s->HitTest(x->ValueToPixel(3), y->ValueToPixel(9), 2), 2);
+    EXPECT_EQ(s->YRange().Start(), 7);
+    EXPECT_EQ(s->YRange().Stop(), 9);
+}
+
+TEST_F(GraphFixture, CountIsTheShorterVectorAndFixedWindowsLimitTheOtherRange)
+{
+    TRtDataSeries* s = AddSeries({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 20, 3, 4, 5, 6});
+    s->RecomputeAll();
+    EXPECT_EQ(s->PointCount(), 7);
+    // Y fixed to 0..10: the point at Y 20 does not widen the X range... but X 2
+    // lies inside anyway; the Y range still takes 20 (X is in its window).
+    EXPECT_EQ(s->XRange().Stop(), 6);
+    EXPECT_EQ(s->YRange().Stop(), 20);
+    TRtDataSeries* t = AddSeries({1, 12}, {5, 20});
+    t->RecomputeAll();
+    EXPECT_EQ(t->XRange().Start(), 1);
+    EXPECT_EQ(t->XRange().Stop(), 1) << "Y 20 lies outside the fixed Y window";
+    EXPECT_EQ(t->YRange().Stop(), 5) << "X 12 lies outside the fixed X window";
+}
+
+TEST(SeriesHelpers, IntegralAndIndexRange)
+{
+    TRtRealVector vx, vy;
+    for (double v : {0.0, 1.0, 2.0}) {
+        vx.SetValue(vx.Count(), v);
+        vy.SetValue(vy.Count(), v);
+    }
+    EXPECT_DOUBLE_EQ(TrapezoidIntegral(vx, vy, 0, 2), 2);
+    EXPECT_DOUBLE_EQ(TrapezoidIntegral(vx, vy, 1, 1), 0);
+    TRtIntegralArea area;
+    area.SetIndexRange(9, 4);
+    EXPECT_EQ(area.First, 4);
+    EXPECT_EQ(area.Last, 9);
+}
+
+TEST_F(GraphFixture, ErrorBarsCountOnlyWithVisibleSymbolsAndShortVectorsGiveBarsForTheFirstPoints)
+{
+    auto* s = new TRtDataWithErrorSeries(form.get());
+    auto* vx = new TRtLiveVector(form.get());
+    auto* vy = new TRtLiveVector(form.get());
+    auto* dy = new TRtLiveVector(form.get());
+    for (int i = 0; i < 3; ++i) {
+        vx->SetValue(i, i + 1);
+        vy->SetValue(i, 5);
+    }
+    dy->SetValue(0, 1);
+    dy->SetValue(1, kNaN);
+    s->SetXAxis(x);
+    s->SetYAxis(y);
+    s->SetXData(vx);
+    s->SetYData(vy);
+    s->SetErrorData(TRtDataWithErrorSeries::dYPlus, dy);
+    s->RecomputeAll();
+    EXPECT_EQ(s->YRange().Stop(), 6);
+    s->PointStyle()->SetVisible(false);
+    s->RecomputeAll();
+    EXPECT_EQ(s->YRange().Stop(), 5);
+    s->PointStyle()->SetVisible(true);
+    s->CalcPoints();
+    const TRtIntegerVector& bars = s->ErrorPixels(TRtDataWithErrorSeries::dYPlus);
+    ASSERT_EQ(bars.Count(), 2);
+    EXPECT_EQ(bars.Get(0), y->ValueToPixel(6));
+    EXPECT_EQ(bars.Get(1), y->ValueToPixel(5)) << "a NaN error is a bar of length 0";
+}
+
+TEST(SeriesFactory, IdentifiersMatchExactlyAndNewSeriesGetANumberedCaption)
+{
+    QObject owner;
+    owner.setObjectName(QStringLiteral("Form9"));
+    const QStringList wrongCase{QString(), QStringLiteral("[S]"), QStringLiteral("Calculation=line-series")};
+    EXPECT_EQ(CreateSeriesFromIni(&owner, wrongCase, QStringLiteral("S"), 1), nullptr);
+    const QStringList data{QString(), QStringLiteral("[S]"), QStringLiteral("Calculation=Series with Point Symbols")};
+    TRtSeries* s = CreateSeriesFromIni(&owner, data, QStringLiteral("S"), 3);
+    ASSERT_NE(qobject_cast<TRtDataSeries*>(s), nullptr);
+    EXPECT_EQ(s->Tag(), 3);
+    EXPECT_EQ(s->Caption(), QStringLiteral("Series(3)"));
+}
+
+TEST_F(GraphFixture, ASeriesSavedToIniTextLoadsBackEqual)
+{
+    TRtDataSeries* s = AddSeries({1, 2, 3}, {4, 5, 6}, QStringLiteral("Series1"));
+    s->SetDoUserCaption(true);
+    s->SetUserCaption(QStringLiteral("温度 \\+2"));
+    s->SetIncludeInLegend(false);
+    s->LineStyle()->SetColor(RtColor::Green);
+    s->LineStyle()->SetWidth(2);
+    s->AreaStyle()->SetVisible(true);
+    s->PointStyle()->SetStyle(TRtPointStyle::SyDiamondFilled);
+    s->PointStyle()->SetSize(7);
+    TRtIniList ini;
+    s->SaveToIni(ini, QStringLiteral("Series(1)"));
+    EXPECT_EQ(IniReadString(ini.Lines(), QStringLiteral("Series(1)"), QStringLiteral("Point.With")), QStringLiteral("1"));
+
+    // Loaded into a fresh series of the same form (its name left out so the
+    // factory makes a new one).
+    QStringList lines = ini.Lines();
+    lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Name=")); });
+    TRtSeries* copy = CreateSeriesFromIni(form.get(), lines, QStringLiteral("Series(1)"), 1);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, s);
+    EXPECT_EQ(copy->XData(), s->XData());
+    EXPECT_EQ(copy->YAxis(), s->YAxis());
+    TRtIniList again;
+    copy->SaveToIni(again, QStringLiteral("Series(1)"));
+    QStringList a = ini.Lines(), b = again.Lines();
+    a.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Name=")); });
+    b.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Name=")); });
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(copy->Caption(), QStringLiteral("温度 \\+2"));
+}
+
+// Random walks, many points per pixel column, forwards and backwards in X:
+// the reduced polyline draws exactly the pixels of every point.
+TEST(PixelDecimation, ReducedPolylinesDrawTheSamePixels)
+{
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<QPoint> points;
+        int px = 20;
+        const int n = 5 + static_cast<int>(rng() % 200);
+        for (int i = 0; i < n; ++i) {
+            if (rng() % 4 == 0)
+                px += static_cast<int>(rng() % 5) - 1;
+            points.emplace_back(px, 10 + static_cast<int>(rng() % 60));
+        }
+        TRtPointVector kept;
+        TRtIntegerVector indexes;
+        {
+            TRtPixelDecimator decimator(kept, indexes);
+            for (int i = 0; i < n; ++i)
+                decimator.Add(points[i].x(), points[i].y(), i);
+        }
+        QImage full(100, 80, QImage::Format_RGB32), reduced(100, 80, QImage::Format_RGB32);
+        full.fill(Qt::white);
+        reduced.fill(Qt::white);
+        const QRect clip = trial % 2 ? QRect(22, 20, 30, 40) : full.rect();
+        RtRasterPolyline(full, points.data(), n, qRgb(255, 0, 0), clip);
+        RtRasterPolyline(reduced, kept.Items(), kept.Count(), qRgb(255, 0, 0), clip);
+        ASSERT_EQ(full, reduced) << "trial " << trial;
+        EXPECT_LE(kept.Count(), n);
+    }
+}
+
+TEST_F(GraphFixture, DecimatedWorldEqualsTheWorldOfEveryPoint)
+{
+    std::vector<double> xs, ys;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        xs.push_back(i * 10.0 / 20000);
+        ys.push_back(5 + 4 * std::sin(i / 300.0) + (rng() % 1000) / 1000.0);
+    }
+    TRtDataSeries* s = AddSeries(xs, ys);
+    s->PointStyle()->SetStyle(TRtPointStyle::SyCircleFilled);
+    s->PointStyle()->SetSize(1);
+    x->SetZoomRange(2, 6);
+    Settle();
+    TRtSeries::SetDecimation(false);
+    const QImage full = World();
+    TRtSeries::SetDecimation(true);
+    const QImage reduced = World();
+    EXPECT_LT(s->DrawnCount(), 5000);
+    EXPECT_EQ(full, reduced);
+}
+
+TEST(VisibleRange, BinarySearchOnNonDecreasingX)
+{
+    TRtRealVector v;
+    for (double x : {0.0, 1.0, 1.0, 2.0, 5.0, 7.0})
+        v.SetValue(v.Count(), x);
+    EXPECT_TRUE(RtIsNonDecreasing(v, 0, 5));
+    EXPECT_EQ(RtLowerBound(v, 0, 5, 1.0), 1);
+    EXPECT_EQ(RtUpperBound(v, 0, 5, 1.0), 2);
+    EXPECT_EQ(RtLowerBound(v, 0, 5, 8.0), 6);
+    EXPECT_EQ(RtUpperBound(v, 0, 5, -1.0), -1);
+    v.SetValue(3, std::nan(""));
+    EXPECT_FALSE(RtIsNonDecreasing(v, 0, 5));
+}

@@ -10,3 +10,11 @@ qlx_add_test(chart_legend_marker_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LegendMarkerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
   LIBS qlx_chart Qt6::Test
   GUI)
+qlx_add_test(chart_property_links_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PropertyLinksTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
+  LIBS qlx_chart Qt6::Test
+  GUI)
+qlx_add_test(chart_shape_series_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShapeSeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
+  LIBS qlx_chart Qt6::Test
+  GUI)

@@ -1,0 +1,175 @@
+#include "TRtColorPicker.h"
+
+#include "TRtEditControls.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSettings>
+
+namespace qlx {
+
+namespace {
+QSettings PickerSettings()
+{
+    return QSettings(QStringLiteral("RtColorPicker"), QStringLiteral("RtColorPicker"));
+}
+QString CustomKey(int i)
+{
+    return QStringLiteral("CustomColors/Color") + QChar(QLatin1Char('A').unicode() + i);
+}
+} // namespace
+
+TRtColorBtn::TRtColorBtn(QWidget* parent) : QToolButton(parent)
+{
+    setCheckable(true);
+    setAutoRaise(true);
+    setIconSize(QSize(14, 14));
+    SetSqareColor(RtColor::Black);
+}
+
+void TRtColorBtn::SetSqareColor(TRtColor color)
+{
+    m_color = color;
+    QPixmap glyph(14, 14);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.fillRect(0, 0, 14, 14, ToQColor(color));
+    painter.setPen(QColor(Qt::gray));
+    painter.drawRect(0, 0, 13, 13);
+    setIcon(QIcon(glyph));
+}
+
+const std::vector<TRtColor>& TRtColorPickerForm::PaletteColors()
+{
+    static const std::vector<TRtColor> colors = {
+        0x000000, 0x808080, 0x000040, 0x004040, 0x004000, 0x404000, 0x400000, 0x400040,
+        0x202020, 0x909090, 0x000080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080,
+        0x303030, 0xA0A0A0, 0x0000C0, 0x00C0C0, 0x00C000, 0xC0C000, 0xC00000, 0xC000C0,
+        0x404040, 0xB0B0B0, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF,
+        0x505050, 0xC0C0C0, 0x4040FF, 0x40FFFF, 0x40FF40, 0xFFFF40, 0xFF4040, 0xFF40FF,
+        0x606060, 0xD0D0D0, 0x8080FF, 0x80FFFF, 0x80FF80, 0xFFFF80, 0xFF8080, 0xFF80FF,
+        0x707070, 0xFFFFFF, 0xC0C0FF, 0xC0FFFF, 0xC0FFC0, 0xFFFFC0, 0xFFC0C0, 0xFFC0FF,
+    };
+    return colors;
+}
+
+const std::vector<std::pair<int, const char*>>& TRtColorPickerForm::SystemColors()
+{
+    static const std::vector<std::pair<int, const char*>> colors = {
+        {10, "Active Border"}, {2, "Active Caption"}, {12, "Application Workspace"}, {1, "Background"},
+        {15, "Button Face"}, {20, "Button Highlight"}, {16, "Button Shadow"}, {18, "ButtonText"},
+        {9, "Caption Text"}, {27, "Gradient active Caption"}, {28, "Gradient inactive Caption"}, {17, "Gray Text"},
+        {13, "Highlight"}, {14, "Highlight Text"}, {11, "Inactive Border"}, {3, "Inactive Caption"},
+        {19, "Inactive Caption Text"}, {24, "Info Back"}, {23, "Info Text"}, {4, "Menu"}, {7, "Menu Text"},
+        {0, "Scroll Bar"}, {21, "3D Shadow"}, {22, "3D Light"}, {5, "Window"}, {6, "Window Frame"}, {8, "Window Text"},
+    };
+    return colors;
+}
+
+TRtColorPickerForm::TRtColorPickerForm(TRtColorPickCombo* combo)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_combo(combo), m_group(new QButtonGroup(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(255, 176);
+    QSettings settings = PickerSettings();
+    for (int i = 0; i < 16; ++i) {
+        const QVariant v = settings.value(CustomKey(i));
+        if (v.isValid())
+            QColorDialog::setCustomColor(i, ToQColor(v.toInt()));
+    }
+    auto add = [&](TRtColor color, QRect geometry, const QString& hint) {
+        auto* button = new TRtColorBtn(this);
+        button->setGeometry(geometry);
+        button->SetSqareColor(color);
+        button->setToolTip(hint);
+        m_group->addButton(button);
+        connect(button, &QToolButton::clicked, this, [this, button] { Pick(button->SqareColor()); });
+        m_buttons.push_back(button);
+        return button;
+    };
+    const auto& palette = PaletteColors();
+    for (int i = 0; i < 56; ++i)
+        add(palette[static_cast<size_t>(i)], QRect(5 + 20 * (i % 8), 5 + 20 * (i / 8), 20, 20), QString());
+    const auto& system = SystemColors();
+    for (size_t i = 0; i < system.size(); ++i)
+        add(RtColor::SystemColor(system[i].first), QRect(170 + 20 * (int(i) % 4), 5 + 20 * (int(i) / 4), 20, 20),
+            QString::fromLatin1(system[i].second));
+    m_custom = new TRtColorBtn(this);
+    m_custom->setGeometry(5, 150, 20, 20);
+    m_custom->setToolTip(QStringLiteral("Custom Color, from standard Windows Color Dialogue"));
+    m_group->addButton(m_custom);
+    connect(m_custom, &QToolButton::clicked, this, [this] { Pick(m_custom->SqareColor()); });
+    m_dialogButton = new QToolButton(this);
+    m_dialogButton->setGeometry(28, 150, width() - 33, 20);
+    m_dialogButton->setAutoRaise(true);
+    m_dialogButton->setToolTip(QStringLiteral("Open standard Windows Color Dialogue"));
+    connect(m_dialogButton, &QToolButton::clicked, this, &TRtColorPickerForm::OpenDialog);
+}
+
+TRtColorPickerForm::~TRtColorPickerForm()
+{
+    QSettings settings = PickerSettings();
+    for (int i = 0; i < 16; ++i)
+        settings.setValue(CustomKey(i), FromQColor(QColorDialog::customColor(i)));
+}
+
+void TRtColorPickerForm::SetDialogCaption(const QString& caption)
+{
+    m_dialogButton->setText(QString(caption).remove(QLatin1Char('&')));
+}
+
+void TRtColorPickerForm::SetColor(TRtColor color)
+{
+    m_color = color;
+    const QRgb rgb = ToQColor(color).rgb();
+    bool found = false;
+    for (TRtColorBtn* button : m_buttons)
+        if (ToQColor(button->SqareColor()).rgb() == rgb) {
+            button->setChecked(true);
+            found = true;
+        }
+    if (!found) {
+        m_custom->SetSqareColor(color);
+        m_custom->setChecked(true);
+    }
+}
+
+void TRtColorPickerForm::Pick(TRtColor color)
+{
+    m_color = color;
+    if (m_combo)
+        m_combo->SetActiveColor(color);
+    close();
+}
+
+void TRtColorPickerForm::OpenDialog()
+{
+    m_dialogOpen = true;
+    const QColor chosen = QColorDialog::getColor(ToQColor(m_color), this, QString(), QColorDialog::DontUseNativeDialog);
+    m_dialogOpen = false;
+    if (chosen.isValid()) {
+        m_custom->SetSqareColor(FromQColor(chosen));
+        Pick(FromQColor(chosen));
+    }
+}
+
+void TRtColorPickerForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TRtColorPickerForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_dialogOpen && isVisible())
+        close();
+}
+
+} // namespace qlx

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "TRtAkima.h"
+#include "TRtCalculatedSeries.h"
+
+#include <memory>
+
+namespace qlx {
+
+class TRtAxis;
+
+// A calculated series built on a piecewise-cubic interpolator, with two lists of
+// special points of its curve (minima and maxima of what it draws).
+class TRtInterpolatedFunction : public TRtCalculatedSeries {
+    Q_OBJECT
+public:
+    TRtInterpolatedFunction(std::unique_ptr<TRtIntPolynom> interpolator, QObject* owner);
+    ~TRtInterpolatedFunction() override;
+
+    TRtIntPolynom& Interpolator() const { return *m_interpolator; }
+    virtual TRtRealPosArray GetPointListA() const { return {}; }
+    virtual TRtRealPosArray GetPointListB() const { return {}; }
+
+protected:
+    // The extremum keys of lists A and B after the base keys.
+    void WriteExtremumResults(TRtIniList& list, const QString& section);
+
+private:
+    std::unique_ptr<TRtIntPolynom> m_interpolator;
+};
+
+// On the Akima spline through the parent's points, optionally smoothed.
+class TRtAkimaFunction : public TRtInterpolatedFunction {
+    Q_OBJECT
+    Q_PROPERTY(bool DoSmoothing READ DoSmoothing WRITE SetDoSmoothing)
+    Q_PROPERTY(double SmoothRange READ SmoothRange WRITE SetSmoothRange)
+public:
+    explicit TRtAkimaFunction(QObject* owner = nullptr);
+
+    TRtAkima& Akima() const { return static_cast<TRtAkima&>(Interpolator()); }
+    bool DoSmoothing() const { return Akima().DoSmoothing; }
+    void SetDoSmoothing(bool on);
+    double SmoothRange() const { return Akima().SmoothRange; }
+    void SetSmoothRange(double range);
+
+    void SaveToIni(TRtIniList& list, const QString& section) override;
+    void LoadFromIni(const QStringList& strings, const QString& section) override;
+
+protected:
+    // Smoothing over lg X on a logarithmic X axis, then the spline over the range.
+    void SetupAkima();
+};
+
+// The Akima spline itself, sampled once per pixel.
+class TRtInterpolatedLine : public TRtAkimaFunction {
+    Q_OBJECT
+public:
+    using TRtAkimaFunction::TRtAkimaFunction;
+    QString CalculationID() const override { return QStringLiteral("Interpolation"); }
+    QString FormulaText() const override { return QStringLiteral("Interpolation"); }
+    double FunctionValue(double x) override { return Interpolator().Value(x); }
+    TRtRealPosArray GetPointListA() const override { return Interpolator().Minima; }
+    TRtRealPosArray GetPointListB() const override { return Interpolator().Maxima; }
+    void WriteResults(TRtIniList& list, const QString& section) override;
+
+protected:
+    void ComputeParameters() override;
+};
+
+// Drawn against a vertical axis of its own, which ranges over the curve.
+class TRtInterpolatedSecondary : public TRtAkimaFunction {
+    Q_OBJECT
+public:
+    using TRtAkimaFunction::TRtAkimaFunction;
+    ~TRtInterpolatedSecondary() override;
+    bool OnSecondaryAxis() const override { return true; }
+
+    void SetParentSeries(TRtNotCalculatedSeries* parent) override;
+    void UpdateRanges(int first, int last) override;
+
+private:
+    bool m_wasSlave = false;
+};
+
+// The slope of the Akima spline, analytically, once per pixel.
+class TRtDifferential : public TRtInterpolatedSecondary {
+    Q_OBJECT
+public:
+    using TRtInterpolatedSecondary::TRtInterpolatedSecondary;
+    QString CalculationID() const override { return QStringLiteral("Differentiation"); }
+    QString FormulaText() const override { return QStringLiteral("Differentiation"); }
+    double FunctionValue(double x) override { return Interpolator().Derivative(x); }
+    TRtRealPosArray GetPointListA() const override { return Interpolator().SlopeMinima; }
+    TRtRealPosArray GetPointListB() const override { return Interpolator().SlopeMaxima; }
+    void WriteResults(TRtIniList& list, const QString& section) override;
+
+protected:
+    void ComputeParameters() override;
+};
+
+// The exact running integral of the Akima spline from the display start.
+class TRtIntegral : public TRtInterpolatedSecondary {
+    Q_OBJECT
+public:
+    using TRtInterpolatedSecondary::TRtInterpolatedSecondary;
+    QString CalculationID() const override { return QStringLiteral("Integration"); }
+    QString FormulaText() const override { return QStringLiteral("Integration"); }
+    TRtRealPosArray GetPointListA() const override { return Interpolator().IntegralMinima; }
+    TRtRealPosArray GetPointListB() const override { return Interpolator().IntegralMaxima; }
+    void WriteResults(TRtIniList& list, const QString& section) override;
+
+protected:
+    void ComputeParameters() override;
+    void ComputeCurve() override;
+    // A zoom does not move where the integral starts: no re-sampling.
+    void RecomputeCurve() override {}
+};
+
+} // namespace qlx
