@@ -98,12 +98,17 @@ protected:
         ASSERT_EQ(InitApplicationObjects(), TStartupResult::Ready);
         window = std::make_unique<TfMainExp>();
         window->resize(1100, 700);
-        window->show();
+        if (showWindow)
+            window->show();
         window->Setup();
         ASSERT_TRUE(CurrentWorkBook());
     }
 
     TExpWindowParts& p() { return window->Parts(); }
+
+    // Painting hands image conversions to Qt's own pooled threads, whose locks the
+    // thread sanitizer cannot see; the thread tests leave the window unpainted.
+    bool showWindow = true;
 
     void chooseLimit(bool timeMode, int row, const QString& interval)
     {

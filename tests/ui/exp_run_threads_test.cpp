@@ -12,6 +12,7 @@ using qlxtest::pumpFor;
 
 TEST_F(ExpWindowTest, StopRacingTheLimitEventNeitherHangsNorReports)
 {
+    showWindow = false;
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
     // Ten points at 10 ms: the limit falls about when the stop is pressed.
     ASSERT_NO_FATAL_FAILURE(chooseLimit(false, 1, QStringLiteral("10 ") + LangTexts().frmMain_strms));

@@ -327,6 +327,11 @@ TFLayoutCapturePanel::~TFLayoutCapturePanel()
 void TFLayoutCapturePanel::VideoDeviceClicked(bool audio)
 {
     const QStringList devices = audio ? m_recorder->AudioDevices() : m_recorder->VideoDevices();
+    if (devices.isEmpty()) {
+        // Nothing to choose from: say what is missing rather than show an empty list.
+        ShowWarning(LangTexts().USelectVideoAndAudio);
+        return;
+    }
     const std::optional<QString> choice =
         InputBoxes().GetItem(this, audio ? QStringLiteral("音频输入设备") : QStringLiteral("视频输入设备"),
                              QString(), devices, 0);

@@ -246,8 +246,10 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
             require(WriteDescriptionFile(text, property.Name), "description");
             list.append(text);
         }
-        if (const QString guide = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kGuide); !guide.isEmpty())
+        if (const QString guide = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kGuide); !guide.isEmpty()) {
             list.append(guide);
+            list.append(GuideSupportFiles(guide));
+        }
     }
     step();
     // 6

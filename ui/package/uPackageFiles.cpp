@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include "uGlobal.h"
 #include "uPubFunction.h"
@@ -84,6 +86,28 @@ QString UnpackedFolderOf(const QString& xmlPath)
     if (root.isEmpty() || canonical.isEmpty() || canonical == root || !canonical.startsWith(root + u'/'))
         return {};
     return canonical;
+}
+
+QStringList GuideSupportFiles(const QString& page)
+{
+    QFile file(page);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(file.readAll());
+    const QString folder = QFileInfo(page).absolutePath();
+    static const QRegularExpression reference(QStringLiteral("(?:src|href)\\s*=\\s*[\"']([^\"'/\\\\:?#]+)[\"']"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QStringList members{pkg::kWorkbook, pkg::kReport, pkg::kDescription, pkg::kGuide, pkg::kVideo};
+    QStringList files;
+    for (auto it = reference.globalMatch(html); it.hasNext();) {
+        const QString name = QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
+        if (name.isEmpty() || name.contains(u'/') || members.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString path = FindFileCaseless(folder, name);
+        if (!path.isEmpty() && !files.contains(path))
+            files.append(path);
+    }
+    return files;
 }
 
 bool WriteDescriptionFile(const QString& path, const QString& title)

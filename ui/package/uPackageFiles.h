@@ -5,6 +5,7 @@
 // programs store "exp.xml" where QLX writes "Exp.xml").
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace qlx {
@@ -42,6 +43,10 @@ QString UnpackExperimentFile(const QString& path);
 // The folder of an unpacked package's workbook when it lies under the temporary
 // folder; empty otherwise. Removing it is then safe.
 QString UnpackedFolderOf(const QString& xmlPath);
+
+// The files beside an unpacked guide page that the page refers to by bare name (its
+// pictures), so that a package saved again keeps them; other members never count.
+QStringList GuideSupportFiles(const QString& page);
 
 // Two lines, a title and the time as "yyyy-mm-dd hh:nn:ss", in UTF-8; false when the
 // file cannot be written.

@@ -268,6 +268,11 @@ TEST_F(PackageTest, TemplateHoldsNoRowsAndNoReportButCarriesTheGuide)
     const int help = again.Parts().pgcLayouts->indexOf(again.Parts().tabHelp);
     EXPECT_TRUE(again.Parts().pgcLayouts->isTabVisible(help));
     EXPECT_TRUE(again.Parts().WebBrowser->toPlainText().contains("guide"));
+
+    // Saved again, the page keeps its picture.
+    request.PackageFile = data.path() + QStringLiteral("/again.vkp");
+    ASSERT_TRUE(package().Save(request));
+    EXPECT_EQ(unzipList(request.PackageFile), QStringList({"Exp.xml", "exp.txt", "Exp.htm", "x_html_1.png"}));
 }
 
 TEST_F(PackageTest, FailedSaveKeepsThePreviousPackageAndSaysSo)
