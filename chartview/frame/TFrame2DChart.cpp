@@ -430,16 +430,15 @@ void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
 {
     if (!m_view)
         return;
-    bool found = false;
-    int viewIndex = 0;
-    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
-        if (it.value() == info.SeriesIndex) {
-            viewIndex = it.key();
-            found = true;
-            break;
-        }
-    if (!found)
+    const auto slotMapped = [this, &info] {
+        for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
+            if (it.value() == info.SeriesIndex)
+                return true;
+        return false;
+    };
+    if (!slotMapped())
         return;
+    const int viewIndex = FindViewIndex(info.SeriesIndex);
     // The view thread reads the series under this lock during replay.
     std::lock_guard lock(m_view->Lock());
     auto* serie = dynamic_cast<T2DSerie*>(m_view->Series().FindByIndex(viewIndex));

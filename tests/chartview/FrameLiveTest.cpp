@@ -4,6 +4,7 @@
 
 #include "LiveCollector.h"
 
+#include "T2DSerie.h"
 #include "TAcquireThreadControl.h"
 #include "TColumnManager.h"
 #include "TDataHandleThread.h"
@@ -15,6 +16,7 @@
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
 #include "TVIewXYData.h"
+#include "TSeries.h"
 #include "TView.h"
 #include "TViewForm.h"
 #include "TWorkBook.h"
@@ -301,6 +303,46 @@ TEST(FrameLive, PointsQueuedBeforeARemovalGoNowhere)
         if (frame->Manager()->IsUsed(s))
             EXPECT_EQ(frame->Manager()->SeriesOf(s)->XData()->Count(), 0) << s;
     EXPECT_TRUE(frame->Manager()->IsUsed(slotB));
+}
+
+// Storing the view: the styles of its lines and the axis limits go back into it.
+TEST(FrameLive, StoringTheViewWritesStylesAndLimitsBack)
+{
+    TGlobalsScope scope;
+    ChartWindows windows;
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    TWorkBook workbook(nullptr, std::move(setup));
+    workbook.SetWindowFactory(&windows);
+    TColumnInfo info;
+    info.Type = kColumnTypeTemp;
+    info.Name = QStringLiteral("U1");
+    info.VarName = QStringLiteral("U1");
+    workbook.AddColumn(info, false);
+    std::unique_ptr<TView> newView = workbook.NewView();
+    newView->Name = QStringLiteral("Chart");
+    newView->Type = QStringLiteral("2D");
+    newView->LayoutIndex = 0;
+    newView->Position = QStringLiteral("FULL");
+    TView* view = workbook.AddView(std::move(newView));
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"), QStringLiteral("U1")));
+    TFrame2DChart* frame = FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    const int slot = frame->MappedSlot(0);
+    auto* series = frame->Manager()->DataSeriesOf(slot);
+    ASSERT_NE(series, nullptr);
+    series->LineStyle()->SetColor(0x7F00FF00); // a random colour: high bits kept, low 24 drawn
+    series->PointStyle()->SetSize(6);
+    frame->SetXMin(-2);
+    frame->SetXMax(8);
+    frame->StoreAxisRanges();
+    auto* serie = dynamic_cast<T2DSerie*>(view->Series().FindByIndex(0));
+    ASSERT_NE(serie, nullptr);
+    EXPECT_EQ(serie->LineColor, 0x7F00FF00);
+    EXPECT_EQ(serie->PointSize, 6);
+    EXPECT_EQ(serie->Name, QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(view->XMin, -2);
+    EXPECT_DOUBLE_EQ(view->XMax, 8);
 }
 
 } // namespace
