@@ -15,28 +15,19 @@
 
 namespace {
 
-// The title bar is 37 px high; the picture sits at its left on white.
-QImage TitlePicture(const QString& subtitle)
+// The title bar is 37 px high and already carries the maker's logo; the picture
+// is the program's title beside it, on white.
+QImage TitlePicture(const QString& title)
 {
-    QImage image(260, 37, QImage::Format_RGB32);
+    QImage image(220, 37, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1f, 0x5f, 0xa8));
-    p.drawRoundedRect(QRectF(4, 5, 74, 27), 6, 6);
-    QFont brand(QStringLiteral("DejaVu Sans"));
-    brand.setBold(true);
-    brand.setPixelSize(18);
-    p.setFont(brand);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(4, 5, 74, 27), Qt::AlignCenter, QStringLiteral("QLX"));
     QFont text(QStringLiteral("WenQuanYi Micro Hei"));
-    text.setPixelSize(15);
+    text.setPixelSize(17);
     p.setFont(text);
-    p.setPen(QColor(0x33, 0x33, 0x33));
-    p.drawText(QRectF(86, 0, 170, 37), Qt::AlignVCenter | Qt::AlignLeft, subtitle);
+    p.setPen(QColor(0x1f, 0x5f, 0xa8));
+    p.drawText(QRectF(6, 0, 210, 37), Qt::AlignVCenter | Qt::AlignLeft, title);
     return image;
 }
 
