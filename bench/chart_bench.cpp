@@ -29,6 +29,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -172,16 +174,23 @@ struct PeerChart {
     QList<QPointF> points;
 };
 
+// Built on first use, freed before the application object goes.
+std::unique_ptr<OurChart> g_ours;
+std::unique_ptr<PeerChart> g_peer;
+std::unique_ptr<OurChart> g_hour;
+
 OurChart& Ours()
 {
-    static OurChart chart(1, kPoints, (kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
-    return chart;
+    if (!g_ours)
+        g_ours = std::make_unique<OurChart>(1, kPoints, (kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
+    return *g_ours;
 }
 
 PeerChart& Peer()
 {
-    static PeerChart chart(kPoints, (kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
-    return chart;
+    if (!g_peer)
+        g_peer = std::make_unique<PeerChart>(kPoints, (kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
+    return *g_peer;
 }
 
 void RestoreOurs()
@@ -247,9 +256,10 @@ void zoom_middle_10pct_qtcharts(benchmark::State& state)
 
 void full_draw_6x2880k_qlx(benchmark::State& state)
 {
-    static OurChart hour(6, 2880000, 3600.0);
+    if (!g_hour)
+        g_hour = std::make_unique<OurChart>(6, 2880000, 3600.0);
     for (auto _ : state)
-        hour.FullDraw();
+        g_hour->FullDraw();
 }
 
 // Decimated and full drawing must give the same pixels.
@@ -313,6 +323,18 @@ long PeakKiB()
     return -1;
 }
 
+// The console report, and the time of each case kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
 } // namespace
 
 BENCHMARK(full_draw_1M_qlx)->Name("full_draw_1M/qlx")->Unit(benchmark::kMillisecond);
@@ -332,8 +354,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "decimated drawing differs from the full drawing\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* name : {"full_draw_1M", "poll_append_960", "zoom_middle_10pct"}) {
+        const auto ours = reporter.times.find(std::string(name) + "/qlx");
+        const auto peer = reporter.times.find(std::string(name) + "/qtcharts");
+        if (ours != reporter.times.end() && peer != reporter.times.end() && ours->second > 0)
+            std::printf("%s: Qt Charts takes %.1f times as long\n", name, peer->second / ours->second);
+    }
     benchmark::Shutdown();
+    g_hour.reset();
+    g_ours.reset();
+    g_peer.reset();
     std::printf("peak memory (VmHWM, both sides in this process): %ld MiB\n", PeakKiB() / 1024);
     return 0;
 }

@@ -191,6 +191,10 @@ TRt2DGraph::~TRt2DGraph()
     // The poll stops before anything it visits goes.
     delete m_poll;
     m_poll = nullptr;
+    // Legends on this graph are children that outlive this part of it.
+    const QList<TRtLegend*> legends = m_legends;
+    for (TRtLegend* legend : legends)
+        legend->SetAssignedGraph(nullptr);
     for (TRtSeries* s : m_seriesList)
         disconnect(s, nullptr, this, nullptr);
     m_seriesList.clear();

@@ -400,6 +400,16 @@ void TRtLegend::paintEvent(QPaintEvent*)
     m_layoutPending = false;
 }
 
+void TRtLegend::setVisible(bool visible)
+{
+    const bool was = !isHidden();
+    if (visible != was && m_undoStack && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        m_undoStack->RecordVisibility(this, was);
+    QWidget::setVisible(visible);
+    if (visible != was)
+        RelayoutLegend();
+}
+
 void TRtLegend::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

@@ -107,6 +107,9 @@ public:
     int ContentHeight() const { return m_contentHeight; }
     int TextHeight() const { return m_textHeight; }
 
+    // The recorder hears of the old visibility first; the graph lays out anew.
+    void setVisible(bool visible) override;
+
     IRtUndoRecorder* StyleUndoRecorder() const override { return m_undoStack.data(); }
     void RefreshAfterStyleChange() override { update(); }
 

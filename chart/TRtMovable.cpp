@@ -546,8 +546,8 @@ void TRtVerticalMarker::PaintMarker(QPainter& painter)
 TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner) : TRtMovCaptObj(parent, owner)
 {
     if (parent) {
-        m_vertical = new TRtCrossHairLine(this, true);
-        m_horizontal = new TRtCrossHairLine(this, false);
+        m_vertical = new TRtVerticalHelper(this);
+        m_horizontal = new TRtHorizontalHelper(this);
     }
 }
 
@@ -562,7 +562,7 @@ void TRtCrossHair::PaintMarker(QPainter& painter)
 void TRtCrossHair::moveEvent(QMoveEvent* event)
 {
     TRtMovableObj::moveEvent(event);
-    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line)
             line->Place();
 }
@@ -570,7 +570,7 @@ void TRtCrossHair::moveEvent(QMoveEvent* event)
 void TRtCrossHair::resizeEvent(QResizeEvent* event)
 {
     TRtMovableObj::resizeEvent(event);
-    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line)
             line->Place();
 }
@@ -578,7 +578,7 @@ void TRtCrossHair::resizeEvent(QResizeEvent* event)
 void TRtCrossHair::showEvent(QShowEvent* event)
 {
     TRtMovableObj::showEvent(event);
-    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line) {
             line->Place();
             line->show();
@@ -589,7 +589,7 @@ void TRtCrossHair::showEvent(QShowEvent* event)
 void TRtCrossHair::hideEvent(QHideEvent* event)
 {
     TRtMovableObj::hideEvent(event);
-    for (TRtCrossHairLine* line : {m_vertical, m_horizontal})
+    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line)
             line->hide();
 }
@@ -869,7 +869,7 @@ TRtArrowLabelMarker::TRtArrowLabelMarker(QWidget* parent, QObject* owner) : TRtM
 {
     if (parent) {
         m_arrowGrip = new TRtArrowGrip(this, false);
-        m_captionGrip = new TRtArrowGrip(this, true);
+        m_captionGrip = new TRtCaptionGrip(this);
     }
 }
 

@@ -241,6 +241,13 @@ private:
     bool m_hovered = false;
 };
 
+// The grip at the caption of an arrow label.
+class TRtCaptionGrip : public TRtArrowGrip {
+    Q_OBJECT
+public:
+    explicit TRtCaptionGrip(TRtArrowLabelMarker* marker) : TRtArrowGrip(marker, true) {}
+};
+
 // A caption with an arrow pointing at a data point (the hot spot).
 class TRtArrowLabelMarker : public TRtMovCaptObj {
     Q_OBJECT
@@ -268,7 +275,7 @@ public:
     int TailDX() const { return m_tailDX; }
     int TailDY() const { return m_tailDY; }
     TRtArrowGrip* ArrowGrip() const { return m_arrowGrip; }
-    TRtArrowGrip* CaptionGrip() const { return m_captionGrip; }
+    TRtCaptionGrip* CaptionGrip() const { return m_captionGrip; }
 
     void CalcHotSpot() override;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
@@ -296,7 +303,7 @@ private:
     int m_tailDX = 40;
     int m_tailDY = 0;
     TRtArrowGrip* m_arrowGrip = nullptr;
-    TRtArrowGrip* m_captionGrip = nullptr;
+    TRtCaptionGrip* m_captionGrip = nullptr;
 };
 
 class TRtCrossHair;
@@ -321,6 +328,18 @@ private:
     bool m_vertical;
 };
 
+class TRtVerticalHelper : public TRtCrossHairLine {
+    Q_OBJECT
+public:
+    explicit TRtVerticalHelper(TRtCrossHair* cross) : TRtCrossHairLine(cross, true) {}
+};
+
+class TRtHorizontalHelper : public TRtCrossHairLine {
+    Q_OBJECT
+public:
+    explicit TRtHorizontalHelper(TRtCrossHair* cross) : TRtCrossHairLine(cross, false) {}
+};
+
 // A cross at (X, Y) whose lines run across the graph.
 class TRtCrossHair : public TRtMovCaptObj {
     Q_OBJECT
@@ -330,8 +349,8 @@ public:
     void CalcHotSpot() override;
     using TRtMovCaptObj::SetCaptionPosition;
     void DrawDragFrame(int x, int y, QPainter& canvas) override;
-    TRtCrossHairLine* VerticalHelper() const { return m_vertical; }
-    TRtCrossHairLine* HorizontalHelper() const { return m_horizontal; }
+    TRtVerticalHelper* VerticalHelper() const { return m_vertical; }
+    TRtHorizontalHelper* HorizontalHelper() const { return m_horizontal; }
 
 protected:
     void PaintMarker(QPainter& painter) override;
@@ -341,8 +360,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    TRtCrossHairLine* m_vertical = nullptr;
-    TRtCrossHairLine* m_horizontal = nullptr;
+    TRtVerticalHelper* m_vertical = nullptr;
+    TRtHorizontalHelper* m_horizontal = nullptr;
 };
 
 } // namespace qlx

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev qt6-multimedia-dev
   libzip-dev zlib1g-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-  libeigen3-dev libfftw3-dev qt6-charts-dev
+  libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
   xvfb xauth fonts-wqy-microhei libgl1-mesa-dev unzip
 )
 

@@ -1,5 +1,7 @@
 #include "GraphFixture.h"
 
+#include "TRtLegend.h"
+
 #include <QScrollBar>
 
 using namespace qlx;
@@ -192,4 +194,21 @@ TEST_F(GraphFixture, SelectionBandTintsByAndAndInwardTicksStayVisible)
     const int tick = x->ValueToPixel(5);
     EXPECT_EQ(shot.pixelColor(tick, graph->DataRect.bottom() - 4), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(tick + 3, graph->DataRect.bottom() - 4), QColor(Qt::white));
+}
+
+TEST_F(GraphFixture, DestroyingAGraphStopsItsPollBeforeTheSeriesGo)
+{
+    TRtDataSeries* s = AddSeries({1, 2}, {1, 2});
+    Settle();
+    ASSERT_NE(graph->Poll(), nullptr);
+    EXPECT_TRUE(graph->Poll()->Active());
+    QPointer<TRtSeriesPoll> poll = graph->Poll();
+    auto* legend = new TRtLegend(graph);
+    legend->SetAssignedGraph(graph);
+    delete graph;
+    graph = nullptr;
+    EXPECT_TRUE(poll.isNull());
+    static_cast<TRtLiveVector*>(s->YData())->SetValue(2, 3);
+    QTest::qWait(250);
+    EXPECT_EQ(s->Graph(), nullptr);
 }
