@@ -35,7 +35,8 @@ namespace {
 
 // A "NORMAL" page with a memo and two picture panels (.jpg and .bmp).
 struct TNormalPage {
-    TLayout* layout = nullptr;
+    TLayout* layout = nullptr; // the first window's; gone once that window is
+    int layoutIndex = -1;
     QString jpg;
     QString bmp;
 };
@@ -48,6 +49,7 @@ TNormalPage buildNormalPage(TfMainExp& w, const QString& pictures)
     page.layout = pages.ActiveLayout();
     if (!page.layout)
         return page;
+    page.layoutIndex = page.layout->Index;
     pages.NewPanelInfo(*page.layout, 300, 240, TLayoutPanelInfo::kStyleMemo, QStringLiteral("memo"));
     pages.NewPanelInfo(*page.layout, 200, 150, TLayoutPanelInfo::kStylePicture, QStringLiteral("pic"));
     pages.NewPanelInfo(*page.layout, 220, 160, TLayoutPanelInfo::kStylePicture, QStringLiteral("pic"));
@@ -63,7 +65,7 @@ TNormalPage buildNormalPage(TfMainExp& w, const QString& pictures)
 void showPictures(const TNormalPage& page)
 {
     TPackageHooks hooks;
-    const int layout = page.layout->Index;
+    const int layout = page.layoutIndex;
     const QString jpg = page.jpg;
     const QString bmp = page.bmp;
     hooks.PictureFile = [layout, jpg, bmp](TfMainExp&, const TLayoutPanelInfo& panel) {
