@@ -112,7 +112,7 @@ void TFrame2DChart::BuildToolBar()
     config->setText(QStringLiteral("管理"));
     config->setToolTip(QStringLiteral("图线管理器..."));
     config->setAutoRaise(true);
-    // The controller this button shows is not part of the program yet.
+    // Enabled by Setup, when there are series for the controller to show.
     config->setEnabled(false);
     bar->addWidget(config);
     m_buttons.insert(config->objectName(), config);
