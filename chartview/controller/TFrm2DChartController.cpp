@@ -480,8 +480,6 @@ void TFrm2DChartController::BuildTree()
             break;
         }
     }
-    tvLines->sortItems(0, Qt::AscendingOrder);
-    tvLines->setSortingEnabled(false);
 }
 
 void TFrm2DChartController::SelectSlot(int slot)
