@@ -20,6 +20,8 @@ public:
     // Every series of the graph draws itself again.
     virtual void InvalidateSeries() = 0;
     virtual TRtAxis* PrimaryXAxis() const = 0;
+    // The axis recorded a zoom step.
+    virtual void NoteZoomHistory() {}
 };
 
 } // namespace qlx

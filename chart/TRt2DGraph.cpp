@@ -225,6 +225,8 @@ void TRt2DGraph::RefreshAfterStyleChange()
 void TRt2DGraph::childEvent(QChildEvent* event)
 {
     QWidget::childEvent(event);
+    if (event->type() == QEvent::ChildAdded)
+        m_zoomHistoryHeld = true;
     if (event->type() == QEvent::ChildRemoved) {
         if (auto* axis = qobject_cast<TRtAxis*>(event->child()); axis || event->child() == m_primaryX.data()) {
             Q_UNUSED(axis);
@@ -496,6 +498,9 @@ void TRt2DGraph::RestoreZoom()
 
 void TRt2DGraph::ClearZoomHistory()
 {
+    if (!m_zoomHistoryHeld)
+        return;
+    m_zoomHistoryHeld = false;
     for (TRtAxis* axis : Axes())
         axis->ClearZoomHistory();
 }

@@ -180,7 +180,10 @@ public:
     void EnsurePrimaryAxes();
     void LayoutGraph();
     void RestoreZoom() override;
+    // Cheap when no axis holds a history: live data call it for every point.
     void ClearZoomHistory();
+    // An axis of this graph recorded a zoom step.
+    void NoteZoomHistory() override { m_zoomHistoryHeld = true; }
     void ZoomToRect(QRect rect);
     void SetSelectRect(QPoint a, QPoint b);
     static void SortSeriesList(TRtSeriesList& list);
@@ -264,6 +267,9 @@ private:
     QPoint m_zoomAnchor;
     QPoint m_zoomPoint;
     bool m_arranging = false;
+    // Whether an axis may hold a zoom history; set on every zoom step and for
+    // every child that arrives (an axis may bring its history along).
+    bool m_zoomHistoryHeld = true;
 };
 
 template <typename T>

@@ -490,6 +490,8 @@ void TRtAxis::SetZoomRange(double start, double stop)
     SetRangeDirectly(start, stop);
     m_zoomStarts->Add(start);
     m_zoomStops->Add(stop);
+    if (IRtAxisHost* host = Host())
+        host->NoteZoomHistory();
     InvalidateSeries();
     Relayout();
 }

@@ -212,3 +212,25 @@ TEST_F(GraphFixture, DestroyingAGraphStopsItsPollBeforeTheSeriesGo)
     QTest::qWait(250);
     EXPECT_EQ(s->Graph(), nullptr);
 }
+
+// New data invalidate the zoom steps, every time they follow a zoom; an axis
+// that joins the graph with a history of its own loses it too.
+TEST_F(GraphFixture, DataChangesClearTheZoomHistoryAfterEveryZoom)
+{
+    TRtDataSeries* s = AddSeries({1, 2, 3}, {1, 2, 3});
+    auto* vx = static_cast<TRtLiveVector*>(s->XData());
+    auto* vy = static_cast<TRtLiveVector*>(s->YData());
+    for (int round = 0; round < 2; ++round) {
+        x->SetZoomRange(1, 2 + round);
+        ASSERT_TRUE(x->IsZoomed());
+        vx->SetValue(vx->Count(), 4 + round);
+        EXPECT_FALSE(x->IsZoomed()) << "round " << round;
+        vy->SetValue(0, 5);
+        EXPECT_FALSE(x->IsZoomed());
+    }
+    auto* loose = new TRtAxis(form.get());
+    loose->SetZoomRange(1, 2);
+    loose->setParent(graph);
+    vy->SetValue(vy->Count(), 7);
+    EXPECT_FALSE(loose->IsZoomed());
+}
