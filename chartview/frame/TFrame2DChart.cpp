@@ -296,8 +296,12 @@ void TFrame2DChart::AppendPoint(int slot, double x, double y)
     TRtSeries* series = record.Series.data();
     if (!series || !series->XData() || !series->YData())
         return;
-    series->XData()->Add(x);
-    series->YData()->Add(y);
+    // Writing one past the end marks the series as appended to: the poll then
+    // draws only the new points on top instead of the whole frame.
+    TRtCustomRealVector* xv = series->XData();
+    TRtCustomRealVector* yv = series->YData();
+    xv->SetValue(xv->Count(), x);
+    yv->SetValue(yv->Count(), y);
     ControllerPointAdded(slot, x, y);
 
     TRtAxis* xa = XAxis();

@@ -171,3 +171,30 @@ TEST_P(FrameViewIndex, MappedFedAndForgotten)
 INSTANTIATE_TEST_SUITE_P(Indexes, FrameViewIndex, ::testing::Values(0, 99, 150, -3));
 
 } // namespace
+
+// Live points arrive as appends: each poll draws the new points and symbols on
+// top of the picture, which then equals a full redraw.
+TEST_F(FrameFixture, LivePointsAreDrawnOnTopAsAFullRedrawWould)
+{
+    SetRanges(0, 100, -3, 3);
+    const int a = Line(QStringLiteral("A"));
+    const int b = Line(QStringLiteral("B"), QStringLiteral("Time"), QStringLiteral("s"), QStringLiteral("V"),
+                       QStringLiteral("V"), QStringLiteral("V2"));
+    TRtDrawingWorld* world = frame->Graph()->DrawingWorld();
+    int n = 0;
+    for (int poll = 0; poll < 4; ++poll) {
+        for (int k = 0; k < 150; ++k, ++n) {
+            frame->AppendPoint(a, n * 0.05, 2 * std::sin(n * 0.07));
+            frame->AppendPoint(b, n * 0.05, std::cos(n * 0.3));
+        }
+        frame->Graph()->Poll()->Execute();
+        // The first points lay the axes out anew; later polls draw on top.
+        if (poll > 1)
+            EXPECT_FALSE(world->Stale()) << "poll " << poll << " redrew the whole world";
+        frame->Graph()->repaint();
+    }
+    const QImage onTop = world->Image().copy();
+    world->Invalidate();
+    world->RenderNow();
+    EXPECT_EQ(onTop, world->Image());
+}
