@@ -4,6 +4,7 @@
 #include "RtIniStyles.h"
 #include "RtPixelDecimation.h"
 #include "RtRasterLine.h"
+#include "RtSymbolStamp.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCalculatedSeries.h"
@@ -19,6 +20,7 @@ namespace qlx {
 
 namespace {
 bool g_decimation = true;
+bool g_symbolStamps = true;
 bool g_firstSeriesDestroyed = true;
 
 TRtLiveVector* AsLive(TRtCustomRealVector* v)
@@ -35,6 +37,11 @@ void TRtSeries::SetDecimation(bool on)
 bool TRtSeries::Decimation()
 {
     return g_decimation;
+}
+
+void TRtSeries::SetSymbolStamps(bool on)
+{
+    g_symbolStamps = on;
 }
 
 // ---------------------------------------------------------------- integral area
@@ -956,6 +963,9 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
     QPen pen(ToQColor(m_pointStyle->Color()));
     pen.setWidth(m_pointStyle->Width());
     canvas.setPen(pen);
+    const bool plain = !canvas.hasClipping() && canvas.transform().isIdentity()
+        && !canvas.testRenderHint(QPainter::Antialiasing) && canvas.opacity() == 1.0
+        && canvas.compositionMode() == QPainter::CompositionMode_SourceOver;
     ClipToVisibleData(canvas);
     const QRect rect = graph->DataRect;
     const TRtPixelMap mapX(XAxis()->Scale());
@@ -988,6 +998,12 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
         dedup.Reset(rect.top(), rect.height());
         const int size = m_pointStyle->Size();
         const TRtPointSymbol symbol = m_pointStyle->Style();
+        auto* image = dynamic_cast<QImage*>(canvas.device());
+        TRtSymbolStamp stamp;
+        const bool stamped = g_symbolStamps && plain && image && RtCanRasterize(*image)
+            && stamp.Prepare(canvas.pen(), canvas.brush(), size, symbol);
+        bool clipped = false;
+        const QRect clip = stamped ? VisibleClip(canvas, clipped) & image->rect() : QRect();
         for (int i = first; i <= last; ++i) {
             const double x = XValue(i), y = YValue(i);
             if (std::isnan(x) || std::isnan(y))
@@ -995,7 +1011,10 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
             const int px = mapX(x), py = mapY(y);
             if (!rect.contains(px, py) || !dedup.Take(px, py))
                 continue;
-            DrawPointSymbol(canvas, px, py, size, symbol);
+            if (stamped)
+                stamp.Put(*image, px, py, clip);
+            else
+                DrawPointSymbol(canvas, px, py, size, symbol);
         }
     }
     canvas.restore();

@@ -163,6 +163,9 @@ public:
     // Decimation is switched off to prove it changes no pixel.
     static void SetDecimation(bool on);
     static bool Decimation();
+    // Symbols of one colour written straight into the image; switched off to
+    // prove they change no pixel.
+    static void SetSymbolStamps(bool on);
 
     // IRtStyleOwner
     IRtUndoRecorder* StyleUndoRecorder() const override { return m_undoStack.data(); }

@@ -202,6 +202,39 @@ TEST_F(GraphFixture, DecimatedWorldEqualsTheWorldOfEveryPoint)
     EXPECT_EQ(full, reduced);
 }
 
+// Every symbol kind, size and pen width, on a zoomed window (the symbols are
+// clipped at its edges) and two series crossing: symbols written straight into
+// the image give the picture the painter gives.
+TEST_F(GraphFixture, StampedSymbolsEqualPaintedSymbols)
+{
+    std::vector<double> xs, ys, zs;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 3000; ++i) {
+        xs.push_back(i * 10.0 / 3000);
+        ys.push_back(5 + 4 * std::sin(i / 200.0) + (rng() % 1000) / 500.0);
+        zs.push_back(9.5 - (rng() % 1000) / 100.0);
+    }
+    TRtDataSeries* a = AddSeries(xs, ys);
+    TRtDataSeries* b = AddSeries(xs, zs);
+    b->PointStyle()->SetColor(0x00A000);
+    x->SetZoomRange(2, 6);
+    for (int symbol = TRtPointStyle::SyPoint; symbol <= TRtPointStyle::SyNablaFilled; ++symbol)
+        for (const auto& [size, width] : {std::pair{1, 1}, std::pair{4, 1}, std::pair{3, 2}}) {
+            SCOPED_TRACE(testing::Message() << "symbol " << symbol << " size " << size << " width " << width);
+            for (TRtDataSeries* s : {a, b}) {
+                s->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(symbol));
+                s->PointStyle()->SetSize(size);
+                s->PointStyle()->SetWidth(width);
+            }
+            Settle();
+            TRtSeries::SetSymbolStamps(false);
+            const QImage painted = World();
+            TRtSeries::SetSymbolStamps(true);
+            const QImage stamped = World();
+            ASSERT_EQ(painted, stamped);
+        }
+}
+
 TEST(VisibleRange, BinarySearchOnNonDecreasingX)
 {
     TRtRealVector v;
