@@ -535,14 +535,13 @@ void TRtSeries::CalcPoints()
     VisibleIndexRange(first, last);
     const TRtPixelMap mapX(m_xAxis->Scale());
     const TRtPixelMap mapY(m_yAxis->Scale());
-    const TRtCustomRealVector* xv = m_xData.data();
-    const TRtCustomRealVector* yv = m_yData.data();
+    const TRtPointReader values(m_xData.data(), m_yData.data());
     int counted = 0;
     if (g_decimation && RasterLine()) {
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
         for (int i = first; i <= last; ++i) {
-            const double x = RtValueAt(xv, i);
-            const double y = RtValueAt(yv, i);
+            const double x = values.X(i);
+            const double y = values.Y(i);
             if (std::isnan(x) || std::isnan(y))
                 continue;
             decimator.Add(mapX(x), mapY(y), i);
@@ -550,8 +549,8 @@ void TRtSeries::CalcPoints()
         }
     } else {
         for (int i = first; i <= last; ++i) {
-            const double x = RtValueAt(xv, i);
-            const double y = RtValueAt(yv, i);
+            const double x = values.X(i);
+            const double y = values.Y(i);
             if (std::isnan(x) || std::isnan(y))
                 continue;
             m_pixelPoints.Add(QPoint(mapX(x), mapY(y)));
@@ -1004,8 +1003,9 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
             && stamp.Prepare(canvas.pen(), canvas.brush(), size, symbol);
         bool clipped = false;
         const QRect clip = stamped ? VisibleClip(canvas, clipped) & image->rect() : QRect();
+        const TRtPointReader values(XData(), YData());
         for (int i = first; i <= last; ++i) {
-            const double x = XValue(i), y = YValue(i);
+            const double x = values.X(i), y = values.Y(i);
             if (std::isnan(x) || std::isnan(y))
                 continue;
             const int px = mapX(x), py = mapY(y);

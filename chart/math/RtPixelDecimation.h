@@ -5,7 +5,9 @@
 #include "TRtPlainVectors.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace qlx {
@@ -21,11 +23,20 @@ public:
         if (m_linear) {
             const double n = (x - m_start) / m_perPixel;
             if (n > -1e9 && n < 1e9) {
-                const int k = static_cast<int>(std::nearbyint(n));
+                const int k = static_cast<int>(RoundHalfEven(n));
                 return m_origin + (m_reversed ? m_length - k : k);
             }
         }
         return m_scale->ValueToPixel(x);
+    }
+
+    // std::nearbyint for |n| < 2^51 under the default rounding mode, without the
+    // library call: adding 1.5 * 2^52 leaves no fraction bits, so the sum is
+    // rounded to a whole number the way the FPU rounds (halves to even).
+    static double RoundHalfEven(double n)
+    {
+        constexpr double kShift = 6755399441055744.0;
+        return (n + kShift) - kShift;
     }
 
 private:
@@ -44,6 +55,27 @@ inline double RtValueAt(const TRtCustomRealVector* v, int i)
 {
     return (v && i < v->Count()) ? v->StoredValue(i) : static_cast<double>(i);
 }
+
+// RtValueAt of an x and a y vector for drawing loops: the counts are read once.
+class TRtPointReader {
+public:
+    TRtPointReader(const TRtCustomRealVector* x, const TRtCustomRealVector* y) : m_x(x), m_y(y)
+    {
+        m_plain = std::numeric_limits<int>::max();
+        if (x)
+            m_plain = std::min(m_plain, x->Count());
+        if (y)
+            m_plain = std::min(m_plain, y->Count());
+    }
+    double X(int i) const { return (m_x && i < m_plain) ? m_x->StoredValue(i) : RtValueAt(m_x, i); }
+    double Y(int i) const { return (m_y && i < m_plain) ? m_y->StoredValue(i) : RtValueAt(m_y, i); }
+
+private:
+    const TRtCustomRealVector* m_x;
+    const TRtCustomRealVector* m_y;
+    // Every index below it lies inside both vectors.
+    int m_plain;
+};
 
 // Whether the values first..last never decrease (NaN breaks the order).
 bool RtIsNonDecreasing(const TRtCustomRealVector& v, int first, int last);

@@ -235,6 +235,16 @@ TEST_F(GraphFixture, StampedSymbolsEqualPaintedSymbols)
         }
 }
 
+TEST(PixelMap, RoundingMatchesNearbyint)
+{
+    std::mt19937 rng(11);
+    std::vector<double> values{0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 0.49999999999999994, -0.2, 1e9 - 0.5, -1e9 + 0.5};
+    for (int i = 0; i < 10000; ++i)
+        values.push_back((static_cast<double>(rng()) - 2147483648.0) / 1024.0);
+    for (double v : values)
+        ASSERT_EQ(TRtPixelMap::RoundHalfEven(v), std::nearbyint(v)) << v;
+}
+
 TEST(VisibleRange, BinarySearchOnNonDecreasingX)
 {
     TRtRealVector v;
