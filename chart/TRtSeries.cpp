@@ -537,7 +537,38 @@ void TRtSeries::CalcPoints()
     const TRtPixelMap mapY(m_yAxis->Scale());
     const TRtPointReader values(m_xData.data(), m_yData.data());
     int counted = 0;
-    if (g_decimation && RasterLine()) {
+    m_symbolPlaces.Valid = false;
+    m_symbolPlaces.Points.clear();
+    const bool places = m_graph && CollectsSymbols() && g_decimation;
+    if (places) {
+        // The symbols' rule: inside the data rectangle, a pixel once per run.
+        const QRect rect = m_graph->DataRect;
+        TRtSymbolDedup dedup;
+        dedup.Reset(rect.top(), rect.height());
+        const bool decimate = RasterLine();
+        TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
+        for (int i = first; i <= last; ++i) {
+            const double x = values.X(i);
+            const double y = values.Y(i);
+            if (std::isnan(x) || std::isnan(y))
+                continue;
+            const int px = mapX(x), py = mapY(y);
+            if (decimate) {
+                decimator.Add(px, py, i);
+            } else {
+                m_pixelPoints.Add(QPoint(px, py));
+                m_pointIndexes.Add(i);
+            }
+            if (rect.contains(px, py) && dedup.Take(px, py))
+                m_symbolPlaces.Points.emplace_back(px, py);
+        }
+        m_symbolPlaces.Valid = true;
+        m_symbolPlaces.Rect = rect;
+        m_symbolPlaces.First = first;
+        m_symbolPlaces.Last = last;
+        m_placesMapX = std::make_unique<TRtPixelMap>(mapX);
+        m_placesMapY = std::make_unique<TRtPixelMap>(mapY);
+    } else if (g_decimation && RasterLine()) {
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
         for (int i = first; i <= last; ++i) {
             const double x = values.X(i);
@@ -563,6 +594,14 @@ void TRtSeries::CalcPoints()
     (void)counted;
     m_lastDrawnIndex = m_pointCount - 1;
     m_changed = false;
+}
+
+bool TRtSeries::SymbolPlacesHold(const TRtPixelMap& mapX, const TRtPixelMap& mapY, const QRect& rect, int first,
+                                 int last) const
+{
+    return m_symbolPlaces.Valid && !m_changed && m_placesMapX && m_placesMapY && m_placesMapX->SameLinear(mapX)
+        && m_placesMapY->SameLinear(mapY) && m_symbolPlaces.Rect == rect && m_symbolPlaces.First == first
+        && m_symbolPlaces.Last == last;
 }
 
 bool TRtSeries::CountsForXRange(int i) const
@@ -689,6 +728,7 @@ bool TRtSeries::DrawAppended(QPainter& canvas)
         || !m_graph || m_graph->UpdateCount() != 0)
         return false;
     const int from = m_lastDrawnIndex;
+    m_symbolPlaces.Valid = false;
     RefreshCount();
     UpdateMonotonic();
     if (!m_xMonotonic || m_pointCount - 1 < from)
@@ -811,8 +851,10 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
 {
     if (!m_graph || !m_xAxis || !m_yAxis)
         return;
-    if (m_changed)
+    if (m_changed) {
+        m_symbolPlaces.Valid = false;
         CalcPoints();
+    }
     if (m_graph->UpdateCount() != 0 || !(m_lineStyle->Visible() || m_areaStyle->Visible()) || m_pixelPoints.Count() < 2)
         return;
     canvas.save();
@@ -1003,21 +1045,35 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
             && stamp.Prepare(canvas.pen(), canvas.brush(), size, symbol);
         bool clipped = false;
         const QRect clip = stamped ? VisibleClip(canvas, clipped) & image->rect() : QRect();
-        const TRtPointReader values(XData(), YData());
-        for (int i = first; i <= last; ++i) {
-            const double x = values.X(i), y = values.Y(i);
-            if (std::isnan(x) || std::isnan(y))
-                continue;
-            const int px = mapX(x), py = mapY(y);
-            if (!rect.contains(px, py) || !dedup.Take(px, py))
-                continue;
-            if (stamped)
-                stamp.Put(*image, px, py, clip);
-            else
-                DrawPointSymbol(canvas, px, py, size, symbol);
+        if (firstIndex == 0 && SymbolPlacesHold(mapX, mapY, rect, first, last)) {
+            for (const QPoint& p : m_symbolPlaces.Points) {
+                if (stamped)
+                    stamp.Put(*image, p.x(), p.y(), clip);
+                else
+                    DrawPointSymbol(canvas, p.x(), p.y(), size, symbol);
+            }
+        } else {
+            const TRtPointReader values(XData(), YData());
+            for (int i = first; i <= last; ++i) {
+                const double x = values.X(i), y = values.Y(i);
+                if (std::isnan(x) || std::isnan(y))
+                    continue;
+                const int px = mapX(x), py = mapY(y);
+                if (!rect.contains(px, py) || !dedup.Take(px, py))
+                    continue;
+                if (stamped)
+                    stamp.Put(*image, px, py, clip);
+                else
+                    DrawPointSymbol(canvas, px, py, size, symbol);
+            }
         }
     }
     canvas.restore();
+}
+
+bool TRtDataSeries::CollectsSymbols() const
+{
+    return m_pointStyle->Visible() && !OnGetSymbolStyle;
 }
 
 void TRtDataSeries::Draw(QPainter& canvas)

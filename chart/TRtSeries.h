@@ -6,6 +6,7 @@
 #include "TRtIniList.h"
 #include "TRtPlainVectors.h"
 #include "TRtStyles.h"
+#include "RtPixelDecimation.h"
 
 #include <QList>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -237,6 +239,24 @@ private:
     // X never decreases over the counted points (checked on the appended part).
     bool m_xMonotonic = true;
     int m_monotonicChecked = 0;
+
+protected:
+    // The symbol places of a whole redraw, found while CalcPoints maps the
+    // points, so the symbols need not map them again. Valid for the maps, data
+    // rectangle and index range they were found with, until the data change.
+    virtual bool CollectsSymbols() const { return false; }
+    struct TRtSymbolPlaces {
+        bool Valid = false;
+        QRect Rect;
+        int First = 0, Last = -1;
+        std::vector<QPoint> Points;
+    };
+    TRtSymbolPlaces m_symbolPlaces;
+    // Whether the places hold for these maps, rectangle and range.
+    bool SymbolPlacesHold(const TRtPixelMap& mapX, const TRtPixelMap& mapY, const QRect& rect, int first, int last) const;
+
+private:
+    std::unique_ptr<TRtPixelMap> m_placesMapX, m_placesMapY;
 };
 
 class TRtNotCalculatedSeries : public TRtSeries {
@@ -270,6 +290,7 @@ public:
     int HitTest(int x, int y, int tolerance) const override;
 
 protected:
+    bool CollectsSymbols() const override;
     void DrawSymbols(QPainter& canvas, int firstIndex);
     bool DrawAppended(QPainter& canvas) override;
 

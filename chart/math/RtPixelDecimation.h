@@ -33,6 +33,12 @@ public:
     // std::nearbyint for |n| < 2^51 under the default rounding mode, without the
     // library call: adding 1.5 * 2^52 leaves no fraction bits, so the sum is
     // rounded to a whole number the way the FPU rounds (halves to even).
+    // Both map every value to the same pixel without asking an axis.
+    bool SameLinear(const TRtPixelMap& o) const
+    {
+        return m_linear && o.m_linear && m_reversed == o.m_reversed && m_start == o.m_start
+            && m_perPixel == o.m_perPixel && m_origin == o.m_origin && m_length == o.m_length;
+    }
     static double RoundHalfEven(double n)
     {
         constexpr double kShift = 6755399441055744.0;

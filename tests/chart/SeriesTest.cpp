@@ -194,9 +194,12 @@ TEST_F(GraphFixture, DecimatedWorldEqualsTheWorldOfEveryPoint)
     s->PointStyle()->SetSize(1);
     x->SetZoomRange(2, 6);
     Settle();
+    // Each picture maps the points anew.
     TRtSeries::SetDecimation(false);
+    graph->InvalidateSeries();
     const QImage full = World();
     TRtSeries::SetDecimation(true);
+    graph->InvalidateSeries();
     const QImage reduced = World();
     EXPECT_LT(s->DrawnCount(), 5000);
     EXPECT_EQ(full, reduced);
@@ -228,6 +231,7 @@ TEST_F(GraphFixture, StampedSymbolsEqualPaintedSymbols)
             }
             Settle();
             TRtSeries::SetSymbolStamps(false);
+            graph->InvalidateSeries();
             const QImage painted = World();
             TRtSeries::SetSymbolStamps(true);
             const QImage stamped = World();

@@ -194,7 +194,7 @@ TEST_F(FrameFixture, LivePointsAreDrawnOnTopAsAFullRedrawWould)
         frame->Graph()->repaint();
     }
     const QImage onTop = world->Image().copy();
-    world->Invalidate();
+    frame->Graph()->InvalidateSeries();
     world->RenderNow();
     EXPECT_EQ(onTop, world->Image());
 }
