@@ -79,6 +79,18 @@ void BM_FullRepaint800x600(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaint800x600)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same after every point is mapped anew, as after the axes change.
+void BM_FullRecompute800x600(benchmark::State& state)
+{
+    auto frame = MakeFrame(int(state.range(0)));
+    for (auto _ : state) {
+        frame->Graph()->InvalidateSeries();
+        benchmark::DoNotOptimize(frame->grab());
+    }
+    state.counters["budget_ms"] = 40;
+}
+BENCHMARK(BM_FullRecompute800x600)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_PollIncrementalRedraw(benchmark::State& state)
 {
     auto frame = MakeFrame(60000);
