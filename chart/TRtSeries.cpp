@@ -546,6 +546,7 @@ void TRtSeries::CalcPoints()
         TRtSymbolDedup dedup;
         dedup.Reset(rect.top(), rect.height());
         const bool decimate = RasterLine();
+        const int left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
         for (int i = first; i <= last; ++i) {
             const double x = values.X(i);
@@ -559,7 +560,7 @@ void TRtSeries::CalcPoints()
                 m_pixelPoints.Add(QPoint(px, py));
                 m_pointIndexes.Add(i);
             }
-            if (rect.contains(px, py) && dedup.Take(px, py))
+            if (px >= left && px <= right && py >= top && py <= bottom && dedup.Take(px, py))
                 m_symbolPlaces.Points.emplace_back(px, py);
         }
         m_symbolPlaces.Valid = true;

@@ -11,6 +11,7 @@ TRtPixelMap::TRtPixelMap(const TRtAxisScale& scale) : m_scale(&scale)
     m_reversed = scale.Reversed();
     m_start = scale.Start;
     m_perPixel = scale.ValuePerPixel;
+    m_inverse = 1.0 / scale.ValuePerPixel;
     m_origin = scale.Origin();
     m_length = scale.PixelLength;
 }

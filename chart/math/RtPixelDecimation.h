@@ -21,7 +21,18 @@ public:
     int operator()(double x) const
     {
         if (m_linear) {
-            const double n = (x - m_start) / m_perPixel;
+            const double a = x - m_start;
+            // The product lies within 4e-7 of the quotient below 1e9 pixels:
+            // away from a half it rounds to the same pixel, without dividing.
+            const double q = a * m_inverse;
+            if (q > -9e8 && q < 9e8) {
+                const double r = RoundHalfEven(q);
+                if (std::abs(std::abs(q - r) - 0.5) > 1e-5) {
+                    const int k = static_cast<int>(r);
+                    return m_origin + (m_reversed ? m_length - k : k);
+                }
+            }
+            const double n = a / m_perPixel;
             if (n > -1e9 && n < 1e9) {
                 const int k = static_cast<int>(RoundHalfEven(n));
                 return m_origin + (m_reversed ? m_length - k : k);
@@ -51,6 +62,7 @@ private:
     bool m_reversed = false;
     double m_start = 0;
     double m_perPixel = 1;
+    double m_inverse = 1;
     int m_origin = 0;
     int m_length = 0;
 };

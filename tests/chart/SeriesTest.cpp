@@ -249,6 +249,29 @@ TEST(PixelMap, RoundingMatchesNearbyint)
         ASSERT_EQ(TRtPixelMap::RoundHalfEven(v), std::nearbyint(v)) << v;
 }
 
+// The drawing loops' mapping gives the axis' pixel for every value, halves
+// and near-halves included, on awkward steps and both directions.
+TEST(PixelMap, MapsAsTheAxisScaleDoes)
+{
+    std::mt19937 rng(13);
+    for (double perPixel : {0.1, 1.0 / 3, 0.00125, 7.3e-5, 123.456}) {
+        TRtAxisScale scale;
+        scale.Start = -17.3;
+        scale.ValuePerPixel = perPixel;
+        scale.PixelLength = 600;
+        for (bool vertical : {false, true}) {
+            scale.Vertical = vertical;
+            const TRtPixelMap map(scale);
+            for (int i = 0; i < 20000; ++i) {
+                const double k = static_cast<double>(static_cast<int>(rng() % 4000)) - 2000;
+                const double offset = i % 3 == 0 ? 0.5 : (i % 3 == 1 ? 0.5 + (int(rng() % 21) - 10) * 1e-9 : (rng() % 1000) / 1000.0);
+                const double x = scale.Start + (k + offset) * perPixel;
+                ASSERT_EQ(map(x), scale.ValueToPixel(x)) << perPixel << " " << x;
+            }
+        }
+    }
+}
+
 TEST(VisibleRange, BinarySearchOnNonDecreasingX)
 {
     TRtRealVector v;
