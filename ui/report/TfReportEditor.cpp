@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -622,7 +624,7 @@ void TfReportEditor::FindAgain()
 
 // ---- pictures, objects, drops ----------------------------------------------------------
 
-void TfReportEditor::InsertImage(const QImage& image, const QByteArray& originalBytes)
+void TfReportEditor::InsertImage(const QImage& image, const QByteArray& originalBytes, int maxWidth)
 {
     if (image.isNull())
         return;
@@ -634,9 +636,27 @@ void TfReportEditor::InsertImage(const QImage& image, const QByteArray& original
         m_editor->document()->addResource(QTextDocument::ImageResource, name, image);
     QTextImageFormat f;
     f.setName(name.toString());
-    f.setWidth(image.width());
-    f.setHeight(image.height());
+    qreal width = image.width();
+    qreal height = image.height();
+    if (maxWidth > 0 && width > maxWidth) {
+        height = height * maxWidth / width;
+        width = maxWidth;
+    }
+    f.setWidth(width);
+    f.setHeight(height);
     m_editor->textCursor().insertImage(f);
+}
+
+int TfReportEditor::textAreaWidth() const
+{
+    const QTextFrameFormat root = m_editor->document()->rootFrame()->frameFormat();
+    const qreal frame = root.leftMargin() + root.rightMargin() + 2 * (root.padding() + root.border());
+    // The outline with its pictures is longer than the window: leave room for the
+    // scroll bar that it brings.
+    const QScrollBar* bar = m_editor->verticalScrollBar();
+    const int barWidth = bar->isVisible() ? 0 : m_editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    // A little room for the caret after the picture, so that it does not wrap alone.
+    return int(m_editor->viewport()->width() - barWidth - frame) - 2;
 }
 
 void TfReportEditor::InsertPicture(const QString& path)
@@ -745,8 +765,11 @@ void TfReportEditor::BuildReport()
     line(t.UReport_ResultPIC);
     line(QString());
     m_editor->setTextCursor(c);
+    // Layout pictures are as big as the window; they are shown within the text width.
+    UpdateTextRect();
+    const int fit = textAreaWidth();
     for (const QImage& picture : m_pictures)
-        InsertImage(picture);
+        InsertImage(picture, {}, fit > 50 ? fit : 0);
     c.movePosition(QTextCursor::End);
     line(QString());
     withGap(t.UReport_Result);

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,6 +107,68 @@ TEST(ReportEditor, GenerateReportPicturesEachLayoutSheetAndAsksTheSecondTime)
     ASSERT_EQ(sink.shown.size(), 1);
     EXPECT_EQ(sink.shown[0].text, QStringLiteral("需要重新生成实验报告吗？"));
     EXPECT_TRUE(doc.toPlainText().endsWith(QStringLiteral("my notes")));
+}
+
+// The report sheet sits hidden before the hidden help sheet, as in the experiment
+// window; once generated its header must be drawn inside the bar, after the layouts.
+TEST(ReportEditor, GeneratedReportTabHeaderIsShownAfterTheLayoutTabs)
+{
+    TRecordingMessageSink sink(false);
+    QTabWidget pages;
+    pages.setTabsClosable(true);
+    pages.resize(600, 300);
+    pages.addTab(new QLabel(QStringLiteral("sheet")), QStringLiteral("活页夹0"));
+    auto* reportSheet = new QWidget;
+    auto* help = new QWidget;
+    pages.addTab(reportSheet, QStringLiteral("实验报告"));
+    pages.addTab(help, QStringLiteral("实验指导"));
+    pages.setTabVisible(1, false);
+    pages.setTabVisible(2, false);
+    auto* editor = new TfReportEditor(reportSheet);
+    (new QVBoxLayout(reportSheet))->addWidget(editor);
+    pages.show();
+    bool generated = false;
+
+    ASSERT_TRUE(GenerateReport(pages, help, reportSheet, *editor, generated));
+    QApplication::processEvents();
+    const int at = pages.indexOf(reportSheet);
+    EXPECT_EQ(pages.tabBar()->currentIndex(), at);
+    const QRect header = pages.tabBar()->tabRect(at);
+    EXPECT_FALSE(header.isEmpty());
+    EXPECT_GE(header.left(), pages.tabBar()->tabRect(0).right());
+    EXPECT_TRUE(pages.tabBar()->rect().contains(header));
+}
+
+// A layout picture wider than the editor is shown within the text width, its
+// proportions kept; the stored picture stays whole.
+TEST(ReportEditor, ReportPicturesWiderThanTheTextAreShownScaledToIt)
+{
+    TfReportEditor editor(nullptr);
+    editor.resize(500, 400);
+    editor.show();
+    QApplication::processEvents();
+    QImage wide(1200, 600, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QImage narrow(100, 50, QImage::Format_RGB32);
+    narrow.fill(Qt::red);
+    editor.SetPictures({wide, narrow});
+    editor.BuildReport();
+
+    QTextDocument& doc = *editor.Editor()->document();
+    std::vector<QTextImageFormat> shown;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                shown.push_back(it.fragment().charFormat().toImageFormat());
+    ASSERT_EQ(shown.size(), 2u);
+    const int viewport = editor.Editor()->viewport()->width();
+    EXPECT_LT(shown[0].width(), viewport - 12);
+    EXPECT_GT(shown[0].width(), viewport / 2);
+    EXPECT_NEAR(shown[0].height(), shown[0].width() / 2, 1);
+    const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(shown[0].name())).value<QImage>();
+    EXPECT_EQ(kept.width(), 1200);
+    EXPECT_EQ(shown[1].width(), 100);
+    EXPECT_EQ(shown[1].height(), 50);
 }
 
 // The package's report file round-trips; a failure reaches the caller; after a load,
