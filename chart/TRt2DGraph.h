@@ -59,6 +59,8 @@ private:
     QImage m_scratch;
     bool m_stale = true;
     QList<QPair<const QObject*, TOutlinePainter>> m_outlines;
+    // A left press seen here that no double-click has taken over yet.
+    bool m_clicked = false;
 };
 
 // The 200 ms series poll: a main-thread timer of the graph. Each tick brings
@@ -216,6 +218,12 @@ public:
     void HandleMouseMove(QMouseEvent* event);
     void HandleMouseRelease(QMouseEvent* event);
     bool Zooming() const { return m_zooming; }
+
+signals:
+    // A click or double-click anywhere on the graph's area (the drawing world
+    // covers it); the sender is the graph.
+    void OnClick();
+    void OnDblClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "TRtLegend.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace qlx;
 
@@ -84,6 +85,25 @@ TEST_F(GraphFixture, DraggingARubberBandZoomsToThePixelsUnderIt)
     graph->RestoreZoom();
     EXPECT_EQ(x->Start(), 0);
     EXPECT_EQ(x->Stop(), 10);
+}
+
+TEST_F(GraphFixture, ClicksOnTheDrawingWorldAreTheGraphsClicks)
+{
+    QSignalSpy clicks(graph, &TRt2DGraph::OnClick);
+    QSignalSpy doubles(graph, &TRt2DGraph::OnDblClick);
+    QWidget* world = graph->DrawingWorld();
+    const QPoint p = graph->DataRect.center();
+
+    QTest::mouseClick(world, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(clicks.count(), 1);
+    // The right button clicks nothing; a double-click is one click and one
+    // double-click, not two clicks.
+    QTest::mouseClick(world, Qt::RightButton, Qt::NoModifier, p);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseDClick(world, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(world, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(GraphFixture, ZoomOptimizeZoomsToTheDataInsideAndKeepsEdgesOnTheDataRectangle)
