@@ -204,6 +204,8 @@ public:
     static void ComputeScrollExtent(TRtAxis* axis, const QList<TRtAxis*>& others);
     static int ScrollPageSize(const TRtAxis* axis, double a, double b);
     static int ScrollPosition(const TRtAxis* axis, double x);
+    // Sets a log axis to a scrolled range kept inside its scroll extent.
+    void ClampLogScroll(TRtAxis* axis, int code, int direction, double start, double stop);
 
     // Drawing-world painting steps.
     void DrawGrids(QPainter& canvas);
@@ -239,6 +241,8 @@ private:
     void SetBoundsFollowUp();
     void UpdateZoomOutline();
     void OnScrollAction(QScrollBar* bar, int action);
+    // The other axes follow a scroll of `axis` by the pixels it moved.
+    void FollowScroll(TRtAxis* axis, int moved, int code, int direction);
 
     QPointer<IRtUndoRecorder> m_undoStack;
     QPointer<QObject> m_owner;
