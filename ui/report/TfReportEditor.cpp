@@ -41,8 +41,6 @@ const char* const kTagProperty = "Tag";
 const QString kRtfFilter = QStringLiteral("Rich Text Files (*.RTF *.rtf)");
 const QString kPictureFilter = QStringLiteral(
     "All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)");
-// Asked before a modified report is replaced.
-const QString kReplaceModified = QStringLiteral("当前文档已修改，是否放弃修改？");
 
 QIcon colourSwatch(const QColor& colour, const QColor& frame)
 {
@@ -472,7 +470,7 @@ void TfReportEditor::UpdateTextRect()
 
 bool TfReportEditor::confirmReplace()
 {
-    return !m_editor->document()->isModified() || AskConfirm(kReplaceModified);
+    return !m_editor->document()->isModified() || AskConfirm(LangTexts().UReport_ReplaceModified);
 }
 
 bool TfReportEditor::loadFile(const QString& path, QString* error)

@@ -20,6 +20,7 @@
 #include "TReportTextEdit.h"
 #include "TScriptedSeams.h"
 #include "TfReportEditor.h"
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportGeneration.h"
 #include "uReportServices.h"
@@ -157,7 +158,8 @@ TEST(ReportEditor, ReplacingAModifiedReportAsksFirst)
         editor.NewClicked();
         editor.OpenClicked();
         editor.FilesDropped({path});
-        EXPECT_EQ(no.shown.size(), 3);
+        ASSERT_EQ(no.shown.size(), 3);
+        EXPECT_EQ(no.shown[0].text, LangTexts().UReport_ReplaceModified);
         EXPECT_TRUE(seams.asked.isEmpty()) << "no file chooser after No";
         EXPECT_EQ(editor.Editor()->toPlainText(), QStringLiteral("unsaved work"));
     }
@@ -325,7 +327,8 @@ TEST(ReportEditor, LinksOpenOnlyWhatIsSafe)
     EXPECT_EQ(OpenReportLink(QUrl::fromLocalFile(program)), TLinkOutcome::Refused);
     EXPECT_EQ(OpenReportLink(QUrl::fromLocalFile(document)), TLinkOutcome::Declined);
     EXPECT_EQ(OpenReportLink(QUrl(QStringLiteral("smb://host/x"))), TLinkOutcome::Declined);
-    EXPECT_EQ(no.shown.size(), 2);
+    ASSERT_EQ(no.shown.size(), 2);
+    EXPECT_EQ(no.shown[1].text, LangTexts().UReport_OpenLink + QStringLiteral("\nsmb://host/x"));
     EXPECT_EQ(opener.opened.size(), 2);
 }
 
