@@ -3,6 +3,9 @@
 // frame (budget 40 ms, 25 Hz), one poll's incremental redraw (budget 5 ms) and a
 // pan drag (budget 40 ms a move).
 
+#include "PanDragBench.h"
+#include "QtBenchApp.h"
+
 #include "TFrame2DChart.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
@@ -114,16 +117,7 @@ BENCHMARK(BM_PollIncrementalRedraw)->Unit(benchmark::kMillisecond);
 void BM_PanDragMove(benchmark::State& state)
 {
     auto frame = MakeFrame(60000);
-    frame->SetMode(TFrame2DChart::tmPan);
-    int step = 0;
-    frame->GraphMouseDown({400, 300}, Qt::LeftButton);
-    for (auto _ : state) {
-        step = (step + 1) % 50;
-        frame->GraphMouseMove({400 + step * 4, 300 + step}, true);
-        frame->Graph()->repaint();
-    }
-    frame->GraphMouseUp({400, 300});
-    state.counters["budget_ms"] = 40;
+    RunPanDrag(state, *frame);
 }
 BENCHMARK(BM_PanDragMove)->Unit(benchmark::kMillisecond);
 
@@ -131,14 +125,9 @@ BENCHMARK(BM_PanDragMove)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QtBenchApp app(argc, argv);
     TGlobalsScope globals;
     QTemporaryDir data;
     Globals().DataDir = data.path() + QLatin1Char('/');
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return app.Run();
 }

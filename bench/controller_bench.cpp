@@ -3,6 +3,9 @@
 // visible rows) and a pan drag with three fitted curves resampled after each move
 // (budget 40 ms a move).
 
+#include "PanDragBench.h"
+#include "QtBenchApp.h"
+
 #include "TFrame2DChart.h"
 #include "TFrm2DChartController.h"
 #include "TLineInfo.h"
@@ -76,16 +79,7 @@ void BM_PanWithThreeFits(benchmark::State& state)
         s.ctrl->SelectSlot(s.slot);
         s.ctrl->FitByKind(kind, -1);
     }
-    s.frame->SetMode(TFrame2DChart::tmPan);
-    int step = 0;
-    s.frame->GraphMouseDown({400, 300}, Qt::LeftButton);
-    for (auto _ : state) {
-        step = (step + 1) % 50;
-        s.frame->GraphMouseMove({400 + step * 4, 300 + step}, true);
-        s.frame->Graph()->repaint();
-    }
-    s.frame->GraphMouseUp({400, 300});
-    state.counters["budget_ms"] = 40;
+    RunPanDrag(state, *s.frame);
 }
 BENCHMARK(BM_PanWithThreeFits)->Unit(benchmark::kMillisecond);
 
@@ -93,14 +87,9 @@ BENCHMARK(BM_PanWithThreeFits)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QtBenchApp app(argc, argv);
     TGlobalsScope globals;
     QTemporaryDir data;
     Globals().DataDir = data.path() + QLatin1Char('/');
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return app.Run();
 }

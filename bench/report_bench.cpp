@@ -5,6 +5,8 @@
 // are drawn like sheets (grid, curves, text: what a layout snapshot holds) and, as
 // the worst case, like camera photographs (noise that PNG cannot shrink).
 
+#include "QtBenchApp.h"
+
 #include "TReportTextEdit.h"
 #include "TfReportEditor.h"
 #include "uGlobal.h"
@@ -98,11 +100,5 @@ BENCHMARK(BM_ReportRead)->Arg(0)->Arg(1)->ArgName("photo")->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QtBenchApp(argc, argv).Run();
 }

@@ -7,6 +7,8 @@
 // QStandardItemModel holding the same rows as strings, which is how a QTableWidget
 // port keeps them.
 
+#include "QtBenchApp.h"
+
 #include "TColumnManager.h"
 #include "TFGridViewForm.h"
 #include "TWorkBook.h"
@@ -79,17 +81,24 @@ void BM_PeerStandardItemModelAppend60k(benchmark::State& state)
 }
 BENCHMARK(BM_PeerStandardItemModelAppend60k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The table shown at 900 x 600 holding the first rows of the run.
+TGridModel& ShowWithRows(TFGridViewForm& form, int rows)
+{
+    TGridModel& model = *form.Model();
+    model.SetColumns(Columns(), false);
+    model.Append(Rows(rows));
+    form.resize(900, 600);
+    form.show();
+    QApplication::processEvents();
+    return model;
+}
+
 // One 100 ms tick of 800 rows/s into a shown table that already holds 30,000 rows.
 void BM_GridLiveTick800RowsPerSecond(benchmark::State& state)
 {
     // The table window as the program shows it, repainted after every tick.
     TFGridViewForm form;
-    TGridModel& model = *form.Model();
-    model.SetColumns(Columns(), false);
-    model.Append(Rows(30000));
-    form.resize(900, 600);
-    form.show();
-    QApplication::processEvents();
+    TGridModel& model = ShowWithRows(form, 30000);
     std::vector<TMDRealArray> ticks;
     for (int t = 0; t < 240; ++t)
         ticks.push_back(Rows(80, 30000 + 80 * t));
@@ -111,12 +120,7 @@ BENCHMARK(BM_GridLiveTick800RowsPerSecond)->Unit(benchmark::kMicrosecond);
 void BM_GridLiveTickWithoutRepaint(benchmark::State& state)
 {
     TFGridViewForm form;
-    TGridModel& model = *form.Model();
-    model.SetColumns(Columns(), false);
-    model.Append(Rows(30000));
-    form.resize(900, 600);
-    form.show();
-    QApplication::processEvents();
+    ShowWithRows(form, 30000);
     int next = 30000;
     for (auto _ : state) {
         form.AppendData(Rows(80, next));
@@ -211,11 +215,5 @@ BENCHMARK(BM_GridEditRecalculatesFiveFormulas)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QtBenchApp(argc, argv).Run();
 }

@@ -54,11 +54,6 @@ void TRtApproxSplineLine::ComputeParameters()
     Interpolator().FindExtrema();
 }
 
-void TRtApproxSplineLine::WriteResults(TRtIniList& list, const QString& section)
-{
-    WriteExtremumResults(list, section);
-}
-
 // ---------------------------------------------------------------- on a secondary axis
 
 TRtApproxSplineSecondary::~TRtApproxSplineSecondary()
@@ -102,11 +97,6 @@ void TRtASplineDifferential::ComputeParameters()
     Interpolator().FindSlopeExtrema();
 }
 
-void TRtASplineDifferential::WriteResults(TRtIniList& list, const QString& section)
-{
-    WriteExtremumResults(list, section);
-}
-
 void TRtASplineIntegral::ComputeParameters()
 {
     SetupSpline();
@@ -114,15 +104,7 @@ void TRtASplineIntegral::ComputeParameters()
 
 void TRtASplineIntegral::ComputeCurve()
 {
-    const TRtRealArray xs = DisplayGrid();
-    TRtRealArray ys;
-    Interpolator().RunningIntegral(xs, ys);
-    SetCurve(xs, ys);
-}
-
-void TRtASplineIntegral::WriteResults(TRtIniList& list, const QString& section)
-{
-    WriteExtremumResults(list, section);
+    ComputeRunningIntegral();
 }
 
 } // namespace qlx

@@ -35,7 +35,6 @@ public:
     double FunctionValue(double x) override { return Interpolator().Value(x); }
     TRtRealPosArray GetPointListA() const override { return Interpolator().Minima; }
     TRtRealPosArray GetPointListB() const override { return Interpolator().Maxima; }
-    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
     void ComputeParameters() override;
@@ -66,7 +65,6 @@ public:
     double FunctionValue(double x) override { return Interpolator().Derivative(x); }
     TRtRealPosArray GetPointListA() const override { return Interpolator().SlopeMinima; }
     TRtRealPosArray GetPointListB() const override { return Interpolator().SlopeMaxima; }
-    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
     void ComputeParameters() override;
@@ -81,7 +79,6 @@ public:
     QString FormulaText() const override { return QStringLiteral("Integration"); }
     TRtRealPosArray GetPointListA() const override { return Interpolator().IntegralMinima; }
     TRtRealPosArray GetPointListB() const override { return Interpolator().IntegralMaxima; }
-    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
     void ComputeParameters() override;

@@ -65,95 +65,58 @@ void PaintComboFrame(QComboBox* combo, const std::function<void(QPainter&, const
 
 } // namespace
 
-// ---------------------------------------------------------------- symbol combo
+// ---------------------------------------------------------------- sample combos
+
+TRtSampleCombo::TRtSampleCombo(QWidget* parent, const char* linkedProperty, int count, SamplePainter painter)
+    : QComboBox(parent), m_links(new TRtPropertyLinks(this, linkedProperty)), m_painter(std::move(painter))
+{
+    for (int i = 0; i < count; ++i)
+        addItem(QStringLiteral("1"));
+    setItemDelegate(new TRtSampleDelegate(this, [this](QPainter& p, const QRect& r, int i) { m_painter(p, r, i, m_lineColor); }));
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { m_links->SetLinkedValue(index); });
+}
+
+int TRtSampleCombo::CurrentSample()
+{
+    if (currentIndex() < 0)
+        setCurrentIndex(0);
+    return currentIndex();
+}
+
+void TRtSampleCombo::SetCurrentSample(int index)
+{
+    if (index == currentIndex())
+        return;
+    setCurrentIndex(index);
+    update();
+}
+
+void TRtSampleCombo::SetLineColor(TRtColor color)
+{
+    m_lineColor = color;
+    update();
+}
+
+void TRtSampleCombo::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    m_links->Invalidate();
+    m_links->ResolveLinks();
+}
+
+void TRtSampleCombo::paintEvent(QPaintEvent*)
+{
+    PaintComboFrame(this, [this](QPainter& p, const QRect& r) { m_painter(p, r, currentIndex(), m_lineColor); });
+}
 
 TRtPointSymbolsCombo::TRtPointSymbolsCombo(QWidget* parent)
-    : QComboBox(parent), m_links(new TRtPropertyLinks(this, "PointSymbol"))
+    : TRtSampleCombo(parent, "PointSymbol", 16, DrawSymbolItem)
 {
-    for (int i = 0; i < 16; ++i)
-        addItem(QStringLiteral("1"));
-    setItemDelegate(new TRtSampleDelegate(this, [this](QPainter& p, const QRect& r, int i) { DrawSymbolItem(p, r, i, m_lineColor); }));
     const int h = fontMetrics().height() + 4;
     resize(h * 5 + 9, h * 3 + 7);
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { m_links->SetLinkedValue(index); });
 }
 
-int TRtPointSymbolsCombo::PointSymbol()
-{
-    if (currentIndex() < 0)
-        setCurrentIndex(0);
-    return currentIndex();
-}
-
-void TRtPointSymbolsCombo::SetPointSymbol(int symbol)
-{
-    if (symbol == currentIndex())
-        return;
-    setCurrentIndex(symbol);
-    update();
-}
-
-void TRtPointSymbolsCombo::SetLineColor(TRtColor color)
-{
-    m_lineColor = color;
-    update();
-}
-
-void TRtPointSymbolsCombo::showEvent(QShowEvent* event)
-{
-    QComboBox::showEvent(event);
-    m_links->Invalidate();
-    m_links->ResolveLinks();
-}
-
-void TRtPointSymbolsCombo::paintEvent(QPaintEvent*)
-{
-    PaintComboFrame(this, [this](QPainter& p, const QRect& r) { DrawSymbolItem(p, r, currentIndex(), m_lineColor); });
-}
-
-// ---------------------------------------------------------------- pen-style combo
-
-TRtLineStylesCombo::TRtLineStylesCombo(QWidget* parent)
-    : QComboBox(parent), m_links(new TRtPropertyLinks(this, "PenStyle"))
-{
-    for (int i = 0; i < 5; ++i)
-        addItem(QStringLiteral("1"));
-    setItemDelegate(new TRtSampleDelegate(this, [this](QPainter& p, const QRect& r, int i) { DrawPenItem(p, r, i, m_lineColor); }));
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { m_links->SetLinkedValue(index); });
-}
-
-int TRtLineStylesCombo::PenStyle()
-{
-    if (currentIndex() < 0)
-        setCurrentIndex(0);
-    return currentIndex();
-}
-
-void TRtLineStylesCombo::SetPenStyle(int style)
-{
-    if (style == currentIndex())
-        return;
-    setCurrentIndex(style);
-    update();
-}
-
-void TRtLineStylesCombo::SetLineColor(TRtColor color)
-{
-    m_lineColor = color;
-    update();
-}
-
-void TRtLineStylesCombo::showEvent(QShowEvent* event)
-{
-    QComboBox::showEvent(event);
-    m_links->Invalidate();
-    m_links->ResolveLinks();
-}
-
-void TRtLineStylesCombo::paintEvent(QPaintEvent*)
-{
-    PaintComboFrame(this, [this](QPainter& p, const QRect& r) { DrawPenItem(p, r, currentIndex(), m_lineColor); });
-}
+TRtLineStylesCombo::TRtLineStylesCombo(QWidget* parent) : TRtSampleCombo(parent, "PenStyle", 5, DrawPenItem) {}
 
 // ---------------------------------------------------------------- integer edits
 

@@ -12,53 +12,57 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace qlx {
 
 // Editing controls of the chart settings panels. Each keeps the properties its
 // PropertyLinks name in step with its own value and reads the first of them
 // when it is shown.
 
-class TRtPointSymbolsCombo : public QComboBox {
+// A combo of drawn samples (point symbols, pen styles) in the colour of the line
+// they are for; the current index is the linked value.
+class TRtSampleCombo : public QComboBox {
     Q_OBJECT
-    Q_PROPERTY(int PointSymbol READ PointSymbol WRITE SetPointSymbol)
     Q_PROPERTY(int LineColor READ LineColor WRITE SetLineColor)
 public:
-    explicit TRtPointSymbolsCombo(QWidget* parent = nullptr);
-    int PointSymbol();
-    void SetPointSymbol(int symbol);
+    using SamplePainter = std::function<void(QPainter&, const QRect&, int index, TRtColor color)>;
+
     TRtColor LineColor() const { return m_lineColor; }
     void SetLineColor(TRtColor color);
-    int LineWidth() const { return 1; }
     TRtPropertyLinks* PropertyLinks() const { return m_links; }
 
 protected:
+    TRtSampleCombo(QWidget* parent, const char* linkedProperty, int count, SamplePainter painter);
+    // The current sample, the first when none is chosen yet.
+    int CurrentSample();
+    void SetCurrentSample(int index);
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TRtColor m_lineColor = RtColor::Red;
     TRtPropertyLinks* m_links;
+    SamplePainter m_painter;
 };
 
-class TRtLineStylesCombo : public QComboBox {
+class TRtPointSymbolsCombo : public TRtSampleCombo {
+    Q_OBJECT
+    Q_PROPERTY(int PointSymbol READ PointSymbol WRITE SetPointSymbol)
+public:
+    explicit TRtPointSymbolsCombo(QWidget* parent = nullptr);
+    int PointSymbol() { return CurrentSample(); }
+    void SetPointSymbol(int symbol) { SetCurrentSample(symbol); }
+    int LineWidth() const { return 1; }
+};
+
+class TRtLineStylesCombo : public TRtSampleCombo {
     Q_OBJECT
     Q_PROPERTY(int PenStyle READ PenStyle WRITE SetPenStyle)
-    Q_PROPERTY(int LineColor READ LineColor WRITE SetLineColor)
 public:
     explicit TRtLineStylesCombo(QWidget* parent = nullptr);
-    int PenStyle();
-    void SetPenStyle(int style);
-    TRtColor LineColor() const { return m_lineColor; }
-    void SetLineColor(TRtColor color);
-    TRtPropertyLinks* PropertyLinks() const { return m_links; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TRtColor m_lineColor = RtColor::Red;
-    TRtPropertyLinks* m_links;
+    int PenStyle() { return CurrentSample(); }
+    void SetPenStyle(int style) { SetCurrentSample(style); }
 };
 
 class TRtIntegerEdit : public QLineEdit {

@@ -16,10 +16,18 @@ TRtInterpolatedFunction::TRtInterpolatedFunction(std::unique_ptr<TRtIntPolynom> 
 
 TRtInterpolatedFunction::~TRtInterpolatedFunction() = default;
 
-void TRtInterpolatedFunction::WriteExtremumResults(TRtIniList& list, const QString& section)
+void TRtInterpolatedFunction::WriteResults(TRtIniList& list, const QString& section)
 {
     TRtCalculatedSeries::WriteResults(list, section);
     WriteExtremumKeys(list, section, GetPointListA(), GetPointListB());
+}
+
+void TRtInterpolatedFunction::ComputeRunningIntegral()
+{
+    const TRtRealArray xs = DisplayGrid();
+    TRtRealArray ys;
+    Interpolator().RunningIntegral(xs, ys);
+    SetCurve(xs, ys);
 }
 
 // ---------------------------------------------------------------- Akima function
@@ -81,11 +89,6 @@ void TRtInterpolatedLine::ComputeParameters()
     Interpolator().FindExtrema();
 }
 
-void TRtInterpolatedLine::WriteResults(TRtIniList& list, const QString& section)
-{
-    WriteExtremumResults(list, section);
-}
-
 // ---------------------------------------------------------------- on a secondary axis
 
 TRtInterpolatedSecondary::~TRtInterpolatedSecondary()
@@ -140,11 +143,6 @@ void TRtDifferential::ComputeParameters()
     Interpolator().FindSlopeExtrema();
 }
 
-void TRtDifferential::WriteResults(TRtIniList& list, const QString& section)
-{
-    WriteExtremumResults(list, section);
-}
-
 void TRtIntegral::ComputeParameters()
 {
     SetupAkima();
@@ -152,15 +150,7 @@ void TRtIntegral::ComputeParameters()
 
 void TRtIntegral::ComputeCurve()
 {
-    const TRtRealArray xs = DisplayGrid();
-    TRtRealArray ys;
-    Interpolator().RunningIntegral(xs, ys);
-    SetCurve(xs, ys);
-}
-
-void TRtIntegral::WriteResults(TRtIniList& list, const QString& section)
-{
-    WriteExtremumResults(list, section);
+    ComputeRunningIntegral();
 }
 
 } // namespace qlx

@@ -20,10 +20,12 @@ public:
     TRtIntPolynom& Interpolator() const { return *m_interpolator; }
     virtual TRtRealPosArray GetPointListA() const { return {}; }
     virtual TRtRealPosArray GetPointListB() const { return {}; }
+    // The base keys, then the extremum keys of lists A and B.
+    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
-    // The extremum keys of lists A and B after the base keys.
-    void WriteExtremumResults(TRtIniList& list, const QString& section);
+    // The running integral of the interpolator from the display start, per pixel.
+    void ComputeRunningIntegral();
 
 private:
     std::unique_ptr<TRtIntPolynom> m_interpolator;
@@ -61,7 +63,6 @@ public:
     double FunctionValue(double x) override { return Interpolator().Value(x); }
     TRtRealPosArray GetPointListA() const override { return Interpolator().Minima; }
     TRtRealPosArray GetPointListB() const override { return Interpolator().Maxima; }
-    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
     void ComputeParameters() override;
@@ -92,7 +93,6 @@ public:
     double FunctionValue(double x) override { return Interpolator().Derivative(x); }
     TRtRealPosArray GetPointListA() const override { return Interpolator().SlopeMinima; }
     TRtRealPosArray GetPointListB() const override { return Interpolator().SlopeMaxima; }
-    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
     void ComputeParameters() override;
@@ -107,7 +107,6 @@ public:
     QString FormulaText() const override { return QStringLiteral("Integration"); }
     TRtRealPosArray GetPointListA() const override { return Interpolator().IntegralMinima; }
     TRtRealPosArray GetPointListB() const override { return Interpolator().IntegralMaxima; }
-    void WriteResults(TRtIniList& list, const QString& section) override;
 
 protected:
     void ComputeParameters() override;

@@ -36,9 +36,37 @@ QPen LinePen(const TRtLineStyle& style)
 }
 } // namespace
 
+// ---------------------------------------------------------------- extra vectors
+
+void TRtExtraVectorSeries::BindExtraVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v,
+                                           const std::function<bool(TRtCustomRealVector*)>& joins,
+                                           std::function<void()> forget)
+{
+    if (v == slot)
+        return;
+    SaveUndo();
+    if (slot && joins(slot.data()) && !BindsVector(slot))
+        slot->RemoveSeriesUser(this);
+    slot = v;
+    if (!v && forget)
+        forget();
+    if (v) {
+        if (joins(v))
+            v->AddSeriesUser(this);
+        connect(v, &QObject::destroyed, this, [this, forget] {
+            if (forget)
+                forget();
+            InvalidateData();
+            if (Graph())
+                Graph()->Relayout();
+        });
+    }
+    InvalidateData();
+}
+
 // ---------------------------------------------------------------- arrows
 
-TRtArrowSeries::TRtArrowSeries(QObject* owner) : TRtNotCalculatedSeries(owner) {}
+TRtArrowSeries::TRtArrowSeries(QObject* owner) : TRtExtraVectorSeries(owner) {}
 
 void TRtArrowSeries::SetTipLength(int v)
 {
@@ -64,24 +92,7 @@ void TRtArrowSeries::SetTipWidth(int v)
 
 void TRtArrowSeries::SetVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v, TRtIntegerVector& tips)
 {
-    if (v == slot)
-        return;
-    SaveUndo();
-    if (slot && !BindsVector(slot))
-        slot->RemoveSeriesUser(this);
-    slot = v;
-    if (!v)
-        tips.Clear();
-    if (v) {
-        v->AddSeriesUser(this);
-        connect(v, &QObject::destroyed, this, [this, &tips] {
-            tips.Clear();
-            InvalidateData();
-            if (Graph())
-                Graph()->Relayout();
-        });
-    }
-    InvalidateData();
+    BindExtraVector(slot, v, [](TRtCustomRealVector*) { return true; }, [&tips] { tips.Clear(); });
 }
 
 void TRtArrowSeries::SetdXData(TRtCustomRealVector* v)
@@ -512,26 +523,11 @@ void TRtBarSeries::LoadFromIni(const QStringList& strings, const QString& sectio
 
 // ---------------------------------------------------------------- bubbles
 
-TRtBubbleSeries::TRtBubbleSeries(QObject* owner) : TRtNotCalculatedSeries(owner) {}
+TRtBubbleSeries::TRtBubbleSeries(QObject* owner) : TRtExtraVectorSeries(owner) {}
 
 void TRtBubbleSeries::SetRadiusData(TRtCustomRealVector* v)
 {
-    if (v == m_radius)
-        return;
-    SaveUndo();
-    if (m_radius && qobject_cast<TRtLiveVector*>(m_radius.data()) && !BindsVector(m_radius))
-        m_radius->RemoveSeriesUser(this);
-    m_radius = v;
-    if (v) {
-        if (qobject_cast<TRtLiveVector*>(v))
-            v->AddSeriesUser(this);
-        connect(v, &QObject::destroyed, this, [this] {
-            InvalidateData();
-            if (Graph())
-                Graph()->Relayout();
-        });
-    }
-    InvalidateData();
+    BindExtraVector(m_radius, v, [](TRtCustomRealVector* r) { return qobject_cast<TRtLiveVector*>(r) != nullptr; });
 }
 
 void TRtBubbleSeries::SetElliptical(bool on)
@@ -667,26 +663,11 @@ void TRtBubbleSeries::LoadFromIni(const QStringList& strings, const QString& sec
 
 // ---------------------------------------------------------------- OHLC and candles
 
-TRtCustomOHLCSeries::TRtCustomOHLCSeries(QObject* owner) : TRtNotCalculatedSeries(owner) {}
+TRtCustomOHLCSeries::TRtCustomOHLCSeries(QObject* owner) : TRtExtraVectorSeries(owner) {}
 
 void TRtCustomOHLCSeries::SetVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v, bool joins)
 {
-    if (v == slot)
-        return;
-    SaveUndo();
-    if (slot && joins && !BindsVector(slot))
-        slot->RemoveSeriesUser(this);
-    slot = v;
-    if (v) {
-        if (joins)
-            v->AddSeriesUser(this);
-        connect(v, &QObject::destroyed, this, [this] {
-            InvalidateData();
-            if (Graph())
-                Graph()->Relayout();
-        });
-    }
-    InvalidateData();
+    BindExtraVector(slot, v, [joins](TRtCustomRealVector*) { return joins; });
 }
 
 void TRtCustomOHLCSeries::SetLowData(TRtCustomRealVector* v)

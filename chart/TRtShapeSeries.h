@@ -2,13 +2,31 @@
 
 #include "TRtSeries.h"
 
+#include <functional>
+
 namespace qlx {
 
 // Measured series drawn with shapes other than a polyline: arrows from each
 // point, bars over category intervals, bubbles of a given radius, and
 // open-high-low-close glyphs or candles. They always redraw whole.
 
-class TRtArrowSeries : public TRtNotCalculatedSeries {
+// A measured series drawn from vectors beyond X and Y (arrow lengths, bubble radii,
+// price ranges). Each is held weakly: one that goes away leaves the series drawn
+// without it.
+class TRtExtraVectorSeries : public TRtNotCalculatedSeries {
+    Q_OBJECT
+public:
+    using TRtNotCalculatedSeries::TRtNotCalculatedSeries;
+
+protected:
+    // Puts v into slot as one undo step. joins says of a vector whether the series
+    // registers as its user (the old one is let go only if it is not also bound as
+    // X or Y); forget, if given, runs when the slot is emptied or its vector dies.
+    void BindExtraVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v,
+                         const std::function<bool(TRtCustomRealVector*)>& joins, std::function<void()> forget = {});
+};
+
+class TRtArrowSeries : public TRtExtraVectorSeries {
     Q_OBJECT
 public:
     explicit TRtArrowSeries(QObject* owner = nullptr);
@@ -100,7 +118,7 @@ private:
     int m_depthY = 0;
 };
 
-class TRtBubbleSeries : public TRtNotCalculatedSeries {
+class TRtBubbleSeries : public TRtExtraVectorSeries {
     Q_OBJECT
 public:
     explicit TRtBubbleSeries(QObject* owner = nullptr);
@@ -129,7 +147,7 @@ private:
     TRtPointVector m_corners{50};
 };
 
-class TRtCustomOHLCSeries : public TRtNotCalculatedSeries {
+class TRtCustomOHLCSeries : public TRtExtraVectorSeries {
     Q_OBJECT
 public:
     explicit TRtCustomOHLCSeries(QObject* owner = nullptr);

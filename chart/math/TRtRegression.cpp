@@ -17,6 +17,15 @@ struct Taken {
     TRtRealArray x, y, w;
 };
 
+// Calls f(x, y, |w|) for each taken point with start <= x <= stop.
+template <class F>
+void forEachInRange(const Taken& p, double start, double stop, F&& f)
+{
+    for (std::size_t i = 0; i < p.x.size(); ++i)
+        if (start <= p.x[i] && p.x[i] <= stop)
+            f(p.x[i], p.y[i], std::fabs(p.w[i]));
+}
+
 double weightAt(const TRtCustomRealVector* W, int i)
 {
     if (!W)
@@ -30,26 +39,20 @@ void freeLine(const Taken& p, double start, double stop, TRtLinearRegressionReco
     rec = TRtLinearRegressionRecord{};
     rec.DeltaSlope = rec.DeltaOffset = kOverflow;
     double S = 0, sx = 0, sy = 0;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        if (!(start <= p.x[i] && p.x[i] <= stop))
-            continue;
-        const double w = std::fabs(p.w[i]);
+    forEachInRange(p, start, stop, [&](double x, double y, double w) {
         S += w;
-        sx += w * p.x[i];
-        sy += w * p.y[i];
-    }
+        sx += w * x;
+        sy += w * y;
+    });
     rec.AverageX = sx / S;
     rec.AverageY = sy / S;
     double Sxx = 0, Syy = 0, Sxy = 0;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        if (!(start <= p.x[i] && p.x[i] <= stop))
-            continue;
-        const double w = std::fabs(p.w[i]);
-        const double dx = p.x[i] - rec.AverageX, dy = p.y[i] - rec.AverageY;
+    forEachInRange(p, start, stop, [&](double x, double y, double w) {
+        const double dx = x - rec.AverageX, dy = y - rec.AverageY;
         Sxx += w * dx * dx;
         Syy += w * dy * dy;
-        Sxy += w * dx * p.y[i];
-    }
+        Sxy += w * dx * y;
+    });
     if (S > 1) {
         rec.VarianceX = Sxx / (S - 1);
         rec.VarianceY = Syy / (S - 1);
@@ -58,12 +61,10 @@ void freeLine(const Taken& p, double start, double stop, TRtLinearRegressionReco
         rec.Slope = Sxy / Sxx;
         rec.Offset = rec.AverageY - rec.AverageX * rec.Slope;
         double chi = 0;
-        for (std::size_t i = 0; i < p.x.size(); ++i) {
-            if (!(start <= p.x[i] && p.x[i] <= stop))
-                continue;
-            const double e = p.y[i] - p.x[i] * rec.Slope - rec.Offset;
-            chi += std::fabs(p.w[i]) * e * e;
-        }
+        forEachInRange(p, start, stop, [&](double x, double y, double w) {
+            const double e = y - x * rec.Slope - rec.Offset;
+            chi += w * e * e;
+        });
         if (!std::isfinite(chi)) {
             rec.Slope = 0;
             rec.Offset = rec.AverageY;
@@ -104,37 +105,29 @@ void fixedLine(const Taken& p, double start, double stop, TRtLinearRegressionRec
     rec.Offset = offset;
     rec.DeltaSlope = kOverflow;
     double S = 0, sx = 0, sy = 0, swxx = 0, swxy = 0;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        if (!(start <= p.x[i] && p.x[i] <= stop))
-            continue;
-        const double w = std::fabs(p.w[i]);
+    forEachInRange(p, start, stop, [&](double x, double y, double w) {
         S += w;
-        sx += w * p.x[i];
-        sy += w * p.y[i];
-        swxx += w * p.x[i] * p.x[i];
-        swxy += w * p.x[i] * (p.y[i] - offset);
-    }
+        sx += w * x;
+        sy += w * y;
+        swxx += w * x * x;
+        swxy += w * x * (y - offset);
+    });
     rec.AverageX = sx / S;
     rec.AverageY = sy / S;
     double Sxx = 0, Syy = 0, Soo = 0;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        if (!(start <= p.x[i] && p.x[i] <= stop))
-            continue;
-        const double w = std::fabs(p.w[i]);
-        Sxx += w * (p.x[i] - rec.AverageX) * (p.x[i] - rec.AverageX);
-        Syy += w * (p.y[i] - rec.AverageY) * (p.y[i] - rec.AverageY);
-        Soo += w * (p.y[i] - offset) * (p.y[i] - offset);
-    }
+    forEachInRange(p, start, stop, [&](double x, double y, double w) {
+        Sxx += w * (x - rec.AverageX) * (x - rec.AverageX);
+        Syy += w * (y - rec.AverageY) * (y - rec.AverageY);
+        Soo += w * (y - offset) * (y - offset);
+    });
     if (swxx == 0)
         throw EMathError("Invalid floating point operation");
     rec.Slope = swxy / swxx;
     double chi = 0;
-    for (std::size_t i = 0; i < p.x.size(); ++i) {
-        if (!(start <= p.x[i] && p.x[i] <= stop))
-            continue;
-        const double e = p.y[i] - p.x[i] * rec.Slope - offset;
-        chi += std::fabs(p.w[i]) * e * e;
-    }
+    forEachInRange(p, start, stop, [&](double x, double y, double w) {
+        const double e = y - x * rec.Slope - offset;
+        chi += w * e * e;
+    });
     if (!std::isfinite(chi)) {
         rec.ChiSquare = 0;
         rec.DeltaSlope = 0;

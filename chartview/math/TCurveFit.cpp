@@ -8,6 +8,24 @@
 namespace qlx {
 
 namespace {
+
+// Least squares v = k0 + k1·u from the sums of u, u², v, v² and u·v over n points,
+// with r2 the share of v's variance the line explains. Fewer than two points, or
+// all u alike, leave all three 0.
+void fitStraight(double n, double su, double suu, double sv, double svv, double suv, double& k0, double& k1,
+                 double& r2)
+{
+    k0 = k1 = r2 = 0;
+    if (n <= 1)
+        return;
+    const double d = n * suu - su * su;
+    if (d == 0)
+        return;
+    k0 = (suu * sv - su * suv) / d;
+    k1 = (n * suv - su * sv) / d;
+    const double den = svv - sv * sv / n;
+    r2 = den != 0 ? (k0 * sv + k1 * suv - sv * sv / n) / den : 1.0;
+}
 constexpr int kPowerSums = 18;
 constexpr int kMomentSums = 9;
 } // namespace
@@ -179,47 +197,23 @@ void TCurveFit::GaussFit(double& height, double& centre, double& r2, double& wid
 
 void TCurveFit::ReciprocalYFit(double& k0, double& k1, double& r2)
 {
-    k0 = k1 = r2 = 0;
+    // 1/Y on X.
     const Subset& s = m_recip;
-    if (s.n <= 1)
-        return;
-    const double d = s.n * s.sxx - s.sx * s.sx;
-    if (d == 0)
-        return;
-    k0 = (s.sxx * m_r1 - s.sx * m_r3) / d;
-    k1 = (s.n * m_r3 - s.sx * m_r1) / d;
-    const double den = m_r2 - m_r1 * m_r1 / s.n;
-    r2 = den != 0 ? (k0 * m_r1 + k1 * m_r3 - m_r1 * m_r1 / s.n) / den : 1.0;
+    fitStraight(s.n, s.sx, s.sxx, m_r1, m_r2, m_r3, k0, k1, r2);
 }
 
 void TCurveFit::HyperbolicFit(double& k0, double& k1, double& r2)
 {
-    k0 = k1 = r2 = 0;
+    // Y on 1/X.
     const Subset& s = m_hyper;
-    if (s.n <= 1)
-        return;
-    const double d = s.n * m_q2 - m_q1 * m_q1;
-    if (d == 0)
-        return;
-    k0 = (s.sy * m_q2 - m_q1 * m_q3) / d;
-    k1 = (s.n * m_q3 - s.sy * m_q1) / d;
-    const double den = s.syy - s.sy * s.sy / s.n;
-    r2 = den != 0 ? (k0 * s.sy + k1 * m_q3 - s.sy * s.sy / s.n) / den : 1.0;
+    fitStraight(s.n, m_q1, m_q2, s.sy, s.syy, m_q3, k0, k1, r2);
 }
 
 void TCurveFit::LogarithmicFit(double& k0, double& k1, double& r2)
 {
-    k0 = k1 = r2 = 0;
+    // Y on ln X.
     const Subset& s = m_log;
-    if (s.n <= 1)
-        return;
-    const double d = s.n * m_l2 - m_l1 * m_l1;
-    if (d == 0)
-        return;
-    k0 = (s.sy * m_l2 - m_l1 * m_l3) / d;
-    k1 = (s.n * m_l3 - s.sy * m_l1) / d;
-    const double den = s.syy - s.sy * s.sy / s.n;
-    r2 = den != 0 ? (k0 * s.sy + k1 * m_l3 - s.sy * s.sy / s.n) / den : 1.0;
+    fitStraight(s.n, m_l1, m_l2, s.sy, s.syy, m_l3, k0, k1, r2);
 }
 
 double TCurveFit::DiffStdDev() const

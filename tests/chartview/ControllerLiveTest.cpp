@@ -1,23 +1,17 @@
-// Two sensors from the collector emulator, through the real libraries, drawn live
-// in a chart frame: its series equal the reader's pairs; zoom, selection, deleting
-// points and keeping a series as a column work on the result.
+// A sensor from the collector emulator, through the real libraries, drawn live in a
+// chart frame; its controller then fits, differentiates and keeps the run's points.
 
-#include "LiveCollector.h"
+#include "LiveChartSupport.h"
+#include "LiveWorkbook.h"
 
 #include "T2DSerie.h"
-#include "TAcquireThreadControl.h"
 #include "TColumnManager.h"
-#include "TDataHandleThread.h"
-#include "TFilter.h"
 #include "TFrame2DChart.h"
-#include "TFrame2DChartHandle.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TVIewXYData.h"
 #include "TView.h"
-#include "TViewForm.h"
 #include "TWorkBook.h"
-#include "uAppObjects.h"
 #include "TFrm2DChartController.h"
 #include "TFrmSaveGridCol.h"
 #include "TScriptedSeams.h"
@@ -35,11 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 using namespace qlx;
 using namespace qlxtest;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -51,58 +43,20 @@ const char kScenario[] = R"({
   ]
 })";
 
-struct ChartWindows : IViewWindowFactory {
-    std::unique_ptr<IChartFrame2D> CreateChartFrame(QObject*, const QString& name) override
-    {
-        return CreateChartFrame2D(name);
-    }
-    std::unique_ptr<IMeterWindow> CreateMeterWindow() override { return nullptr; }
-    std::unique_ptr<IGridWindow> CreateGridWindow() override { return nullptr; }
-};
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 } // namespace
 
 // A run on the emulator, then on its chart: a fit, a derivative and a saved column.
 TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
 {
-    LiveCollector rig;
-    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, 3));
-    TGlobals& g = rig.globals();
-    TAppObjects& app = App();
-    app.GlobalFilter = std::make_unique<TFilter>(rig.FilterContext());
-    TWorkBookSetup setup;
-    setup.Slots = &g.SensorSlots;
-    setup.Pool = &g.DataPoolGlobal;
-    setup.Acquisition = std::make_unique<TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
-    TAcquireThread& acquisition = static_cast<TAcquireThreadControl*>(setup.Acquisition.get())->Thread();
     ChartWindows windows;
-    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
-    workbook->SetWindowFactory(&windows);
-    workbook->ResumeDataThread();
-    ASSERT_TRUE(waitUntil([&] { return !workbook->Columns().GetColumnList().empty(); }));
+    LiveWorkbook live;
+    ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
+    std::unique_ptr<TWorkBook>& workbook = live.workbook;
+    ASSERT_TRUE(WaitUntil([&] { return !workbook->Columns().GetColumnList().empty(); }));
     const QString v1 = workbook->Columns().GetColumnList()[0].Column->VarName();
-    std::unique_ptr<TView> newView = workbook->NewView();
-    newView->Name = QStringLiteral("Chart");
-    newView->Type = QStringLiteral("2D");
-    newView->LayoutIndex = 0;
-    newView->Position = QStringLiteral("FULL");
-    TView* view = workbook->AddView(std::move(newView));
+    TView* view = AddChartView(*workbook);
     ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
-    auto* form = dynamic_cast<T2DViewForm*>(view->Form());
-    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
-    TFrame2DChart* frame = handle ? handle->Frame() : nullptr;
+    TFrame2DChart* frame = FrameOf(view);
     ASSERT_NE(frame, nullptr);
     frame->resize(900, 600);
     frame->show();
@@ -113,18 +67,13 @@ TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
     const int a = frame->MappedSlot(0);
     ctrl->SelectSlot(a);
 
-    app.GlobalFilter->Reset();
-    app.GlobalFilter->SetActive(true);
-    workbook->StartAcquisition();
+    live.Start();
     const TColumnPtr c1 = workbook->FindColumn(v1);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         view->FetchAll();
         return c1->ItemCount() >= 150;
     }));
-    workbook->StopAcquisition();
-    ASSERT_TRUE(acquisition.WaitParked(20s));
-    workbook->DataThread().Suspend();
-    workbook->DataThread().Tick();
+    ASSERT_NO_FATAL_FAILURE(live.Stop());
     for (int i = 0; i < 5; ++i)
         view->FetchAll();
     TRtSeries* series = frame->Manager()->SeriesOf(a);
@@ -189,6 +138,4 @@ TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
         if (!std::isnan(want))
             ASSERT_EQ(kept->GetItem(r).Value, want);
     }
-    workbook.reset();
-    app.GlobalFilter.reset();
 }

@@ -2,7 +2,8 @@
 // in a chart frame: its series equal the reader's pairs; zoom, selection, deleting
 // points and keeping a series as a column work on the result.
 
-#include "LiveCollector.h"
+#include "LiveChartSupport.h"
+#include "LiveWorkbook.h"
 
 #include "T2DSerie.h"
 #include "TAcquireThreadControl.h"
@@ -52,40 +53,12 @@ const char kScenario[] = R"({
   ]
 })";
 
-struct ChartWindows : IViewWindowFactory {
-    std::unique_ptr<IChartFrame2D> CreateChartFrame(QObject*, const QString& name) override
-    {
-        return CreateChartFrame2D(name);
-    }
-    std::unique_ptr<IMeterWindow> CreateMeterWindow() override { return nullptr; }
-    std::unique_ptr<IGridWindow> CreateGridWindow() override { return nullptr; }
-};
-
 struct AnswerDialogs : IModalDialogs {
     std::function<int(QDialog&)> answer;
     AnswerDialogs() { SetModalDialogs(this); }
     ~AnswerDialogs() override { SetModalDialogs(nullptr); }
     int Exec(QDialog& dialog) override { return answer ? answer(dialog) : QDialog::Rejected; }
 };
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-TFrame2DChart* FrameOf(TView* view)
-{
-    auto* form = dynamic_cast<T2DViewForm*>(view->Form());
-    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
-    return handle ? handle->Frame() : nullptr;
-}
 
 void SendMove(QWidget* world, QPoint at)
 {
@@ -94,33 +67,37 @@ void SendMove(QWidget* world, QPoint at)
     QApplication::sendEvent(world, &move);
 }
 
+TWorkBookSetup OfflineSetup()
+{
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    return setup;
+}
+
+// Columns of the given names, with no source, for points handed in by the test.
+void AddTempColumns(TWorkBook& workbook, std::initializer_list<const char*> vars)
+{
+    for (const char* var : vars) {
+        TColumnInfo info;
+        info.Type = kColumnTypeTemp;
+        info.Name = QLatin1String(var);
+        info.VarName = QLatin1String(var);
+        workbook.AddColumn(info, false);
+    }
+}
+
 TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
 {
-    LiveCollector rig;
-    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, 3));
-    TGlobals& g = rig.globals();
-    TAppObjects& app = App();
-    app.GlobalFilter = std::make_unique<TFilter>(rig.FilterContext());
-    TWorkBookSetup setup;
-    setup.Slots = &g.SensorSlots;
-    setup.Pool = &g.DataPoolGlobal;
-    setup.Acquisition = std::make_unique<TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
-    TAcquireThread& acquisition = static_cast<TAcquireThreadControl*>(setup.Acquisition.get())->Thread();
     ChartWindows windows;
-    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
-    workbook->SetWindowFactory(&windows);
-    workbook->ResumeDataThread();
-    ASSERT_TRUE(waitUntil([&] { return workbook->Columns().GetColumnList().size() >= 2; }));
+    LiveWorkbook live;
+    ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
+    std::unique_ptr<TWorkBook>& workbook = live.workbook;
+    ASSERT_TRUE(WaitUntil([&] { return workbook->Columns().GetColumnList().size() >= 2; }));
     const std::vector<TColumnListEntry> columns = workbook->Columns().GetColumnList();
     const QString v1 = columns[0].Column->VarName();
     const QString v2 = columns[1].Column->VarName();
 
-    std::unique_ptr<TView> newView = workbook->NewView();
-    newView->Name = QStringLiteral("Chart");
-    newView->Type = QStringLiteral("2D");
-    newView->LayoutIndex = 0;
-    newView->Position = QStringLiteral("FULL");
-    TView* view = workbook->AddView(std::move(newView));
+    TView* view = AddChartView(*workbook);
     ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
     ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@") + v2, v2));
     TFrame2DChart* frame = FrameOf(view);
@@ -130,11 +107,9 @@ TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
     QCoreApplication::processEvents();
     QWidget* world = frame->Graph()->DrawingWorld();
 
-    app.GlobalFilter->Reset();
-    app.GlobalFilter->SetActive(true);
-    workbook->StartAcquisition();
+    live.Start();
     const TColumnPtr c1 = workbook->FindColumn(v1);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         view->FetchAll();
         return c1->ItemCount() >= 100;
     }));
@@ -145,7 +120,7 @@ TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
     QTest::mousePress(world, Qt::LeftButton, {}, press);
     const double x0 = frame->XAxis()->Start(), x1 = frame->XAxis()->Stop();
     SendMove(world, press + QPoint(40, 0));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         view->FetchAll();
         return c1->ItemCount() >= 250;
     }));
@@ -156,10 +131,7 @@ TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
     QTest::mouseRelease(world, Qt::LeftButton, {}, press + QPoint(40, 0));
     frame->Button(QStringLiteral("sbNone"))->click();
 
-    workbook->StopAcquisition();
-    ASSERT_TRUE(acquisition.WaitParked(20s));
-    workbook->DataThread().Suspend();
-    workbook->DataThread().Tick();
+    ASSERT_NO_FATAL_FAILURE(live.Stop());
     for (int i = 0; i < 5; ++i)
         view->FetchAll();
 
@@ -256,8 +228,6 @@ TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
         ASSERT_EQ(back->GetItem(r).TimeKey, c1->GetItem(r).TimeKey);
         ASSERT_EQ(back->GetItem(r).Value, a->YData()->GetValue(r));
     }
-    workbook.reset();
-    app.GlobalFilter.reset();
 }
 
 // Points fetched on another thread reach the frame on the main thread; a line
@@ -266,23 +236,10 @@ TEST(FrameLive, PointsQueuedBeforeARemovalGoNowhere)
 {
     TGlobalsScope scope;
     ChartWindows windows;
-    TWorkBookSetup setup;
-    setup.DefaultAcquisition = false;
-    TWorkBook workbook(nullptr, std::move(setup));
+    TWorkBook workbook(nullptr, OfflineSetup());
     workbook.SetWindowFactory(&windows);
-    for (const char* var : {"U1", "U2"}) {
-        TColumnInfo info;
-        info.Type = kColumnTypeTemp;
-        info.Name = QLatin1String(var);
-        info.VarName = QLatin1String(var);
-        workbook.AddColumn(info, false);
-    }
-    std::unique_ptr<TView> newView = workbook.NewView();
-    newView->Name = QStringLiteral("Chart");
-    newView->Type = QStringLiteral("2D");
-    newView->LayoutIndex = 0;
-    newView->Position = QStringLiteral("FULL");
-    TView* view = workbook.AddView(std::move(newView));
+    AddTempColumns(workbook, {"U1", "U2"});
+    TView* view = AddChartView(workbook);
     ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"), QStringLiteral("U1")));
     ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@U2"), QStringLiteral("U2")));
     TFrame2DChart* frame = FrameOf(view);
@@ -310,21 +267,10 @@ TEST(FrameLive, StoringTheViewWritesStylesAndLimitsBack)
 {
     TGlobalsScope scope;
     ChartWindows windows;
-    TWorkBookSetup setup;
-    setup.DefaultAcquisition = false;
-    TWorkBook workbook(nullptr, std::move(setup));
+    TWorkBook workbook(nullptr, OfflineSetup());
     workbook.SetWindowFactory(&windows);
-    TColumnInfo info;
-    info.Type = kColumnTypeTemp;
-    info.Name = QStringLiteral("U1");
-    info.VarName = QStringLiteral("U1");
-    workbook.AddColumn(info, false);
-    std::unique_ptr<TView> newView = workbook.NewView();
-    newView->Name = QStringLiteral("Chart");
-    newView->Type = QStringLiteral("2D");
-    newView->LayoutIndex = 0;
-    newView->Position = QStringLiteral("FULL");
-    TView* view = workbook.AddView(std::move(newView));
+    AddTempColumns(workbook, {"U1"});
+    TView* view = AddChartView(workbook);
     ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"), QStringLiteral("U1")));
     TFrame2DChart* frame = FrameOf(view);
     ASSERT_NE(frame, nullptr);

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "EventPump.h"
 #include "PortlinkHarness.h"
 #include "TColumnManager.h"
 #include "TExpWindowParts.h"
@@ -48,19 +49,6 @@ namespace qlxtest {
 using namespace qlx;
 
 using Rows = std::vector<std::vector<TDataItem>>;
-
-inline bool pumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 inline void pumpFor(int ms)
 {

@@ -40,6 +40,20 @@
 
 namespace qlx {
 
+namespace {
+
+// The replay panel's buttons in one of the states a replay passes through; back to
+// recording is offered only while no replay is under way.
+void SetReplayButtons(TExpWindowParts& p, bool toCollect, bool start, bool pause, bool stop)
+{
+    p.btnToCollect->setEnabled(toCollect);
+    p.ReplayStart->setEnabled(start);
+    p.ReplayPause->setEnabled(pause);
+    p.ReplayStop->setEnabled(stop);
+}
+
+} // namespace
+
 TRunControl::TRunControl(TExpWindowParts& parts) : m_p(parts) {}
 
 TRunControl::~TRunControl()
@@ -531,10 +545,7 @@ void TRunControl::ToReplayClicked()
     m_p.ReplayProcess->setValue(0);
     m_p.ReplayShow->SetFreeDescription(QStringLiteral("1-") + QString::number(shown) + QLatin1Char(')')
                                        + QString::number(m_replayTotal / 1000.0, 'f', 1) + second);
-    m_p.ReplayStart->setEnabled(true);
-    m_p.ReplayPause->setEnabled(false);
-    m_p.ReplayStop->setEnabled(false);
-    m_p.btnToCollect->setEnabled(true);
+    SetReplayButtons(m_p, true, true, false, false);
     SpeedChanged();
 }
 
@@ -560,10 +571,7 @@ void TRunControl::ReplayStartClicked()
     wb->ReplayStart();
     m_p.ReplayProcess->setValue(0);
     m_p.TimerReplay->start();
-    m_p.btnToCollect->setEnabled(false);
-    m_p.ReplayStart->setEnabled(false);
-    m_p.ReplayStop->setEnabled(true);
-    m_p.ReplayPause->setEnabled(true);
+    SetReplayButtons(m_p, false, false, true, true);
 }
 
 void TRunControl::ReplayPauseClicked()
@@ -573,10 +581,7 @@ void TRunControl::ReplayPauseClicked()
     if (TWorkBook* wb = workbook())
         wb->ReplayPause();
     m_p.TimerReplay->stop();
-    m_p.btnToCollect->setEnabled(false);
-    m_p.ReplayPause->setEnabled(false);
-    m_p.ReplayStop->setEnabled(true);
-    m_p.ReplayStart->setEnabled(true);
+    SetReplayButtons(m_p, false, true, false, true);
 }
 
 void TRunControl::ReplayStopClicked()
@@ -586,10 +591,7 @@ void TRunControl::ReplayStopClicked()
     if (TWorkBook* wb = workbook())
         wb->ReplayStop();
     m_p.TimerReplay->stop();
-    m_p.btnToCollect->setEnabled(true);
-    m_p.ReplayStart->setEnabled(true);
-    m_p.ReplayStop->setEnabled(false);
-    m_p.ReplayPause->setEnabled(false);
+    SetReplayButtons(m_p, true, true, false, false);
 }
 
 void TRunControl::ReplayTimerTick()

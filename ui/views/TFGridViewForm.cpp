@@ -17,8 +17,9 @@
 #include "uMsgBox.h"
 #include "uNumberText.h"
 #include "uPubFunction.h"
-#include "uSensorIDs.h"
 #include "uSeams.h"
+#include "uSensorIDs.h"
+#include "uViewDock.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -201,17 +202,7 @@ TFGridViewForm::~TFGridViewForm() = default;
 
 void TFGridViewForm::Dock(QObject* parent)
 {
-    auto* widget = qobject_cast<QWidget*>(parent);
-    if (!widget)
-        return;
-    setParent(widget);
-    QLayout* layout = widget->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(this);
-    show();
+    DockViewWidget(*this, parent);
 }
 
 void TFGridViewForm::SetView(TView* view, TWorkBook* workbook)

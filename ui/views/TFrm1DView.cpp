@@ -10,6 +10,7 @@
 #include "uMeterGauges.h"
 #include "uPubFunction.h"
 #include "uSensorIDs.h"
+#include "uViewDock.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -182,17 +183,7 @@ void TFrm1DView::BuildPages()
 
 void TFrm1DView::Dock(QObject* parent)
 {
-    auto* widget = qobject_cast<QWidget*>(parent);
-    if (!widget)
-        return;
-    setParent(widget);
-    QLayout* layout = widget->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(this);
-    show();
+    DockViewWidget(*this, parent);
 }
 
 void TFrm1DView::SetView(TView* view, TWorkBook* workbook)

@@ -12,11 +12,12 @@
 
 namespace qlx {
 
-class TGridWindowHandle final : public IGridWindow {
+// The form a handle owns, and what every view window does with it.
+template <class TForm, class TWindow>
+class TViewFormHandle : public TWindow {
 public:
-    TGridWindowHandle() : m_form(new TFGridViewForm) {}
-    ~TGridWindowHandle() override { delete m_form.data(); }
-    TFGridViewForm* Form() const { return m_form.data(); }
+    ~TViewFormHandle() override { delete m_form.data(); }
+    TForm* Form() const { return m_form.data(); }
 
     void Dock(QObject* parent) override
     {
@@ -28,6 +29,15 @@ public:
         if (m_form)
             m_form->SetView(view, workbook);
     }
+
+protected:
+    TViewFormHandle() : m_form(new TForm) {}
+
+    QPointer<TForm> m_form;
+};
+
+class TGridWindowHandle final : public TViewFormHandle<TFGridViewForm, IGridWindow> {
+public:
     int AddColumns(TGridSerie& serie) override { return m_form ? m_form->AddColumns(serie) : 0; }
     void AppendData(const TMDRealArray& rows) override
     {
@@ -39,27 +49,12 @@ public:
         if (m_form)
             m_form->ClearGrid();
     }
-
-private:
-    QPointer<TFGridViewForm> m_form;
 };
 
-class TMeterWindowHandle final : public IMeterWindow {
+class TMeterWindowHandle final : public TViewFormHandle<TFrm1DView, IMeterWindow> {
 public:
-    TMeterWindowHandle() : m_form(new TFrm1DView) { m_form->SetOwnerHandle(this); }
-    ~TMeterWindowHandle() override { delete m_form.data(); }
-    TFrm1DView* Form() const { return m_form.data(); }
+    TMeterWindowHandle() { m_form->SetOwnerHandle(this); }
 
-    void Dock(QObject* parent) override
-    {
-        if (m_form)
-            m_form->Dock(parent);
-    }
-    void SetView(TView* view, TWorkBook* workbook) override
-    {
-        if (m_form)
-            m_form->SetView(view, workbook);
-    }
     void SetViewKind(const QString& kind) override
     {
         if (m_form)
@@ -80,9 +75,6 @@ public:
         if (m_form)
             m_form->ResetData();
     }
-
-private:
-    QPointer<TFrm1DView> m_form;
 };
 
 } // namespace qlx

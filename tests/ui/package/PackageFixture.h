@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "TExperimentPackage.h"
+#include "EventPump.h"
 #include "TestSupport.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
@@ -26,19 +27,6 @@
 namespace qlxtest {
 
 using namespace qlx;
-
-inline bool pumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The members of a package as "unzip -Z1" lists them, in archive order.
 inline QStringList unzipList(const QString& package)

@@ -2,23 +2,17 @@
 // shown in a data table and a meter; a value typed into a user variable recomputes
 // the formula over it.
 
-#include "LiveCollector.h"
+#include "LiveWorkbook.h"
 #include "ViewTestSupport.h"
 
-#include "TAcquireThreadControl.h"
-#include "TDataHandleThread.h"
-#include "TFilter.h"
 #include "TGridModel.h"
 #include "TViewThread.h"
-#include "uAppObjects.h"
 #include "uFormatFloat.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace qlx;
 using namespace qlxtest;
@@ -35,37 +29,15 @@ const char kScenario[] = R"({
   ]
 })";
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(LiveTable, ARunShowsItsRowsAndAnEditRecomputesTheFormula)
 {
-    LiveCollector rig;
-    ASSERT_NO_FATAL_FAILURE(rig.Connect(kScenario, 3));
-    TGlobals& g = rig.globals();
-    TAppObjects& app = App();
-    app.GlobalFilter = std::make_unique<TFilter>(rig.FilterContext());
-    TWorkBookSetup setup;
-    setup.Slots = &g.SensorSlots;
-    setup.Pool = &g.DataPoolGlobal;
-    setup.Acquisition = std::make_unique<TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
-    TAcquireThread& acquisition = static_cast<TAcquireThreadControl*>(setup.Acquisition.get())->Thread();
     RealWindows windows;
-    auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
-    workbook->SetWindowFactory(&windows);
-
-    workbook->ResumeDataThread();
-    ASSERT_TRUE(waitUntil([&] { return workbook->FindColumn("U1") != nullptr; }));
+    LiveWorkbook live;
+    ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
+    std::unique_ptr<TWorkBook>& workbook = live.workbook;
+    ASSERT_TRUE(WaitUntil([&] { return workbook->FindColumn("U1") != nullptr; }, 30s, false));
     AddColumn(*workbook, QStringLiteral("E"), {}, kColumnTypeCalculated, {}, QStringLiteral("EDITED"));
     TColumnInfo sum;
     sum.Type = kColumnTypeCalculated;
@@ -80,15 +52,10 @@ TEST(LiveTable, ARunShowsItsRowsAndAnEditRecomputesTheFormula)
     TFGridViewForm* grid = GridOf(gridView);
     grid->SetEditable(true);
 
-    app.GlobalFilter->Reset();
-    app.GlobalFilter->SetActive(true);
-    workbook->StartAcquisition();
+    live.Start();
     const TColumnPtr u1 = workbook->FindColumn("U1");
-    ASSERT_TRUE(waitUntil([&] { return u1->ItemCount() >= 120; }));
-    workbook->StopAcquisition();
-    ASSERT_TRUE(acquisition.WaitParked(20s));
-    workbook->DataThread().Suspend();
-    workbook->DataThread().Tick();
+    ASSERT_TRUE(WaitUntil([&] { return u1->ItemCount() >= 120; }, 30s, false));
+    ASSERT_NO_FATAL_FAILURE(live.Stop());
     for (int i = 0; i < 5; ++i)
         gridView->FetchAll();
 
@@ -111,6 +78,4 @@ TEST(LiveTable, ARunShowsItsRowsAndAnEditRecomputesTheFormula)
     for (int i = 0; i < 5; ++i)
         gridView->FetchAll();
     EXPECT_EQ(grid->Model()->CellText(5, 4), FormatFloat(QStringLiteral("0.000"), fifth.Value + 2.0));
-    workbook.reset();
-    app.GlobalFilter.reset();
 }
