@@ -95,6 +95,8 @@ void TRtDrawingWorld::paintEvent(QPaintEvent*)
 
 void TRtDrawingWorld::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_clicked = true;
     m_graph->HandleMousePress(event);
 }
 
@@ -105,12 +107,24 @@ void TRtDrawingWorld::mouseMoveEvent(QMouseEvent* event)
 
 void TRtDrawingWorld::mouseReleaseEvent(QMouseEvent* event)
 {
+    // A click is a left press and release on the world; the release that ends
+    // a double-click is not a second click.
+    const bool click = event->button() == Qt::LeftButton && m_clicked
+        && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        m_clicked = false;
     m_graph->HandleMouseRelease(event);
+    if (click)
+        emit m_graph->OnClick();
 }
 
 void TRtDrawingWorld::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_clicked = false;
+        emit m_graph->OnDblClick();
+    }
+    m_graph->HandleMousePress(event);
 }
 
 // ---------------------------------------------------------------- poll

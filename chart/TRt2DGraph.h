@@ -59,6 +59,8 @@ private:
     QImage m_scratch;
     bool m_stale = true;
     QList<QPair<const QObject*, TOutlinePainter>> m_outlines;
+    // A left press seen here that no double-click has taken over yet.
+    bool m_clicked = false;
 };
 
 // The 200 ms series poll: a main-thread timer of the graph. Each tick brings
@@ -202,6 +204,8 @@ public:
     static void ComputeScrollExtent(TRtAxis* axis, const QList<TRtAxis*>& others);
     static int ScrollPageSize(const TRtAxis* axis, double a, double b);
     static int ScrollPosition(const TRtAxis* axis, double x);
+    // Sets a log axis to a scrolled range kept inside its scroll extent.
+    void ClampLogScroll(TRtAxis* axis, int code, int direction, double start, double stop);
 
     // Drawing-world painting steps.
     void DrawGrids(QPainter& canvas);
@@ -217,6 +221,12 @@ public:
     void HandleMouseRelease(QMouseEvent* event);
     bool Zooming() const { return m_zooming; }
 
+signals:
+    // A click or double-click anywhere on the graph's area (the drawing world
+    // covers it); the sender is the graph.
+    void OnClick();
+    void OnDblClick();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -231,6 +241,8 @@ private:
     void SetBoundsFollowUp();
     void UpdateZoomOutline();
     void OnScrollAction(QScrollBar* bar, int action);
+    // The other axes follow a scroll of `axis` by the pixels it moved.
+    void FollowScroll(TRtAxis* axis, int moved, int code, int direction);
 
     QPointer<IRtUndoRecorder> m_undoStack;
     QPointer<QObject> m_owner;

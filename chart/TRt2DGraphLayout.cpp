@@ -543,20 +543,7 @@ void TRt2DGraph::ScrollBarScroll(QScrollBar* bar, int code, int position)
         if (axis->Twisted())
             pixels = -pixels;
         axis->SetZoomRange(start, stop);
-        const int moved = RoundToInt(pixels);
-        if (moved != 0) {
-            for (TRtAxis* other : Axes()) {
-                if (other == axis || !other->Visible())
-                    continue;
-                if (other->Vertical() == axis->Vertical()) {
-                    const double d = moved * other->ValuePerPixel() * (other->Twisted() ? -1 : 1);
-                    other->SetZoomRange(other->Start() + d, other->Stop() + d);
-                    other->InvalidateSeries();
-                } else {
-                    other->SetZoomRange(other->Start(), other->Stop());
-                }
-            }
-        }
+        FollowScroll(axis, RoundToInt(pixels), code, direction);
     } else {
         const double lo = axis->ScrollMin > 0 ? axis->ScrollMin : 1e-10;
         const double hi = axis->ScrollMax > 0 ? axis->ScrollMax : 1;
@@ -599,20 +586,92 @@ void TRt2DGraph::ScrollBarScroll(QScrollBar* bar, int code, int position)
         }
         if (shift == 0)
             return;
-        double start = std::pow(10.0, std::log10(axis->Start()) + shift);
-        double stop = std::pow(10.0, std::log10(axis->Stop()) + shift);
-        if (start < lo) {
-            start = lo;
-            stop = std::pow(10.0, std::log10(start) + decades);
-        }
-        if (stop > hi) {
-            stop = hi;
-            start = std::pow(10.0, std::log10(stop) - decades);
-        }
-        axis->SetZoomRange(start, stop);
+        const double start = std::pow(10.0, std::log10(axis->Start()) + shift);
+        const double stop = std::pow(10.0, std::log10(axis->Stop()) + shift);
+        ClampLogScroll(axis, code, direction, start, stop);
+        double pixels = (std::log10(axis->Start()) - std::log10(oldStart)) / axis->ValuePerPixel();
+        if (axis->Twisted())
+            pixels = -pixels;
+        FollowScroll(axis, RoundToInt(pixels), code, direction);
     }
     if (m_primaryX)
         m_primaryX->InvalidateSeries();
+}
+
+void TRt2DGraph::FollowScroll(TRtAxis* axis, int moved, int code, int direction)
+{
+    if (moved == 0)
+        return;
+    for (TRtAxis* other : Axes()) {
+        if (other == axis || !other->Visible())
+            continue;
+        if (other->Vertical() != axis->Vertical()) {
+            // Its history takes a step too, so that all axes restore together.
+            other->SetZoomRange(other->Start(), other->Stop());
+            continue;
+        }
+        const double d = moved * other->ValuePerPixel() * (other->Twisted() ? -1 : 1);
+        if (IsLog(other)) {
+            const double start = other->Start() > 0 ? other->Start() : 1e-10;
+            const double stop = other->Stop() > 0 ? other->Stop() : 1;
+            ClampLogScroll(other, code, direction, std::pow(10.0, std::log10(start) + d),
+                std::pow(10.0, std::log10(stop) + d));
+        } else {
+            other->SetZoomRange(other->Start() + d, other->Stop() + d);
+        }
+        other->InvalidateSeries();
+    }
+}
+
+void TRt2DGraph::ClampLogScroll(TRtAxis* axis, int code, int direction, double start, double stop)
+{
+    if (start <= 0)
+        start = 1e-10;
+    if (stop <= 0)
+        stop = 1;
+    const double lo = axis->ScrollMin > 0 ? axis->ScrollMin : 1e-10;
+    const double hi = axis->ScrollMax > 0 ? axis->ScrollMax : 1;
+    const bool empty = lo > hi;
+    const double minor = axis->TickPart();
+    const double major = axis->MajorTickPart();
+    // Line steps by minor ticks land on minor ticks again.
+    if (AutoScrollSmallIncrement == ScMinorTick) {
+        if (code == LineUp) {
+            if (direction <= 0)
+                stop = LogRoundDown(minor, major, stop);
+            else
+                start = LogRoundUp(minor, major, start);
+        } else if (code == LineDown) {
+            if (direction <= 0) {
+                start = LogRoundUp(minor, major, start);
+            } else {
+                start = LogRoundDown(minor, major, start);
+                stop = LogRoundDown(minor, major, stop);
+            }
+        }
+    }
+    const double oldStart = axis->Start() > 0 ? axis->Start() : 1e-10;
+    const double oldStop = axis->Stop() > 0 ? axis->Stop() : 1;
+    const double decades = std::log10(oldStop) - std::log10(oldStart);
+    const auto rounding = axis->EndRounding();
+    const bool toMinor = rounding == RndToMajorZoomToMinor || rounding == RndToMinor;
+    if (start < lo && !empty) {
+        start = lo;
+        stop = std::pow(10.0, std::log10(start) + decades);
+        if (toMinor)
+            stop = LogRoundDown(minor, major, stop);
+        else if (rounding == RndToMajor)
+            stop = LogRoundDown(major, major, stop);
+    }
+    if (stop > hi && !empty) {
+        stop = hi;
+        start = std::pow(10.0, std::log10(stop) - decades);
+        if (toMinor)
+            start = LogRoundUp(minor, minor, start);
+        else if (rounding == RndToMajor)
+            start = LogRoundUp(major, major, start);
+    }
+    axis->SetZoomRange(start, stop);
 }
 
 } // namespace qlx

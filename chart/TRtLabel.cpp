@@ -2,9 +2,13 @@
 
 #include "RtHelpers.h"
 #include "RtMarkup.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
 
 #include <QEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +17,31 @@
 namespace qlx {
 
 TRtLabel::TRtLabel(QWidget* parent) : QWidget(parent) {}
+
+void TRtLabel::SetAlign(TAlign align)
+{
+    if (align == m_align)
+        return;
+    m_align = align;
+    WatchParent();
+    // The size along the side it leaves is its text's again.
+    AdjustBounds();
+    Place(x(), y(), width(), height());
+}
+
+void TRtLabel::SetParentFont(bool parentFont)
+{
+    if (parentFont == ParentFont())
+        return;
+    if (parentFont) {
+        // A font that sets nothing of its own lets the parent's show through.
+        setFont(QFont());
+    } else {
+        QFont own = font();
+        own.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(own);
+    }
+}
 
 void TRtLabel::SetAlignment(TAlignment alignment)
 {
@@ -99,9 +128,52 @@ void TRtLabel::SetBounds(int left, int top, int w, int h)
 
 void TRtLabel::Place(int left, int top, int w, int h)
 {
+    // The graph lays out its children itself; elsewhere a docked label keeps
+    // to its side of the parent whatever bounds it is given.
+    QWidget* parent = parentWidget();
+    if (m_align != alNone && parent && !qobject_cast<TRt2DGraph*>(parent)) {
+        const int pw = parent->width(), ph = parent->height();
+        switch (m_align) {
+        case alTop:
+            left = 0, top = 0, w = pw;
+            break;
+        case alBottom:
+            left = 0, top = ph - h, w = pw;
+            break;
+        case alLeft:
+            left = 0, top = 0, h = ph;
+            break;
+        case alRight:
+            left = pw - w, top = 0, h = ph;
+            break;
+        case alClient:
+            left = 0, top = 0, w = pw, h = ph;
+            break;
+        case alNone:
+            break;
+        }
+    }
     m_placing = true;
     setGeometry(left, top, w, h);
     m_placing = false;
+}
+
+void TRtLabel::WatchParent()
+{
+    if (m_watchedParent == parentWidget())
+        return;
+    if (m_watchedParent)
+        m_watchedParent->removeEventFilter(this);
+    m_watchedParent = parentWidget();
+    if (m_watchedParent)
+        m_watchedParent->installEventFilter(this);
+}
+
+bool TRtLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_align != alNone)
+        Place(x(), y(), width(), height());
+    return QWidget::eventFilter(watched, event);
 }
 
 void TRtLabel::moveEvent(QMoveEvent* event)
@@ -175,8 +247,12 @@ void TRtLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         AdjustBounds();
-    else if (event->type() == QEvent::ParentChange && parentWidget())
-        AdjustBounds();
+    else if (event->type() == QEvent::ParentChange) {
+        if (m_align != alNone)
+            WatchParent();
+        if (parentWidget())
+            AdjustBounds();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -202,8 +278,34 @@ void TRtLabel::paintEvent(QPaintEvent*)
     ParseLabelMarkup(rec);
 }
 
+void TRtLabel::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    QWidget::mousePressEvent(event);
+}
+
+void TRtLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit OnMouseMove(event->modifiers(), p.x(), p.y());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TRtLabel::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_popupMenu) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    m_popupMenu->popup(event->globalPos());
+    event->accept();
+}
+
 void TRtLabel::mouseReleaseEvent(QMouseEvent* event)
 {
+    const QPoint p = event->position().toPoint();
+    emit OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit OnClick();
     QWidget::mouseReleaseEvent(event);

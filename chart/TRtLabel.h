@@ -2,6 +2,8 @@
 
 #include "RtColors.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 namespace qlx {
@@ -13,7 +15,12 @@ class TRtLabel : public QWidget {
 public:
     enum TAlignment { taLeftJustify, taRightJustify, taCenter };
     Q_ENUM(TAlignment)
+    // Docking in the parent: the label takes the whole width at the top or
+    // bottom, the whole height at the left or right, or all of the parent.
+    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    Q_ENUM(TAlign)
 private:
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
@@ -22,9 +29,14 @@ private:
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(int XPosition READ XPosition WRITE SetXPosition)
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(QFont Font READ font WRITE setFont)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool Visible READ isVisible WRITE setVisible)
 public:
     explicit TRtLabel(QWidget* parent = nullptr);
 
+    TAlign Align() const { return m_align; }
     TAlignment Alignment() const { return m_alignment; }
     bool AutoSize() const { return m_autoSize; }
     int Angle() const { return m_angle; }
@@ -34,7 +46,14 @@ public:
     bool Transparent() const { return m_transparent; }
     int XPosition() const { return m_xPosition; }
 
+    void SetAlign(TAlign align);
     void SetAlignment(TAlignment alignment);
+    // Whether the font is the parent's; switching it on drops the own font.
+    bool ParentFont() const { return !testAttribute(Qt::WA_SetFont); }
+    void SetParentFont(bool parentFont);
+    // The menu a right click pops up (not owned).
+    QMenu* PopupMenu() const { return m_popupMenu.data(); }
+    void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
     void SetAutoSize(bool autoSize);
     // Kept modulo 3600 (the sign stays).
     void SetAngle(int angle);
@@ -54,19 +73,32 @@ public:
 signals:
     void OnClick();
     void OnDblClick();
+    // Mouse events in the label's own pixels.
+    void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void OnMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void AdjustBounds();
 
 private:
     void ApplyXPosition();
     void Place(int left, int top, int width, int height);
 
+    void WatchParent();
+
+    TAlign m_align = alNone;
+    QPointer<QWidget> m_watchedParent;
+    QPointer<QMenu> m_popupMenu;
     TAlignment m_alignment = taLeftJustify;
     bool m_autoSize = true;
     int m_angle = 0;

@@ -1139,7 +1139,50 @@ void TRtArrowLabelMarker::moveEvent(QMoveEvent* event)
     CalcHotSpot();
 }
 
+// While an axis hides data the label is cut at the data area, as the series
+// are, except on the sides where that axis shows all its data. Rectangles are
+// in the label's own coordinates.
+static QRect HiddenDataClip(const TRt2DGraph* graph, const TRtAxis* xAxis, const TRtAxis* yAxis, const QRect& box,
+    QPoint origin, bool& clipped)
+{
+    clipped = graph && ((xAxis && xAxis->HasHiddenData()) || (yAxis && yAxis->HasHiddenData()));
+    if (!clipped)
+        return box;
+    QRect clip = graph->DataRect.translated(-origin);
+    auto widen = [&](const TRtAxis* axis, bool horizontal) {
+        const bool lowShown = !axis || axis->Start() <= axis->DataMin();
+        const bool highShown = !axis || axis->Stop() >= axis->DataMax();
+        // Low values lie left on X and at the bottom on Y; Twisted swaps.
+        const bool lowIsFirst = !axis || horizontal != axis->Twisted();
+        if (horizontal) {
+            if (lowIsFirst ? lowShown : highShown)
+                clip.setLeft(box.left());
+            if (lowIsFirst ? highShown : lowShown)
+                clip.setRight(box.right());
+        } else {
+            if (lowIsFirst ? highShown : lowShown)
+                clip.setTop(box.top());
+            if (lowIsFirst ? lowShown : highShown)
+                clip.setBottom(box.bottom());
+        }
+    };
+    widen(xAxis, true);
+    widen(yAxis, false);
+    return clip;
+}
+
 void TRtArrowLabelMarker::PaintMarker(QPainter& painter)
+{
+    bool clipped = false;
+    const QRect clip = HiddenDataClip(Graph(), XAxis(), YAxis(), rect(), pos(), clipped);
+    painter.save();
+    if (clipped)
+        painter.setClipRect(clip);
+    DrawLabel(painter);
+    painter.restore();
+}
+
+void TRtArrowLabelMarker::DrawLabel(QPainter& painter)
 {
     const QPen pen = painter.pen();
     painter.setBrush(pen.color());

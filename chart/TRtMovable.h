@@ -290,6 +290,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void DrawLabel(QPainter& painter);
     void TailFromAngle();
     void AngleFromTail();
     void CaptionSideFromAngle();

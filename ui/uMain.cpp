@@ -335,6 +335,9 @@ bool TfMain::CloseExperiment()
     // way here starts outside the experiment window (menus, keys it did not take,
     // the recent bar, the title bar), so none of its own code is still running.
     delete exp;
+    // The name belonged to the experiment just ended; the empty start window has none.
+    m_title->lblexprname->clear();
+    m_title->lblexprname->setToolTip(QStringLiteral("双击修改实验名称"));
     updateActions();
     return true;
 }

@@ -1034,7 +1034,7 @@ bool TFrame2DChart::SaveJpeg(const QString& fileName)
 {
     const QImage picture = GetPicture();
     if (picture.isNull() || !picture.save(fileName, "JPG")) {
-        ShowError(QStringLiteral("无法保存图像文件：") + fileName);
+        ShowError(LangTexts().UFrameGraph2D_SavePicError + fileName);
         return false;
     }
     return true;
@@ -1047,7 +1047,7 @@ bool TFrame2DChart::Snapshot()
     // Written aside and renamed, so that a reader never sees half a picture.
     QSaveFile file(path);
     if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit()) {
-        ShowError(QStringLiteral("无法保存图像文件：") + path);
+        ShowError(LangTexts().UFrameGraph2D_SavePicError + path);
         return false;
     }
     const QByteArray block = SnapshotBlock(path);

@@ -3,6 +3,7 @@
 #include "TRtLegend.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace qlx;
 
@@ -84,6 +85,25 @@ TEST_F(GraphFixture, DraggingARubberBandZoomsToThePixelsUnderIt)
     graph->RestoreZoom();
     EXPECT_EQ(x->Start(), 0);
     EXPECT_EQ(x->Stop(), 10);
+}
+
+TEST_F(GraphFixture, ClicksOnTheDrawingWorldAreTheGraphsClicks)
+{
+    QSignalSpy clicks(graph, &TRt2DGraph::OnClick);
+    QSignalSpy doubles(graph, &TRt2DGraph::OnDblClick);
+    QWidget* world = graph->DrawingWorld();
+    const QPoint p = graph->DataRect.center();
+
+    QTest::mouseClick(world, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(clicks.count(), 1);
+    // The right button clicks nothing; a double-click is one click and one
+    // double-click, not two clicks.
+    QTest::mouseClick(world, Qt::RightButton, Qt::NoModifier, p);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseDClick(world, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(world, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(GraphFixture, ZoomOptimizeZoomsToTheDataInsideAndKeepsEdgesOnTheDataRectangle)
@@ -211,4 +231,41 @@ TEST_F(GraphFixture, DestroyingAGraphStopsItsPollBeforeTheSeriesGo)
     static_cast<TRtLiveVector*>(s->YData())->SetValue(2, 3);
     QTest::qWait(250);
     EXPECT_EQ(s->Graph(), nullptr);
+}
+
+// Scrolling a log axis by minor ticks lands on minor ticks; a scroll past the
+// extent stops at its end with the same decades shown, rounded to the ticks.
+TEST_F(GraphFixture, LogScrollStepsLandOnTicksAndStopAtTheExtent)
+{
+    y->SetScaling(AxLog);
+    y->SetStart(1);
+    y->SetStop(100);
+    Settle();
+    ASSERT_DOUBLE_EQ(y->Start(), 1);
+    ASSERT_DOUBLE_EQ(y->Stop(), 100);
+    QScrollBar* bar = graph->VerticalScrollBar();
+    auto scroll = [&](int code, double scrollMin, double scrollMax, double start, double stop) {
+        y->SetZoomRange(start, stop);
+        y->ScrollMin = scrollMin;
+        y->ScrollMax = scrollMax;
+        graph->ScrollBarScroll(bar, code, 0);
+    };
+    graph->AutoScrollSmallIncrement = TRt2DGraph::ScMinorTick;
+    // Down by 0.04 decades: 0.912 .. 91.2, both ends down to their ticks.
+    scroll(TRt2DGraph::LineDown, 0.01, 1000, 1, 100);
+    EXPECT_NEAR(y->Start(), 0.9, 1e-12);
+    EXPECT_NEAR(y->Stop(), 90, 1e-9);
+    // Up past the extent's top: the top, two decades below it.
+    scroll(TRt2DGraph::LineUp, 0.01, 100, 1, 100);
+    EXPECT_NEAR(y->Start(), 1, 1e-12);
+    EXPECT_NEAR(y->Stop(), 100, 1e-9);
+    // A page down past the bottom: 0.45 .. 45, the top rounded down to 40,
+    // or left unrounded when the axis does not round its ends.
+    graph->AutoScrollLargeIncrement = TRt2DGraph::ScPage;
+    scroll(TRt2DGraph::PageDown, 0.45, 1000, 1, 100);
+    EXPECT_NEAR(y->Start(), 0.45, 1e-12);
+    EXPECT_NEAR(y->Stop(), 40, 1e-9);
+    y->SetEndRounding(RndNothing);
+    scroll(TRt2DGraph::PageDown, 0.45, 1000, 1, 100);
+    EXPECT_NEAR(y->Stop(), 45, 1e-9);
 }

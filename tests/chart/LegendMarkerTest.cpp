@@ -222,3 +222,41 @@ TEST_F(GraphFixture, MarkersSaveAndLoadTheirIniKeys)
     copy->CalcHotSpot();
     EXPECT_EQ(copy->HotSpot().x(), copy->width() - copy->LineStyle()->Width() - 2);
 }
+
+// The arrow of a label near the left edge reaches past the data area; it is cut
+// there only while the X axis hides data on that side.
+TEST_F(GraphFixture, ArrowLabelIsCutAtTheDataAreaWhereItsAxisHidesData)
+{
+    auto* label = new TRtArrowLabelMarker(graph, form.get());
+    label->SetShowCaption(false);
+    label->SetArrowAngle(180);
+    label->SetX(0.2);
+    label->SetY(5);
+    label->show();
+    const QColor ink = ToQColor(label->LineStyle()->Color());
+    auto inkOutside = [&] {
+        Settle();
+        const QImage image = label->grab().toImage();
+        const int row = label->HotSpot().y();
+        const int edge = graph->DataRect.left() - label->x();
+        int count = 0;
+        for (int c = 0; c < std::min(edge, image.width()); ++c)
+            count += QColor(image.pixel(c, row)) == ink;
+        return count;
+    };
+    ASSERT_LT(label->x(), graph->DataRect.left());
+
+    TRtDataSeries* inside = AddSeries({1, 2, 3}, {4, 5, 6});
+    EXPECT_GT(inkOutside(), 0);
+    delete inside;
+    AddSeries({-5, 2, 3}, {4, 5, 6});
+    graph->Poll()->Execute();
+    ASSERT_TRUE(x->HasHiddenData());
+    EXPECT_EQ(inkOutside(), 0);
+    // Data hidden only on the right leaves the left side uncut.
+    x->SetStart(-5);
+    x->SetStop(2);
+    label->SetX(-4.8);
+    ASSERT_TRUE(x->HasHiddenData());
+    EXPECT_GT(inkOutside(), 0);
+}

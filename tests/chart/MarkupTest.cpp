@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 using namespace qlx;
@@ -261,3 +265,79 @@ TEST(ResultLabel, ShowsTheResultOrDots)
 }
 
 } // namespace
+
+TEST(Label, ADockedLabelKeepsToItsSideOfTheParent)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    auto* label = new TRtLabel(&parent);
+    label->setFont(TestFont());
+    label->SetCaption(QStringLiteral("Speed"));
+    parent.show();
+    label->move(40, 50);
+    const int W = label->TextWidth(), H = label->TextHeight();
+
+    label->SetAlign(TRtLabel::alTop);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, 300, H));
+    parent.resize(400, 250);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, 400, H));
+    label->SetAlign(TRtLabel::alBottom);
+    EXPECT_EQ(label->geometry(), QRect(0, 250 - H, 400, H));
+    // A docked label still sizes itself along its free direction.
+    label->SetAlign(TRtLabel::alRight);
+    EXPECT_EQ(label->geometry(), QRect(400 - W, 0, W, 250));
+    label->SetCaption(QStringLiteral("Speed and more"));
+    EXPECT_EQ(label->x() + label->width(), 400);
+    EXPECT_GT(label->width(), W);
+    label->SetAlign(TRtLabel::alClient);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, 400, 250));
+    // Undocked it stays where it was left and may be moved again.
+    label->SetAlign(TRtLabel::alNone);
+    label->move(7, 9);
+    parent.resize(300, 200);
+    EXPECT_EQ(label->pos(), QPoint(7, 9));
+}
+
+TEST(Label, FollowsTheParentFontPassesMouseEventsAndPopsUpItsMenu)
+{
+    QWidget parent;
+    parent.setFont(TestFont(20));
+    auto* label = new TRtLabel(&parent);
+    EXPECT_TRUE(label->ParentFont());
+    EXPECT_EQ(label->font().pointSize(), 20);
+    label->setFont(TestFont(12));
+    EXPECT_FALSE(label->ParentFont());
+    label->SetParentFont(true);
+    EXPECT_EQ(label->font().pointSize(), 20);
+    parent.setFont(TestFont(22));
+    EXPECT_EQ(label->font().pointSize(), 22);
+    label->SetParentFont(false);
+    parent.setFont(TestFont(24));
+    EXPECT_EQ(label->font().pointSize(), 22);
+
+    QList<QPoint> downs, ups;
+    QObject::connect(label, &TRtLabel::OnMouseDown, label,
+        [&](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+            if (button == Qt::RightButton)
+                downs.append({x, y});
+        });
+    QObject::connect(label, &TRtLabel::OnMouseUp, label,
+        [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { ups.append({x, y}); });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::RightButton, Qt::RightButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 6), QPointF(5, 6), Qt::RightButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+    EXPECT_EQ(downs, QList<QPoint>{QPoint(3, 4)});
+    EXPECT_EQ(ups, QList<QPoint>{QPoint(5, 6)});
+
+    parent.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    label->SetPopupMenu(&menu);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(label, &context);
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+}

@@ -10,6 +10,7 @@
 #include "TScriptedSeams.h"
 #include "TWorkBook.h"
 #include "uChartSnapshot.h"
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
 
 #include <QDir>
@@ -311,9 +312,11 @@ TEST_F(FrameFixture, JpegRoundTripAndABadPath)
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.size(), frame->ChartPanel()->size());
     TRecordingMessageSink sink;
-    EXPECT_FALSE(frame->SaveJpeg(data.path() + QStringLiteral("/missing/chart.jpg")));
+    const QString bad = data.path() + QStringLiteral("/missing/chart.jpg");
+    EXPECT_FALSE(frame->SaveJpeg(bad));
     ASSERT_EQ(sink.shown.size(), 1);
     EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
+    EXPECT_EQ(sink.shown[0].text, LangTexts().UFrameGraph2D_SavePicError + bad);
 }
 
 TEST(ChartSnapshot, BlockHoldsTheTextThenZeros)

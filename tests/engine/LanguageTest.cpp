@@ -243,7 +243,7 @@ TEST(ShippedLanguageTable, HoldsEveryKeyOnceInLoadOrderWithAllThreeLanguages)
         EXPECT_EQ(fields[2], *builtIn) << "Chinese text differs from the built-in default: " << fields[0].toStdString();
     }
     EXPECT_EQ(fileKeys, LanguageTextKeys());
-    EXPECT_EQ(LanguageTextKeys().size(), 232);
+    EXPECT_EQ(LanguageTextKeys().size(), 246);
     EXPECT_EQ(QSet<QString>(fileKeys.begin(), fileKeys.end()).size(), fileKeys.size());
 }
 

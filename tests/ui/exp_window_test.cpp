@@ -516,6 +516,25 @@ TEST_F(ExpWindowTest, ClosingAPageWithMetersFreesItsViews)
     EXPECT_EQ(p().pgcLayouts->count(), 2) << "the fixed sheets stay";
 }
 
+TEST_F(ExpWindowTest, ClosingATabThatIsNotCurrentMakesItCurrentBeforeAsking)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    p().Pages->ApplyTemplate("FULL", "FULL");
+    p().Pages->ApplyTemplate("FULL", "FULL");
+    pumpFor(200);
+    ASSERT_EQ(p().pgcLayouts->currentWidget(), p().Pages->PageOf(1));
+    sink.confirmAnswer = false;
+    p().Pages->CloseTab(p().pgcLayouts->indexOf(p().Pages->PageOf(0)));
+    EXPECT_EQ(p().pgcLayouts->currentWidget(), p().Pages->PageOf(0));
+    EXPECT_TRUE(wb.FindLayout(0));
+    sink.confirmAnswer = true;
+    p().Pages->CloseTab(p().pgcLayouts->indexOf(p().Pages->PageOf(0)));
+    pumpFor(200);
+    EXPECT_FALSE(wb.FindLayout(0));
+    EXPECT_TRUE(wb.FindLayout(1));
+}
+
 } // namespace
 
 #include "TScriptedSeams.h"

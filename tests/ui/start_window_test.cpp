@@ -10,12 +10,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 
 #include "IniFile.h"
+#include "TMainTitleBar.h"
 #include "TRecentBar.h"
 #include "TRecentHistory.h"
 #include "TScriptedSeams.h"
@@ -271,6 +273,18 @@ TEST_F(StartWindow, ReadoutToolIsRefusedWhileAnExperimentIsOpen)
     ASSERT_EQ(sink.shown.size(), 1);
     EXPECT_EQ(sink.shown[0].text, QStringLiteral("该项操作需结束实验方能继续进行！"));
     EXPECT_FALSE(QFile::exists(app.filePath(QStringLiteral("siphon.ran"))));
+}
+
+TEST_F(StartWindow, FinishingAnExperimentClearsItsNameFromTheTitleBar)
+{
+    TfMain& main = open();
+    QLabel* name = main.TitlePanel()->lblexprname;
+    name->setText(QStringLiteral("实验一"));
+    name->setToolTip(QStringLiteral("2024-05-06 10:20:00"));
+    main.actFinishExpr->trigger();
+    ASSERT_EQ(main.ExperimentWindow(), nullptr);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(name->toolTip(), QStringLiteral("双击修改实验名称"));
 }
 
 TEST_F(StartWindow, FunctionKeysWithoutAnExperimentFollowTheTable)

@@ -482,6 +482,9 @@ void TLayoutPages::CloseTab(int tabIndex)
     QWidget* page = m_p.pgcLayouts->widget(tabIndex);
     if (!page || isFixedTab(page) || m_p.running)
         return;
+    // The question speaks of the current folder: the one whose ✕ was clicked becomes it,
+    // so the person sees what they are asked to close.
+    m_p.pgcLayouts->setCurrentWidget(page);
     if (!AskConfirm(LangTexts().frmMain_ClosePage))
         return;
     const int index = layoutIndexOfPage(page);

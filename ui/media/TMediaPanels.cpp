@@ -333,7 +333,7 @@ void TFLayoutCapturePanel::VideoDeviceClicked(bool audio)
         return;
     }
     const std::optional<QString> choice =
-        InputBoxes().GetItem(this, audio ? QStringLiteral("音频输入设备") : QStringLiteral("视频输入设备"),
+        InputBoxes().GetItem(this, audio ? LangTexts().UMedia_AudioDevice : LangTexts().UMedia_VideoDevice,
                              QString(), devices, 0);
     if (!choice)
         return;

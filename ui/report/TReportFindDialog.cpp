@@ -1,5 +1,6 @@
 #include "TReportFindDialog.h"
 
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
 
 #include <QCheckBox>
@@ -15,40 +16,40 @@ namespace qlx {
 TReportFindDialog::TReportFindDialog(QTextEdit& editor, bool withReplace) : QDialog(&editor), m_editor(editor)
 {
     setObjectName(withReplace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
-    setWindowTitle(withReplace ? QStringLiteral("替换") : QStringLiteral("查找"));
+    setWindowTitle(withReplace ? LangTexts().UReport_Replace : LangTexts().UReport_Find);
     auto* form = new QFormLayout;
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("edtFind"));
-    form->addRow(QStringLiteral("查找内容："), m_find);
+    form->addRow(LangTexts().UReport_FindWhat, m_find);
     if (withReplace) {
         m_replace = new QLineEdit(this);
         m_replace->setObjectName(QStringLiteral("edtReplace"));
-        form->addRow(QStringLiteral("替换为："), m_replace);
+        form->addRow(LangTexts().UReport_ReplaceWith, m_replace);
     }
-    m_case = new QCheckBox(QStringLiteral("区分大小写"), this);
-    m_word = new QCheckBox(QStringLiteral("全字匹配"), this);
-    m_up = new QCheckBox(QStringLiteral("向上"), this);
+    m_case = new QCheckBox(LangTexts().UReport_MatchCase, this);
+    m_word = new QCheckBox(LangTexts().UReport_WholeWord, this);
+    m_up = new QCheckBox(LangTexts().UReport_Up, this);
     form->addRow(m_case);
     form->addRow(m_word);
     form->addRow(m_up);
 
     auto* buttons = new QVBoxLayout;
-    auto* next = new QPushButton(QStringLiteral("查找下一个"), this);
+    auto* next = new QPushButton(LangTexts().UReport_FindNext, this);
     next->setObjectName(QStringLiteral("btnFindNext"));
     next->setDefault(true);
     buttons->addWidget(next);
     connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
     if (withReplace) {
-        auto* one = new QPushButton(QStringLiteral("替换"), this);
+        auto* one = new QPushButton(LangTexts().UReport_Replace, this);
         one->setObjectName(QStringLiteral("btnReplace"));
-        auto* all = new QPushButton(QStringLiteral("全部替换"), this);
+        auto* all = new QPushButton(LangTexts().UReport_ReplaceAll, this);
         all->setObjectName(QStringLiteral("btnReplaceAll"));
         buttons->addWidget(one);
         buttons->addWidget(all);
         connect(one, &QPushButton::clicked, this, [this] { ReplaceOne(); });
         connect(all, &QPushButton::clicked, this, [this] { ReplaceAll(); });
     }
-    auto* close = new QPushButton(QStringLiteral("取消"), this);
+    auto* close = new QPushButton(LangTexts().UMsgBox_Cancel, this);
     buttons->addWidget(close);
     buttons->addStretch(1);
     connect(close, &QPushButton::clicked, this, &QDialog::close);

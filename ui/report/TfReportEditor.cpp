@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,8 +43,6 @@ const char* const kTagProperty = "Tag";
 const QString kRtfFilter = QStringLiteral("Rich Text Files (*.RTF *.rtf)");
 const QString kPictureFilter = QStringLiteral(
     "All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)");
-// Asked before a modified report is replaced.
-const QString kReplaceModified = QStringLiteral("当前文档已修改，是否放弃修改？");
 
 QIcon colourSwatch(const QColor& colour, const QColor& frame)
 {
@@ -472,7 +472,7 @@ void TfReportEditor::UpdateTextRect()
 
 bool TfReportEditor::confirmReplace()
 {
-    return !m_editor->document()->isModified() || AskConfirm(kReplaceModified);
+    return !m_editor->document()->isModified() || AskConfirm(LangTexts().UReport_ReplaceModified);
 }
 
 bool TfReportEditor::loadFile(const QString& path, QString* error)
@@ -622,7 +622,7 @@ void TfReportEditor::FindAgain()
 
 // ---- pictures, objects, drops ----------------------------------------------------------
 
-void TfReportEditor::InsertImage(const QImage& image, const QByteArray& originalBytes)
+void TfReportEditor::InsertImage(const QImage& image, const QByteArray& originalBytes, int maxWidth)
 {
     if (image.isNull())
         return;
@@ -634,9 +634,27 @@ void TfReportEditor::InsertImage(const QImage& image, const QByteArray& original
         m_editor->document()->addResource(QTextDocument::ImageResource, name, image);
     QTextImageFormat f;
     f.setName(name.toString());
-    f.setWidth(image.width());
-    f.setHeight(image.height());
+    qreal width = image.width();
+    qreal height = image.height();
+    if (maxWidth > 0 && width > maxWidth) {
+        height = height * maxWidth / width;
+        width = maxWidth;
+    }
+    f.setWidth(width);
+    f.setHeight(height);
     m_editor->textCursor().insertImage(f);
+}
+
+int TfReportEditor::textAreaWidth() const
+{
+    const QTextFrameFormat root = m_editor->document()->rootFrame()->frameFormat();
+    const qreal frame = root.leftMargin() + root.rightMargin() + 2 * (root.padding() + root.border());
+    // The outline with its pictures is longer than the window: leave room for the
+    // scroll bar that it brings.
+    const QScrollBar* bar = m_editor->verticalScrollBar();
+    const int barWidth = bar->isVisible() ? 0 : m_editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    // A little room for the caret after the picture, so that it does not wrap alone.
+    return int(m_editor->viewport()->width() - barWidth - frame) - 2;
 }
 
 void TfReportEditor::InsertPicture(const QString& path)
@@ -745,8 +763,11 @@ void TfReportEditor::BuildReport()
     line(t.UReport_ResultPIC);
     line(QString());
     m_editor->setTextCursor(c);
+    // Layout pictures are as big as the window; they are shown within the text width.
+    UpdateTextRect();
+    const int fit = textAreaWidth();
     for (const QImage& picture : m_pictures)
-        InsertImage(picture);
+        InsertImage(picture, {}, fit > 50 ? fit : 0);
     c.movePosition(QTextCursor::End);
     line(QString());
     withGap(t.UReport_Result);

@@ -78,7 +78,8 @@ public:
     void InsertPictureClicked();
     void InsertObjectClicked();
     void InsertPicture(const QString& path);
-    void InsertImage(const QImage& image, const QByteArray& originalBytes = {});
+    // maxWidth > 0 shows a wider picture scaled down to it; the picture itself is kept whole.
+    void InsertImage(const QImage& image, const QByteArray& originalBytes = {}, int maxWidth = 0);
     void FilesDropped(const QStringList& paths);
     void SetTargetColour(const QColor& colour, bool background);
 
@@ -86,6 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int textAreaWidth() const;
     QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false);
     void buildSpeedBar(QToolBar* bar);
     void buildFormatBar(QToolBar* bar);

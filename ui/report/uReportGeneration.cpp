@@ -48,8 +48,10 @@ bool GenerateReport(QTabWidget& pages, QWidget* helpSheet, QWidget* reportSheet,
     editor.SetPictures(std::move(pictures));
     const int at = pages.indexOf(reportSheet);
     if (at >= 0) {
-        pages.setTabVisible(at, true);
+        // Moved while still hidden: a tab shown first and then moved past a hidden one
+        // is laid out outside the bar, and its header never appears.
         pages.tabBar()->moveTab(at, pages.count() - 1);
+        pages.setTabVisible(pages.indexOf(reportSheet), true);
         pages.setCurrentWidget(reportSheet);
     }
     editor.BuildReport();

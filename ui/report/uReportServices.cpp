@@ -1,5 +1,6 @@
 #include "uReportServices.h"
 
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uSeams.h"
 
@@ -71,7 +72,7 @@ TLinkOutcome OpenReportLink(const QUrl& url)
         if (info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
             return TLinkOutcome::Refused;
     }
-    if (!AskConfirm(QStringLiteral("要打开此链接吗？\n") + url.toDisplayString()))
+    if (!AskConfirm(LangTexts().UReport_OpenLink + u'\n' + url.toDisplayString()))
         return TLinkOutcome::Declined;
     return UrlOpener().Open(url.isLocalFile() || !scheme.isEmpty() ? url : QUrl::fromLocalFile(url.toString()))
                ? TLinkOutcome::Opened

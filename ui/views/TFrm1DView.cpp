@@ -6,6 +6,7 @@
 #include "TWorkBook.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
+#include "uLanguageConst.h"
 #include "uMeterGauges.h"
 #include "uPubFunction.h"
 #include "uSensorIDs.h"
@@ -64,7 +65,7 @@ TMeterHead::TMeterHead(QWidget* parent) : QLabel(parent)
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, "
                                  "stop:1 #c9d5e6); color: #10305a; font-weight: bold; border-bottom: 1px solid #8a9bb4; }"));
-    setText(QStringLiteral("无传感器"));
+    setText(LangTexts().frmMain_NoSensor);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@
 #include "TReportTextEdit.h"
 #include "TScriptedSeams.h"
 #include "TfReportEditor.h"
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportGeneration.h"
 #include "uReportServices.h"
@@ -107,6 +110,68 @@ TEST(ReportEditor, GenerateReportPicturesEachLayoutSheetAndAsksTheSecondTime)
     EXPECT_TRUE(doc.toPlainText().endsWith(QStringLiteral("my notes")));
 }
 
+// The report sheet sits hidden before the hidden help sheet, as in the experiment
+// window; once generated its header must be drawn inside the bar, after the layouts.
+TEST(ReportEditor, GeneratedReportTabHeaderIsShownAfterTheLayoutTabs)
+{
+    TRecordingMessageSink sink(false);
+    QTabWidget pages;
+    pages.setTabsClosable(true);
+    pages.resize(600, 300);
+    pages.addTab(new QLabel(QStringLiteral("sheet")), QStringLiteral("活页夹0"));
+    auto* reportSheet = new QWidget;
+    auto* help = new QWidget;
+    pages.addTab(reportSheet, QStringLiteral("实验报告"));
+    pages.addTab(help, QStringLiteral("实验指导"));
+    pages.setTabVisible(1, false);
+    pages.setTabVisible(2, false);
+    auto* editor = new TfReportEditor(reportSheet);
+    (new QVBoxLayout(reportSheet))->addWidget(editor);
+    pages.show();
+    bool generated = false;
+
+    ASSERT_TRUE(GenerateReport(pages, help, reportSheet, *editor, generated));
+    QApplication::processEvents();
+    const int at = pages.indexOf(reportSheet);
+    EXPECT_EQ(pages.tabBar()->currentIndex(), at);
+    const QRect header = pages.tabBar()->tabRect(at);
+    EXPECT_FALSE(header.isEmpty());
+    EXPECT_GE(header.left(), pages.tabBar()->tabRect(0).right());
+    EXPECT_TRUE(pages.tabBar()->rect().contains(header));
+}
+
+// A layout picture wider than the editor is shown within the text width, its
+// proportions kept; the stored picture stays whole.
+TEST(ReportEditor, ReportPicturesWiderThanTheTextAreShownScaledToIt)
+{
+    TfReportEditor editor(nullptr);
+    editor.resize(500, 400);
+    editor.show();
+    QApplication::processEvents();
+    QImage wide(1200, 600, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QImage narrow(100, 50, QImage::Format_RGB32);
+    narrow.fill(Qt::red);
+    editor.SetPictures({wide, narrow});
+    editor.BuildReport();
+
+    QTextDocument& doc = *editor.Editor()->document();
+    std::vector<QTextImageFormat> shown;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                shown.push_back(it.fragment().charFormat().toImageFormat());
+    ASSERT_EQ(shown.size(), 2u);
+    const int viewport = editor.Editor()->viewport()->width();
+    EXPECT_LT(shown[0].width(), viewport - 12);
+    EXPECT_GT(shown[0].width(), viewport / 2);
+    EXPECT_NEAR(shown[0].height(), shown[0].width() / 2, 1);
+    const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(shown[0].name())).value<QImage>();
+    EXPECT_EQ(kept.width(), 1200);
+    EXPECT_EQ(shown[1].width(), 100);
+    EXPECT_EQ(shown[1].height(), 50);
+}
+
 // The package's report file round-trips; a failure reaches the caller; after a load,
 // Save asks for a name instead of writing over the unpacked file.
 TEST(ReportEditor, ReportFileRoundTripFailureAndSaveAsksAfterLoad)
@@ -157,7 +222,8 @@ TEST(ReportEditor, ReplacingAModifiedReportAsksFirst)
         editor.NewClicked();
         editor.OpenClicked();
         editor.FilesDropped({path});
-        EXPECT_EQ(no.shown.size(), 3);
+        ASSERT_EQ(no.shown.size(), 3);
+        EXPECT_EQ(no.shown[0].text, LangTexts().UReport_ReplaceModified);
         EXPECT_TRUE(seams.asked.isEmpty()) << "no file chooser after No";
         EXPECT_EQ(editor.Editor()->toPlainText(), QStringLiteral("unsaved work"));
     }
@@ -325,7 +391,8 @@ TEST(ReportEditor, LinksOpenOnlyWhatIsSafe)
     EXPECT_EQ(OpenReportLink(QUrl::fromLocalFile(program)), TLinkOutcome::Refused);
     EXPECT_EQ(OpenReportLink(QUrl::fromLocalFile(document)), TLinkOutcome::Declined);
     EXPECT_EQ(OpenReportLink(QUrl(QStringLiteral("smb://host/x"))), TLinkOutcome::Declined);
-    EXPECT_EQ(no.shown.size(), 2);
+    ASSERT_EQ(no.shown.size(), 2);
+    EXPECT_EQ(no.shown[1].text, LangTexts().UReport_OpenLink + QStringLiteral("\nsmb://host/x"));
     EXPECT_EQ(opener.opened.size(), 2);
 }
 
