@@ -203,6 +203,7 @@ void TFMain::changeEvent(QEvent* event)
 
 void TFMain::LoadLanguageFile(int languageIndex)
 {
+    m_qtTranslation.Install(SiphonDispatcherLanguage(languageIndex));
     // "readData.sib" names the compiled form translation of each dispatcher language;
     // Chinese is the language the form is written in.
     const QString sib = Globals().AppDir + QStringLiteral("Lang/readData.sib");

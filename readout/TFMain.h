@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TCallDll.h"
+#include "TQtTranslation.h"
 #include "TSkinController.h"
 #include "TReadData.h"
 
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<TLabelAdapter> m_labelAdapter;
     TReadData* m_readData = nullptr;
     std::unique_ptr<QTranslator> m_translator;
+    TQtTranslation m_qtTranslation;
     TSkinController m_skin;
 };
 

@@ -9,7 +9,7 @@ packages=(
   libzip-dev zlib1g-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
-  xvfb xauth fonts-wqy-microhei libgl1-mesa-dev unzip
+  xvfb xauth fonts-wqy-microhei libgl1-mesa-dev unzip qt6-translations-l10n
 )
 
 missing=()

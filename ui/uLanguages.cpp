@@ -45,6 +45,7 @@ void TdmLanguages::SetActiveLanguage(int dispatcherLanguage)
         QCoreApplication::removeTranslator(m_translator.get());
         m_translator.reset();
     }
+    m_qtTranslation.Install(dispatcherLanguage);
     if (!m_sibLoaded)
         return;
     const QString qm = TIniFile(m_sibPath).ReadString(QStringLiteral("Translations"), QString::number(dispatcherLanguage), QString());

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "TQtTranslation.h"
 #include "TSkinController.h"
 
 namespace qlx {
@@ -32,6 +33,7 @@ private:
     bool m_sibLoaded = false;
     int m_active = 1;
     std::unique_ptr<QTranslator> m_translator;
+    TQtTranslation m_qtTranslation;
     TSkinController m_skin;
 };
 

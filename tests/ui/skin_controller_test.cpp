@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QImage>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
 #include <QMainWindow>
 
 #include "TSkinController.h"
@@ -49,6 +56,57 @@ TEST_F(SkinControllerTest, AMissingSkinFileLeavesWindowsAlone)
     QDialog dialog;
     dialog.show();
     EXPECT_TRUE(dialog.styleSheet().isEmpty());
+}
+
+// Under every skin an unticked box or dot is drawn (not just the skin's background),
+// and the ticked one looks different from it.
+TEST_F(SkinControllerTest, BothStatesOfBoxesAndDotsAreVisible)
+{
+    TSkinController skin;
+    // Desktops without a theme of their own give the plain "Windows" look, which
+    // draws no box at all under a transparent background.
+    const QString previousStyle = QApplication::style()->name();
+    for (int step = 0; step < 10; ++step) {
+        const int index = step % 5;
+        if (index == 0)
+            QApplication::setStyle(step < 5 ? QStringLiteral("Windows") : QStringLiteral("Fusion"));
+        SCOPED_TRACE(QApplication::style()->name().toStdString() + " skin " + std::to_string(index));
+        ASSERT_TRUE(skin.SetSkin(index));
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* box = new QCheckBox(QStringLiteral("x"));
+        auto* dot = new QRadioButton(QStringLiteral("x"));
+        layout->addWidget(box);
+        layout->addWidget(dot);
+        dialog.show();
+
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(box), static_cast<QAbstractButton*>(dot)}) {
+            const QColor background = dialog.grab().toImage().pixelColor(dialog.width() - 2, dialog.height() - 2);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const bool isBox = qobject_cast<QCheckBox*>(button) != nullptr;
+            const QRect area = button->style()->subElementRect(
+                isBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+            // Grabbed through the dialog, so that what shows behind the box is the skin's.
+            auto indicator = [&] {
+                return dialog.grab(area.translated(button->mapTo(&dialog, QPoint(0, 0)))).toImage();
+            };
+            button->setChecked(false);
+            const QImage off = indicator();
+            button->setChecked(true);
+            const QImage on = indicator();
+            int offInk = 0;
+            int differing = 0;
+            for (int y = 0; y < off.height(); ++y)
+                for (int x = 0; x < off.width(); ++x) {
+                    offInk += off.pixelColor(x, y) != background;
+                    differing += off.pixel(x, y) != on.pixel(x, y);
+                }
+            EXPECT_GT(offInk, area.width() * 2) << button->metaObject()->className();
+            EXPECT_GT(differing, 8) << button->metaObject()->className();
+        }
+    }
+    QApplication::setStyle(previousStyle);
 }
 
 } // namespace

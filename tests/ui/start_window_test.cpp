@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -218,6 +220,29 @@ TEST_F(StartWindow, RecentBarDispatchesByExtensionAndDisablesWhatCannotOpen)
     EXPECT_FALSE(buttons[2]->isEnabled()); // no package reader registered
     buttons[1]->click();
     EXPECT_EQ(imported, QStringList{stored});
+}
+
+// A long caption is cut with an ellipsis to the bar's width; the bar gets no
+// horizontal scroll bar and the hint holds the whole caption.
+TEST_F(StartWindow, LongRecentCaptionsAreCutNotScrolled)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    const QString caption = QStringLiteral("DEMO - 2024-05-06 10:20:30 ") + QString(60, u'x');
+    TRecentHistory(Globals().DataDir + QStringLiteral("History.ini")).Add(caption, package);
+    TfMain& main = open();
+    main.resize(900, 600);
+    main.show();
+    QApplication::processEvents();
+    const QList<QPushButton*> buttons = main.OutlookBar()->Buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    QPushButton* button = buttons[0];
+    EXPECT_TRUE(button->text().endsWith(u'…')) << button->text().toStdString();
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+    EXPECT_TRUE(button->toolTip().contains(caption));
+    auto* scroll = main.OutlookBar()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(button->geometry().right(), scroll->viewport()->width());
 }
 
 TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)

@@ -1,11 +1,13 @@
 #include "TMainTitleBar.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include "uWelcome.h"
@@ -88,6 +90,16 @@ void TMainTitleBar::SetMenus(QMenu* file, QMenu* settings, QMenu* view, QMenu* h
     const auto drop = [](QPushButton* button, QMenu* menu) {
         connect(button, &QPushButton::clicked, button, [button, menu] {
             menu->popup(button->mapToGlobal(QPoint(2, button->height() + 2)));
+        });
+        // The menu holds the mouse while it is open, so the button may never hear the
+        // mouse leave, or hear it without repainting; checked once the closing has run
+        // its course, as closing sends its own enter and leave.
+        connect(menu, &QMenu::aboutToHide, button, [button] {
+            QTimer::singleShot(0, button, [button] {
+                const bool under = button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+                button->setAttribute(Qt::WA_UnderMouse, under);
+                button->update();
+            });
         });
     };
     drop(btnFile, file);

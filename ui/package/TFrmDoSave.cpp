@@ -111,8 +111,11 @@ void TFrmDoSave::okClicked()
         ShowWarning(LangTexts().UInputExpName);
         return;
     }
-    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), Globals().DataDir + QStringLiteral("Workbook/"),
-                                                 QStringLiteral("实验文件(*.vkp)"));
+    // Packages go where the start window's open dialog looks; the folder has to
+    // exist, or the chooser falls back to the working folder.
+    const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
+    QDir().mkpath(folder);
+    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), folder, QStringLiteral("实验文件(*.vkp)"));
     if (file.isEmpty()) {
         m_packageFile.clear();
         reject();

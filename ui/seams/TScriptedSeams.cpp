@@ -46,9 +46,9 @@ QStringList TScriptedSeams::GetOpenFileNames(QWidget*, const QString& caption, c
     return one.isEmpty() ? QStringList() : QStringList{one};
 }
 
-QString TScriptedSeams::GetSaveFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString TScriptedSeams::GetSaveFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
 {
-    asked.append({QStringLiteral("save"), caption});
+    asked.append({QStringLiteral("save"), caption, dir});
     return takeOr(files, QString());
 }
 

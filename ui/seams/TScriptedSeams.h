@@ -20,6 +20,7 @@ public:
     struct Ask {
         QString kind;    // "open", "openMany", "save", "dir", "color", "text", "int", "item", "modal"
         QString caption; // the dialog's object name for "modal"
+        QString dir = {}; // the folder a file chooser starts in
     };
     QList<Ask> asked;
 

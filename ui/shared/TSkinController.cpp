@@ -7,6 +7,10 @@
 #include "TextCodec.h"
 #include "uSkins.h"
 
+// The sheets' check marks live in this library's resources; a static library has
+// to register them itself.
+static void initSkinImages() { Q_INIT_RESOURCE(skinimages); }
+
 namespace qlx {
 
 namespace {
@@ -19,6 +23,7 @@ constexpr const char* kSkinnedProperty = "qlxSkinned";
 TSkinController::TSkinController(QObject* parent)
     : QObject(parent)
 {
+    initSkinImages();
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }

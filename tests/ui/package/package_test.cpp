@@ -208,6 +208,11 @@ TEST_F(PackageTest, SaveButtonAsksForANameThenTheFile)
     };
     w.Parts().btnMould->click();
     EXPECT_TRUE(templateSwitchesGuide);
+    // The chooser starts in the folder the start window opens packages from, and it exists.
+    ASSERT_FALSE(seams.asked.isEmpty());
+    EXPECT_EQ(seams.asked.last().kind, QStringLiteral("save"));
+    EXPECT_EQ(seams.asked.last().dir, Globals().DataDir + QStringLiteral("Workbook/"));
+    EXPECT_TRUE(QFileInfo(seams.asked.last().dir).isDir());
     EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".vkp")));
     EXPECT_TRUE(shownStartingWith(LangTexts().frmMain_SaveOK));
     EXPECT_EQ(CurrentWorkBook()->Property().Name, QString::fromUtf8("单摆"));
