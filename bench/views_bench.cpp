@@ -32,9 +32,9 @@ namespace {
 
 constexpr int kVariables = 8;
 
-std::vector<TGridColumnSpec> Columns()
+std::vector<TGridColumnDef> Columns()
 {
-    std::vector<TGridColumnSpec> columns;
+    std::vector<TGridColumnDef> columns;
     for (int i = 0; i < kVariables; ++i)
         columns.push_back({QStringLiteral("v%1(V)").arg(i), QStringLiteral("0.000"), QStringLiteral("V%1").arg(i), false});
     return columns;

@@ -220,25 +220,25 @@ int TFGridViewForm::AddColumns(TGridSerie& serie)
 
 void TFGridViewForm::RebuildFromSeries()
 {
-    std::vector<TGridColumnSpec> columns;
+    std::vector<TGridColumnDef> columns;
     bool photogate = false;
     const TViewData* reader = m_serie ? m_serie->Reader() : nullptr;
     const int count = reader ? reader->ColumnCount() : 0;
     for (int c = 0; c < count; ++c) {
         const QString key = c < m_serie->GridColumns.size() ? m_serie->GridColumns[c] : QString();
-        TGridColumnSpec spec;
-        spec.Key = key;
+        TGridColumnDef def;
+        def.Key = key;
         const TColumnPtr column = m_workbook ? m_workbook->FindColumn(reader->GetVarName(c)) : nullptr;
         const QString name = column ? column->Name() : QString();
         if (reader->GetSensorId(c) == SensorIDs().PhotogateSensorID) {
             photogate = true;
-            spec.Header = CaptionWithUnit(name, QString(), key);
+            def.Header = CaptionWithUnit(name, QString(), key);
         } else {
-            spec.Header = CaptionWithUnit(name, reader->GetUnit(c), key);
+            def.Header = CaptionWithUnit(name, reader->GetUnit(c), key);
         }
-        spec.Format = m_workbook ? m_workbook->GetFormatStr(key) : QStringLiteral("0.0000");
-        spec.UserEdited = !reader->GetSyncVarName(c).isEmpty();
-        columns.push_back(spec);
+        def.Format = m_workbook ? m_workbook->GetFormatStr(key) : QStringLiteral("0.0000");
+        def.UserEdited = !reader->GetSyncVarName(c).isEmpty();
+        columns.push_back(def);
     }
     m_model->SetColumns(columns, photogate);
     m_grid->horizontalHeader()->resizeSection(0, 60);

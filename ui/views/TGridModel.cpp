@@ -40,7 +40,7 @@ TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent)
     m_store.Reset(2);
 }
 
-void TGridModel::SetColumns(const std::vector<TGridColumnSpec>& columns, bool photogate)
+void TGridModel::SetColumns(const std::vector<TGridColumnDef>& columns, bool photogate)
 {
     beginResetModel();
     m_columns = columns;

@@ -15,7 +15,7 @@
 namespace qlx {
 
 // One variable column of a data table as the table shows it.
-struct TGridColumnSpec {
+struct TGridColumnDef {
     QString Header;
     QString Format;   // display format of the column's values
     QString Key;      // the series' variable key
@@ -38,7 +38,7 @@ public:
     explicit TGridModel(QObject* parent = nullptr);
 
     // New columns: every row goes. `photogate` switches to the change listing.
-    void SetColumns(const std::vector<TGridColumnSpec>& columns, bool photogate);
+    void SetColumns(const std::vector<TGridColumnDef>& columns, bool photogate);
     void Clear();
     void Append(const TMDRealArray& rows);
 
@@ -49,7 +49,7 @@ public:
     bool Photogate() const { return m_photogate; }
     // True once rows were dropped at the row limit since the last clear.
     bool RowsCut() const { return m_rowsCut; }
-    const TGridColumnSpec& Column(int variable) const { return m_columns[static_cast<std::size_t>(variable)]; }
+    const TGridColumnDef& Column(int variable) const { return m_columns[static_cast<std::size_t>(variable)]; }
 
     // A cell as shown ("" when empty); a header cell for row -1.
     QString CellText(int row, int column) const;
@@ -81,7 +81,7 @@ private:
     QString Format(int column) const;
     void NoteCut();
 
-    std::vector<TGridColumnSpec> m_columns;
+    std::vector<TGridColumnDef> m_columns;
     bool m_hasColumns = false;
     bool m_photogate = false;
     bool m_editable = false;

@@ -32,7 +32,7 @@ namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<TGridColumnSpec> TwoColumns()
+std::vector<TGridColumnDef> TwoColumns()
 {
     return {{QStringLiteral("a(V)"), QStringLiteral("0.00"), QStringLiteral("A"), false},
             {QStringLiteral("e(V)"), QStringLiteral("0.0"), QStringLiteral("E"), true}};
