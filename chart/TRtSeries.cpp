@@ -234,20 +234,22 @@ void TRtSeries::BindVectorUser(TRtCustomRealVector* vector, bool join)
         vector->RemoveSeriesUser(this);
 }
 
-void TRtSeries::SetXData(TRtCustomRealVector* vector)
+// Swaps the vector behind one coordinate without recording undo steps: the old
+// vector loses this series as a user and the axis drops the series until the
+// graph binds it again.
+void TRtSeries::ReplaceDataVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* vector, TRtAxis* axis,
+                                  bool xData)
 {
-    if (vector == m_xData)
-        return;
     IRtUndoRecorder* recorder = m_undoStack.data();
     const bool enabled = recorder && recorder->Enabled();
     if (recorder)
         recorder->SetEnabled(false);
-    TRtCustomRealVector* old = m_xData.data();
-    m_xData = vector;
+    TRtCustomRealVector* old = slot.data();
+    slot = vector;
     if (old)
         old->RemoveSeriesUser(this), BindVectorUser(old, BindsVector(old));
-    if (m_xAxis)
-        m_xAxis->RemoveSeries(this);
+    if (axis)
+        axis->RemoveSeries(this);
     if (vector)
         connect(vector, &QObject::destroyed, this, [this] {
             if (m_destroying)
@@ -256,38 +258,25 @@ void TRtSeries::SetXData(TRtCustomRealVector* vector)
             if (m_graph)
                 m_graph->Relayout();
         });
-    m_monotonicChecked = 0;
-    m_xMonotonic = true;
+    if (xData) {
+        m_monotonicChecked = 0;
+        m_xMonotonic = true;
+    }
     BindToGraph();
     if (recorder)
         recorder->SetEnabled(enabled);
 }
 
+void TRtSeries::SetXData(TRtCustomRealVector* vector)
+{
+    if (vector != m_xData)
+        ReplaceDataVector(m_xData, vector, m_xAxis, true);
+}
+
 void TRtSeries::SetYData(TRtCustomRealVector* vector)
 {
-    if (vector == m_yData)
-        return;
-    IRtUndoRecorder* recorder = m_undoStack.data();
-    const bool enabled = recorder && recorder->Enabled();
-    if (recorder)
-        recorder->SetEnabled(false);
-    TRtCustomRealVector* old = m_yData.data();
-    m_yData = vector;
-    if (old)
-        old->RemoveSeriesUser(this), BindVectorUser(old, BindsVector(old));
-    if (m_yAxis)
-        m_yAxis->RemoveSeries(this);
-    if (vector)
-        connect(vector, &QObject::destroyed, this, [this] {
-            if (m_destroying)
-                return;
-            InvalidateData();
-            if (m_graph)
-                m_graph->Relayout();
-        });
-    BindToGraph();
-    if (recorder)
-        recorder->SetEnabled(enabled);
+    if (vector != m_yData)
+        ReplaceDataVector(m_yData, vector, m_yAxis, false);
 }
 
 void TRtSeries::SetWeight(TRtCustomRealVector* vector)

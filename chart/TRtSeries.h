@@ -198,6 +198,8 @@ protected:
     TRtPointVector& MutablePixelPoints() { return m_pixelPoints; }
     TRtIntegerVector& MutablePointIndexes() { return m_pointIndexes; }
     void BindVectorUser(TRtCustomRealVector* vector, bool join);
+    void ReplaceDataVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* vector, TRtAxis* axis,
+                           bool xData);
     bool BindsVector(const TRtCustomRealVector* vector) const;
     // Data index of the last appended point drawn, -1 before the first draw.
     int m_lastDrawnIndex = -1;
