@@ -6,7 +6,7 @@
 #include "uFormatFloat.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
-#include "uPrompt.h"
+#include "uStrictNumber.h"
 
 namespace qlx {
 
@@ -108,15 +108,15 @@ bool TSeriesTableModel::setData(const QModelIndex& index, const QVariant& value,
     // Opening and leaving a cell unchanged writes nothing: the shown text is rounded.
     if (text == CellText(index.row(), index.column()))
         return false;
-    double number = 0;
-    if (!ParseNumberText(text.trimmed(), number)) {
+    const std::optional<double> typed = ParseStrictNumber(text);
+    if (!typed) {
         ShowError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         return false;
     }
     TRtCustomRealVector* vector = index.column() == 1 ? m_series->XData() : m_series->YData();
     if (!vector)
         return false;
-    vector->SetValue(index.row(), number);
+    vector->SetValue(index.row(), *typed);
     m_series->InvalidateData();
     emit dataChanged(index, index);
     return true;

@@ -13,19 +13,9 @@
 #include <cmath>
 
 #include "uSeams.h"
+#include "uStrictNumber.h"
 
 namespace qlx {
-
-bool ParseNumberText(const QString& text, double& value)
-{
-    bool ok = false;
-    const double parsed = QLocale::c().toDouble(text.trimmed(), &ok);
-    // "nan" and "inf" read as numbers; nobody types them on purpose.
-    if (!ok || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
 
 TFrmPrompt::TFrmPrompt(QWidget* parent)
     : QDialog(parent)
@@ -86,10 +76,11 @@ void TFrmPrompt::okClicked()
 {
     m_text = StrEdit->text().trimmed();
     if (numedit->isVisibleTo(this)) {
-        double value = 0.0;
         // A number the edit cannot hold keeps the dialog open, as the edit itself
         // refuses such input.
-        if (!ParseNumberText(numedit->text(), value) || (m_bounded && (value < m_min || value > m_max))) {
+        const std::optional<double> typed = ParseStrictNumber(numedit->text());
+        const double value = typed.value_or(0.0);
+        if (!typed || (m_bounded && (value < m_min || value > m_max))) {
             QApplication::beep();
             numedit->setFocus();
             return;

@@ -46,7 +46,4 @@ bool InputText(const QString& caption, const QString& prompt, QString& value, QW
 bool InputInteger(const QString& caption, const QString& prompt, int initial, int min, int max, int& value, QWidget* parent = nullptr);
 bool InputFloat(const QString& caption, const QString& prompt, int decimals, double max, double min, double initial, double& value, QWidget* parent = nullptr);
 
-// A number typed by a person: finite, with "." as the decimal point.
-bool ParseNumberText(const QString& text, double& value);
-
 } // namespace qlx
