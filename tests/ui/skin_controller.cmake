@@ -1,7 +1,7 @@
 qlx_add_test(ui_skin_controller_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_controller_test.cpp
-  LIBS qlx_uishared)
+  LIBS qlx_widgets)
 
 qlx_add_test(ui_qt_translation_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/qt_translation_test.cpp
-  LIBS qlx_uishared)
+  LIBS qlx_widgets)
