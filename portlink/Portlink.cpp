@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <type_traits>
 
 #define PORTLINK_EXPORT extern "C" __attribute__((visibility("default")))
@@ -24,6 +25,9 @@ enum class TFamily { Serial = 0, Usb = 1 };
 struct TFamilyState {
     std::mutex lock;
     std::shared_ptr<TPortDevice> device;
+    // The reason the last open failed: a program that tries again and again while
+    // the collector is away says it once, not at every try.
+    std::string lastOpenError;
 };
 
 TFamilyState& State(TFamily family)
@@ -81,9 +85,12 @@ std::int32_t OpenDevice(TFamily family, std::int32_t index)
     else
         device = TUsbCollector::Open(index, &error);
     if (!device) {
-        qWarning("portlink: %s", error.c_str());
+        if (error != s.lastOpenError)
+            qWarning("portlink: %s", error.c_str());
+        s.lastOpenError = error;
         return kPortlinkOpenFailed;
     }
+    s.lastOpenError.clear();
     s.device = std::move(device);
     return index + 1;
 }

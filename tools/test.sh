@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
-# unit, widget and integration tests, the benchmarks in a short mode, and each
-# fuzz target for a short time over its seed corpus.
+# unit, widget and integration tests, the benchmarks in a short mode, a minute's
+# soak and the unplug campaign against the collector emulator, and each fuzz target
+# for a short time over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,12 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+# The program against the collector emulator for longer: a minute of the soak at
+# 1.25 ms (tools/live-checks; run it with --seconds 3600 for the full hour), and a
+# hundred runs cut at random moments.
+build/bin/qlx-soak --seconds 60 --report-every 20
+build/bin/qlx-unplug-campaign --runs 100
 
 cmake --preset fuzz
 cmake --build --preset fuzz

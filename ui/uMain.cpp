@@ -33,6 +33,8 @@
 #include "uSensorDLL.h"
 #include "uWelcome.h"
 
+#include <utility>
+
 namespace qlx {
 
 namespace {
@@ -144,6 +146,10 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
         }
     });
     connect(m_recent, &TRecentBar::FileChosen, this, &TfMain::recentChosen);
+    // A program that quits without closing this window (the session ends) still
+    // stops the run and the collector while everything is whole: tearing down waits,
+    // and events run meanwhile.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { endExperimentNow(); });
     qApp->installEventFilter(this);
     resize(1024, 700);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -161,13 +167,21 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
 TfMain::~TfMain()
 {
     qApp->removeEventFilter(this);
+    // Only frees: an experiment still open here ends without the waiting of its
+    // tear-down (see endExperimentNow), as events must not reach a window being
+    // destroyed.
+    delete std::exchange(m_exp, nullptr);
+}
+
+void TfMain::endExperimentNow()
+{
     // Nothing can be refused any more: the experiment goes without a question.
-    if (m_exp) {
-        TfMainExp* exp = m_exp;
-        m_exp = nullptr;
-        exp->DoneExperiment();
-        delete exp;
-    }
+    if (!m_exp)
+        return;
+    TBusyScope busy;
+    TfMainExp* exp = std::exchange(m_exp, nullptr);
+    exp->DoneExperiment();
+    delete exp;
 }
 
 void TfMain::createActions()

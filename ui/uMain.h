@@ -102,6 +102,8 @@ private:
     void settings();
     void startAndClose(int companion);
     void exitProgram();
+    // Ends the open experiment without asking (the program quits).
+    void endExperimentNow();
     void recentChosen(const QString& path);
     void viewToggled();
     void showAllBars();

@@ -15,7 +15,9 @@ public:
 
     // AxNormal is linear; AxLog labels plain numbers, AxLogEE powers of ten;
     // AxDateTime values are days since 1899-12-30; AxRubrics are named categories.
-    enum TRtAxScaling { AxNormal, AxLog, AxLogEE, AxDateTime, AxRubrics };
+    // An int underneath: an ordinal from a file that names no scaling is a value the
+    // scale can hold (and refuse) rather than one the language leaves undefined.
+    enum TRtAxScaling : int { AxNormal, AxLog, AxLogEE, AxDateTime, AxRubrics };
     Q_ENUM(TRtAxScaling)
 
     enum TRtAxEnd { AxAutoRange, AxFirstSet, AxFixed, AxMovingSlit };

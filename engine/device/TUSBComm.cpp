@@ -62,6 +62,10 @@ TUSBComm::TUSBComm()
 TUSBComm::TUSBComm(std::unique_ptr<TCallDll> transport, std::unique_ptr<IDeviceWatcher> watcher)
     : m_transport(transport ? std::move(transport) : std::make_unique<TCallDll>(TPortlinkEntryPoints{}))
 {
+    // A line lost during a run is noticed on the acquisition thread; its report goes
+    // to the main thread through the program's mailbox, set up here on the main
+    // thread before any run can need it.
+    PrepareMainThreadDispatch();
     Open();
     m_watcher = std::move(watcher);
     startWatching();
@@ -89,6 +93,9 @@ void TUSBComm::SetReadLoopBounds(int maxFailedReads, std::chrono::milliseconds b
 
 bool TUSBComm::Open()
 {
+    // Asked for again: the port is the link's own, and a failed open is tried again
+    // by ReconnectLine.
+    m_released = false;
     m_handle = m_transport->OpenDevice(DeviceIndex);
     if (m_handle <= 0) {
         NotifyState(0);
@@ -136,6 +143,7 @@ bool TUSBComm::ReleasePort()
     if (Globals().InterfaceType != 2)
         return true;
     m_transport->CloseDevice(kReleaseIndex);
+    m_released = true;
     const bool wasUp = m_opened.load() || Connected();
     m_opened = false;
     m_handle = kPortlinkOpenFailed;
@@ -152,6 +160,23 @@ bool TUSBComm::ReopenPort()
     if (reopened)
         RaiseLinkState(true);
     return reopened;
+}
+
+bool TUSBComm::ReconnectLine()
+{
+    // USB comes back through the bus watcher; only the serial line is tried here.
+    if (Globals().InterfaceType != 2 || m_released || m_opened.load())
+        return false;
+    const std::int32_t handle = m_transport->OpenDevice(DeviceIndex);
+    if (handle <= 0)
+        return false;
+    m_handle = handle;
+    m_opened = true;
+    SetConnected(true);
+    // The collector is back: which model it is, is told anew.
+    Globals().CollectorModelFlag = false;
+    RaiseLinkState(true);
+    return true;
 }
 
 bool TUSBComm::SendCommand(std::uint8_t number)

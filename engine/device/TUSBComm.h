@@ -29,7 +29,8 @@ public:
     ~TUSBComm() override;
 
     // OpenDevice; any handle <= 0 is a failed open, which (once the link is set up)
-    // disconnects and reports the link down.
+    // disconnects and reports the link down. A port released for another program is
+    // the link's own again from here on.
     bool Open() override;
     // Stop command when a device was opened; false at once when not Connected, else
     // flushes, stops watching the bus and returns true. Does not close the device.
@@ -41,6 +42,12 @@ public:
     bool ReleasePort() override;
     // Opens the device again and raises OnLinkState with the result.
     bool ReopenPort() override;
+    // A serial line that went away under the link (or was not there at start) is
+    // opened again once its device is back; a port released for another program is
+    // left alone until Open or ReopenPort asks for it again. A failed try reports
+    // nothing, so it can be repeated on a timer; an open raises OnLinkState(true).
+    // True when the line is up again. Main thread, while no run uses the link.
+    bool ReconnectLine();
     // Also notices a lost line: the reports that arrived before it are fed to the
     // parser, then the link goes down (see LineLost) and Poll answers false.
     bool Poll() override;
@@ -95,6 +102,9 @@ private:
     QString m_collectorPath; // the remembered collector, empty when none
     std::atomic<std::int32_t> m_handle{kPortlinkOpenFailed};
     std::atomic<bool> m_opened{false};
+    // The port was handed to another program: only an explicit Open (or ReopenPort)
+    // takes it back.
+    bool m_released = false;
     // Queued link-state events check that the link still exists.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_stateRoutineSet = false;

@@ -73,11 +73,23 @@ void RunOnMainThread(std::function<void()> work)
         work();
         return;
     }
+    PostToMainThread(std::move(work));
+}
+
+void PostToMainThread(std::function<void()> work)
+{
+    if (!work)
+        return;
     if (TMainThreadMailbox* mailbox = g_mailbox.load()) {
         mailbox->Post(std::move(work));
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    // No event loop to wait for: now is the only time there is.
+    work();
 }
 
 } // namespace qlx

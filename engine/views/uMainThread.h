@@ -17,4 +17,9 @@ void PrepareMainThreadDispatch();
 // way from worker threads, so a worker never blocks on the main thread.
 void RunOnMainThread(std::function<void()> work);
 
+// Runs `work` on the main thread from its event loop, also when called there: for
+// news that must not break into the handler that is running (a link noticed lost in
+// the middle of a start).
+void PostToMainThread(std::function<void()> work);
+
 } // namespace qlx

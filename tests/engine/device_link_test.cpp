@@ -486,6 +486,53 @@ TEST_F(DeviceLinkTest, ReleasePortOnlyForTheSerialLine)
     EXPECT_EQ(states, (std::vector<bool>{false, true, false, false}));
 }
 
+// A serial line that went away is tried again until its device is back; a port
+// handed to another program is not taken from it, nor is USB (the bus watcher
+// brings that back).
+TEST_F(DeviceLinkTest, LostSerialLineComesBackOnceItsDeviceDoes)
+{
+    scope.globals().InterfaceType = 2;
+    makeLink(false);
+    device.opens.clear();
+    EXPECT_FALSE(link->ReconnectLine()) << "still up";
+    EXPECT_TRUE(device.opens.empty()) << "an open link is not opened again";
+
+    device.lineLost = true;
+    EXPECT_FALSE(link->Drain());
+    ASSERT_EQ(states, std::vector<bool>{false});
+    device.lineLost = false;
+    device.openHandle = kPortlinkOpenFailed;
+    states.clear();
+    EXPECT_FALSE(link->ReconnectLine());
+    EXPECT_FALSE(link->ReconnectLine());
+    EXPECT_EQ(device.opens.size(), 2u);
+    EXPECT_TRUE(states.empty()) << "a failed try is not news";
+    EXPECT_FALSE(link->Connected());
+
+    device.openHandle = 7;
+    scope.globals().CollectorModelFlag = true;
+    EXPECT_TRUE(link->ReconnectLine());
+    EXPECT_TRUE(link->Connected());
+    EXPECT_TRUE(link->Opened());
+    EXPECT_EQ(states, std::vector<bool>{true});
+    EXPECT_FALSE(scope.globals().CollectorModelFlag.load()) << "the collector that came back is told anew";
+
+    // Released for the read-out tool: the port stays the other program's.
+    ASSERT_TRUE(link->ReleasePort());
+    device.opens.clear();
+    EXPECT_FALSE(link->ReconnectLine());
+    EXPECT_TRUE(device.opens.empty());
+    ASSERT_TRUE(link->ReopenPort());
+    link->LineLost();
+    EXPECT_TRUE(link->ReconnectLine()) << "a port taken back is the link's own again";
+
+    scope.globals().InterfaceType = 1;
+    link->LineLost();
+    device.opens.clear();
+    EXPECT_FALSE(link->ReconnectLine());
+    EXPECT_TRUE(device.opens.empty());
+}
+
 // ---------------------------------------------------------------- arrival and removal
 
 TEST_F(DeviceLinkTest, OtherDevicesAreIgnored)

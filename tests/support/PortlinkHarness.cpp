@@ -84,6 +84,15 @@ Emulator::~Emulator()
 
 bool Emulator::Start(const QStringList& arguments)
 {
+    // Started again once the last one has ended: nothing of it is kept.
+    if (m_pid > 0)
+        return false;
+    if (m_stdout >= 0)
+        ::close(m_stdout);
+    m_stdout = -1;
+    m_pending.clear();
+    m_events.clear();
+    m_path.clear();
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return false;
@@ -180,6 +189,20 @@ bool Emulator::WaitForExit(std::chrono::seconds limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+bool Emulator::Signal(int signal)
+{
+    return m_pid > 0 && ::kill(m_pid, signal) == 0;
+}
+
+void Emulator::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
 }
 
 long long EventValue(const QString& event, const QString& key)

@@ -50,12 +50,20 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
     ~Emulator();
-    // Starts it and reads its terminal's path from the first line.
+    // Starts it and reads its terminal's path from the first line. Once it has
+    // ended, the same object can start a new one.
     bool Start(const QStringList& arguments);
     const QString& Path() const { return m_path; }
     // The next event line that starts with prefix (earlier lines are skipped).
     QString WaitForEvent(const QString& prefix, std::chrono::seconds limit = std::chrono::seconds(20));
     bool WaitForExit(std::chrono::seconds limit = std::chrono::seconds(20));
+    // Sends a signal (SIGUSR1 pulls the line, SIGUSR2 garbles and pulls it; see the
+    // emulator's help); false when it is not running.
+    bool Signal(int signal);
+    // Ends it at once, as a crash would: nothing of its own clean-up runs.
+    void Kill();
+    bool Running() const { return m_pid > 0; }
+    int Pid() const { return m_pid; }
     // Every event line that has arrived so far and was not taken by WaitForEvent,
     // without waiting.
     QStringList Events();

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,23 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace qlxtest {
-
-QString binDir()
-{
-    const QString fromEnv = qEnvironmentVariable("QLX_BIN_DIR");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    // Test binaries live in <build>/tests, the program folder in <build>/bin.
-    return QDir(QCoreApplication::applicationDirPath() + "/../bin").absolutePath();
-}
-
-QString sourceDir()
-{
-    const QString fromEnv = qEnvironmentVariable("QLX_SOURCE_DIR");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QStringLiteral(QLX_SOURCE_DIR_DEFAULT);
-}
 
 QByteArray ReadFile(const QString& path)
 {

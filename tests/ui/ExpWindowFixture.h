@@ -78,7 +78,7 @@ protected:
     void open(const QStringList& emulatorArgs, const QByteArray& setup = "[Config]\r\nInterface=2\r\n")
     {
         ASSERT_TRUE(emulator.Start(emulatorArgs));
-        qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
+        qputenv("PORTLINK_SERIAL_PORT", (serialPort.isEmpty() ? emulator.Path() : serialPort).toLocal8Bit());
         QFile file(Globals().SetupIniPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(setup);
@@ -93,6 +93,9 @@ protected:
     }
 
     TExpWindowParts& p() { return window->Parts(); }
+
+    // The serial port the program opens; empty: the emulator's terminal itself.
+    QString serialPort;
 
     // Painting hands image conversions to Qt's own pooled threads, whose locks the
     // thread sanitizer cannot see; the thread tests leave the window unpainted.

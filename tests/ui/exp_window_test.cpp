@@ -391,6 +391,28 @@ TEST_F(ExpWindowTest, TearDownStopsTimersAndLeavesTheLink)
     EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty());
 }
 
+// Freed without its tear-down, the window runs no events while it goes: a timer that
+// is due and an event posted to it never reach it, and the run still ends.
+TEST_F(ExpWindowTest, FreedWindowRunsNoEventsWhileItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    p().btnStart->click();
+    ASSERT_TRUE(window->Running());
+    ASSERT_FALSE(emulator.WaitForEvent("started").isEmpty());
+    int reached = 0;
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, window.get(), [&reached] { ++reached; });
+    timer->start();
+    QMetaObject::invokeMethod(window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
+    window.reset();
+    EXPECT_EQ(reached, 0);
+    EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty()) << "the run ended all the same";
+    EXPECT_FALSE(CurrentWorkBook());
+    pumpFor(100);
+    EXPECT_EQ(reached, 0);
+}
+
 TEST_F(ExpWindowTest, SoundSensorBeyondChannelTwoOfTheSixChannelSettingIsFlagged)
 {
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, "[Config]\r\nInterface=8\r\n"));

@@ -247,6 +247,15 @@ void TCollector::StopStream()
              + " faulted=" + std::to_string(m_line.FaultedData() - m_faultedAtStart));
 }
 
+std::uint64_t TCollector::LineDropped()
+{
+    const std::uint64_t samples = m_streaming ? m_samples : 0;
+    m_streaming = false;
+    m_hostSeen = false;
+    m_readout.clear();
+    return samples;
+}
+
 void TCollector::StartReadout()
 {
     m_readout.clear();

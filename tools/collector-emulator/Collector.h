@@ -34,6 +34,10 @@ public:
     Clock::time_point NextWake(Clock::time_point now) const;
     bool DisconnectDue(Clock::time_point now) const;
 
+    // The line went away under the collector: whatever it was sending stops and it
+    // waits for a host again. Gives the samples of the stream that was cut.
+    std::uint64_t LineDropped();
+
     bool Streaming() const { return m_streaming; }
     std::uint64_t SamplesSent() const { return m_samples; }
 

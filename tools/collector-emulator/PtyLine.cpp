@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,6 +77,18 @@ void TPtyLine::Close()
         ::close(m_master);
     m_slave = -1;
     m_master = -1;
+    // What the other end never took goes with the line.
+    m_out.clear();
+    m_outStart = 0;
+    m_decoder.Reset();
+}
+
+void TPtyLine::SendNoise(std::size_t bytes)
+{
+    static std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::size_t i = 0; i < bytes; ++i)
+        m_out.push_back(static_cast<std::uint8_t>(byte(random)));
 }
 
 void TPtyLine::Send(const TReport& report, TReportKind kind)

@@ -49,6 +49,8 @@ public:
 
     // Writes what the terminal takes now without blocking.
     void Flush();
+    // Random bytes on the line, as a loose connector makes them.
+    void SendNoise(std::size_t bytes);
     // Reads what has arrived and hands every whole command to sink.
     void ReadCommands(const std::function<void(const std::uint8_t*, std::size_t)>& sink);
     void NewStream() override

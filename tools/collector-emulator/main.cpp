@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
@@ -32,8 +34,14 @@ point the transport library at it with PORTLINK_SERIAL_PORT=<path>. Later lines
 of standard output report events, one per line:
   connected | sensor channel=C id=I | started index=N interval_us=U |
   stopped samples=N packets=P faulted=F | readout runs=N | cleared |
-  defined channel=C id=I | output on|off | disconnected
+  defined channel=C id=I | output on|off | disconnected [samples=N [garbled]] |
+  line PATH | progress samples=N
 Commands received are logged on standard error.
+
+SIGUSR1 pulls the line: the terminal closes in the middle of whatever it carries
+("disconnected samples=N", the samples of the stream it cut). SIGUSR2 first sends
+a burst of random bytes. With --link the line comes back after 0.3 s on a fresh
+terminal under the same link ("line PATH"); without, the emulator ends.
 
 The scenario is a JSON file:
   {
@@ -62,6 +70,25 @@ void PrintEvent(const std::string& line)
 {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// A pulled line stays away this long before a fresh terminal takes its name.
+constexpr std::chrono::milliseconds kLineAway{300};
+// A garbled line: this much noise, and the time the other end has to take it.
+constexpr std::size_t kNoiseBytes = 700;
+constexpr useconds_t kNoiseLingerUs = 30'000;
+
+// Points the link at the terminal in one step, so a reader never finds it missing
+// or half made.
+bool PointLink(const std::string& link, const std::string& target, std::string* error)
+{
+    const std::string temporary = link + ".new";
+    ::unlink(temporary.c_str());
+    if (::symlink(target.c_str(), temporary.c_str()) != 0 || ::rename(temporary.c_str(), link.c_str()) != 0) {
+        *error = link + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 int Fail(const QString& message)
@@ -96,7 +123,16 @@ int main(int argc, char** argv)
                                             QStringLiteral("text"));
     const QCommandLineOption verboseOption({QStringLiteral("v"), QStringLiteral("verbose")},
                                            QStringLiteral("Log every report sent on standard error."));
-    options.addOptions({scenarioOption, pathFileOption, sensorOption, storedOption, firmwareOption, verboseOption});
+    const QCommandLineOption linkOption(QStringLiteral("link"),
+                                        QStringLiteral("Also reach the terminal through a symbolic link at this path, "
+                                                       "which a pulled line takes away and its return puts back."),
+                                        QStringLiteral("path"));
+    const QCommandLineOption progressOption(QStringLiteral("progress"),
+                                            QStringLiteral("While streaming, report the samples sent so far every so "
+                                                           "many seconds (\"progress samples=N\")."),
+                                            QStringLiteral("seconds"));
+    options.addOptions({scenarioOption, pathFileOption, sensorOption, storedOption, firmwareOption, verboseOption,
+                        linkOption, progressOption});
     options.process(app);
     if (!options.positionalArguments().isEmpty())
         return Fail(QStringLiteral("unexpected argument %1 (see --help)").arg(options.positionalArguments().first()));
@@ -123,20 +159,23 @@ int main(int argc, char** argv)
         return Fail(error);
 
     // Signals arrive as readable data, so the loop ends cleanly between two steps.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGHUP);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    // SIGUSR1 pulls the line, SIGUSR2 garbles it first.
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
+        sigaddset(&caught, sig);
+    sigprocmask(SIG_BLOCK, &caught, nullptr);
+    const int signalFd = ::signalfd(-1, &caught, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signalFd < 0)
         return Fail(QStringLiteral("signalfd failed"));
     std::signal(SIGPIPE, SIG_IGN);
 
+    const std::string linkPath = options.value(linkOption).toStdString();
     TPtyLine line(scenario.faults);
     std::string openError;
     if (!line.Open(&openError))
+        return Fail(QString::fromStdString(openError));
+    if (!linkPath.empty() && !PointLink(linkPath, line.Path(), &openError))
         return Fail(QString::fromStdString(openError));
     if (options.isSet(pathFileOption)) {
         QSaveFile file(options.value(pathFileOption));
@@ -148,18 +187,62 @@ int main(int argc, char** argv)
     PrintEvent(line.Path());
     collector.Begin(Clock::now());
 
+    // A pulled line: the terminal and its name go, and with a name to come back
+    // under, a fresh terminal appears there after a while, as a cable plugged in again.
+    bool lineDown = false;
+    Clock::time_point lineBack{};
+    const double progressSeconds = options.value(progressOption).toDouble();
+    const auto progressEvery = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(progressSeconds));
+    Clock::time_point nextProgress = Clock::time_point::max();
+    const auto pullLine = [&](bool garbled) {
+        if (garbled) {
+            line.SendNoise(kNoiseBytes);
+            line.Flush();
+            ::usleep(kNoiseLingerUs);
+        }
+        const std::uint64_t samples = collector.LineDropped();
+        line.Close();
+        if (!linkPath.empty())
+            ::unlink(linkPath.c_str());
+        PrintEvent(std::string("disconnected samples=") + std::to_string(samples) + (garbled ? " garbled" : ""));
+        lineDown = true;
+        lineBack = Clock::now() + kLineAway;
+    };
+
+    int status = 0;
     for (;;) {
         Clock::time_point now = Clock::now();
         if (collector.DisconnectDue(now)) {
             line.Close();
             PrintEvent("disconnected");
-            return 0;
+            status = 0;
+            break;
         }
-        collector.Tick(now);
-        line.Flush();
+        if (lineDown && now >= lineBack) {
+            if (!line.Open(&openError) || !PointLink(linkPath, line.Path(), &openError)) {
+                status = Fail(QString::fromStdString(openError));
+                break;
+            }
+            lineDown = false;
+            PrintEvent("line " + line.Path());
+        }
+        if (!lineDown) {
+            collector.Tick(now);
+            line.Flush();
+        }
+        if (progressSeconds > 0 && collector.Streaming()) {
+            if (nextProgress == Clock::time_point::max())
+                nextProgress = now + progressEvery;
+            if (now >= nextProgress) {
+                PrintEvent("progress samples=" + std::to_string(collector.SamplesSent()));
+                nextProgress += progressEvery;
+            }
+        } else {
+            nextProgress = Clock::time_point::max();
+        }
 
         now = Clock::now();
-        const Clock::time_point wake = collector.NextWake(now);
+        Clock::time_point wake = std::min(lineDown ? lineBack : collector.NextWake(now), nextProgress);
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
         if (wake != Clock::time_point::max()) {
@@ -168,17 +251,33 @@ int main(int argc, char** argv)
             timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
             timeoutPtr = &timeout;
         }
-        pollfd fds[2] = {{line.Fd(), static_cast<short>(POLLIN | (line.Backlog() > 0 ? POLLOUT : 0)), 0},
+        pollfd fds[2] = {{lineDown ? -1 : line.Fd(), static_cast<short>(POLLIN | (line.Backlog() > 0 ? POLLOUT : 0)), 0},
                          {signalFd, POLLIN, 0}};
-        if (::ppoll(fds, 2, timeoutPtr, nullptr) < 0 && errno != EINTR)
-            return Fail(QStringLiteral("poll failed"));
-        if (fds[1].revents & POLLIN)
+        if (::ppoll(fds, 2, timeoutPtr, nullptr) < 0 && errno != EINTR) {
+            status = Fail(QStringLiteral("poll failed"));
             break;
-        if (fds[0].revents & POLLIN) {
+        }
+        if (fds[1].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (::read(signalFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+                continue;
+            if (info.ssi_signo != SIGUSR1 && info.ssi_signo != SIGUSR2)
+                break;
+            if (!lineDown) {
+                pullLine(info.ssi_signo == SIGUSR2);
+                // Without a name to come back under, a pulled line ends the collector.
+                if (linkPath.empty())
+                    break;
+            }
+            continue;
+        }
+        if (!lineDown && (fds[0].revents & POLLIN)) {
             const Clock::time_point at = Clock::now();
             line.ReadCommands([&](const std::uint8_t* bytes, std::size_t size) { collector.OnCommand(bytes, size, at); });
         }
     }
     line.Close();
-    return 0;
+    if (!linkPath.empty())
+        ::unlink(linkPath.c_str());
+    return status;
 }

@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace qlx {
 
@@ -53,6 +54,38 @@ void SetReplayButtons(TExpWindowParts& p, bool toCollect, bool start, bool pause
 }
 
 } // namespace
+
+// Marks a start under way; at its end, a stop or a lost run that came meanwhile is
+// carried out.
+class TRunControl::TStarting {
+public:
+    explicit TStarting(TRunControl& run) : m_run(run), m_self(&run)
+    {
+        m_run.m_starting = true;
+        m_run.m_stopPending = false;
+        m_run.m_endedPending = false;
+    }
+    ~TStarting()
+    {
+        if (!m_self)
+            return;
+        m_run.m_starting = false;
+        try {
+            if (m_run.m_endedPending)
+                m_run.RunEndedByItself(m_run.m_endedFallback);
+            else if (m_run.m_stopPending)
+                m_run.StopClicked();
+        } catch (...) {
+        }
+        m_run.m_stopPending = m_run.m_endedPending = false;
+    }
+    TStarting(const TStarting&) = delete;
+    TStarting& operator=(const TStarting&) = delete;
+
+private:
+    TRunControl& m_run;
+    QPointer<TRunControl> m_self;
+};
 
 TRunControl::TRunControl(TExpWindowParts& parts) : m_p(parts) {}
 
@@ -203,13 +236,16 @@ void TRunControl::UpdateButtons()
         SetEnabledIfAvailable(w, linked);
 }
 
-// The six-channel setting has no device link, so live collection from it is refused
-// with the collector-model warning rather than silently.
+// Without a link nothing can start, and the user is told so: the six-channel
+// setting (which has no device link) asks for its collector model, every other
+// setting for the collector.
 void TRunControl::refuseWithoutLink() const
 {
     const TGlobals& g = Globals();
     if (g.InterfaceType == 8 && !g.CollectorModelFlag)
         ShowWarning(LangTexts().frmMain_ConnectHexbox);
+    else
+        ShowWarning(LangTexts().UUSBCOMM_LinkAdaptor);
 }
 
 bool TRunControl::refusedByCollectorOrSensors() const
@@ -313,6 +349,7 @@ void TRunControl::StartClicked()
     else
         askSaveBeforeRun();
 
+    TStarting starting(*this);
     ++m_runSerial;
     filter->Reset();
     filter->SetActive(true);
@@ -387,7 +424,9 @@ void TRunControl::HandClicked()
     installFilterEvents();
     filter->SetActive(true);
     filter->SetSingleShot(true);
+    std::optional<TStarting> starting;
     if (!m_p.running) {
+        starting.emplace(*this);
         m_p.running = true;
         UpdateButtons();
         App().LinkObject->SendCommand(10);
@@ -417,6 +456,10 @@ void TRunControl::StopClicked()
 {
     if (!m_p.BtnStop->isEnabled())
         return;
+    if (m_starting) {
+        m_stopPending = true;
+        return;
+    }
     ++m_runSerial;
     m_p.TimerHFS->stop();
     if (App().GdmManager)
@@ -444,6 +487,25 @@ void TRunControl::StopClicked()
     m_p.PauseHandStack->setCurrentWidget(m_p.btnHand);
     if (Globals().SaveTempDataOn)
         writeDiagnosticDumps();
+}
+
+void TRunControl::RunEndedByItself(const QString& fallback)
+{
+    if (!m_p.running)
+        return;
+    if (m_starting) {
+        m_endedPending = true;
+        m_endedFallback = fallback;
+        return;
+    }
+    m_p.BtnStop->click();
+    // The acquisition has parked once the stop is through, so its error is final.
+    TWorkBook* wb = workbook();
+    QString why = AcquisitionError(wb ? wb->Acquisition() : nullptr);
+    if (why.isEmpty())
+        why = fallback;
+    if (!why.isEmpty())
+        ShowError(why);
 }
 
 void TRunControl::LimitReached(int runSerial)

@@ -56,6 +56,11 @@ public:
 
     // The run serial events are checked against (it changes at every start and stop).
     int RunSerial() const { return m_runSerial.load(); }
+    // The run ended without the user (the line to the collector went, or the
+    // acquisition could not go on): stops it as the stop button does and says why,
+    // with the acquisition's own error or else `fallback`. Nothing while idle.
+    void RunEndedByItself(const QString& fallback);
+
     // Called on the main thread with the serial of the run that raised them.
     void LimitReached(int runSerial);
     void SingleShotDone(int runSerial);
@@ -88,6 +93,15 @@ private:
     std::int64_t m_replayTotal = 0;
     double m_replayRate = 1.0;
     bool m_replayEnding = false;
+
+    // A start runs events while its commands go out (the link lets the windows
+    // breathe): a stop, or the news that the run cannot go on, that comes meanwhile
+    // waits until the start is through, so that it ends the whole run.
+    class TStarting;
+    bool m_starting = false;
+    bool m_stopPending = false;
+    bool m_endedPending = false;
+    QString m_endedFallback;
 };
 
 } // namespace qlx

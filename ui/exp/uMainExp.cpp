@@ -86,8 +86,23 @@ TfMainExp::TfMainExp(QWidget* parent, const TExperimentHost& host)
 
 TfMainExp::~TfMainExp()
 {
+    // Only frees: the waiting of a tear-down (stop command, parking) belongs to the
+    // close path, before destruction begins, because waiting runs events and an
+    // event must never reach a window half destroyed. A window freed without it
+    // ends its run without a word to the collector beyond the one the acquisition
+    // thread sends itself.
     try {
-        DoneExperiment();
+        TExpWindowParts& p = *m_parts;
+        if (p.setUp && !p.done) {
+            p.done = true;
+            stopTimers();
+            if (TWorkBook* wb = App().CurrentWorkBook.get()) {
+                wb->StopAcquisition();
+                WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
+            }
+            detachEvents();
+            releaseExperiment();
+        }
     } catch (...) {
     }
     if (g_current == this)
@@ -235,10 +250,11 @@ void TfMainExp::Setup()
     p.Run->FillIntervalList();
     // 10
     if (TUSBComm* link = app.LinkObject.get()) {
-        // A lost line may be noticed by the acquisition thread: widgets are touched
-        // on the main thread only.
+        // A lost line may be noticed by the acquisition thread, or by a command in
+        // the middle of a start: the window hears of it on the main thread, from the
+        // event loop, once the handler that noticed it is through.
         link->SetOnLinkState([self](TQLXComm*, bool connected) {
-            RunOnMainThread([self, connected] {
+            PostToMainThread([self, connected] {
                 if (self)
                     self->LinkStateChanged(connected);
             });
@@ -284,29 +300,44 @@ void TfMainExp::DoneExperiment()
     TBusyGuard busy;
     p.done = true;
     TAppObjects& app = App();
-    p.TimerRefreshSensor->stop();
-    p.TimerReflash->stop();
-    p.TimerHFS->stop();
-    p.TimerReplay->stop();
-    p.TimerCloseLayputPanel->stop();
+    stopTimers();
     Globals().RestartRequested = false;
     if (TWorkBook* wb = app.CurrentWorkBook.get()) {
         wb->StopAcquisition();
         // The link is the acquisition thread's until it has parked.
         WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
     }
+    detachEvents();
+    if (TUSBComm* link = app.LinkObject.get())
+        link->SendCommand(10);
+    releaseExperiment();
+}
+
+void TfMainExp::stopTimers()
+{
+    TExpWindowParts& p = *m_parts;
+    for (QTimer* t : {p.TimerRefreshSensor, p.TimerReflash, p.TimerHFS, p.TimerReplay, p.TimerCloseLayputPanel})
+        t->stop();
+}
+
+void TfMainExp::detachEvents()
+{
+    // After the acquisition has parked: the filter raises its events on its thread.
+    TAppObjects& app = App();
     if (app.GlobalFilter) {
         app.GlobalFilter->SetOnLimitReached({});
         app.GlobalFilter->SetOnSingleShotDone({});
     }
-    if (TUSBComm* link = app.LinkObject.get()) {
+    if (TUSBComm* link = app.LinkObject.get())
         link->SetOnLinkState({});
-        link->SendCommand(10);
-    }
-    app.CurrentWorkBook.reset();
+}
+
+void TfMainExp::releaseExperiment()
+{
+    App().CurrentWorkBook.reset();
     ResetExperimentObjects();
     try {
-        p.WebBrowser->clear();
+        m_parts->WebBrowser->clear();
     } catch (...) {
     }
 }
@@ -318,20 +349,22 @@ void TfMainExp::refreshSensorTick()
     TExpWindowParts& p = *m_parts;
     TAppObjects& app = App();
     TWorkBook* wb = app.CurrentWorkBook.get();
-    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition())))
+    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition()))) {
+        // A serial line that went away comes back once its device is there again;
+        // the link-state event then reconnects (and may pump events).
+        QPointer<TfMainExp> self(this);
+        app.LinkObject->ReconnectLine();
+        if (!self || !App().LinkObject)
+            return;
         app.LinkObject->Drain();
+    }
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
-    // A parked acquisition thread with an error ended the run on its own (the line
-    // lost, a start that could not be written): stop as the user would, and say why.
-    if (p.running && wb && AcquisitionParked(wb->Acquisition())) {
-        const QString error = AcquisitionError(wb->Acquisition());
-        if (!error.isEmpty()) {
-            p.BtnStop->click();
-            ShowError(error);
-        }
-    }
+    // A parked acquisition thread with an error ended the run on its own (a start
+    // that could not be written, an exception): stop as the user would, and say why.
+    if (p.running && wb && AcquisitionParked(wb->Acquisition()) && !AcquisitionError(wb->Acquisition()).isEmpty())
+        p.Run->RunEndedByItself(QString());
 }
 
 void TfMainExp::reflashTick()
@@ -383,6 +416,9 @@ void TfMainExp::drawPortImage(int state)
 void TfMainExp::LinkStateChanged(bool connected)
 {
     TExpWindowParts& p = *m_parts;
+    // News that was on its way when the tear-down began.
+    if (p.done)
+        return;
     const int type = Globals().InterfaceType;
     TUSBComm* link = App().LinkObject.get();
     if (!connected || !link) {
@@ -390,8 +426,14 @@ void TfMainExp::LinkStateChanged(bool connected)
             drawPortImage(2);
         else if (type == 2)
             drawPortImage(0);
-        if (p.running)
-            p.BtnStop->click();
+        // The run cannot go on without the collector: it ends as a stop would, and the
+        // user learns why it ended.
+        if (p.running) {
+            QPointer<TfMainExp> self(this);
+            p.Run->RunEndedByItself(LangTexts().UUSBCOMM_LinkAdaptor);
+            if (!self)
+                return;
+        }
     } else {
         QPointer<TfMainExp> self(this);
         link->SendCommand(3);

@@ -36,7 +36,8 @@ class TfMainExp : public QWidget, public ILayoutForm {
     Q_OBJECT
 public:
     explicit TfMainExp(QWidget* parent = nullptr, const TExperimentHost& host = {});
-    // Runs DoneExperiment when the owner did not.
+    // Frees what DoneExperiment left; when the owner did not run it, ends the run and
+    // frees the workbook without running events.
     ~TfMainExp() override;
 
     // The one experiment window, or null.
@@ -49,7 +50,9 @@ public:
     using TWorkBookSetupFactory = std::function<TWorkBookSetup()>;
     static void SetWorkBookSetupFactory(TWorkBookSetupFactory factory);
 
-    // Set-up (creates the workbook, timers, link-state event) and tear-down (frees it).
+    // Set-up (creates the workbook, timers, link-state event) and tear-down (stops the
+    // run and the collector, then frees the workbook). The owner runs DoneExperiment
+    // before it frees the window: it waits, and events run meanwhile.
     void Setup();
     void DoneExperiment();
 
@@ -106,6 +109,11 @@ private:
     void varEditClicked();
     void funcClicked();
     void drawPortImage(int state);
+    // Tear-down steps, none of which runs events: the timers stop; the filter and
+    // the link no longer call in; the workbook and the experiment's objects go.
+    void stopTimers();
+    void detachEvents();
+    void releaseExperiment();
 
     std::unique_ptr<TExpWindowParts> m_parts;
 };

@@ -1,0 +1,127 @@
+#pragma once
+
+// The program as a teacher runs it, for the long checks against the collector
+// emulator: the program's own start-up in a private user folder, the experiment
+// window offscreen, its message boxes recorded, and the collector reached through the
+// real transport library on a serial line whose name stays when the emulator is
+// started again. The link's transport is counted on its way: data reports handed to
+// the program, and reports left unread when the device is closed.
+
+#include "PortlinkHarness.h"
+#include "uMsgBox.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCoreApplication;
+
+namespace qlx {
+class TfMainExp;
+class TExpWindowParts;
+} // namespace qlx
+
+namespace qlxlive {
+
+// What the transport handed over, counted in its entry points.
+struct TTransportCount {
+    std::atomic<long long> dataReports{0};     // data reports read by the program
+    std::atomic<long long> leftAtClose{0};     // reports still queued when the device was closed
+    void Reset()
+    {
+        dataReports = 0;
+        leftAtClose = 0;
+    }
+};
+
+class TLiveRig {
+public:
+    TLiveRig();
+    ~TLiveRig();
+    TLiveRig(const TLiveRig&) = delete;
+    TLiveRig& operator=(const TLiveRig&) = delete;
+
+    // Starts the emulator with these sensor options ("1:2" ...) and the program
+    // against it, up to a set-up experiment window. False with a reason in Error().
+    bool Start(const QStringList& sensors, const QStringList& extraEmulatorArgs = {});
+    const QString& Error() const { return m_error; }
+
+    // The emulator on the same serial name again, after it ended.
+    bool RestartEmulator();
+    qlxtest::Emulator& Emulator() { return m_emulator; }
+
+    qlx::TfMainExp& Window() const { return *m_window; }
+    qlx::TExpWindowParts& Parts() const;
+    qlx::TRecordingMessageSink& Messages() { return m_sink; }
+    // The texts shown to the user (questions left out).
+    QStringList Told() const;
+    TTransportCount& Transport();
+
+    // Runs the event loop until done holds or ms have passed; false on the timeout.
+    static bool PumpUntil(const std::function<bool()>& done, int ms);
+    static void Pump(int ms);
+
+    // One page with the sensor columns in a table, on a chart against time and on two
+    // meters (the first two columns).
+    bool ShowTableChartAndMeters();
+    // Time mode with the limit row and the interval text of the window's lists.
+    bool ChooseSampling(int limitRow, int intervalIndex);
+    bool LinkUp() const;
+    // Rows of each sensor column, in column order.
+    std::vector<long long> SensorRows() const;
+    // Waits until the rows have stopped changing (the data thread has taken the pool).
+    std::vector<long long> SettledRows(int quietMs = 400, int limitMs = 10000) const;
+
+    // Resident memory of this process, bytes.
+    static long long ResidentBytes();
+
+private:
+    bool fail(const QString& why);
+    void countTransport();
+
+    QString m_error;
+    QTemporaryDir m_data;
+    QString m_port;
+    QStringList m_emulatorArgs;
+    qlxtest::Emulator m_emulator;
+    // The question whether to save before a new run is answered no.
+    qlx::TRecordingMessageSink m_sink{false};
+    std::unique_ptr<qlx::TfMainExp> m_window;
+    bool m_objects = false;
+};
+
+// The tools run offscreen unless a platform was chosen: call before the application
+// object exists.
+void UseOffscreenUnlessSet();
+
+// The tools' options are whole numbers with defaults: "--name n".
+struct TNumberOption {
+    QString name;
+    QString help;
+    int fallback;
+};
+// Parses the command line (answering --help); the values in the options' order.
+std::vector<int> ParseNumberOptions(const QCoreApplication& app, const QString& description,
+                                    const std::vector<TNumberOption>& options);
+
+// Keeps the longest lateness of a timer on the main thread: how long the event loop
+// was kept from running.
+class TStallMeter {
+public:
+    explicit TStallMeter(int intervalMs = 10);
+    ~TStallMeter();
+    // The longest lateness since the last call, in milliseconds; starts again.
+    double TakeLongestMs();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace qlxlive

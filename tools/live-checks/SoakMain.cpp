@@ -1,0 +1,171 @@
+// qlx-soak: one long run at the fastest interval (1.25 ms) against the collector
+// emulator, with the experiment window offscreen showing the two sensor columns in a
+// table, on a chart and on two meters. Every report period it prints what the
+// emulator has sent, what reached the program and what the columns hold, the
+// resident memory against the rows held, and the longest time the main thread was
+// kept from its event loop. At the end the run is stopped and every sample the
+// emulator sent must be in the columns.
+//
+// Passes (exit code 0) when nothing was lost, the longest stall stayed under 100 ms
+// and the memory grew with the rows only.
+
+#include "LiveRig.h"
+
+#include "TExpWindowParts.h"
+#include "uLanguageConst.h"
+#include "uMainExp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace qlxlive;
+
+namespace {
+
+constexpr int kNoLimitRow = 13;
+constexpr int kFastestInterval = 0;
+constexpr double kStallLimitMs = 100.0;
+// What one more row (a sample of one channel) may cost in all: the column's row, its
+// copies in the table's store and the chart's points, and the containers' growth
+// (which doubles). Anything beyond is memory that grows without data behind it.
+constexpr double kBytesPerRowLimit = 400.0;
+
+long long lastValue(const QStringList& events, const QString& prefix, const QString& key)
+{
+    for (auto it = events.crbegin(); it != events.crend(); ++it)
+        if (it->startsWith(prefix))
+            return qlxtest::EventValue(*it, key);
+    return -1;
+}
+
+double mib(long long bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UseOffscreenUnlessSet();
+    QApplication app(argc, argv);
+    const std::vector<int> values =
+        ParseNumberOptions(app, QStringLiteral("A long run of QLX against the collector emulator at 1.25 ms."),
+                           {{QStringLiteral("seconds"), QStringLiteral("Length of the run in seconds."), 3600},
+                            {QStringLiteral("report-every"), QStringLiteral("Seconds between reports."), 60}});
+    const int seconds = std::max(1, values[0]);
+    const int reportEvery = std::max(1, values[1]);
+
+    TLiveRig rig;
+    if (!rig.Start({QStringLiteral("1:2"), QStringLiteral("2:3")}, {QStringLiteral("--progress"), QStringLiteral("1")})
+        || !rig.ShowTableChartAndMeters() || !rig.ChooseSampling(kNoLimitRow, kFastestInterval)) {
+        std::fprintf(stderr, "qlx-soak: %s\n", qPrintable(rig.Error()));
+        return 2;
+    }
+    const long long idleBytes = TLiveRig::ResidentBytes();
+    TStallMeter stall;
+    qlx::TExpWindowParts& p = rig.Parts();
+    rig.Transport().Reset();
+    p.btnStart->click();
+    if (!rig.Window().Running()) {
+        std::fprintf(stderr, "qlx-soak: the run did not start\n");
+        return 2;
+    }
+    std::printf("qlx-soak: %d s at 1.25 ms, two sensors, table, chart and two meters; idle %.1f MiB\n", seconds,
+                mib(idleBytes));
+    std::printf("%8s %12s %12s %12s %10s %10s %12s %10s\n", "time s", "sent", "received", "stored", "behind", "RSS MiB",
+                "B/row since", "stall ms");
+
+    bool ok = true;
+    double worstStall = 0;
+    long long firstRows = -1;
+    long long firstBytes = 0;
+    double bytesPerRow = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int report = 1;; ++report) {
+        const qint64 due = std::min<qint64>(static_cast<qint64>(report) * reportEvery, seconds) * 1000;
+        // The program's own event loop until the report is due, as it runs for a user.
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::max<qint64>(0, due - clock.elapsed())), &loop, &QEventLoop::quit);
+        loop.exec();
+        if (!rig.Window().Running()) {
+            std::printf("qlx-soak: the run ended by itself\n");
+            ok = false;
+            break;
+        }
+        const long long sent = lastValue(rig.Emulator().Events(), QStringLiteral("progress"), QStringLiteral("samples"));
+        const long long received = rig.Transport().dataReports.load();
+        const std::vector<long long> rows = rig.SensorRows();
+        const long long stored = rows.empty() ? 0 : *std::min_element(rows.begin(), rows.end());
+        long long held = 0;
+        for (long long r : rows)
+            held += r;
+        const long long bytes = TLiveRig::ResidentBytes();
+        if (firstRows < 0) {
+            firstRows = held;
+            firstBytes = bytes;
+        } else if (held > firstRows) {
+            bytesPerRow = static_cast<double>(bytes - firstBytes) / static_cast<double>(held - firstRows);
+        }
+        const double longest = stall.TakeLongestMs();
+        worstStall = std::max(worstStall, longest);
+        std::printf("%8lld %12lld %12lld %12lld %10lld %10.1f %12.1f %10.1f\n", due / 1000, sent, received, stored,
+                    sent - stored, mib(bytes), bytesPerRow, longest);
+        std::fflush(stdout);
+        if (due >= static_cast<qint64>(seconds) * 1000)
+            break;
+    }
+
+    p.BtnStop->click();
+    QString stopped;
+    TLiveRig::PumpUntil(
+        [&] {
+            for (const QString& e : rig.Emulator().Events())
+                if (e.startsWith(QLatin1String("stopped")))
+                    stopped = e;
+            return !stopped.isEmpty();
+        },
+        20000);
+    const long long sent = qlxtest::EventValue(stopped, QStringLiteral("samples"));
+    const std::vector<long long> rows = rig.SettledRows();
+    const long long received = rig.Transport().dataReports.load();
+    worstStall = std::max(worstStall, stall.TakeLongestMs());
+    std::printf("qlx-soak: stopped: the emulator sent %lld samples, the program received %lld data reports;", sent,
+                received);
+    for (std::size_t c = 0; c < rows.size(); ++c)
+        std::printf(" column %zu holds %lld rows;", c + 1, rows[c]);
+    std::printf(" longest stall %.1f ms; %.1f bytes of memory per row added\n", worstStall, bytesPerRow);
+
+    if (sent <= 0 || rows.size() < 2) {
+        std::printf("qlx-soak: FAIL: no run to compare\n");
+        ok = false;
+    }
+    for (const long long r : rows) {
+        if (r != sent) {
+            std::printf("qlx-soak: FAIL: %lld rows stored of %lld samples sent\n", r, sent);
+            ok = false;
+        }
+    }
+    if (worstStall >= kStallLimitMs) {
+        std::printf("qlx-soak: FAIL: the main thread stalled for %.1f ms\n", worstStall);
+        ok = false;
+    }
+    if (bytesPerRow > kBytesPerRowLimit) {
+        std::printf("qlx-soak: FAIL: %.1f bytes per row, more than the %.0f the data needs\n", bytesPerRow,
+                    kBytesPerRowLimit);
+        ok = false;
+    }
+    for (const QString& text : rig.Told()) {
+        std::printf("qlx-soak: FAIL: the user was told \"%s\"\n", qPrintable(text));
+        ok = false;
+    }
+    std::printf("qlx-soak: %s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}
