@@ -153,6 +153,31 @@ TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
     EXPECT_TRUE(p().PnlControlPanel->isVisibleTo(window.get()));
 }
 
+// At the fastest intervals reports are still on their way when Stop is clicked: they
+// were sent before the stop and belong to the run, every one of them.
+class ExpStopTest : public ExpWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ExpStopTest, StopKeepsEverySampleSentBeforeIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 13, QString::fromUtf8(GetParam()) + LangTexts().frmMain_strms));
+    p().btnStart->click();
+    ASSERT_TRUE(window->Running());
+    ASSERT_FALSE(emulator.WaitForEvent("started").isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) >= 400; }, 10000));
+    p().BtnStop->click();
+    const QString stopped = emulator.WaitForEvent("stopped samples=");
+    ASSERT_FALSE(stopped.isEmpty());
+    const std::size_t sent = static_cast<std::size_t>(qlxtest::EventValue(stopped, "samples"));
+    pumpFor(400);
+    const Rows kept = rows();
+    ASSERT_EQ(kept.size(), 2u);
+    for (const auto& column : kept)
+        EXPECT_EQ(column.size(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, ExpStopTest, ::testing::Values("1.25 ", "2.5 ", "10 "));
+
 TEST_F(ExpWindowTest, PauseThenStartResumesKeepingRows)
 {
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));

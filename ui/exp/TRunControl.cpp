@@ -472,14 +472,18 @@ void TRunControl::StopClicked()
     UpdateButtons();
 
     TWorkBook* wb = workbook();
+    if (wb) {
+        wb->StopAcquisition();
+        // The link belongs to the acquisition thread until it has parked. Until then
+        // the samples the collector sent before the stop are still coming in: the
+        // filter lets them through, and is reset only once the run is over.
+        WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
+    }
     if (App().GlobalFilter)
         App().GlobalFilter->Reset();
     if (wb) {
         if (Globals().SmoothOn)
             wb->RestyleViews();
-        wb->StopAcquisition();
-        // The link belongs to the acquisition thread until it has parked.
-        WaitAcquisitionParked(wb->Acquisition(), std::chrono::milliseconds(2000));
         wb->SetViewsEditable(true);
     }
     if (m_p.Pages)
