@@ -33,7 +33,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <utility>
 
 namespace qlxlive {
 
@@ -322,37 +329,81 @@ std::vector<int> ParseNumberOptions(const QCoreApplication& app, const QString& 
     return values;
 }
 
+TMeasuredApplication::TMeasuredApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TMeasuredApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (m_depth > 0)
+        return QApplication::notify(receiver, event);
+    // Taken first: the event may free its receiver (a deferred delete).
+    const int type = event->type();
+    const char* receiverClass = receiver->metaObject()->className();
+    QElapsedTimer clock;
+    clock.start();
+    ++m_depth;
+    struct TDepth {
+        int& depth;
+        ~TDepth() { --depth; }
+    } depth{m_depth};
+    const bool result = QApplication::notify(receiver, event);
+    const std::int64_t ns = clock.nsecsElapsed();
+    m_busyNs += ns;
+    if (ns > m_longestNs) {
+        m_longestNs = ns;
+        m_longestWhat = QStringLiteral("%1, event type %2").arg(QLatin1String(receiverClass)).arg(type);
+    }
+    return result;
+}
+
+std::pair<double, QString> TMeasuredApplication::TakeLongestEvent()
+{
+    const double ms = static_cast<double>(std::exchange(m_longestNs, 0)) / 1e6;
+    return {ms, std::exchange(m_longestWhat, QString())};
+}
+
 struct TStallMeter::Impl {
+    explicit Impl(const TMeasuredApplication& application) : app(application) {}
+    const TMeasuredApplication& app;
     QTimer timer;
     QElapsedTimer clock;
-    qint64 lastNs = 0;
-    qint64 intervalNs = 0;
-    qint64 longestNs = 0;
+    std::int64_t intervalNs = 0;
+    std::int64_t lastNs = 0;
+    std::int64_t lastBusyNs = 0;
+    TStalls stalls;
 };
 
-TStallMeter::TStallMeter(int intervalMs)
-    : m_impl(std::make_unique<Impl>())
+TStallMeter::TStallMeter(const TMeasuredApplication& app, int intervalMs)
+    : m_impl(std::make_unique<Impl>(app))
 {
     Impl& m = *m_impl;
-    m.intervalNs = static_cast<qint64>(intervalMs) * 1000000;
+    m.intervalNs = static_cast<std::int64_t>(intervalMs) * 1000000;
     m.timer.setTimerType(Qt::PreciseTimer);
     m.timer.setInterval(intervalMs);
     QObject::connect(&m.timer, &QTimer::timeout, [&m] {
-        const qint64 now = m.clock.nsecsElapsed();
-        m.longestNs = std::max(m.longestNs, now - m.lastNs - m.intervalNs);
+        const std::int64_t now = m.clock.nsecsElapsed();
+        const std::int64_t busy = m.app.BusyNs();
+        const std::int64_t late = now - m.lastNs - m.intervalNs;
+        if (late > 0) {
+            const std::int64_t own = std::min(late, busy - m.lastBusyNs);
+            m.stalls.longestMs = std::max(m.stalls.longestMs, static_cast<double>(late) / 1e6);
+            m.stalls.ownMs = std::max(m.stalls.ownMs, static_cast<double>(own) / 1e6);
+        }
         m.lastNs = now;
+        m.lastBusyNs = busy;
     });
     m.clock.start();
+    m.lastBusyNs = app.BusyNs();
     m.timer.start();
 }
 
 TStallMeter::~TStallMeter() = default;
 
-double TStallMeter::TakeLongestMs()
+TStallMeter::TStalls TStallMeter::Take()
 {
-    const double ms = static_cast<double>(m_impl->longestNs) / 1e6;
-    m_impl->longestNs = 0;
-    return ms;
+    return std::exchange(m_impl->stalls, TStalls{});
 }
 
 } // namespace qlxlive

@@ -10,6 +10,7 @@
 #include "PortlinkHarness.h"
 #include "uMsgBox.h"
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,9 +19,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
-
-class QCoreApplication;
 
 namespace qlx {
 class TfMainExp;
@@ -110,14 +110,40 @@ struct TNumberOption {
 std::vector<int> ParseNumberOptions(const QCoreApplication& app, const QString& description,
                                     const std::vector<TNumberOption>& options);
 
-// Keeps the longest lateness of a timer on the main thread: how long the event loop
-// was kept from running.
+// The application with its event handlers timed: how long the event loop was busy
+// with the program's own work, and its longest single handler.
+class TMeasuredApplication : public QApplication {
+public:
+    TMeasuredApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Nanoseconds spent in (outermost) handlers so far.
+    std::int64_t BusyNs() const { return m_busyNs; }
+    // The longest handler since the last call, in ms, and what it handled; starts again.
+    std::pair<double, QString> TakeLongestEvent();
+
+private:
+    int m_depth = 0;
+    std::int64_t m_busyNs = 0;
+    std::int64_t m_longestNs = 0;
+    QString m_longestWhat;
+};
+
+// The lateness of a 10 ms timer on the main thread: how long the event loop was kept
+// from it. A loop asleep in its wait while the machine is late to wake it (a busy or
+// virtual machine) is late without any work of the program's; the program's own part
+// of a stall is the time its handlers ran within it.
 class TStallMeter {
 public:
-    explicit TStallMeter(int intervalMs = 10);
+    explicit TStallMeter(const TMeasuredApplication& app, int intervalMs = 10);
     ~TStallMeter();
-    // The longest lateness since the last call, in milliseconds; starts again.
-    double TakeLongestMs();
+
+    struct TStalls {
+        double longestMs = 0; // the longest lateness
+        double ownMs = 0;     // the longest time handlers ran within one
+    };
+    // Since the last call; starts again.
+    TStalls Take();
 
 private:
     struct Impl;

@@ -1,13 +1,19 @@
 // qlx-soak: one long run at the fastest interval (1.25 ms) against the collector
 // emulator, with the experiment window offscreen showing the two sensor columns in a
 // table, on a chart and on two meters. Every report period it prints what the
-// emulator has sent, what reached the program and what the columns hold, the
+// emulator has sent (its last progress report, up to a second old), what reached
+// the program, what the columns hold and how far they are behind, the
 // resident memory against the rows held, and the longest time the main thread was
 // kept from its event loop. At the end the run is stopped and every sample the
 // emulator sent must be in the columns.
 //
-// Passes (exit code 0) when nothing was lost, the longest stall stayed under 100 ms
-// and the memory grew with the rows only.
+// A stall is the lateness of a 10 ms timer on the main thread. A busy or virtual
+// machine wakes a sleeping event loop late now and then without any work of the
+// program's in between: the program's own part of a stall is the time its event
+// handlers ran within it (the longest single handler is reported too).
+//
+// Passes (exit code 0) when nothing was lost, no stall of the program's own reached
+// 100 ms and the memory grew with the rows only.
 
 #include "LiveRig.h"
 
@@ -31,10 +37,11 @@ namespace {
 constexpr int kNoLimitRow = 13;
 constexpr int kFastestInterval = 0;
 constexpr double kStallLimitMs = 100.0;
-// What one more row (a sample of one channel) may cost in all: the column's row, its
-// copies in the table's store and the chart's points, and the containers' growth
-// (which doubles). Anything beyond is memory that grows without data behind it.
-constexpr double kBytesPerRowLimit = 400.0;
+// What one more row (a sample of one channel) may cost in all. The data need about
+// 45 bytes: the column's row, the table's cell and the chart's point; containers
+// that grow by doubling may hold up to as much again for a while. Anything beyond is
+// memory that grows without data behind it.
+constexpr double kBytesPerRowLimit = 128.0;
 
 long long lastValue(const QStringList& events, const QString& prefix, const QString& key)
 {
@@ -54,7 +61,7 @@ double mib(long long bytes)
 int main(int argc, char** argv)
 {
     UseOffscreenUnlessSet();
-    QApplication app(argc, argv);
+    TMeasuredApplication app(argc, argv);
     const std::vector<int> values =
         ParseNumberOptions(app, QStringLiteral("A long run of QLX against the collector emulator at 1.25 ms."),
                            {{QStringLiteral("seconds"), QStringLiteral("Length of the run in seconds."), 3600},
@@ -69,7 +76,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const long long idleBytes = TLiveRig::ResidentBytes();
-    TStallMeter stall;
+    TStallMeter stall(app);
     qlx::TExpWindowParts& p = rig.Parts();
     rig.Transport().Reset();
     p.btnStart->click();
@@ -77,13 +84,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qlx-soak: the run did not start\n");
         return 2;
     }
+    // The start's own waits for the collector (commands 4 and 5 go out 100 ms apart)
+    // are the user's click, not the run's.
+    stall.Take();
+    app.TakeLongestEvent();
     std::printf("qlx-soak: %d s at 1.25 ms, two sensors, table, chart and two meters; idle %.1f MiB\n", seconds,
                 mib(idleBytes));
-    std::printf("%8s %12s %12s %12s %10s %10s %12s %10s\n", "time s", "sent", "received", "stored", "behind", "RSS MiB",
-                "B/row since", "stall ms");
+    std::printf("%8s %12s %12s %12s %8s %9s %11s %9s %9s %9s  %s\n", "time s", "sent", "received", "stored", "behind",
+                "RSS MiB", "B/row since", "stall ms", "own ms", "event ms", "longest event");
 
     bool ok = true;
-    double worstStall = 0;
+    TStallMeter::TStalls worst;
     long long firstRows = -1;
     long long firstBytes = 0;
     double bytesPerRow = 0;
@@ -114,10 +125,13 @@ int main(int argc, char** argv)
         } else if (held > firstRows) {
             bytesPerRow = static_cast<double>(bytes - firstBytes) / static_cast<double>(held - firstRows);
         }
-        const double longest = stall.TakeLongestMs();
-        worstStall = std::max(worstStall, longest);
-        std::printf("%8lld %12lld %12lld %12lld %10lld %10.1f %12.1f %10.1f\n", due / 1000, sent, received, stored,
-                    sent - stored, mib(bytes), bytesPerRow, longest);
+        const TStallMeter::TStalls stalls = stall.Take();
+        worst.longestMs = std::max(worst.longestMs, stalls.longestMs);
+        worst.ownMs = std::max(worst.ownMs, stalls.ownMs);
+        const auto [eventMs, event] = app.TakeLongestEvent();
+        std::printf("%8lld %12lld %12lld %12lld %8lld %9.1f %11.1f %9.1f %9.1f %9.1f  %s\n", due / 1000, sent, received,
+                    stored, received - stored, mib(bytes), bytesPerRow, stalls.longestMs, stalls.ownMs, eventMs,
+                    qPrintable(event));
         std::fflush(stdout);
         if (due >= static_cast<qint64>(seconds) * 1000)
             break;
@@ -136,12 +150,15 @@ int main(int argc, char** argv)
     const long long sent = qlxtest::EventValue(stopped, QStringLiteral("samples"));
     const std::vector<long long> rows = rig.SettledRows();
     const long long received = rig.Transport().dataReports.load();
-    worstStall = std::max(worstStall, stall.TakeLongestMs());
+    const TStallMeter::TStalls last = stall.Take();
+    worst.longestMs = std::max(worst.longestMs, last.longestMs);
+    worst.ownMs = std::max(worst.ownMs, last.ownMs);
     std::printf("qlx-soak: stopped: the emulator sent %lld samples, the program received %lld data reports;", sent,
                 received);
     for (std::size_t c = 0; c < rows.size(); ++c)
         std::printf(" column %zu holds %lld rows;", c + 1, rows[c]);
-    std::printf(" longest stall %.1f ms; %.1f bytes of memory per row added\n", worstStall, bytesPerRow);
+    std::printf(" longest stall of the main thread %.1f ms, %.1f ms of it its own; %.1f bytes of memory per row added\n",
+                worst.longestMs, worst.ownMs, bytesPerRow);
 
     if (sent <= 0 || rows.size() < 2) {
         std::printf("qlx-soak: FAIL: no run to compare\n");
@@ -153,8 +170,8 @@ int main(int argc, char** argv)
             ok = false;
         }
     }
-    if (worstStall >= kStallLimitMs) {
-        std::printf("qlx-soak: FAIL: the main thread stalled for %.1f ms\n", worstStall);
+    if (worst.ownMs >= kStallLimitMs) {
+        std::printf("qlx-soak: FAIL: the main thread stalled for %.1f ms of its own\n", worst.ownMs);
         ok = false;
     }
     if (bytesPerRow > kBytesPerRowLimit) {
