@@ -271,7 +271,7 @@ std::vector<long long> TLiveRig::SensorRows() const
     std::vector<long long> rows;
     if (TWorkBook* wb = CurrentWorkBook())
         for (const TColumnListEntry& entry : wb->Columns().GetColumnList())
-            rows.push_back(entry.Column->RowCount());
+            rows.push_back(entry.Column->ItemCount());
     return rows;
 }
 

@@ -73,7 +73,8 @@ public:
     // Time mode with the limit row and the interval text of the window's lists.
     bool ChooseSampling(int limitRow, int intervalIndex);
     bool LinkUp() const;
-    // Rows of each sensor column, in column order.
+    // Rows of each sensor column, in column order (all of them: the views show the
+    // first 60000).
     std::vector<long long> SensorRows() const;
     // Waits until the rows have stopped changing (the data thread has taken the pool).
     std::vector<long long> SettledRows(int quietMs = 400, int limitMs = 10000) const;
