@@ -36,6 +36,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -241,7 +242,12 @@ void TFGridViewForm::RebuildFromSeries()
         columns.push_back(def);
     }
     m_model->SetColumns(columns, photogate);
-    m_grid->horizontalHeader()->resizeSection(0, 60);
+    // Each column is at least as wide as its header, whatever the language.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section) {
+        const int least = section == 0 ? 60 : header->defaultSectionSize();
+        header->resizeSection(section, std::max(least, header->sectionSizeHint(section)));
+    }
 }
 
 void TFGridViewForm::AppendData(const TMDRealArray& rows)
