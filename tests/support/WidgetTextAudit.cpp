@@ -236,9 +236,15 @@ private:
                 return;
             }
         }
+        const QString path = ObjectPath(widget, m_root);
         for (QObject* object : widget->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && child->isVisibleTo(m_root))
+            if (!child)
+                continue;
+            // A pop-up menu the widget owns is part of it, shown or not.
+            if (auto* menu = qobject_cast<QMenu*>(child); menu && menu->isWindow())
+                visitMenu(menu, path, userData);
+            else if (!child->isWindow() && child->isVisibleTo(m_root))
                 visit(child, userData);
         }
     }
