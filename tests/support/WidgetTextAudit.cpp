@@ -309,7 +309,8 @@ private:
             const int neededHeight = label->heightForWidth(label->width());
             overflow(path, shown, neededHeight, label->height(), QStringLiteral("px high"));
             int widestWord = 0;
-            for (const QString& word : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            // A zero-width space is a place to break as much as a blank is.
+            for (const QString& word : shown.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+")), Qt::SkipEmptyParts))
                 widestWord = qMax(widestWord, fm.horizontalAdvance(word));
             overflow(path, shown, widestWord, contents.width());
             clipped(label, path, shown, qMin(label->width(), widestWord));
