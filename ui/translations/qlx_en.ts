@@ -664,6 +664,34 @@
         <source>自定义模板</source>
         <translation>Custom templates</translation>
     </message>
+    <message>
+        <source>单图</source>
+        <translation>One graph</translation>
+    </message>
+    <message>
+        <source>左右两图</source>
+        <translation>Two graphs side by side</translation>
+    </message>
+    <message>
+        <source>上下两图</source>
+        <translation>Two graphs one above the other</translation>
+    </message>
+    <message>
+        <source>图线与仪表</source>
+        <translation>Graph and meters</translation>
+    </message>
+    <message>
+        <source>四个数字显示</source>
+        <translation>Four digital displays</translation>
+    </message>
+    <message>
+        <source>表格与图线</source>
+        <translation>Table and graph</translation>
+    </message>
+    <message>
+        <source>自由布局</source>
+        <translation>Free layout</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TfMain</name>

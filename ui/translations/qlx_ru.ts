@@ -664,6 +664,34 @@
         <source>自定义模板</source>
         <translation>Свои шаблоны</translation>
     </message>
+    <message>
+        <source>单图</source>
+        <translation>Один график</translation>
+    </message>
+    <message>
+        <source>左右两图</source>
+        <translation>Два графика рядом</translation>
+    </message>
+    <message>
+        <source>上下两图</source>
+        <translation>Два графика друг над другом</translation>
+    </message>
+    <message>
+        <source>图线与仪表</source>
+        <translation>График и приборы</translation>
+    </message>
+    <message>
+        <source>四个数字显示</source>
+        <translation>Четыре индикатора</translation>
+    </message>
+    <message>
+        <source>表格与图线</source>
+        <translation>Таблица и график</translation>
+    </message>
+    <message>
+        <source>自由布局</source>
+        <translation>Свободная раскладка</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TfMain</name>
