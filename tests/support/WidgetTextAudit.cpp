@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -237,8 +238,9 @@ private:
             }
         }
         const QString path = ObjectPath(widget, m_root);
-        for (QObject* object : widget->children()) {
-            auto* child = qobject_cast<QWidget*>(object);
+        // Walking a page may make or drop widgets: the list is taken first and each
+        // child is checked to be still there.
+        for (const QPointer<QWidget>& child : widgetChildren(widget)) {
             if (!child)
                 continue;
             // A pop-up menu the widget owns is part of it, shown or not.
@@ -247,6 +249,15 @@ private:
             else if (!child->isWindow() && child->isVisibleTo(m_root))
                 visit(child, userData);
         }
+    }
+
+    static QList<QPointer<QWidget>> widgetChildren(const QWidget* widget)
+    {
+        QList<QPointer<QWidget>> children;
+        for (QObject* object : widget->children())
+            if (auto* child = qobject_cast<QWidget*>(object))
+                children.append(child);
+        return children;
     }
 
     void visitPages(QStackedWidget* stack, bool userData)
@@ -282,8 +293,7 @@ private:
             }
             // The page's tab is a button among the tool box's children; walk them all
             // while this page is open.
-            for (QObject* object : toolBox->children()) {
-                auto* child = qobject_cast<QWidget*>(object);
+            for (const QPointer<QWidget>& child : widgetChildren(toolBox)) {
                 if (child && !child->isWindow() && child->isVisibleTo(m_root))
                     visit(child, userData);
             }
@@ -465,6 +475,8 @@ private:
             elidedMark(sectionPath, shown);
             if (!m_options.checkFit || shown.isEmpty())
                 continue;
+            // The header draws its text into the style's label rectangle of the section
+            // and elides what is wider.
             QStyleOptionHeader option;
             option.initFrom(header);
             option.section = i;
@@ -475,11 +487,13 @@ private:
             if (const QVariant role = model->headerData(i, header->orientation(), Qt::FontRole); role.canConvert<QFont>())
                 font = role.value<QFont>();
             option.fontMetrics = QFontMetrics(font);
-            const QSize needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
-            const int room = horizontal ? header->sectionSize(i) : header->width();
-            if (needed.width() > room)
+            option.rect = horizontal ? QRect(0, 0, header->sectionSize(i), header->height())
+                                     : QRect(0, 0, header->width(), header->sectionSize(i));
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const int needed = option.fontMetrics.horizontalAdvance(shown);
+            if (needed > label.width())
                 add(WidgetTextFinding::Kind::Elided, sectionPath, shown,
-                    QStringLiteral("needs %1 px, has %2").arg(needed.width()).arg(room));
+                    QStringLiteral("needs %1 px, has %2").arg(needed).arg(label.width()));
         }
     }
 
@@ -500,7 +514,8 @@ private:
             chinese(itemPath, shown, userData);
             elidedMark(itemPath, shown);
             const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
-            overflow(itemPath, shown, fm.horizontalAdvance(shown) + icon, field.width() - 2);
+            // Measured as the combo box measures its items when it sizes itself.
+            overflow(itemPath, shown, fm.boundingRect(shown).width() + icon, field.width() - 2);
         }
         if (combo->isEditable() && combo->lineEdit())
             chinese(path + QStringLiteral(":placeholder"), combo->lineEdit()->placeholderText(), false);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
@@ -26,10 +27,13 @@
 #include "PortlinkHarness.h"
 #include "TExpWindowParts.h"
 #include "TFGridViewForm.h"
+#include "TGridModel.h"
 #include "TFrm1DView.h"
 #include "TFrmGdmAB.h"
 #include "TFrmVariable.h"
+#include "TLayoutPages.h"
 #include "TScriptedSeams.h"
+#include "TSensorStrip.h"
 #include "TWorkBook.h"
 #include "TestSupport.h"
 #include "TfReportEditor.h"
@@ -131,11 +135,19 @@ protected:
         options.checkChinese = english();
         // The experiment's name is the user's own.
         options.userData = [](const QWidget* w) { return w->objectName() == QLatin1String("lblexprname"); };
-        // The chart frames and their controller have their own test with the chart windows.
+        // The chart frames and their controller have their own test with the chart
+        // windows; the languages are offered by their own names.
         options.ignore = [](const WidgetTextFinding& f) {
-            return f.path.contains(QLatin1String("TFrame2DChart")) || f.path.contains(QLatin1String("TFrm2DChartController"));
+            return f.path.contains(QLatin1String("TFrame2DChart")) || f.path.contains(QLatin1String("TFrm2DChartController"))
+                   || f.path.contains(QLatin1String("#cbLanguage/item"));
         };
         const QList<WidgetTextFinding> findings = AuditWidgetTexts(window, options);
+        // QLX_WINDOW_SHOTS=<folder> keeps a picture of every state looked at.
+        if (const QString shots = qEnvironmentVariable("QLX_WINDOW_SHOTS"); !shots.isEmpty()) {
+            QString name = QString::fromLatin1(GetParam().name) + u'-' + where;
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+            window->grab().save(shots + u'/' + name + QStringLiteral(".png"));
+        }
         EXPECT_TRUE(findings.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
                                         << DescribeFindings(findings).toStdString();
         const QRect screen = window->screen()->availableGeometry();
@@ -155,6 +167,11 @@ protected:
 
     int modal(QDialog& dialog)
     {
+        // The chart workspace's dialogs have their own test with the chart windows.
+        const QString type = QString::fromLatin1(dialog.metaObject()->className());
+        for (const char* chart : {"TFrmLineList", "TFrm2DLineAdd", "TFrmXYRange", "TFrmMarkerEditor", "TFrmSaveGridCol"})
+            if (type.endsWith(QLatin1String(chart)))
+                return QDialog::Rejected;
         dialog.show();
         settle();
         const QString name = dialog.objectName();
@@ -169,6 +186,8 @@ protected:
         if (name == QLatin1String("FrmTemplate") && !templateButton.isEmpty()) {
             click(templateButton.toLatin1().constData());
             result = QDialog::Accepted;
+        } else if (name == QLatin1String("FrmCustomGrid") && acceptColumns) {
+            result = QDialog::Accepted; // every column, as the chooser opens
         } else if (name == QLatin1String("FrmGrid")) {
             // The variable editor's own buttons open the add, delete and formula dialogs.
             for (const char* button : {"spAdd", "SpDel", "spFunc"})
@@ -195,6 +214,7 @@ protected:
     std::unique_ptr<TfMain> main;
     QSize defaultSize;
     QString templateButton;
+    bool acceptColumns = false;
     QSet<QString> audited;
 };
 
@@ -209,12 +229,43 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
 
     p().btnFast->click();
     auditMain(QStringLiteral("quick experiment"));
-    for (const char* button : {"RzBitBtn2", "RzBitBtn3", "RzBitBtn4", "RzBitBtn5", "RzBitBtn6", "RzBitBtn8"}) {
+    for (const char* button : {"RzBitBtn2", "RzBitBtn3", "RzBitBtn4", "RzBitBtn5", "RzBitBtn6"}) {
+        // One page at a time, as a lesson has them; many pages scroll their tabs.
+        p().Pages->CloseTab(p().pgcLayouts->currentIndex());
         applyTemplate(QString::fromLatin1(button));
         auditMain(QStringLiteral("layout of ") + QString::fromLatin1(button));
     }
 
+    // A run into the table, showing every column, and the graph; then its replay.
+    auto* table = main->findChild<TFGridViewForm*>();
+    ASSERT_TRUE(table);
+    acceptColumns = true;
+    table->findChild<QToolButton*>(QStringLiteral("spColSet"))->click();
+    acceptColumns = false;
+    p().btnStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return main->ExperimentWindow()->Running(); }, 5000));
+    pumpFor(1500);
+    ASSERT_TRUE(pumpUntil([&] { return table->Model()->columnCount() >= 6; }, 5000)) << "number, time and four sensors";
+    QStringList headers;
+    for (int c = 0; c < table->Model()->columnCount(); ++c)
+        headers.append(table->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    // The temperature sensor's column is headed by its name and unit in the chosen language.
+    QString temperature;
+    QString unit;
+    App().SensorDll->SensorName(2, temperature);
+    App().SensorDll->SensorUnitName(2, unit);
+    EXPECT_TRUE(headers.contains(temperature + u'(' + unit + u')')) << headers.join(u',').toStdString();
+    auditMain(QStringLiteral("experiment window during a run"));
+    p().BtnStop->click();
+    ASSERT_TRUE(pumpUntil([&] { return !main->ExperimentWindow()->Running(); }, 5000));
+    p().btnToReplay->click();
+    settle();
+    auditMain(QStringLiteral("replay bar"));
+    p().btnToCollect->click();
+
     // Every kind of panel of a free layout.
+    p().Pages->CloseTab(p().pgcLayouts->currentIndex());
+    applyTemplate(QStringLiteral("RzBitBtn8"));
     QWidget* normalPage = p().pgcLayouts->currentWidget();
     ASSERT_TRUE(normalPage);
     for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image8", "Image7"}) {
@@ -231,18 +282,6 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
             meter->MenuDisplay(item);
         auditMain(QStringLiteral("meters shown as %1").arg(item));
     }
-
-    // A run, then its replay.
-    p().btnStart->click();
-    ASSERT_TRUE(pumpUntil([&] { return main->ExperimentWindow()->Running(); }, 5000));
-    pumpFor(1500);
-    auditMain(QStringLiteral("experiment window during a run"));
-    p().BtnStop->click();
-    ASSERT_TRUE(pumpUntil([&] { return !main->ExperimentWindow()->Running(); }, 5000));
-    p().btnToReplay->click();
-    settle();
-    auditMain(QStringLiteral("replay bar"));
-    p().btnToCollect->click();
 
     // The report and its find and replace dialogs.
     p().btnReport->click();

@@ -166,6 +166,8 @@ void TFrmEquation::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Refresh();
+    // The skin is on by now: its header margins count.
+    m_table->resizeColumnsToContents();
     m_timer->start();
 }
 

@@ -48,6 +48,17 @@ const char* const kPictureFilter = QT_TRANSLATE_NOOP(
 
 constexpr int kIconSize = 16;
 
+// Buttons that stay together on one row when a bar wraps.
+QWidget* BarGroup(QWidget* bar)
+{
+    auto* group = new QWidget(bar);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    bar->layout()->addWidget(group);
+    return group;
+}
+
 QFrame* Separator(QWidget* bar)
 {
     auto* line = new QFrame(bar);
@@ -276,14 +287,16 @@ QToolButton* TfReportEditor::addButton(QWidget* bar, const char* name, const QSt
     return button;
 }
 
-void TfReportEditor::buildSpeedBar(QWidget* bar)
+void TfReportEditor::buildSpeedBar(QWidget* speedBar)
 {
+    QWidget* bar = BarGroup(speedBar);
     auto* file = new QLabel(tr("文件"), bar);
     bar->layout()->addWidget(file);
     connect(addButton(bar, "NewBtn", tr("新建")), &QToolButton::clicked, this, &TfReportEditor::NewClicked);
     connect(addButton(bar, "OpenBtn", tr("打开")), &QToolButton::clicked, this, &TfReportEditor::OpenClicked);
     connect(addButton(bar, "SaveBtn", tr("保存")), &QToolButton::clicked, this, &TfReportEditor::SaveClicked);
     connect(addButton(bar, "PrintBtn", tr("打印")), &QToolButton::clicked, this, &TfReportEditor::PrintClicked);
+    bar = BarGroup(speedBar);
     bar->layout()->addWidget(Separator(bar));
     bar->layout()->addWidget(new QLabel(tr("编辑"), bar));
     connect(addButton(bar, "FindBtn", tr("查找")), &QToolButton::clicked, this, [this] { FindClicked(false); });
@@ -307,8 +320,9 @@ void TfReportEditor::buildSpeedBar(QWidget* bar)
     connect(m_editor, &QTextEdit::undoAvailable, undo, &QWidget::setEnabled);
 }
 
-void TfReportEditor::buildFormatBar(QWidget* bar)
+void TfReportEditor::buildFormatBar(QWidget* formatBar)
 {
+    QWidget* bar = BarGroup(formatBar);
     m_fontName = new QFontComboBox(bar);
     m_fontName->setObjectName(QStringLiteral("FontName"));
     m_fontName->setWritingSystem(QFontDatabase::Any);
@@ -333,6 +347,7 @@ void TfReportEditor::buildFormatBar(QWidget* bar)
         mergeTarget(f);
     });
 
+    bar = BarGroup(formatBar);
     for (auto [name, caption] : {std::pair{"BoldBtn", QT_TR_NOOP("粗体")}, {"ItalicBtn", QT_TR_NOOP("斜体")},
                                  {"UnderlineBtn", QT_TR_NOOP("下划线")}})
         connect(addButton(bar, name, tr(caption), true), &QToolButton::toggled, this,
@@ -348,6 +363,7 @@ void TfReportEditor::buildFormatBar(QWidget* bar)
     colour->setEnabled(false);
     background->setEnabled(false);
 
+    bar = BarGroup(formatBar);
     const std::tuple<const char*, const char*, int> aligns[] = {
         {"LeftBtn", QT_TR_NOOP("左对齐"), 0},
         {"CenterBtn", QT_TR_NOOP("居中"), 2},
@@ -365,6 +381,7 @@ void TfReportEditor::buildFormatBar(QWidget* bar)
             [this] { applyVerticalOffset(); });
     connect(addButton(bar, "SubscriptBtn", tr("下标"), true), &QToolButton::toggled, this,
             [this] { applyVerticalOffset(); });
+    bar = BarGroup(formatBar);
     connect(addButton(bar, "JvSpeedItem3", tr("插入对象")), &QToolButton::clicked, this,
             &TfReportEditor::InsertObjectClicked);
     connect(addButton(bar, "JvSpeedItem1", tr("插入图片")), &QToolButton::clicked, this,

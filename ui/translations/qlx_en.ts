@@ -350,6 +350,10 @@
         <source>实验文件(*.vkp)</source>
         <translation>Experiment files (*.vkp)</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Open...</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmEquation</name>
@@ -597,6 +601,14 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TLayoutPages</name>
@@ -670,23 +682,23 @@
     </message>
     <message>
         <source>左右两图</source>
-        <translation>Two graphs side by side</translation>
+        <translation>Side by side</translation>
     </message>
     <message>
         <source>上下两图</source>
-        <translation>Two graphs one above the other</translation>
+        <translation>Stacked</translation>
     </message>
     <message>
         <source>图线与仪表</source>
-        <translation>Graph and meters</translation>
+        <translation>Graph, meters</translation>
     </message>
     <message>
         <source>四个数字显示</source>
-        <translation>Four digital displays</translation>
+        <translation>Four displays</translation>
     </message>
     <message>
         <source>表格与图线</source>
-        <translation>Table and graph</translation>
+        <translation>Table, graph</translation>
     </message>
     <message>
         <source>自由布局</source>

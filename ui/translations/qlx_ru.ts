@@ -350,6 +350,10 @@
         <source>实验文件(*.vkp)</source>
         <translation>Файлы экспериментов (*.vkp)</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть...</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmEquation</name>
@@ -597,6 +601,14 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>см</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TLayoutPages</name>
@@ -670,27 +682,27 @@
     </message>
     <message>
         <source>左右两图</source>
-        <translation>Два графика рядом</translation>
+        <translation>Рядом</translation>
     </message>
     <message>
         <source>上下两图</source>
-        <translation>Два графика друг над другом</translation>
+        <translation>Один над другим</translation>
     </message>
     <message>
         <source>图线与仪表</source>
-        <translation>График и приборы</translation>
+        <translation>График, приборы</translation>
     </message>
     <message>
         <source>四个数字显示</source>
-        <translation>Четыре индикатора</translation>
+        <translation>Четыре табло</translation>
     </message>
     <message>
         <source>表格与图线</source>
-        <translation>Таблица и график</translation>
+        <translation>Таблица, график</translation>
     </message>
     <message>
         <source>自由布局</source>
-        <translation>Свободная раскладка</translation>
+        <translation>Свободная</translation>
     </message>
 </context>
 <context>

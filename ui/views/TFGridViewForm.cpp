@@ -21,6 +21,7 @@
 #include "uSensorIDs.h"
 #include "uViewDock.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,12 +243,29 @@ void TFGridViewForm::RebuildFromSeries()
         columns.push_back(def);
     }
     m_model->SetColumns(columns, photogate);
-    // Each column is at least as wide as its header, whatever the language.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        header->resizeSection(section, section == 0 ? 60 : header->defaultSectionSize());
+    fitHeaders();
+}
+
+void TFGridViewForm::fitHeaders()
+{
+    // Each column is at least as wide as its header, whatever the language and skin.
     QHeaderView* header = m_grid->horizontalHeader();
     for (int section = 0; section < header->count(); ++section) {
-        const int least = section == 0 ? 60 : header->defaultSectionSize();
-        header->resizeSection(section, std::max(least, header->sectionSizeHint(section)));
+        const int hint = header->sectionSizeHint(section);
+        if (header->sectionSize(section) < hint)
+            header->resizeSection(section, hint);
     }
+}
+
+void TFGridViewForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A skin put on the window afterwards may give the headers other fonts or margins.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fitHeaders();
 }
 
 void TFGridViewForm::AppendData(const TMDRealArray& rows)
