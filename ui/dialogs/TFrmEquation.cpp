@@ -167,8 +167,16 @@ void TFrmEquation::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     Refresh();
     // The skin is on by now: its header margins count.
-    m_table->resizeColumnsToContents();
+    fitColumns();
     m_timer->start();
+}
+
+void TFrmEquation::fitColumns()
+{
+    // Every column but the formula, which takes the rest of the width, is as wide as
+    // its header and its values.
+    for (int column = 0; column + 1 < m_rows->columnCount(); ++column)
+        m_table->resizeColumnToContents(column);
 }
 
 void TFrmEquation::Refresh()
@@ -188,7 +196,7 @@ void TFrmEquation::Refresh()
         m_table->setCurrentIndex(m_rows->index(0, 0));
     // Headers and cells are shown whole ("Decimal places" is longer than its column's
     // values in most languages).
-    m_table->resizeColumnsToContents();
+    fitColumns();
     CurrentRowChanged();
 }
 
@@ -342,7 +350,7 @@ void TFrmEquation::EditCurrent()
     m_rows->item(row, FieldName)->setText(update.Name);
     m_rows->item(row, FieldUnit)->setText(update.UnitLocal);
     m_rows->item(row, FieldDecimals)->setText(DecimalsText(update.FormatStr));
-    m_table->resizeColumnsToContents();
+    fitColumns();
 }
 
 } // namespace qlx
