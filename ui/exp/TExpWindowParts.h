@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "TLiveReadings.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -105,6 +107,8 @@ public:
     QString experimentFolder;
 
     QTimer* TimerRefreshSensor = nullptr;
+    // The sensors' readings between runs, asked for on each strip refresh.
+    TLiveReadings Live;
     QTimer* TimerReflash = nullptr;
     QTimer* TimerHFS = nullptr;
     QTimer* TimerReplay = nullptr;
