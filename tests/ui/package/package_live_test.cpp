@@ -40,6 +40,17 @@ std::vector<TPanelShape> panelsOf(const TWorkBook& wb)
     return shapes;
 }
 
+// A fresh experiment window that opens the package.
+bool reopen(std::unique_ptr<TfMainExp>& window, const QString& file)
+{
+    window.reset();
+    window = std::make_unique<TfMainExp>();
+    window->resize(1100, 700);
+    window->show();
+    window->Setup();
+    return TExperimentPackage::Of(*window).Open(file);
+}
+
 TEST_F(ExpWindowTest, PackageOfARunReopensBitForBit)
 {
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
@@ -87,13 +98,7 @@ TEST_F(ExpWindowTest, PackageOfARunReopensBitForBit)
     const int rule = p().cbRule->currentIndex();
     const bool timeMode = p().rbTime->isChecked();
 
-    // A fresh experiment window.
-    window.reset();
-    window = std::make_unique<TfMainExp>();
-    window->resize(1100, 700);
-    window->show();
-    window->Setup();
-    ASSERT_TRUE(TExperimentPackage::Of(*window).Open(file));
+    ASSERT_TRUE(reopen(window, file));
     pumpFor(300);
     const Rows reopened = rows();
     ASSERT_EQ(reopened.size(), recorded.size());
@@ -160,12 +165,7 @@ TEST_F(ExpWindowTest, SplitPositionsComeBackExactlyThroughSaveAndOpenRounds)
         EXPECT_EQ(CurrentWorkBook()->FindLayout(2)->Position, 200) << "round " << round;
         TSaveRequest request{file, QStringLiteral("split"), false, false, {}, {}};
         ASSERT_TRUE(TExperimentPackage::Of(*window).Save(request));
-        window.reset();
-        window = std::make_unique<TfMainExp>();
-        window->resize(1100, 700);
-        window->show();
-        window->Setup();
-        ASSERT_TRUE(TExperimentPackage::Of(*window).Open(file));
+        ASSERT_TRUE(reopen(window, file));
         pumpFor(200);
         // The page shown last and a page behind it.
         EXPECT_EQ(p().Pages->Panel(2, "TOP")->height(), 200) << "round " << round;
