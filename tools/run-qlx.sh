@@ -23,11 +23,23 @@ if collector_plugged; then
   exec build/bin/qlx "$@"
 fi
 
-# The demo user folder: setup.ini says the collector is on the serial line.
+# The demo user folder starts from the program's own setup.ini, as the program's
+# first start copies it, so that every setting (the languages the settings dialog
+# offers among them) is there; only the collector is put on the serial line. A demo
+# folder made by an older version of this script lacks the language list: it gets the
+# program's.
 demo_home="$PWD/build/demo-home"
 mkdir -p "$demo_home/qlx"
 setup="$demo_home/qlx/setup.ini"
-touch "$setup"
+shipped=build/bin/setup.ini
+if [ ! -e "$setup" ]; then
+  cp "$shipped" "$setup"
+elif ! grep -qi '^[[:space:]]*\[language\][[:space:]]*$' "$setup"; then
+  { echo; awk '
+      /^[[:space:]]*\[/ { inlang = (tolower($0) ~ /^[[:space:]]*\[language\][[:space:]]*$/) }
+      inlang { print }
+    ' "$shipped"; } >> "$setup"
+fi
 awk '
   BEGIN { done = 0; inconfig = 0 }
   /^[[:space:]]*\[/ {
@@ -69,4 +81,23 @@ fi
 echo "run-qlx: collector emulator on $port (log: $emulator_log)"
 
 export PORTLINK_SERIAL_PORT="$port"
-XDG_DATA_HOME="$demo_home" build/bin/qlx "$@"
+status=0
+XDG_DATA_HOME="$demo_home" build/bin/qlx "$@" || status=$?
+
+# A new collector interface or language in the settings restarts the program: the old
+# process starts a new one and ends. The emulator stays up while a QLX runs on the demo
+# folder.
+qlx_on_demo_home() {
+  local p
+  for p in $(pgrep -x qlx); do
+    if grep -qzxF "XDG_DATA_HOME=$demo_home" "/proc/$p/environ" 2>/dev/null; then
+      return 0
+    fi
+  done
+  return 1
+}
+sleep 1
+while qlx_on_demo_home; do
+  sleep 1
+done
+exit "$status"

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFile>
@@ -245,6 +246,30 @@ TEST_F(StartWindow, LongRecentCaptionsAreCutNotScrolled)
     EXPECT_LE(button->geometry().right(), scroll->viewport()->width());
 }
 
+// A caption somewhat wider than the bar's usual width is not cut: the bar widens to
+// its captions, as far as its widest.
+TEST_F(StartWindow, RecentBarWidensToCaptionsThatFitIt)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    const QFontMetrics fm(QApplication::font());
+    QString caption = QStringLiteral("Free fall");
+    for (int n = 1; fm.horizontalAdvance(caption) < 175; ++n)
+        caption += QStringLiteral(" %1").arg(n);
+    TRecentHistory(Globals().DataDir + QStringLiteral("History.ini")).Add(caption, package);
+    TfMain& main = open();
+    main.resize(1024, 768);
+    main.show();
+    QApplication::processEvents();
+    const QList<QPushButton*> buttons = main.OutlookBar()->Buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), caption);
+    EXPECT_LE(buttons[0]->fontMetrics().horizontalAdvance(caption), buttons[0]->width());
+    auto* scroll = main.OutlookBar()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(buttons[0]->geometry().right(), scroll->viewport()->width());
+}
+
 TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)
 {
     const QString package = touch(app, QStringLiteral("exp.vkp"));
@@ -358,6 +383,26 @@ TEST_F(StartWindow, ViewTogglesDriveTheExperimentsBars)
     EXPECT_TRUE(exp->ControlPanelShown());
     EXPECT_TRUE(main.actShowAll->isChecked());
     EXPECT_FALSE(main.actHideAll->isChecked());
+}
+
+TEST_F(StartWindow, ViewMenuOpensWithTheShownBarsTickedAndTheFirstClickHides)
+{
+    TfMain& main = open();
+    main.show();
+    TfMainExp* exp = main.ExperimentWindow();
+    ASSERT_TRUE(exp->SensorsShown());
+    ASSERT_TRUE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actShowSensors->isChecked());
+    EXPECT_TRUE(main.actShowControlPanel->isChecked());
+    main.TitlePanel()->btnView->click();
+    ASSERT_TRUE(main.MainPop->isVisible());
+    EXPECT_TRUE(main.actShowSensors->isChecked());
+    EXPECT_TRUE(main.actShowControlPanel->isChecked());
+    EXPECT_TRUE(main.actShowAll->isChecked());
+    main.MainPop->hide();
+    main.actShowControlPanel->trigger();
+    EXPECT_FALSE(exp->ControlPanelShown());
+    EXPECT_TRUE(exp->SensorsShown());
 }
 
 TEST_F(StartWindow, CalibrationWithoutALinkWarns)

@@ -54,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitColumns();
     void AppendRow(const TColumnObject& column);
     void TypeChanged();
     void CurrentRowChanged();

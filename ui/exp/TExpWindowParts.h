@@ -4,10 +4,13 @@
 // state, and the three helpers that work on them (sensor strip, run control, layout
 // pages). Main thread only.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include "TLiveReadings.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +44,8 @@ class TfReportEditor;
 struct TExperimentHost;
 
 class TExpWindowParts {
+    Q_DECLARE_TR_FUNCTIONS(qlx::TExpWindowParts)
+
 public:
     TExpWindowParts(TfMainExp& window, const TExperimentHost& host);
     ~TExpWindowParts();
@@ -105,6 +110,8 @@ public:
     QString experimentFolder;
 
     QTimer* TimerRefreshSensor = nullptr;
+    // The sensors' readings between runs, asked for on each strip refresh.
+    TLiveReadings Live;
     QTimer* TimerReflash = nullptr;
     QTimer* TimerHFS = nullptr;
     QTimer* TimerReplay = nullptr;

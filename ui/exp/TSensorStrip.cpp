@@ -1,8 +1,10 @@
 #include "TSensorStrip.h"
 
 #include "TFilter.h"
+#include "TLiveReadings.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
+#include "uSamplingTables.h"
 #include "uLanguageConst.h"
 #include "uSensorDLL.h"
 #include "uSensorIDs.h"
@@ -11,7 +13,16 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <optional>
+
 namespace qlx {
+
+namespace {
+
+// The smallest size a sensor's name is drawn at to fit its panel.
+constexpr qreal kSmallestNamePoints = 6.5;
+
+} // namespace
 
 QColor ColorFromBgr(std::uint32_t bgr)
 {
@@ -33,6 +44,7 @@ TSensorStrip::TSensorStrip(QWidget* strip) : QObject(strip)
         c.name->setObjectName(QStringLiteral("csensor%1").arg(n));
         c.name->setTextFormat(Qt::PlainText);
         c.name->setGeometry(2, 1, 117, 16);
+        m_nameFont = c.name->font();
         c.value = new QLabel(QStringLiteral("0.00"), c.panel);
         c.value->setObjectName(QStringLiteral("cdata%1").arg(n));
         c.value->setGeometry(2, 18, 117, 22);
@@ -85,7 +97,7 @@ void TSensorStrip::setColor(TChannelPanel& c, std::uint32_t color)
     c.panel->setPalette(pal);
 }
 
-void TSensorStrip::Refresh(bool running)
+void TSensorStrip::Refresh(bool running, const TLiveReadings* live)
 {
     TSensorDLLDeclare* dll = App().SensorDll.get();
     if (!dll || !dll->IsLoaded())
@@ -108,34 +120,42 @@ void TSensorStrip::Refresh(bool running)
         double lastValue = 0.0;
         QString format;
         bool showsValue = false;
+        QString caption;
         if (id == 0) {
-            c.name->setText(t.frmMain_NoSensor);
+            caption = t.frmMain_NoSensor;
             c.value->clear();
         } else if (id == k.PhotogateSensorID || id == k.DropCounterSensorID) {
-            QString name;
-            dll->SensorName(id, name);
-            c.name->setText(name);
+            dll->SensorName(id, caption);
             c.value->clear();
         } else {
             QString name;
             QString unit;
             dll->SensorName(id, name);
             dll->SensorUnitName(id, unit);
-            c.name->setText(unit.isEmpty() ? name : name + QLatin1Char('(') + unit + QLatin1Char(')'));
+            caption = unit.isEmpty() ? name : name + QLatin1Char('(') + unit + QLatin1Char(')');
+            std::optional<double> reading;
             if (running) {
+                reading = dll->GetChannelLastValue(n);
+            } else if (live && !IsFastSensor(id)) {
+                // Counting and event sensors have no present value outside a run.
+                if (const std::optional<std::int32_t> raw = live->Raw(n))
+                    reading = dll->MapRealValue(n, *raw);
+            }
+            if (reading) {
                 dll->FormatString(id, format);
-                lastValue = dll->GetChannelLastValue(n);
+                lastValue = *reading;
                 c.value->setText(FormatSensorValue(format, lastValue));
                 showsValue = true;
             } else {
                 c.value->clear();
             }
         }
-        c.panel->setToolTip(c.name->text());
+        setCaption(c, caption);
+        c.panel->setToolTip(caption);
 
         if (CheckZeroOffsetEntry(n, id)) {
             setColor(c, kZeroedColor);
-            if (running) {
+            if (running || showsValue) {
                 const double offset = ChannelZeroOffset(n);
                 c.offset->setText(ShortestDecimal(offset));
                 if (showsValue)
@@ -151,7 +171,7 @@ void TSensorStrip::Refresh(bool running)
 
         if (trigger.Enabled && trigger.Channel == n) {
             setColor(c, kTriggerColor);
-            QString hint = c.name->text();
+            QString hint = caption;
             if (trigger.Rule == 0)
                 hint += t.UTrigger1 + ShortestDecimal(trigger.Threshold);
             else if (trigger.Rule == 1)
@@ -159,6 +179,32 @@ void TSensorStrip::Refresh(bool running)
             c.panel->setToolTip(hint);
         }
     }
+}
+
+void TSensorStrip::setCaption(TChannelPanel& c, const QString& caption)
+{
+    QLabel* label = c.name;
+    // Where names wrap, the unit may go to the second line: "(" does not allow a
+    // break after a letter by itself, so the shown text gets an invisible one.
+    QString shown = caption;
+    if (label->wordWrap()) {
+        const qsizetype open = shown.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && !shown[open - 1].isSpace())
+            shown.insert(open, QChar(0x200B));
+    }
+    if (label->text() != shown)
+        label->setText(shown);
+    QFont font = m_nameFont;
+    const QRect room = label->contentsRect();
+    const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+    for (qreal size = m_nameFont.pointSizeF(); size >= kSmallestNamePoints; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 1000), flags, shown);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            break;
+    }
+    if (m_nameFont.pointSizeF() > 0 && label->font() != font)
+        label->setFont(font);
 }
 
 } // namespace qlx

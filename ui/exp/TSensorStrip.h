@@ -1,10 +1,11 @@
 #pragma once
 
 // The six sensor panels of the experiment window's top strip: which sensor sits on
-// each channel, its live value while running, its zero offset and the trigger.
+// each channel, its present value, its zero offset and the trigger.
 // Main thread; the library's last values and the filter's trigger are read without a
 // lock (single word reads the acquisition thread writes).
 
+#include <QFont>
 #include <QFrame>
 
 #include <array>
@@ -13,6 +14,8 @@
 class QLabel;
 
 namespace qlx {
+
+class TLiveReadings;
 
 class TSensorStrip : public QObject {
     Q_OBJECT
@@ -37,14 +40,20 @@ public:
 
     // Panels 5 and 6 belong to the six-channel setting only.
     void ShowSixChannels(bool on);
-    // Longer words (Russian): names wrap on two lines, values move down.
+    // Longer words (English, Russian): names wrap on two lines, values move down.
     void RelayForLongNames();
     void ClearCaptions();
-    void Refresh(bool running);
+    // While running the values are the library's last values; between runs they are
+    // the `live` readings, when given.
+    void Refresh(bool running, const TLiveReadings* live = nullptr);
 
 private:
     void setColor(TChannelPanel& c, std::uint32_t color);
+    // Shows a sensor's caption in the panel: whole, on two lines where names wrap,
+    // and smaller where even that does not hold it.
+    void setCaption(TChannelPanel& c, const QString& caption);
     std::array<TChannelPanel, 6> m_channels;
+    QFont m_nameFont;
 };
 
 QColor ColorFromBgr(std::uint32_t bgr);

@@ -244,7 +244,8 @@ void TfMainExp::Setup()
     // 7
     LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
     // 8
-    if (g.LanguageIndex == 2)
+    // English names are as long as Russian ones.
+    if (g.LanguageIndex != 0)
         p.Strip->RelayForLongNames();
     // 9
     p.Run->FillIntervalList();
@@ -349,14 +350,21 @@ void TfMainExp::refreshSensorTick()
     TExpWindowParts& p = *m_parts;
     TAppObjects& app = App();
     TWorkBook* wb = app.CurrentWorkBook.get();
+    // Between runs the strip's timer is the link's one user: it takes a serial line
+    // that went away up again once its device is there (the link-state event then
+    // reconnects, and may run events), drains the link and asks for the readings the
+    // strip shows.
     if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition()))) {
-        // A serial line that went away comes back once its device is there again;
-        // the link-state event then reconnects (and may pump events).
         QPointer<TfMainExp> self(this);
         app.LinkObject->ReconnectLine();
         if (!self || !App().LinkObject)
             return;
-        app.LinkObject->Drain();
+        if (app.CalibrationLink)
+            p.Live.Poll(*app.CalibrationLink);
+        else
+            app.LinkObject->Drain();
+    } else {
+        p.Live.Forget();
     }
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
@@ -386,7 +394,7 @@ void TfMainExp::hfsTick()
 
 void TfMainExp::RefreshSensorStrip()
 {
-    m_parts->Strip->Refresh(m_parts->running);
+    m_parts->Strip->Refresh(m_parts->running, m_parts->running ? nullptr : &m_parts->Live);
 }
 
 // ---- link state ----------------------------------------------------------------------
