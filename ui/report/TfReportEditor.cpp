@@ -5,6 +5,7 @@
 #include "TReportTextEdit.h"
 #include "TRtfReader.h"
 #include "TRtfWriter.h"
+#include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportServices.h"
@@ -522,7 +523,7 @@ void TfReportEditor::OpenClicked()
 {
     if (!confirmReplace())
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QApplication::applicationDirPath(), kRtfFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), Globals().DataDir, kRtfFilter);
     if (path.isEmpty())
         return;
     QString why;
@@ -541,7 +542,7 @@ void TfReportEditor::SaveClicked()
 {
     // Always asks: an unpacked report must not be overwritten in place.
     m_fileName = kUntitled;
-    QString path = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QApplication::applicationDirPath(), kRtfFilter);
+    QString path = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), Globals().DataDir, kRtfFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
