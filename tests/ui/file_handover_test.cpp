@@ -51,7 +51,7 @@ QByteArray exchange(const QString& channel, const QByteArray& bytes)
         QByteArray reply;
         while (!reply.contains('\n') && socket.waitForReadyRead(5000))
             reply += socket.readAll();
-        return reply;
+        return reply + socket.readAll();
     });
 }
 

@@ -116,6 +116,7 @@ TEST_F(StartupTest, ASecondStartWithAFileHandsItToTheRunningProgram)
     QProcess first;
     first.setProcessEnvironment(environment());
     first.start(qlxtest::binDir() + "/qlx", {});
+    ASSERT_TRUE(first.waitForStarted());
     // Listening once the socket is there.
     const QString channel = tmp.filePath("Project_QLX.socket");
     for (int i = 0; i < 400 && !QFile::exists(channel) && first.state() == QProcess::Running; ++i)

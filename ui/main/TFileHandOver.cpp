@@ -123,8 +123,9 @@ bool TFileHandOver::Send(const QString& channelPath, const QString& file, int ti
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(file.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    // The answer tells whether the line arrived; a write that completes at once
+    // leaves nothing to wait for.
+    socket.flush();
     QByteArray reply;
     while (!reply.contains('\n') && socket.waitForReadyRead(timeoutMs))
         reply += socket.readAll();

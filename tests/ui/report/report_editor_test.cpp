@@ -419,6 +419,7 @@ TEST(ReportEditor, FileChoosersStartInTheUserFolder)
     scope.globals().AppDir = dir.filePath(QStringLiteral("program/"));
     scope.globals().DataDir = dir.filePath(QStringLiteral("user/"));
     TfReportEditor editor(nullptr);
+    TRecordingMessageSink replace(true);
     TScriptedSeams seams;
     seams.files = {QString(), QString()};
     editor.OpenClicked();
