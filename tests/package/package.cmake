@@ -39,7 +39,7 @@ if(QLX_UPDATE_MIME_DATABASE)
   # The file types built into a throw-away database: a fault in the XML is reported.
   set(_mime ${CMAKE_BINARY_DIR}/package-mime-check)
   qlx_package_test(package_mime_types sh -c
-    "rm -rf '${_mime}' && mkdir -p '${_mime}/packages' && cp '${_share}/mime/packages/qlx.xml' '${_mime}/packages/' && sh '${CMAKE_CURRENT_LIST_DIR}/CheckTool.sh' '${QLX_UPDATE_MIME_DATABASE}' '${_mime}' && grep -q '^application/x-qlx-experiment:\\*\\.vkp$' '${_mime}/globs' && grep -q '^application/x-qlx-stored-run:\\*\\.zqv$' '${_mime}/globs'")
+    "rm -rf '${_mime}' && mkdir -p '${_mime}/mime/packages' && cp '${_share}/mime/packages/qlx.xml' '${_mime}/mime/packages/' && XDG_DATA_DIRS='${_mime}' sh '${CMAKE_CURRENT_LIST_DIR}/CheckTool.sh' '${QLX_UPDATE_MIME_DATABASE}' '${_mime}/mime' && grep -qxF 'application/x-qlx-experiment:*.vkp' '${_mime}/mime/globs' && grep -qxF 'application/x-qlx-stored-run:*.zqv' '${_mime}/mime/globs'")
 endif()
 find_program(QLX_APPSTREAMCLI appstreamcli)
 if(QLX_APPSTREAMCLI)

@@ -59,8 +59,10 @@ void TSelfCheck::poll()
     if (link->Connected() && exp && exp->Parts().Strip) {
         const TSensorStrip& strip = *exp->Parts().Strip;
         for (int n = 1; n <= channels; ++n) {
-            if (dll->GetChannelSensorID(n) != 0 && strip.Channel(n).name->text() != LangTexts().frmMain_NoSensor)
-                sensors.append(QStringLiteral("channel %1: %2").arg(n).arg(strip.Channel(n).name->text()));
+            // As the person reads it: without the invisible break before the unit.
+            const QString caption = strip.Channel(n).name->text().remove(QChar(0x200B));
+            if (dll->GetChannelSensorID(n) != 0 && !caption.isEmpty() && caption != LangTexts().frmMain_NoSensor)
+                sensors.append(QStringLiteral("channel %1: %2").arg(n).arg(caption));
         }
     }
     if (sensors.isEmpty()) {
