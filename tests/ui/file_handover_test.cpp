@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -32,8 +34,14 @@ auto onOtherThread(F work)
         result = work();
         done = true;
     });
-    for (int i = 0; i < 2000 && !done; ++i)
+    // processEvents returns at once when nothing is queued: keep at it until the
+    // sender is done (bounded by the sender's own waits).
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
     t.join();
     return result;
 }
