@@ -21,6 +21,7 @@ class ILayoutForm;
 class IMeterWindow;
 class IViewWindowFactory;
 class TColumnManager;
+class TFilter;
 class TColumnsSection;
 class TDataHandleThread;
 class TDataPool;
@@ -101,6 +102,10 @@ public:
     bool StartAcquisition();
     void BeginRun();
     void StopAcquisition();
+    // The user's pause of the run and its end: the filter drops frames meanwhile,
+    // and the run keeps where it dropped them, so its lines break there.
+    void PauseRun(TFilter& filter);
+    void ResumeRun(TFilter& filter);
     void ResumeDataThread();
     void ResetAllSeries();
     void ClearAllData();
