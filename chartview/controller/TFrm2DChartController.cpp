@@ -1,5 +1,7 @@
 #include "TFrm2DChartController.h"
 
+#include "uChartTangent.h"
+
 #include "TCurveFit.h"
 #include "TColumnManager.h"
 #include "TColumnObject.h"
@@ -13,6 +15,7 @@
 #include "TSeriesTableModel.h"
 #include "TView.h"
 #include "TWorkBook.h"
+#include "uChartTangent.h"
 #include "uDerivedLines.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -1114,8 +1117,19 @@ void TFrm2DChartController::AddIntegral()
 {
     TSerieManager* manager = Manager();
     TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
-    if (!series || !SelectionShown() || !series->XData() || series->XData()->Count() == 0)
+    if (!series)
         return;
+    // Without a selection there is no range to integrate over: say so.
+    if (!SelectionShown()) {
+        ShowWarning(LangTexts().UFrameGraph2D_IntegralNeedsSelection);
+        return;
+    }
+    if (!series->XData() || series->XData()->Count() == 0)
+        return;
+    {
+        const TSerieSetting& record = manager->Setting(m_selectedSlot);
+        series->IntegralArea().Unit = AreaUnit(record.YUnit, record.XUnit);
+    }
     series->AreaStyle()->SetVisible(false);
     series->OnDataChanged = nullptr;
     double a = 0, b = 0;
