@@ -1,5 +1,6 @@
 #include "TChartOverlay.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
