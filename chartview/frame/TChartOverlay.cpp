@@ -44,7 +44,7 @@ void TChartOverlay::HideTangent()
 void TChartOverlay::ShowBand(const QRect& band)
 {
     m_band = true;
-    m_bandRect = band.normalized();
+    m_bandRect = band;
     Follow();
 }
 

@@ -173,6 +173,8 @@ public:
     const TChartTangent& Tangent() const { return m_tangent; }
     QString TangentText() const;
     void BoxZoom(const QRect& box);
+    // The box whose opposite corners are a and b, both corners inside.
+    static QRect BoxOf(QPoint a, QPoint b);
     TChartOverlay* Overlay() const { return m_overlay; }
     // The legend goes to the corner of the plot holding the fewest points, none
     // at all, or beside the plot when every corner holds some. A legend the user

@@ -140,10 +140,16 @@ void TFrame2DChart::UpdateTangent(QPoint at)
     pnlXY->setText(text);
 }
 
+QRect TFrame2DChart::BoxOf(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 void TFrame2DChart::BoxZoom(const QRect& box)
 {
     m_overlay->HideBand();
-    const QRect r = box.normalized();
+    const QRect r = box;
     if (r.width() < kSmallestBox || r.height() < kSmallestBox)
         return;
     const double xs = XAxis()->PixelToValue(r.left()), xe = XAxis()->PixelToValue(r.right());

@@ -6,6 +6,7 @@
 #include "RtAutoRange.h"
 #include "RtHelpers.h"
 #include "TCaptionMarker.h"
+#include "TChartOverlay.h"
 #include "TFrmLineList.h"
 #include "TFrmMarkerEditor.h"
 #include "TFrmXYRange.h"
@@ -707,7 +708,7 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
         UpdateTangent(at);
         return;
     case tmBoxZoom:
-        m_overlay->ShowBand(QRect(m_pressPos, at));
+        m_overlay->ShowBand(BoxOf(m_pressPos, at));
         return;
     case tmEditHand:
         if (m_manager && m_manager->EditedLine && m_manager->EditedIndex >= 0) {
@@ -753,7 +754,7 @@ void TFrame2DChart::GraphMouseUp(QPoint at)
 {
     m_pressed = false;
     if (m_mode == tmBoxZoom) {
-        BoxZoom(QRect(m_pressPos, at));
+        BoxZoom(BoxOf(m_pressPos, at));
         return;
     }
     if ((m_mode == tmXAxisDrag || m_mode == tmYAxisDrag) && m_axisDragAllowed)

@@ -42,6 +42,7 @@ TEST_F(GraphFixture, ABreakLeavesOutOnlyTheLineAcrossIt)
     EXPECT_TRUE(LineNear(image, at(5.5)));
     // The points either side are still there.
     s->PointStyle()->SetVisible(true);
+    s->PointStyle()->SetStyle(TRtPointStyle::SyCircleFilled);
     s->LineStyle()->SetVisible(false);
     const QImage points = World();
     const QRgb background = points.pixel(QPoint(x->ValueToPixel(8), y->ValueToPixel(2)));
@@ -86,8 +87,20 @@ TEST_F(GraphFixture, ABrokenLineIsItsStretchesDrawnApart)
         AddSeries(sx, sy)->PointStyle()->SetVisible(false);
         from = end;
     }
+    // Binding a series restores the zoom.
+    x->SetZoomRange(2, 8);
+    Settle();
     graph->InvalidateSeries();
-    EXPECT_EQ(World(), reduced);
+    const QImage apart = World();
+    int differ = 0;
+    QPoint firstDiff;
+    for (int py = 0; py < apart.height(); ++py)
+        for (int px = 0; px < apart.width(); ++px)
+            if (apart.pixel(px, py) != reduced.pixel(px, py) && differ++ == 0)
+                firstDiff = QPoint(px, py);
+    EXPECT_EQ(differ, 0) << "first at " << firstDiff.x() << "," << firstDiff.y() << " apart "
+                         << std::hex << apart.pixel(firstDiff) << " whole " << reduced.pixel(firstDiff) << std::dec
+                         << " x " << x->PixelToValue(firstDiff.x());
 }
 
 // Points appended live after a break: what the poll draws on top equals the

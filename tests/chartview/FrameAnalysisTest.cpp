@@ -112,7 +112,7 @@ TEST_F(FrameFixture, BoxZoomTakesBothAxesToTheBox)
     frame->GraphMouseDown(b, Qt::LeftButton);
     frame->GraphMouseMove(a, true);
     EXPECT_TRUE(frame->Overlay()->BandShown());
-    EXPECT_EQ(frame->Overlay()->Band(), QRect(a, b).normalized());
+    EXPECT_EQ(frame->Overlay()->Band(), QRect(a, b));
     frame->GraphMouseUp(a);
     EXPECT_FALSE(frame->Overlay()->BandShown());
     EXPECT_DOUBLE_EQ(X()->Start(), x0);
@@ -241,8 +241,8 @@ TEST_F(FrameFixture, TheLegendTakesAFreeCornerOrGoesBesideThePlot)
     frame->Graph()->repaint();
     Settle();
     EXPECT_GT(legend->x(), frame->Graph()->DataRect.right());
-    frame->Manager()->DataSeriesOf(third)->XData()->Clear();
-    frame->Manager()->DataSeriesOf(third)->YData()->Clear();
+    RealVector(frame->Manager()->DataSeriesOf(third)->XData())->Clear();
+    RealVector(frame->Manager()->DataSeriesOf(third)->YData())->Clear();
     frame->Manager()->DataSeriesOf(third)->RefreshCount();
     frame->PlaceLegend();
     EXPECT_EQ(legend->InGraphPosition(), AxFreeFloating);

@@ -121,10 +121,12 @@ TEST_F(FrameFixture, ShowAllTakesInTheOriginAndSkipsEmptyValues)
     const int slot = Line(QStringLiteral("A"));
     Fill(*this, slot, {{NAN, NAN}, {2, 1}, {5, 3}});
     frame->ShowAll();
+    // The origin end stays; the data's end gets its margin and goes on to a label
+    // (5.25 to 6, 3.15 to 4).
     EXPECT_DOUBLE_EQ(X()->Start(), 0);
-    EXPECT_DOUBLE_EQ(X()->Stop(), 5);
+    EXPECT_DOUBLE_EQ(X()->Stop(), 6);
     EXPECT_DOUBLE_EQ(Y()->Start(), 0);
-    EXPECT_DOUBLE_EQ(Y()->Stop(), 3);
+    EXPECT_DOUBLE_EQ(Y()->Stop(), 4);
 }
 
 TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)
