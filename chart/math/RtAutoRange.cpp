@@ -41,8 +41,8 @@ void RtAutoRange(const TRtAxisScale& scale, double& lo, double& hi, bool holdLo,
         const double part = trial.LabelPart;
         if (!(part > 0))
             return;
-        const double nextLo = holdLo ? wantLo : RoundDownToStep(e, part, wantLo);
-        const double nextHi = holdHi ? wantHi : RoundUpToStep(e, part, wantHi);
+        const double nextLo = RoundDownToStep(e, part, wantLo);
+        const double nextHi = RoundUpToStep(e, part, wantHi);
         if (!std::isfinite(nextLo) || !std::isfinite(nextHi) || !(nextLo < nextHi))
             return;
         const bool settled = nextLo == lo && nextHi == hi;

@@ -44,12 +44,13 @@ TEST_P(AutoRange, LeavesAMarginAndLabelsBothEnds)
     double lo = c.lo, hi = c.hi;
     RtAutoRange(scale, lo, hi, c.holdLo, c.holdHi);
     const double span = c.hi - c.lo;
+    // A held end gets no margin but still goes out to a label.
     if (c.holdLo)
-        EXPECT_EQ(lo, c.lo);
+        EXPECT_LE(lo, c.lo);
     else
         EXPECT_LE(lo, c.lo - kRtAutoMargin * span * (1 - 1e-9));
     if (c.holdHi)
-        EXPECT_EQ(hi, c.hi);
+        EXPECT_GE(hi, c.hi);
     else
         EXPECT_GE(hi, c.hi + kRtAutoMargin * span * (1 - 1e-9));
     // Not much more than needed: the margin and one label step at most.
@@ -65,7 +66,18 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AutoRange,
                          ::testing::Values(RangeCase{0, 2, true, false}, RangeCase{0, 9.37, true, false},
                                            RangeCase{-0.37, 4.1, false, false}, RangeCase{1e-3, 7.3e-3, false, false},
                                            RangeCase{-2513, -12, false, false}, RangeCase{0, 123456, true, false},
-                                           RangeCase{3.21, 3.29, false, false}, RangeCase{-5, 0, false, true}));
+                                           RangeCase{3.21, 3.29, false, false}, RangeCase{-5, 0, false, true},
+                                           RangeCase{-27.3, 21.6, true, false}));
+
+// An end at the origin stays there when held.
+TEST(AutoRangeKinds, AHeldEndOnALabelStays)
+{
+    TRtAxisScale scale;
+    double lo = 0, hi = 7.3;
+    RtAutoRange(scale, lo, hi, true, false);
+    EXPECT_EQ(lo, 0);
+    EXPECT_GE(hi, 7.3 * 1.05);
+}
 
 TEST(AutoRangeKinds, LogAxesGetTheMarginOnly)
 {
