@@ -947,6 +947,8 @@ void TFrm2DChartController::DifferentialLine()
         return;
     AddNode(slot, node);
     node->setExpanded(true);
+    if (m_frame)
+        m_frame->UpdateAxisCaptions();
 }
 
 void TFrm2DChartController::Derivative()
@@ -957,6 +959,8 @@ void TFrm2DChartController::Derivative()
     const int slot = DerivativeSeries(*manager, m_selectedSlot);
     if (slot >= 0)
         AddSiblingNode(slot);
+    if (slot >= 0 && m_frame)
+        m_frame->UpdateAxisCaptions();
 }
 
 void TFrm2DChartController::Difference()

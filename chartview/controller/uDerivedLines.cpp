@@ -118,6 +118,43 @@ void DropLast(TRtDataSeries& series)
     series.InvalidateData();
 }
 
+// An axis at the right for values of `unit`: the one a line of that unit already
+// uses, else a new one.
+TRtAxis* UnitAxis(TSerieManager& manager, const QString& unit)
+{
+    TRt2DGraph* graph = manager.Graph();
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+        TRtSeries* series = manager.IsUsed(slot) ? manager.SeriesOf(slot) : nullptr;
+        TRtAxis* axis = series ? series->YAxis() : nullptr;
+        if (axis && axis != graph->PrimaryYAxis() && manager.Setting(slot).YUnit == unit) {
+            axis->show();
+            return axis;
+        }
+    }
+    // Made as the differential line's engine makes its axis: owned with the
+    // graph's axes, numbered after the axes already there.
+    auto* axis = new TRtAxis(graph);
+    QObject* owner = ComponentOwner(graph->PrimaryXAxis());
+    if (owner)
+        SetComponentOwner(axis, owner);
+    axis->setObjectName(UniqueComponentName(owner ? owner : graph, QStringLiteral("SecondaryAxis")));
+    axis->SetPosition(AxRightPos);
+    axis->SetIsSlaveAxis(false);
+    axis->show();
+    return axis;
+}
+
+// The axis names the line too (as the frame's captions do: each name once).
+void NameAxis(TRtAxis* axis, const QString& name, const QString& unit)
+{
+    const QString line = CaptionWithUnit(name, unit, QString());
+    QString caption = axis->ShowCaption() ? axis->Caption() : QString();
+    if (!caption.contains(line))
+        caption = (caption + QLatin1Char(' ') + line).trimmed();
+    axis->SetCaption(caption);
+    axis->SetShowCaption(!caption.isEmpty());
+}
+
 } // namespace
 
 int DistinctLineColor(const TSerieManager& manager)
@@ -213,9 +250,7 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
     line->SetCaption(record.Name);
     line->setObjectName(UniqueComponentName(graph, QStringLiteral("line")));
     if (TRtAxis* axis = line->YAxis(); axis && axis != graph->PrimaryYAxis()) {
-        const QString caption = CaptionWithUnit(record.Name, record.YUnit, QString());
-        axis->SetCaption(caption);
-        axis->SetShowCaption(!caption.isEmpty());
+        NameAxis(axis, record.Name, record.YUnit);
         axis->show();
     }
     outSlot = slot;
@@ -301,12 +336,16 @@ int DerivativeSeries(TSerieManager& manager, int slot)
                                       : std::numeric_limits<double>::quiet_NaN());
     }
     DropLast(*series);
-    // Its values are slopes: the unit of the slope, under the copy's own name.
+    // Its values are slopes: on an axis of their own at the right, named with the
+    // slope's unit, under the copy's own name.
     const TSerieSetting& source = manager.Setting(slot);
     const QString unit = SlopeUnit(source.YUnit, source.XUnit);
+    TRtAxis* axis = UnitAxis(manager, unit);
     TSerieSetting& record = manager.Setting(copy);
     record.YUnit = unit;
     record.YName = record.Name;
+    series->SetYAxis(axis);
+    NameAxis(axis, record.Name, unit);
     return copy;
 }
 

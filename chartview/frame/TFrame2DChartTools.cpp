@@ -261,9 +261,10 @@ void TFrame2DChart::SetMode(int mode)
     m_mode = mode;
     if (leaving == tmDraw && mode != tmDraw)
         EndHandLine();
-    if (m_overlay && mode != tmTangent) {
+    if (m_overlay && mode != tmTangent && leaving == tmTangent) {
         m_overlay->HideTangent();
         m_tangent = {};
+        pnlXY->clear();
     }
     if (m_overlay && mode != tmBoxZoom)
         m_overlay->HideBand();

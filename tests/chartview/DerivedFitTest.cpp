@@ -333,13 +333,16 @@ TEST_F(ControllerFixture, DerivedLinesHaveTheirOwnColoursAndUnits)
     EXPECT_FALSE(colours.contains(colourOf(diff)));
     colours << colourOf(diff);
 
+    // The derivative's slopes share the axis of their unit.
     const int d = DerivativeSeries(M(), a);
     EXPECT_EQ(M().Setting(d).YUnit, QStringLiteral("N/s"));
+    EXPECT_EQ(M().SeriesOf(d)->YAxis(), own);
     EXPECT_FALSE(colours.contains(colourOf(d)));
     colours << colourOf(d);
+    EXPECT_EQ(own->Caption(), QStringLiteral("微分曲线(N/s) F[导数](N/s)"));
     frame->UpdateAxisCaptions();
-    EXPECT_EQ(Y()->Caption(), QStringLiteral("F(N) F[导数](N/s)"));
-    EXPECT_EQ(own->Caption(), QStringLiteral("微分曲线(N/s)"));
+    EXPECT_EQ(Y()->Caption(), QStringLiteral("F(N)"));
+    EXPECT_EQ(own->Caption(), QStringLiteral("微分曲线(N/s) F[导数](N/s)"));
     EXPECT_TRUE(own->isVisibleTo(frame->Graph()));
 
     ctrl->SelectSlot(a);
@@ -363,7 +366,15 @@ TEST_F(ControllerFixture, DerivedLinesHaveTheirOwnColoursAndUnits)
     EXPECT_TRUE(M().SeriesOf(a)->IntegralArea().Caption.endsWith(QStringLiteral("150.000 N·s")))
         << M().SeriesOf(a)->IntegralArea().Caption.toStdString();
 
-    // With the differential line gone, its axis goes out of sight.
+    // With the lines on it gone, the axis goes out of sight.
     frame->RemoveSeriesAndRefresh(diff);
+    EXPECT_TRUE(own->isVisibleTo(frame->Graph()));
+    EXPECT_EQ(own->Caption(), QStringLiteral("F[导数](N/s)"));
+    frame->RemoveSeriesAndRefresh(d);
     EXPECT_FALSE(own->isVisibleTo(frame->Graph()));
+
+    // A derivative with no line of its unit yet gets a new axis.
+    const int again = DerivativeSeries(M(), a);
+    EXPECT_NE(M().SeriesOf(again)->YAxis(), Y());
+    EXPECT_NE(M().SeriesOf(again)->YAxis(), own);
 }

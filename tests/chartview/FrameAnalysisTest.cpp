@@ -18,13 +18,10 @@ using namespace qlx;
 
 namespace {
 
+// The points appended, and counted at once (as the next poll would).
 TRtDataSeries* Fill(FrameFixture& f, int slot, const std::vector<std::pair<double, double>>& points)
 {
-    auto* series = f.frame->Manager()->DataSeriesOf(slot);
-    for (auto [x, y] : points) {
-        series->XData()->Add(x);
-        series->YData()->Add(y);
-    }
+    TRtDataSeries* series = f.Fill(slot, points);
     series->RefreshCount();
     return series;
 }

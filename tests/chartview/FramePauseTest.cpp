@@ -58,13 +58,10 @@ TEST(FramePause, APausedRunKeepsItsGapLiveInReplayAndInTheReopenedFile)
     ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
     std::unique_ptr<TWorkBook>& workbook = live.workbook;
     ASSERT_TRUE(WaitUntil([&] { return !workbook->Columns().GetColumnList().empty(); }));
-    const QString v1 = workbook->Columns().GetColumnList()[0].Column->VarName();
-    TView* view = AddChartView(*workbook);
-    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
-    TFrame2DChart* frame = FrameOf(view);
-    ASSERT_NE(frame, nullptr);
-    frame->resize(800, 600);
-    frame->show();
+    TView* view = nullptr;
+    TFrame2DChart* frame = nullptr;
+    QString v1;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstColumnChart(*workbook, QSize(800, 600), view, frame, v1));
 
     live.Start();
     const TColumnPtr column = workbook->FindColumn(v1);

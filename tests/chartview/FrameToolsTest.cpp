@@ -29,12 +29,7 @@ namespace {
 
 TRtDataSeries* Fill(FrameFixture& f, int slot, const std::vector<std::pair<double, double>>& points)
 {
-    auto* series = f.frame->Manager()->DataSeriesOf(slot);
-    for (auto [x, y] : points) {
-        series->XData()->Add(x);
-        series->YData()->Add(y);
-    }
-    return series;
+    return f.Fill(slot, points);
 }
 
 TEST_F(FrameFixture, DragZoomWithTheMouseFollowsTheAxesMapping)
