@@ -19,7 +19,7 @@ using namespace qlx;
 namespace {
 
 // The points appended, and counted at once (as the next poll would).
-TRtDataSeries* Fill(FrameFixture& f, int slot, const std::vector<std::pair<double, double>>& points)
+TRtDataSeries* FillCounted(FrameFixture& f, int slot, const std::vector<std::pair<double, double>>& points)
 {
     TRtDataSeries* series = f.Fill(slot, points);
     series->RefreshCount();
@@ -44,7 +44,7 @@ TEST_F(FrameFixture, TheTangentOfAStraightLineHasItsSlopeAndUnit)
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i <= 20; ++i)
         points.push_back({i * 0.5, 1 + 2.5 * i * 0.5});
-    TRtDataSeries* line = Fill(*this, slot, points);
+    TRtDataSeries* line = FillCounted(*this, slot, points);
     frame->Button(QStringLiteral("sbTangent"))->click();
     EXPECT_EQ(frame->Mode(), TFrame2DChart::tmTangent);
     for (double x : {0.0, 3.0, 7.5, 10.0}) {
@@ -137,7 +137,7 @@ TEST_F(FrameFixture, UndoBringsDeletedPointsBackAndTheFiguresFollow)
 {
     SetRanges(0, 10, 0, 10);
     const int slot = Line(QStringLiteral("A"));
-    TRtDataSeries* series = Fill(*this, slot, {{1, 1}, {2, 8}, {3, 2}, {4, 3}, {5, 9}, {6, 4}, {7, 5}});
+    TRtDataSeries* series = FillCounted(*this, slot, {{1, 1}, {2, 8}, {3, 2}, {4, 3}, {5, 9}, {6, 4}, {7, 5}});
     series->SetBreaks({4});
     frame->Button(QStringLiteral("sbSelect"))->click();
     const QPoint a = PixelOf(*this, 1.5, 9.5), b = PixelOf(*this, 5.5, 0.5);
@@ -176,7 +176,7 @@ TEST_F(FrameFixture, UndoTakesBackTheLatestOfDeletionAndDrawing)
 {
     SetRanges(0, 10, 0, 10);
     const int slot = Line(QStringLiteral("A"));
-    TRtDataSeries* series = Fill(*this, slot, {{1, 1}, {2, 2}, {8, 8}});
+    TRtDataSeries* series = FillCounted(*this, slot, {{1, 1}, {2, 2}, {8, 8}});
     frame->Button(QStringLiteral("sbSelect"))->click();
     frame->GraphMouseDown(PixelOf(*this, 1.5, 9), Qt::LeftButton);
     frame->GraphMouseMove(PixelOf(*this, 3, 0.5), true);
@@ -212,7 +212,7 @@ TEST_F(FrameFixture, TheLegendTakesAFreeCornerOrGoesBesideThePlot)
     std::vector<std::pair<double, double>> rising;
     for (int i = 0; i <= 100; ++i)
         rising.push_back({i * 0.1, i * 0.1});
-    Fill(*this, slot, rising);
+    FillCounted(*this, slot, rising);
     frame->Graph()->repaint();
     Settle();
     TRtLegend* legend = frame->Legend();
@@ -225,14 +225,14 @@ TEST_F(FrameFixture, TheLegendTakesAFreeCornerOrGoesBesideThePlot)
     // Points in the top left too: the top right is taken... by the rising line's
     // end; the bottom right is free.
     const int other = Line(QStringLiteral("B"));
-    Fill(*this, other, {{0.3, 9.7}, {0.6, 9.5}, {1, 9.2}});
+    FillCounted(*this, other, {{0.3, 9.7}, {0.6, 9.5}, {1, 9.2}});
     frame->PlaceLegend();
     EXPECT_EQ(legend->InGraphPosition(), AxFreeFloating);
     EXPECT_EQ(legend->geometry().bottomRight(), data.bottomRight() - QPoint(6, 6));
 
     // Points in every corner: beside the plot, and back in once a corner is free.
     const int third = Line(QStringLiteral("C"));
-    Fill(*this, third, {{9.7, 0.3}, {9.5, 0.5}, {9.2, 1}});
+    FillCounted(*this, third, {{9.7, 0.3}, {9.5, 0.5}, {9.2, 1}});
     frame->PlaceLegend();
     EXPECT_EQ(legend->InGraphPosition(), AxRightPos);
     frame->Graph()->repaint();
