@@ -323,11 +323,12 @@ void TFrame2DChart::AppendPoint(int slot, double x, double y)
     TRtAxis* ya = YAxis();
     // An end that moves leaves a margin and stops at a label, so the newest peak
     // never sits on the frame and both outer ticks are labelled.
+    // The other end only moves out to a label of the new step.
     auto widen = [](TRtAxis* axis, double lo, double hi, bool holdLo, bool holdHi, double margin) {
         RtAutoRange(axis->Scale(), lo, hi, holdLo, holdHi, margin);
-        if (!holdHi)
+        if (hi != axis->Stop())
             axis->SetStop(hi);
-        if (!holdLo)
+        if (lo != axis->Start())
             axis->SetStart(lo);
     };
     if (y >= ya->Stop())
