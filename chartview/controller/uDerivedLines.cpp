@@ -193,6 +193,13 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
         from = graph->PrimaryXAxis()->Start();
         to = graph->PrimaryXAxis()->Stop();
     }
+    // Not beyond the data: the spline's end pieces carried on past the last point
+    // give slopes nothing was measured for (and swamp the line's own axis).
+    double lo = 0, hi = 0;
+    if (parent->XData() && VectorMinMax(*parent->XData(), lo, hi)) {
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+    }
     int slot = -1;
     for (int s = 0; s < TSerieManager::kSlots && slot < 0; ++s)
         if (!manager.IsUsed(s))

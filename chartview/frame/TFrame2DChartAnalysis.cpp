@@ -163,7 +163,13 @@ void TFrame2DChart::BoxZoom(const QRect& box)
 int TFrame2DChart::PointsInside(const QRect& area) const
 {
     int count = 0;
+    // The lines calculated from a line (differential lines, fits) count too.
+    QList<TRtSeries*> lines;
     for (TRtSeries* series : Graph2D->SeriesList()) {
+        lines.append(series);
+        lines.append(series->Children());
+    }
+    for (TRtSeries* series : lines) {
         if (!series->XAxis() || !series->YAxis() || !series->IsDrawable() || !series->IncludeInLegend())
             continue;
         const TRtPixelMap mapX(series->XAxis()->Scale());
