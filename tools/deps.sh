@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core libgl1-mesa-dev unzip qt6-translations-l10n
+  desktop-file-utils appstream lintian shared-mime-info dpkg-dev file
 )
 
 missing=()

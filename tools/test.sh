@@ -19,6 +19,9 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+# The Debian package: built, unpacked and started from the unpacked folder, and
+# checked by desktop-file-validate, appstreamcli and lintian.
+ctest --preset package
 
 # The program against the collector emulator for longer: a minute of the soak at
 # 1.25 ms (tools/live-checks; run it with --seconds 3600 for the full hour), and a

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
@@ -288,6 +289,55 @@ TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)
     EXPECT_EQ(main.HistoryFiles(), QStringList{package});
     ASSERT_FALSE(seams.asked.isEmpty());
     EXPECT_EQ(seams.asked[0].kind, QStringLiteral("open"));
+}
+
+// A file from outside (the command line, a later start) opens as its recent entry
+// would, and the bar shows it afterwards.
+TEST_F(StartWindow, FilesFromOutsideOpenByKindAndJoinTheBar)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    const QString stored = touch(app, QStringLiteral("run.ZQV"));
+    QStringList opened;
+    TfMain::SetPackageOpener([&opened](TfMainExp&, const QString& path) {
+        opened.append(path);
+        return true;
+    });
+    QStringList imported;
+    TfMain::SetStoredDataImporter([&imported](TfMain& main, const QString& path) {
+        imported.append(path);
+        main.AddHistory(QStringLiteral("run"), path);
+        return true;
+    });
+    TfMain& main = open();
+    main.OpenDocument(package);
+    main.OpenDocument(stored);
+    EXPECT_EQ(opened, QStringList{package});
+    EXPECT_EQ(imported, QStringList{stored});
+    EXPECT_EQ(main.HistoryFiles(), (QStringList{stored, package}));
+}
+
+// While a dialog is open the file waits, and opens once the dialog has closed.
+TEST_F(StartWindow, AFileFromOutsideWaitsForAnOpenDialog)
+{
+    const QString stored = touch(app, QStringLiteral("run.zqv"));
+    QStringList imported;
+    TfMain::SetStoredDataImporter([&imported](TfMain&, const QString& path) {
+        imported.append(path);
+        return true;
+    });
+    TfMain& main = open();
+    main.show();
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    main.OpenDocument(stored);
+    QApplication::processEvents();
+    EXPECT_TRUE(imported.isEmpty()) << "opened under the dialog";
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !imported.isEmpty(); }, 10000));
+    EXPECT_EQ(imported, QStringList{stored});
 }
 
 TEST_F(StartWindow, ReadoutToolIsRefusedWhileAnExperimentIsOpen)

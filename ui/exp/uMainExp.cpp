@@ -5,6 +5,7 @@
 #include "TExpWindowParts.h"
 #include "TExperimentPackage.h"
 #include "TFilter.h"
+#include "TFGridViewForm.h"
 #include "TFrmEquation.h"
 #include "TFrmGrid.h"
 #include "TView.h"
@@ -636,6 +637,16 @@ void TfMainExp::funcClicked()
     if (!m_parts->btnFunc->isEnabled() || !wb)
         return;
     TFrmEquation dialog(*wb, this);
+    // A new column shows in every open table at once and can go into the chart
+    // of the page in view without the column chooser.
+    dialog.OnColumnAdded = [this](const QString& varName) {
+        for (TFGridViewForm* grid : findChildren<TFGridViewForm*>())
+            grid->ShowNewColumn(varName);
+    };
+    dialog.SetPlotter([this, wb](const QString& varName) {
+        const TLayout* layout = m_parts->Pages ? m_parts->Pages->ActiveLayout() : nullptr;
+        return wb->PlotColumn(varName, layout ? layout->Index : -1);
+    });
     ExecModal(dialog);
 }
 
