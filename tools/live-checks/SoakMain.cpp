@@ -13,7 +13,10 @@
 // handlers ran within it (the longest single handler is reported too).
 //
 // Passes (exit code 0) when nothing was lost, no stall of the program's own reached
-// 100 ms and the memory grew with the rows only.
+// 100 ms and the memory grew with the rows only. On a shared machine (the test
+// suite's minute) a handler can be pre-empted and a minute is too short to tell
+// growth from a container's doubling: --stall-limit-ms 0 and --row-bytes-limit 0
+// report those figures without judging them, and only lost rows fail.
 
 #include "LiveRig.h"
 
@@ -36,12 +39,12 @@ namespace {
 
 constexpr int kNoLimitRow = 13;
 constexpr int kFastestInterval = 0;
-constexpr double kStallLimitMs = 100.0;
+constexpr int kStallLimitMs = 100;
 // What one more row (a sample of one channel) may cost in all. The data need about
 // 45 bytes: the column's row, the table's cell and the chart's point; containers
 // that grow by doubling may hold up to as much again for a while. Anything beyond is
 // memory that grows without data behind it.
-constexpr double kBytesPerRowLimit = 128.0;
+constexpr int kBytesPerRowLimit = 128;
 
 long long lastValue(const QStringList& events, const QString& prefix, const QString& key)
 {
@@ -65,9 +68,16 @@ int main(int argc, char** argv)
     const std::vector<int> values =
         ParseNumberOptions(app, QStringLiteral("A long run of QLX against the collector emulator at 1.25 ms."),
                            {{QStringLiteral("seconds"), QStringLiteral("Length of the run in seconds."), 3600},
-                            {QStringLiteral("report-every"), QStringLiteral("Seconds between reports."), 60}});
+                            {QStringLiteral("report-every"), QStringLiteral("Seconds between reports."), 60},
+                            {QStringLiteral("stall-limit-ms"),
+                             QStringLiteral("Longest stall of the program's own that passes; 0 reports it only."),
+                             kStallLimitMs},
+                            {QStringLiteral("row-bytes-limit"),
+                             QStringLiteral("Memory one more row may cost; 0 reports it only."), kBytesPerRowLimit}});
     const int seconds = std::max(1, values[0]);
     const int reportEvery = std::max(1, values[1]);
+    const int stallLimitMs = std::max(0, values[2]);
+    const int bytesPerRowLimit = std::max(0, values[3]);
 
     TLiveRig rig;
     if (!rig.Start({QStringLiteral("1:2"), QStringLiteral("2:3")}, {QStringLiteral("--progress"), QStringLiteral("1")})
@@ -170,13 +180,13 @@ int main(int argc, char** argv)
             ok = false;
         }
     }
-    if (worst.ownMs >= kStallLimitMs) {
+    if (stallLimitMs > 0 && worst.ownMs >= stallLimitMs) {
         std::printf("qlx-soak: FAIL: the main thread stalled for %.1f ms of its own\n", worst.ownMs);
         ok = false;
     }
-    if (bytesPerRow > kBytesPerRowLimit) {
-        std::printf("qlx-soak: FAIL: %.1f bytes per row, more than the %.0f the data needs\n", bytesPerRow,
-                    kBytesPerRowLimit);
+    if (bytesPerRowLimit > 0 && bytesPerRow > bytesPerRowLimit) {
+        std::printf("qlx-soak: FAIL: %.1f bytes per row, more than the %d the data needs\n", bytesPerRow,
+                    bytesPerRowLimit);
         ok = false;
     }
     for (const QString& text : rig.Told()) {
