@@ -147,7 +147,7 @@ void TAcquireThread::endRun()
     if (!m_c.Link)
         return;
     try {
-        m_c.Link->EndRun(m_c.StopQuiet, m_c.StopLimit);
+        m_c.Link->EndRun(m_c.StopQuiet, m_c.StopLimit, [this] { return m_sensorReports.load(); });
     } catch (const std::exception& e) {
         setError(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -60,8 +60,9 @@ public:
         std::chrono::milliseconds AnswerWait{1000};
         // How long an idle poll loop waits before asking the link again.
         std::chrono::milliseconds PollPause{2};
-        // At a stop, the reports still on their way are read until the line has been
-        // quiet this long, for at most StopLimit.
+        // At a stop, the reports still on their way are read until the collector has
+        // answered the question asked after the stop (or, on a link that cannot tell,
+        // until the line has been quiet this long), for at most StopLimit.
         std::chrono::milliseconds StopQuiet{100};
         std::chrono::milliseconds StopLimit{1000};
     };

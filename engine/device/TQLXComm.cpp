@@ -18,7 +18,7 @@ void TQLXComm::SetParser(TProtocolParser* parser)
     parser->SetLinkConnectedListener([this](TProtocolParser*, bool connected) { SetConnected(connected); });
 }
 
-bool TQLXComm::EndRun(std::chrono::milliseconds, std::chrono::milliseconds)
+bool TQLXComm::EndRun(std::chrono::milliseconds, std::chrono::milliseconds, const std::function<std::uint64_t()>&)
 {
     Drain();
     return SendCommand(kCommandStop);

@@ -42,9 +42,14 @@ public:
     virtual bool SendCommand(std::uint8_t number) = 0;
     // Ends a run without losing its samples: feeds every waiting report to the
     // parser, sends the stop command, then goes on feeding the reports that still
-    // arrive until none has come for `quiet` (at most `limit` in all). False when the
-    // stop command could not be written.
-    virtual bool EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+    // arrive until none has come for `quiet`. With `sensorReports` (how many sensor
+    // reports the parser has handed on) the sensor-information command follows then,
+    // and the reading ends once its answer has come: the line keeps its order, so
+    // every report the collector sent before it stopped has been read by then, however
+    // late the reports come. At most `limit` in all. False when the stop command could
+    // not be written.
+    virtual bool EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                        const std::function<std::uint64_t()>& sensorReports = {});
     // Opens the device again after ReleasePort and reports the result through
     // OnLinkState. Main thread.
     virtual bool ReopenPort() { return Open(); }

@@ -14,6 +14,7 @@ namespace qlx {
 namespace {
 
 constexpr std::uint8_t kCommandStop = 10;
+constexpr std::uint8_t kCommandSensorInfo = 12;
 // CloseDevice's argument when the port is handed to another program and at exit.
 constexpr std::int32_t kReleaseIndex = 1;
 constexpr int kLastSamplingIndex = 19;
@@ -205,7 +206,8 @@ bool TUSBComm::writeCommand(std::uint8_t number)
     return m_transport->WriteData(DeviceIndex, bytes.constData(), static_cast<std::int32_t>(bytes.size())) != 0;
 }
 
-bool TUSBComm::EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+bool TUSBComm::EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                      const std::function<std::uint64_t()>& sensorReports)
 {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
@@ -214,12 +216,19 @@ bool TUSBComm::EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds
     Drain();
     const bool ok = writeCommand(kCommandStop);
     // Reports already on their way when the collector took the command belong to the
-    // run too; the line is quiet once it has stopped.
+    // run too. Once the line has been quiet, the collector is asked for its sensors:
+    // it answers commands in order, so the answer comes after the run's last report.
+    // A busy computer can keep the collector's line, the transport's reader or this
+    // thread waiting far longer than the collector's pace, so a quiet line alone does
+    // not prove the end.
+    bool asked = false;
+    std::uint64_t answersBefore = 0;
     auto lastArrival = Clock::now();
     while (ok && m_opened.load()) {
-        const auto now = Clock::now();
-        if (now - started >= limit || now - lastArrival >= quiet)
+        if (asked && sensorReports() != answersBefore)
             break;
+        // What has come is read before the clock is asked: a wait of this thread's
+        // own is not the line's silence.
         const std::int32_t waiting = m_transport->QueryBufUpload(DeviceIndex);
         if (waiting > 0) {
             readLoop(waiting, 1, 1, Delivery::ToParser);
@@ -228,6 +237,17 @@ bool TUSBComm::EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds
         }
         if (transportLineLost())
             break;
+        const auto now = Clock::now();
+        if (now - started >= limit)
+            break;
+        if (!asked && now - lastArrival >= quiet) {
+            if (!sensorReports)
+                break;
+            answersBefore = sensorReports();
+            asked = writeCommand(kCommandSensorInfo);
+            if (!asked)
+                break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (m_opened.load() && transportLineLost())

@@ -53,7 +53,8 @@ public:
     bool Poll() override;
     bool Drain() override;
     bool SendCommand(std::uint8_t number) override;
-    bool EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) override;
+    bool EndRun(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                const std::function<std::uint64_t()>& sensorReports = {}) override;
 
     // Stop command when a device was opened; false when not Connected, else flushes,
     // clears Opened and Connected and closes the device.

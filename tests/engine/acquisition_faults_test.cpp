@@ -59,13 +59,19 @@ StreamCount waitStopped(qlxtest::Emulator& emulator)
 }
 
 // One run: start, let it go on for `length`, stop, wait until the thread has parked.
-void run(TAcquireThread& acquisition, TFilter& filter, int index, std::chrono::milliseconds length)
+// With a pool, the run goes on until it also holds `leastRows` rows: on a busy
+// machine the emulator may begin its stream well after the start was sent.
+void run(TAcquireThread& acquisition, TFilter& filter, int index, std::chrono::milliseconds length,
+         const TDataPool* pool = nullptr, std::size_t leastRows = 0)
 {
     filter.Reset();
     filter.SetActive(true);
     acquisition.Start(index);
     acquisition.Resume();
     std::this_thread::sleep_for(length);
+    const auto giveUp = Clock::now() + 20s;
+    while (pool && static_cast<std::size_t>(pool->Count()) < leastRows && Clock::now() < giveUp)
+        std::this_thread::sleep_for(1ms);
     acquisition.RequestStop();
     ASSERT_TRUE(acquisition.WaitParked(20s));
 }
@@ -107,7 +113,8 @@ TEST_P(AcquisitionCycles, EachRunKeepsExactlyItsOwnSamples)
     long long rowsKept = 0;
     long long samplesSent = 0;
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        ASSERT_NO_FATAL_FAILURE(run(acquisition, filter, c.index, std::chrono::milliseconds(length(random))));
+        ASSERT_NO_FATAL_FAILURE(run(acquisition, filter, c.index, std::chrono::milliseconds(length(random)),
+                                    &g.DataPoolGlobal, c.leastRows));
         const StreamCount sent = waitStopped(rig.emulator);
         const std::vector<TDataItemNode> rows = takeRows(g, kVoltage);
         bool own = true;

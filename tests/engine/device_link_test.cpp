@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 
 using namespace qlx;
@@ -32,6 +34,8 @@ struct FakeDevice {
     std::vector<std::int32_t> closes;
     std::vector<std::int32_t> readLengths;
     std::vector<QByteArray> writes;
+    // The collector's reaction to a command it was written.
+    std::function<void(const QByteArray&)> onWrite;
 
     void queueReports(int count, std::uint8_t type = 0x00)
     {
@@ -80,6 +84,8 @@ bool fakeRead(std::int32_t, void* buffer, std::int32_t* length)
 std::int32_t fakeWrite(std::int32_t, const void* bytes, std::int32_t* length)
 {
     g_device->writes.push_back(QByteArray(static_cast<const char*>(bytes), *length));
+    if (g_device->onWrite)
+        g_device->onWrite(g_device->writes.back());
     return g_device->writeResult;
 }
 
@@ -343,6 +349,34 @@ TEST_F(DeviceLinkTest, ALostLineIsReadToTheEndAndTakesTheLinkDown)
         device.lineLost = false;
         device.writeResult = 1;
     }
+}
+
+// A busy computer can hold the run's last reports back past any quiet spell: the end
+// of a run is the collector's answer to the question asked after the stop, which the
+// line brings after them.
+TEST_F(DeviceLinkTest, EndRunReadsUpToTheAnswerThatFollowsTheStop)
+{
+    makeLink(false);
+    parser.SetSamplingIndex(3);
+    constexpr std::uint8_t kData = 0x81;
+    constexpr std::uint8_t kSensorInfo = 0x83;
+    device.queueReports(2, kData);
+    device.onWrite = [this](const QByteArray& command) {
+        if (command == bytes({0x02, 0x02})) {
+            device.queueReports(3, kData);
+            device.queueReports(1, kSensorInfo);
+        }
+    };
+    const auto fedOf = [this](std::uint8_t type) {
+        return static_cast<std::uint64_t>(
+            std::count_if(parser.fed.begin(), parser.fed.end(), [type](const auto& r) { return r[1] == type; }));
+    };
+    // No quiet spell at all: only the answer can end the reading.
+    EXPECT_TRUE(link->EndRun(std::chrono::milliseconds(0), std::chrono::seconds(20), [&] { return fedOf(kSensorInfo); }));
+    EXPECT_EQ(device.writes, (std::vector<QByteArray>{bytes({0x02, 0x05}), bytes({0x02, 0x02})}));
+    EXPECT_EQ(fedOf(kData), 5u) << "every report the collector sent before it stopped";
+    EXPECT_EQ(fedOf(kSensorInfo), 1u);
+    EXPECT_TRUE(device.queue.empty());
 }
 
 // ---------------------------------------------------------------- commands
