@@ -14,6 +14,7 @@
 #include "uMainExp.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -108,30 +109,44 @@ int main(int argc, char** argv)
             ::kill(pid, cut == Cut::Pulled ? SIGUSR1 : cut == Cut::Garbled ? SIGUSR2 : SIGKILL);
         });
         p.btnStart->click();
+        const bool started = rig.Window().Running();
         const bool ended = TLiveRig::PumpUntil(
             [&] { return !rig.Window().Running() && !rig.Told().isEmpty(); }, cutAfter + kNoticeLimitMs);
         cutter.join();
         if (!ended) {
-            failed(QStringLiteral("the cut was not noticed (running %1, %2 messages)")
+            failed(QStringLiteral("%1 after %2 ms at interval %3 was not noticed (started %4, running %5, "
+                                  "%6 reports received, %7 messages; start button %8, busy %9)")
+                       .arg(QLatin1String(kCutNames[static_cast<int>(cut)]))
+                       .arg(cutAfter)
+                       .arg(p.cbShowFreq->currentText())
+                       .arg(started)
                        .arg(rig.Window().Running())
-                       .arg(rig.Told().size()));
-            break;
+                       .arg(rig.Transport().dataReports.load())
+                       .arg(rig.Told().size())
+                       .arg(p.btnStart->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                       .arg(qlx::TfMainExp::Busy()));
+            // The campaign goes on (the collector brought back) unless the program is
+            // stuck in a run.
+            if (rig.Window().Running())
+                break;
         }
-        noticeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - cutAt).count());
-
-        const std::vector<long long> rows = rig.SettledRows(300);
-        const long long received = rig.Transport().dataReports.load();
-        const long long left = rig.Transport().leftAtClose.load();
-        const QStringList shown = rig.Told();
-        if (shown != QStringList{told})
-            failed(QStringLiteral("told \"%1\"").arg(shown.join(QStringLiteral("\", \""))));
-        for (const long long r : rows) {
-            if (r != received)
-                failed(QStringLiteral("%1 rows kept of %2 data reports received").arg(r).arg(received));
+        std::vector<long long> rows;
+        if (ended) {
+            noticeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - cutAt).count());
+            rows = rig.SettledRows(300);
+            const long long received = rig.Transport().dataReports.load();
+            const long long left = rig.Transport().leftAtClose.load();
+            const QStringList shown = rig.Told();
+            if (shown != QStringList{told})
+                failed(QStringLiteral("told \"%1\"").arg(shown.join(QStringLiteral("\", \""))));
+            for (const long long r : rows) {
+                if (r != received)
+                    failed(QStringLiteral("%1 rows kept of %2 data reports received").arg(r).arg(received));
+            }
+            if (left != 0)
+                failed(QStringLiteral("%1 reports left unread when the line was closed").arg(left));
+            rowsKept += rows.empty() ? 0 : rows.front();
         }
-        if (left != 0)
-            failed(QStringLiteral("%1 reports left unread when the line was closed").arg(left));
-        rowsKept += rows.empty() ? 0 : rows.front();
 
         const Clock::time_point away = Clock::now();
         if (cut == Cut::Killed) {
@@ -146,6 +161,8 @@ int main(int argc, char** argv)
             break;
         }
         returnMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - away).count());
+        if (!ended)
+            continue;
         std::printf("run %3d: %-16s after %4d ms: %6lld rows, told after %5.0f ms, back after %5.0f ms\n", run,
                     kCutNames[static_cast<int>(cut)], cutAfter, rows.empty() ? 0 : rows.front(), noticeMs.back(),
                     returnMs.back());
