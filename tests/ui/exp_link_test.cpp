@@ -132,6 +132,32 @@ TEST_F(ExpLinkTest, PulledLineEndsTheRunAndItsReturnIsTakenUp)
     }
 }
 
+// The run after one that lost its line: the strip's tick comes in the middle of the
+// start, while the acquisition still holds the last run's error. The new run goes on.
+TEST_F(ExpLinkTest, TheLastRunsLostLineDoesNotEndTheNextRun)
+{
+    ASSERT_NO_FATAL_FAILURE(open(emulatorArgs()));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 13, QStringLiteral("10 ") + LangTexts().frmMain_strms));
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    ASSERT_TRUE(emulator.Signal(SIGUSR1));
+    ASSERT_FALSE(emulator.WaitForEvent("disconnected").isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return !window->Running() && !told().isEmpty(); }, 5000));
+    ASSERT_FALSE(emulator.WaitForEvent("line ").isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return linkUp() && portState() == kSerialUp; }, 5000)) << "the link came back";
+
+    const int tick = p().TimerRefreshSensor->interval();
+    p().TimerRefreshSensor->setInterval(0);
+    sink.shown.clear();
+    p().btnStart->click();
+    p().TimerRefreshSensor->setInterval(tick);
+    EXPECT_TRUE(window->Running()) << "the start went through";
+    ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) >= 5; }, 5000));
+    EXPECT_TRUE(window->Running());
+    EXPECT_TRUE(told().isEmpty());
+    p().BtnStop->click();
+    EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty());
+}
+
 // The line goes while the window is idle and Start is clicked before anything has
 // noticed: the start itself finds the line gone. The run it began ends cleanly, once,
 // with the reason, and the bar is idle again.

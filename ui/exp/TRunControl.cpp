@@ -501,6 +501,11 @@ void TRunControl::RunEndedByItself(const QString& fallback)
     if (!m_p.running)
         return;
     if (m_starting) {
+        // Until the start has reached the acquisition, its error is the last run's:
+        // only news that brings its own reason waits for the start's end. A start
+        // that fails leaves its own error, which the strip's tick finds afterwards.
+        if (fallback.isEmpty())
+            return;
         m_endedPending = true;
         m_endedFallback = fallback;
         return;
