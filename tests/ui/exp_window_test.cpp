@@ -486,6 +486,30 @@ TEST_F(ExpWindowTest, FreedWindowRunsNoEventsWhileItGoes)
     EXPECT_EQ(reached, 0);
 }
 
+// Closed as the main window closes it: the waiting (stop, parking, the stop command)
+// comes first, with the window whole; then it is freed while a timer is due and an
+// event is posted to it, and neither reaches it.
+TEST_F(ExpWindowTest, ClosedWindowWaitsFirstAndRunsNoEventsWhileItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    p().btnStart->click();
+    ASSERT_TRUE(window->Running());
+    ASSERT_FALSE(emulator.WaitForEvent("started").isEmpty());
+    window->DoneExperiment();
+    EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty()) << "the collector was stopped before the window went";
+    EXPECT_FALSE(CurrentWorkBook());
+    int reached = 0;
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, window.get(), [&reached] { ++reached; });
+    timer->start();
+    QMetaObject::invokeMethod(window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
+    window.reset();
+    EXPECT_EQ(reached, 0);
+    pumpFor(100);
+    EXPECT_EQ(reached, 0);
+}
+
 TEST_F(ExpWindowTest, SoundSensorBeyondChannelTwoOfTheSixChannelSettingIsFlagged)
 {
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, "[Config]\r\nInterface=8\r\n"));
