@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -138,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(Table, AcquisitionCycles,
                                            CycleCase{"ShortRunsAtTenMilliseconds", 3, 3, 100, 100, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The emulator closes its terminal in the middle of a run.
+// The emulator closes its terminal in the middle of a run (pulled once the run has
+// rows: a moment fixed on the emulator's clock may come before a slow start).
 TEST(AcquisitionFaults, ALostLineEndsTheRunAndTakesTheLinkDown)
 {
     qlxtest::LiveCollector rig;
     ASSERT_NO_FATAL_FAILURE(rig.Connect(R"({
-      "sensors": [ { "channel": 1, "id": 5, "plugAt": 0, "wave": { "shape": "constant", "value": 2000 } } ],
-      "faults": { "disconnectAt": 1.5 }
+      "sensors": [ { "channel": 1, "id": 5, "plugAt": 0, "wave": { "shape": "constant", "value": 2000 } } ]
     })",
                                         3));
     std::vector<bool> states;
@@ -158,6 +159,10 @@ TEST(AcquisitionFaults, ALostLineEndsTheRunAndTakesTheLinkDown)
     acquisition.Start(3);
     ASSERT_TRUE(acquisition.LastError().isEmpty());
     acquisition.Resume();
+    const auto giveUp = Clock::now() + 20s;
+    while (rig.globals().DataPoolGlobal.Count() < 5 && Clock::now() < giveUp)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(rig.emulator.Signal(SIGUSR1));
     ASSERT_FALSE(rig.emulator.WaitForEvent("disconnected", 20s).isEmpty());
     const auto lost = Clock::now();
     while (Clock::now() - lost < 10s && !(acquisition.Parked() && !states.empty())) {
