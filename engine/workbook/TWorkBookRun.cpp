@@ -32,6 +32,7 @@ bool TWorkBook::StartAcquisition()
 void TWorkBook::BeginRun()
 {
     ++m_runNumber;
+    m_modified = true;
     m_columns->SetRunNumber(m_runNumber);
     if (m_acquisition)
         m_acquisition->Resume();
