@@ -1,6 +1,7 @@
 #include "TMediaPanels.h"
 
 #include "TLayoutPanelInfo.h"
+#include "uExpHelpers.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -83,6 +84,7 @@ bool TFLayoutImagePanel::ChoosePicture()
     if (path.isEmpty())
         return false;
     LoadPicture(*this, path);
+    MarkExperimentChanged();
     return true;
 }
 
