@@ -31,7 +31,7 @@ TNormalViewBar::TNormalViewBar(QWidget* parent, TLayoutPages& pages, TLayout& la
     addButton(QStringLiteral("Image6"), t.UWordPad, 580, 435, TLayoutPanelInfo::kStyleEditor, QString(), true);
     addButton(QStringLiteral("Image8"), t.UImage, 300, 240, TLayoutPanelInfo::kStylePicture, QString(), true);
     addButton(QStringLiteral("Image7"), t.UVideo, 404, 370, TLayoutPanelInfo::kStyleVideo, QString(), true);
-    addButton(QStringLiteral("Image9"), QStringLiteral("视频采集"), 404, 343, TLayoutPanelInfo::kStyleCapture, QString(),
+    addButton(QStringLiteral("Image9"), tr("视频采集"), 404, 343, TLayoutPanelInfo::kStyleCapture, QString(),
               true);
     findChild<QToolButton*>(QStringLiteral("Image9"))->hide();
     column->addStretch(1);

@@ -14,10 +14,10 @@ namespace qlx {
 TTemplatePicker::TTemplatePicker(QWidget* parent, TLayoutPages& pages) : QDialog(parent), m_pages(pages)
 {
     setObjectName(QStringLiteral("FrmTemplate"));
-    setWindowTitle(QStringLiteral("模板选择"));
+    setWindowTitle(tr("模板选择"));
     auto* column = new QVBoxLayout(this);
-    auto* preset = new QGroupBox(QStringLiteral("预设模板"), this);
-    auto* custom = new QGroupBox(QStringLiteral("自定义模板"), this);
+    auto* preset = new QGroupBox(tr("预设模板"), this);
+    auto* custom = new QGroupBox(tr("自定义模板"), this);
     auto* presetGrid = new QGridLayout(preset);
     auto* customGrid = new QGridLayout(custom);
     column->addWidget(preset);

@@ -47,7 +47,7 @@ TRecentBar::TRecentBar(QWidget* parent)
     m_page->setObjectName(QStringLiteral("OutlookPageRecent"));
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->addStretch();
-    addItem(m_page, QStringLiteral("近期实验"));
+    addItem(m_page, tr("近期实验"));
     // Long captions are cut to the bar's width rather than scrolled sideways.
     if (auto* scroll = qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr))
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

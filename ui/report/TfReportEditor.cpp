@@ -40,8 +40,10 @@ namespace qlx {
 namespace {
 
 const char* const kTagProperty = "Tag";
-const QString kRtfFilter = QStringLiteral("Rich Text Files (*.RTF *.rtf)");
-const QString kPictureFilter = QStringLiteral(
+// File dialog filters, translated where they are used.
+const char* const kRtfFilter = QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Rich Text Files (*.RTF *.rtf)");
+const char* const kPictureFilter = QT_TRANSLATE_NOOP(
+    "qlx::TfReportEditor",
     "All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)");
 
 QIcon colourSwatch(const QColor& colour, const QColor& frame)
@@ -63,14 +65,26 @@ const std::vector<TReportColourItem>& ReportColourItems()
     // Colours as the files write them: blue in the high byte of 0x00BBGGRR.
     static const std::vector<TReportColourItem> items = [] {
         const std::pair<const char*, unsigned> basic[] = {
-            {"Black", 0x000000}, {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
-            {"Navy", 0x800000},  {"Purple", 0x800080}, {"Teal", 0x808000},  {"Gray", 0x808080},
-            {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},   {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
-            {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF}};
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Black"), 0x000000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Maroon"), 0x000080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Green"), 0x008000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Olive"), 0x008080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Navy"), 0x800000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Purple"), 0x800080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Teal"), 0x808000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Gray"), 0x808080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Silver"), 0xC0C0C0},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Red"), 0x0000FF},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Lime"), 0x00FF00},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Yellow"), 0x00FFFF},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Blue"), 0xFF0000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Fuchsia"), 0xFF00FF},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Aqua"), 0xFFFF00},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "White"), 0xFFFFFF}};
         std::vector<TReportColourItem> list;
         for (const auto& [name, bgr] : basic)
             list.push_back({QString::fromLatin1(name), QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF))});
-        list.push_back({QStringLiteral("Automatic"), QColor()});
+        list.push_back({QString::fromLatin1(QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Automatic")), QColor()});
         return list;
     }();
     return items;
@@ -112,11 +126,11 @@ TfReportEditor::TfReportEditor(QWidget* parent) : QWidget(parent)
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("EditPopupMenu"));
-    m_cutItem = m_popup->addAction(QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), m_editor, &QTextEdit::cut);
+    m_cutItem = m_popup->addAction(tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), m_editor, &QTextEdit::cut);
     m_cutItem->setObjectName(QStringLiteral("CutItm"));
-    m_copyItem = m_popup->addAction(QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_C), m_editor, &QTextEdit::copy);
+    m_copyItem = m_popup->addAction(tr("复制"), QKeySequence(Qt::CTRL | Qt::Key_C), m_editor, &QTextEdit::copy);
     m_copyItem->setObjectName(QStringLiteral("CopyItm"));
-    m_pasteItem = m_popup->addAction(QStringLiteral("粘贴"), QKeySequence(Qt::CTRL | Qt::Key_V), m_editor, &QTextEdit::paste);
+    m_pasteItem = m_popup->addAction(tr("粘贴"), QKeySequence(Qt::CTRL | Qt::Key_V), m_editor, &QTextEdit::paste);
     m_pasteItem->setObjectName(QStringLiteral("PasteItm"));
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this,
@@ -167,20 +181,20 @@ QToolButton* TfReportEditor::addButton(QToolBar* bar, const char* name, const QS
 
 void TfReportEditor::buildSpeedBar(QToolBar* bar)
 {
-    auto* file = new QLabel(QStringLiteral("文件"), bar);
+    auto* file = new QLabel(tr("文件"), bar);
     bar->addWidget(file);
-    connect(addButton(bar, "NewBtn", QStringLiteral("新建")), &QToolButton::clicked, this, &TfReportEditor::NewClicked);
-    connect(addButton(bar, "OpenBtn", QStringLiteral("打开")), &QToolButton::clicked, this, &TfReportEditor::OpenClicked);
-    connect(addButton(bar, "SaveBtn", QStringLiteral("保存")), &QToolButton::clicked, this, &TfReportEditor::SaveClicked);
-    connect(addButton(bar, "PrintBtn", QStringLiteral("打印")), &QToolButton::clicked, this, &TfReportEditor::PrintClicked);
+    connect(addButton(bar, "NewBtn", tr("新建")), &QToolButton::clicked, this, &TfReportEditor::NewClicked);
+    connect(addButton(bar, "OpenBtn", tr("打开")), &QToolButton::clicked, this, &TfReportEditor::OpenClicked);
+    connect(addButton(bar, "SaveBtn", tr("保存")), &QToolButton::clicked, this, &TfReportEditor::SaveClicked);
+    connect(addButton(bar, "PrintBtn", tr("打印")), &QToolButton::clicked, this, &TfReportEditor::PrintClicked);
     bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral("编辑"), bar));
-    connect(addButton(bar, "FindBtn", QStringLiteral("查找")), &QToolButton::clicked, this, [this] { FindClicked(false); });
-    QToolButton* cut = addButton(bar, "CutBtn", QStringLiteral("剪切"));
-    QToolButton* copy = addButton(bar, "CopyBtn", QStringLiteral("复制"));
-    QToolButton* paste = addButton(bar, "PasteBtn", QStringLiteral("粘贴"));
-    QToolButton* undo = addButton(bar, "UndoBtn", QStringLiteral("取消"));
-    QToolButton* redo = addButton(bar, "RedoBtn", QStringLiteral("重做"));
+    bar->addWidget(new QLabel(tr("编辑"), bar));
+    connect(addButton(bar, "FindBtn", tr("查找")), &QToolButton::clicked, this, [this] { FindClicked(false); });
+    QToolButton* cut = addButton(bar, "CutBtn", tr("剪切"));
+    QToolButton* copy = addButton(bar, "CopyBtn", tr("复制"));
+    QToolButton* paste = addButton(bar, "PasteBtn", tr("粘贴"));
+    QToolButton* undo = addButton(bar, "UndoBtn", tr("取消", "undo"));
+    QToolButton* redo = addButton(bar, "RedoBtn", tr("重做"));
     connect(cut, &QToolButton::clicked, m_editor, &QTextEdit::cut);
     connect(copy, &QToolButton::clicked, m_editor, &QTextEdit::copy);
     connect(paste, &QToolButton::clicked, m_editor, &QTextEdit::paste);
@@ -222,14 +236,15 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
         mergeTarget(f);
     });
 
-    for (auto [name, caption] : {std::pair{"BoldBtn", "粗体"}, {"ItalicBtn", "斜体"}, {"UnderlineBtn", "下划线"}})
-        connect(addButton(bar, name, QString::fromUtf8(caption), true), &QToolButton::toggled, this,
+    for (auto [name, caption] : {std::pair{"BoldBtn", QT_TR_NOOP("粗体")}, {"ItalicBtn", QT_TR_NOOP("斜体")},
+                                 {"UnderlineBtn", QT_TR_NOOP("下划线")}})
+        connect(addButton(bar, name, tr(caption), true), &QToolButton::toggled, this,
                 [this] { applyStyleButtons(); });
 
-    QToolButton* colour = addButton(bar, "ColorBtn", QStringLiteral("颜色"));
+    QToolButton* colour = addButton(bar, "ColorBtn", tr("颜色"));
     colour->setMenu(m_colorMenu);
     colour->setPopupMode(QToolButton::InstantPopup);
-    QToolButton* background = addButton(bar, "BackgroundBtn", QStringLiteral("背景色"));
+    QToolButton* background = addButton(bar, "BackgroundBtn", tr("背景色"));
     background->setMenu(m_backgroundMenu);
     background->setPopupMode(QToolButton::InstantPopup);
     // An editor that is not initialised has empty colour menus: nothing to offer.
@@ -237,22 +252,25 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
     background->setEnabled(false);
 
     const std::tuple<const char*, const char*, int> aligns[] = {
-        {"LeftBtn", "左对齐", 0}, {"CenterBtn", "居中", 2}, {"RightBtn", "右对齐", 1}, {"JustifyBtn", "两端对齐", 3}};
+        {"LeftBtn", QT_TR_NOOP("左对齐"), 0},
+        {"CenterBtn", QT_TR_NOOP("居中"), 2},
+        {"RightBtn", QT_TR_NOOP("右对齐"), 1},
+        {"JustifyBtn", QT_TR_NOOP("两端对齐"), 3}};
     for (const auto& [name, caption, tag] : aligns) {
-        QToolButton* b = addButton(bar, name, QString::fromUtf8(caption), true);
+        QToolButton* b = addButton(bar, name, tr(caption), true);
         b->setProperty(kTagProperty, tag);
         b->setAutoExclusive(true);
         connect(b, &QToolButton::clicked, this, [this, t = tag] { applyAlignment(t); });
     }
-    connect(addButton(bar, "BulletsBtn", QStringLiteral("项目符号"), true), &QToolButton::toggled, this,
+    connect(addButton(bar, "BulletsBtn", tr("项目符号"), true), &QToolButton::toggled, this,
             [this](bool on) { applyBullets(on); });
-    connect(addButton(bar, "SuperscriptBtn", QStringLiteral("上标"), true), &QToolButton::toggled, this,
+    connect(addButton(bar, "SuperscriptBtn", tr("上标"), true), &QToolButton::toggled, this,
             [this] { applyVerticalOffset(); });
-    connect(addButton(bar, "SubscriptBtn", QStringLiteral("下标"), true), &QToolButton::toggled, this,
+    connect(addButton(bar, "SubscriptBtn", tr("下标"), true), &QToolButton::toggled, this,
             [this] { applyVerticalOffset(); });
-    connect(addButton(bar, "JvSpeedItem3", QStringLiteral("插入对象")), &QToolButton::clicked, this,
+    connect(addButton(bar, "JvSpeedItem3", tr("插入对象")), &QToolButton::clicked, this,
             &TfReportEditor::InsertObjectClicked);
-    connect(addButton(bar, "JvSpeedItem1", QStringLiteral("插入图片")), &QToolButton::clicked, this,
+    connect(addButton(bar, "JvSpeedItem1", tr("插入图片")), &QToolButton::clicked, this,
             &TfReportEditor::InsertPictureClicked);
 }
 
@@ -300,7 +318,8 @@ void TfReportEditor::fillColourMenu(QMenu* menu, bool background)
         const QColor shown = item.Colour.isValid()
                                  ? item.Colour
                                  : palette().color(background ? QPalette::Base : QPalette::Text);
-        QAction* action = menu->addAction(colourSwatch(shown, frame), item.Caption);
+        // The captions are the stored colour names; the menu shows them in the chosen language.
+        QAction* action = menu->addAction(colourSwatch(shown, frame), tr(item.Caption.toUtf8().constData()));
         action->setCheckable(true);
         action->setActionGroup(group);
         action->setData(item.Colour);
@@ -522,7 +541,7 @@ void TfReportEditor::OpenClicked()
 {
     if (!confirmReplace())
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QApplication::applicationDirPath(), kRtfFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), QApplication::applicationDirPath(), tr(kRtfFilter));
     if (path.isEmpty())
         return;
     QString why;
@@ -541,7 +560,7 @@ void TfReportEditor::SaveClicked()
 {
     // Always asks: an unpacked report must not be overwritten in place.
     m_fileName = kUntitled;
-    QString path = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QApplication::applicationDirPath(), kRtfFilter);
+    QString path = FileDialogs().GetSaveFileName(this, tr("保存"), QApplication::applicationDirPath(), tr(kRtfFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -673,7 +692,7 @@ void TfReportEditor::InsertPicture(const QString& path)
 
 void TfReportEditor::InsertPictureClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("插入图片"), QString(), kPictureFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, tr("插入图片"), QString(), tr(kPictureFilter));
     if (!path.isEmpty())
         InsertPicture(path);
 }
@@ -681,7 +700,7 @@ void TfReportEditor::InsertPictureClicked()
 // The system has no embedded objects: the chosen file goes in as a link to it.
 void TfReportEditor::InsertObjectClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("插入对象"), QString(), QStringLiteral("All Files (*)"));
+    const QString path = FileDialogs().GetOpenFileName(this, tr("插入对象"), QString(), tr("All Files (*)"));
     if (path.isEmpty())
         return;
     QTextCharFormat link = m_editor->currentCharFormat();

@@ -151,18 +151,18 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(2, 2, 2, 2);
     barLayout->setSpacing(2);
-    m_colSet = ToolButton(bar, QStringLiteral("spColSet"), QStringLiteral("数据列选择..."), QStyle::SP_FileDialogDetailedView);
-    m_export = ToolButton(bar, QStringLiteral("spExportExcel"), QStringLiteral("保存为Excel..."), QStyle::SP_DialogSaveButton);
+    m_colSet = ToolButton(bar, QStringLiteral("spColSet"), tr("数据列选择..."), QStyle::SP_FileDialogDetailedView);
+    m_export = ToolButton(bar, QStringLiteral("spExportExcel"), tr("保存为Excel..."), QStyle::SP_DialogSaveButton);
     m_exportCsv = ToolButton(bar, QStringLiteral("spExportCsv"), tr("保存为CSV..."), QStyle::SP_DialogSaveButton);
     m_exportCsv->setText(QStringLiteral("CSV"));
     m_exportCsv->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_func = ToolButton(bar, QStringLiteral("spFunc"), QStringLiteral("公式编辑"), QStyle::SP_FileDialogContentsView);
+    m_func = ToolButton(bar, QStringLiteral("spFunc"), tr("公式编辑"), QStyle::SP_FileDialogContentsView);
     m_func->setText(QStringLiteral("f(x)"));
     m_func->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_add = ToolButton(bar, QStringLiteral("spAdd"), QStringLiteral("增加变量"), QStyle::SP_FileDialogNewFolder);
+    m_add = ToolButton(bar, QStringLiteral("spAdd"), tr("增加变量"), QStyle::SP_FileDialogNewFolder);
     m_add->setText(QStringLiteral("+"));
     m_add->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_del = ToolButton(bar, QStringLiteral("SpDel"), QStringLiteral("删除变量"), QStyle::SP_TrashIcon);
+    m_del = ToolButton(bar, QStringLiteral("SpDel"), tr("删除变量"), QStyle::SP_TrashIcon);
     m_del->setText(QStringLiteral("−"));
     m_del->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QToolButton* button : {m_colSet, m_export, m_exportCsv, m_func, m_add, m_del})
@@ -388,8 +388,8 @@ void TFGridViewForm::EditFormulas()
 
 void TFGridViewForm::ExportTable()
 {
-    QString fileName = FileDialogs().GetSaveFileName(this, QStringLiteral("保存为Excel..."), QString(),
-                                                     QStringLiteral("Microsoft Excel (*.xls)"));
+    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(),
+                                                     tr("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
