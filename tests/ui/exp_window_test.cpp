@@ -8,6 +8,8 @@
 #include "TFrmDoSave.h"
 #include "TScriptedSeams.h"
 
+#include <QLineEdit>
+
 #include "uZipArchive.h"
 
 namespace {
