@@ -436,23 +436,20 @@ void TfMain::openExperiment()
 
 void TfMain::importExperiment()
 {
-    if (!g_importer)
-        return;
     // The read-out tool writes ".zqv"; older exports were ".swr".
-    const QString path = FileDialogs().GetOpenFileName(this, actImport->text(), Globals().DataDir,
-                                                       tr("导出实验文件(*.zqv *.swr)"));
-    if (path.isEmpty())
-        return;
-    ImportDataFile(path);
-    LoadHistory();
+    if (g_importer)
+        importChosen(*actImport, tr("导出实验文件(*.zqv *.swr)"));
 }
 
 void TfMain::importCsv()
 {
-    if (!g_csvImporter)
-        return;
-    const QString path = FileDialogs().GetOpenFileName(this, actImportCsv->text(), Globals().DataDir,
-                                                       tr("CSV 文件 (*.csv)"));
+    if (g_csvImporter)
+        importChosen(*actImportCsv, tr("CSV 文件 (*.csv)"));
+}
+
+void TfMain::importChosen(const QAction& action, const QString& filter)
+{
+    const QString path = FileDialogs().GetOpenFileName(this, action.text(), Globals().DataDir, filter);
     if (path.isEmpty())
         return;
     ImportDataFile(path);

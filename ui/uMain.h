@@ -106,6 +106,8 @@ private:
     void openExperiment();
     void importExperiment();
     void importCsv();
+    // The action's file chooser, then the import of the chosen file.
+    void importChosen(const QAction& action, const QString& filter);
     void startReadoutTool();
     void calibrate();
     void settings();

@@ -155,22 +155,16 @@ void TfMainExp::connectControls()
     click(p.btnFunc, [this] { funcClicked(); });
     click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
     // The person's choice of limit and interval is stored with the experiment.
-    connect(p.rbTime, &QRadioButton::clicked, this, guarded([run] {
-        run->TimeModeClicked();
-        MarkExperimentChanged();
-    }));
-    connect(p.rbCount, &QRadioButton::clicked, this, guarded([run] {
-        run->CountModeClicked();
-        MarkExperimentChanged();
-    }));
-    connect(p.cbRule, &QComboBox::activated, this, guarded([run] {
-        run->RuleChanged();
-        MarkExperimentChanged();
-    }));
-    connect(p.cbShowFreq, &QComboBox::activated, this, guarded([run] {
-        run->IntervalChanged();
-        MarkExperimentChanged();
-    }));
+    const auto chosen = [](auto handler) {
+        return guarded([handler] {
+            handler();
+            MarkExperimentChanged();
+        });
+    };
+    connect(p.rbTime, &QRadioButton::clicked, this, chosen([run] { run->TimeModeClicked(); }));
+    connect(p.rbCount, &QRadioButton::clicked, this, chosen([run] { run->CountModeClicked(); }));
+    connect(p.cbRule, &QComboBox::activated, this, chosen([run] { run->RuleChanged(); }));
+    connect(p.cbShowFreq, &QComboBox::activated, this, chosen([run] { run->IntervalChanged(); }));
     connect(p.replayspeedctrl, &QSlider::valueChanged, this, guarded([run] { run->SpeedChanged(); }));
 
     connect(p.TimerRefreshSensor, &QTimer::timeout, this, guarded([this] { refreshSensorTick(); }));
