@@ -107,7 +107,6 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
     auto* central = new QWidget(this);
     m_title = new TMainTitleBar(central);
     m_recent = new TRecentBar(central);
-    m_recent->setFixedWidth(180);
     ViewPanel = new QWidget(central);
     ViewPanel->setObjectName(QStringLiteral("ViewPanel"));
     auto* viewLayout = new QVBoxLayout(ViewPanel);

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,11 +237,27 @@ private:
                 return;
             }
         }
-        for (QObject* object : widget->children()) {
-            auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && child->isVisibleTo(m_root))
+        const QString path = ObjectPath(widget, m_root);
+        // Walking a page may make or drop widgets: the list is taken first and each
+        // child is checked to be still there.
+        for (const QPointer<QWidget>& child : widgetChildren(widget)) {
+            if (!child)
+                continue;
+            // A pop-up menu the widget owns is part of it, shown or not.
+            if (auto* menu = qobject_cast<QMenu*>(child); menu && menu->isWindow())
+                visitMenu(menu, path, userData);
+            else if (!child->isWindow() && child->isVisibleTo(m_root))
                 visit(child, userData);
         }
+    }
+
+    static QList<QPointer<QWidget>> widgetChildren(const QWidget* widget)
+    {
+        QList<QPointer<QWidget>> children;
+        for (QObject* object : widget->children())
+            if (auto* child = qobject_cast<QWidget*>(object))
+                children.append(child);
+        return children;
     }
 
     void visitPages(QStackedWidget* stack, bool userData)
@@ -276,8 +293,7 @@ private:
             }
             // The page's tab is a button among the tool box's children; walk them all
             // while this page is open.
-            for (QObject* object : toolBox->children()) {
-                auto* child = qobject_cast<QWidget*>(object);
+            for (const QPointer<QWidget>& child : widgetChildren(toolBox)) {
                 if (child && !child->isWindow() && child->isVisibleTo(m_root))
                     visit(child, userData);
             }
@@ -303,7 +319,8 @@ private:
             const int neededHeight = label->heightForWidth(label->width());
             overflow(path, shown, neededHeight, label->height(), QStringLiteral("px high"));
             int widestWord = 0;
-            for (const QString& word : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            // A zero-width space is a place to break as much as a blank is.
+            for (const QString& word : shown.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+")), Qt::SkipEmptyParts))
                 widestWord = qMax(widestWord, fm.horizontalAdvance(word));
             overflow(path, shown, widestWord, contents.width());
             clipped(label, path, shown, qMin(label->width(), widestWord));
@@ -458,6 +475,8 @@ private:
             elidedMark(sectionPath, shown);
             if (!m_options.checkFit || shown.isEmpty())
                 continue;
+            // The header draws its text into the style's label rectangle of the section
+            // and elides what is wider.
             QStyleOptionHeader option;
             option.initFrom(header);
             option.section = i;
@@ -468,11 +487,13 @@ private:
             if (const QVariant role = model->headerData(i, header->orientation(), Qt::FontRole); role.canConvert<QFont>())
                 font = role.value<QFont>();
             option.fontMetrics = QFontMetrics(font);
-            const QSize needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
-            const int room = horizontal ? header->sectionSize(i) : header->width();
-            if (needed.width() > room)
+            option.rect = horizontal ? QRect(0, 0, header->sectionSize(i), header->height())
+                                     : QRect(0, 0, header->width(), header->sectionSize(i));
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const int needed = option.fontMetrics.horizontalAdvance(shown);
+            if (needed > label.width())
                 add(WidgetTextFinding::Kind::Elided, sectionPath, shown,
-                    QStringLiteral("needs %1 px, has %2").arg(needed.width()).arg(room));
+                    QStringLiteral("needs %1 px, has %2").arg(needed).arg(label.width()));
         }
     }
 
@@ -493,7 +514,8 @@ private:
             chinese(itemPath, shown, userData);
             elidedMark(itemPath, shown);
             const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
-            overflow(itemPath, shown, fm.horizontalAdvance(shown) + icon, field.width() - 2);
+            // Measured as the combo box measures its items when it sizes itself.
+            overflow(itemPath, shown, fm.boundingRect(shown).width() + icon, field.width() - 2);
         }
         if (combo->isEditable() && combo->lineEdit())
             chinese(path + QStringLiteral(":placeholder"), combo->lineEdit()->placeholderText(), false);

@@ -42,7 +42,8 @@ struct WidgetTextAuditOptions {
 };
 
 // Audits `root` and every visible widget below it, the menus reachable from them
-// (button menus, menu bars, tool bars, context actions) and their item views.
+// (pop-up menus they own, button menus, menu bars, tool bars, context actions) and
+// their item views.
 QList<WidgetTextFinding> AuditWidgetTexts(QWidget* root, const WidgetTextAuditOptions& options = {});
 
 // One line per finding, for a test's failure message.

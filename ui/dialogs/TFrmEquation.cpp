@@ -166,6 +166,8 @@ void TFrmEquation::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Refresh();
+    // The skin is on by now: its header margins count.
+    m_table->resizeColumnsToContents();
     m_timer->start();
 }
 
@@ -184,6 +186,9 @@ void TFrmEquation::Refresh()
         m_sync->setCurrentIndex(0);
     if (m_rows->rowCount() > 0)
         m_table->setCurrentIndex(m_rows->index(0, 0));
+    // Headers and cells are shown whole ("Decimal places" is longer than its column's
+    // values in most languages).
+    m_table->resizeColumnsToContents();
     CurrentRowChanged();
 }
 
@@ -337,6 +342,7 @@ void TFrmEquation::EditCurrent()
     m_rows->item(row, FieldName)->setText(update.Name);
     m_rows->item(row, FieldUnit)->setText(update.UnitLocal);
     m_rows->item(row, FieldDecimals)->setText(DecimalsText(update.FormatStr));
+    m_table->resizeColumnsToContents();
 }
 
 } // namespace qlx

@@ -4,6 +4,7 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uSeams.h"
 #include "uSensorIDs.h"
 
 #include <QComboBox>
@@ -88,7 +89,7 @@ void TFrmGdmAB::Cancel() { closeWith(QDialog::Rejected); }
 bool TFrmGdmAB::Choose(const ISensorLibrary& sensors, QWidget* parent, int& gateA, int& gateB)
 {
     TFrmGdmAB dialog(sensors, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return false;
     gateA = dialog.GateAChannel();
     gateB = dialog.GateBChannel();

@@ -116,7 +116,7 @@ void TFrmZDConfig::DeviceChanged()
     m_rgWheel->setVisible(!gear);
     m_rgGear->setVisible(gear);
     m_lblParam->setText(gear ? LangTexts().UZD_Param1 : LangTexts().UZD_Wheel);
-    m_lblUnit->setText(gear ? QStringLiteral("mm") : QStringLiteral("cm"));
+    m_lblUnit->setText(gear ? tr("mm") : tr("cm"));
     FillParams();
 }
 

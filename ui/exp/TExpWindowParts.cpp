@@ -6,6 +6,7 @@
 #include "TRunBar.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
+#include "TWrapLayout.h"
 #include "uExpHelpers.h"
 #include "uMainExp.h"
 
@@ -54,6 +55,37 @@ QFrame* bar(QWidget* parent, const char* name, int height)
     row->setSpacing(4);
     return f;
 }
+
+// A bar whose groups of controls go onto a second row when the window is too narrow
+// for one (a 1024 x 768 screen, longer texts in English and Russian): no control is
+// squeezed below the width its text needs.
+QFrame* wrapBar(QWidget* parent, const char* name, int height)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setMinimumHeight(height);
+    f->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* rows = new TWrapLayout(f);
+    rows->setContentsMargins(4, 1, 4, 1);
+    rows->setSpacing(6);
+    return f;
+}
+
+// Controls that stay together on one row of a wrapping bar.
+QHBoxLayout* group(QWidget* bar, const char* name, bool right = false)
+{
+    auto* g = new QWidget(bar);
+    g->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(g);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* rows = static_cast<TWrapLayout*>(bar->layout());
+    if (right)
+        rows->addRightWidget(g);
+    else
+        rows->addWidget(g);
+    return row;
+}
 } // namespace
 
 TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
@@ -65,14 +97,14 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     column->setSpacing(0);
 
     // Sensor strip.
-    PnlSensors = bar(&window, "PnlSensors", 52);
-    auto* strip = static_cast<QHBoxLayout*>(PnlSensors->layout());
-    Strip = new TSensorStrip(PnlSensors);
+    PnlSensors = wrapBar(&window, "PnlSensors", 52);
+    QHBoxLayout* channels = group(PnlSensors, "SensorChannels");
+    Strip = new TSensorStrip(channels->parentWidget());
     imgPort = new QLabel(PnlSensors);
     imgPort->setObjectName(QStringLiteral("imgPort"));
     imgPort->setFixedSize(40, 40);
-    strip->addWidget(imgPort);
-    strip->addStretch(1);
+    channels->addWidget(imgPort);
+    QHBoxLayout* strip = group(PnlSensors, "SensorSetup", true);
     btnZD = button(PnlSensors, "btnZD", tr("转动设置"), strip);
     btnGDM = button(PnlSensors, "btnGDM", tr("光电门、滴定设置"), strip);
     btnSensors = button(PnlSensors, "btnSensors", tr("传感器校准"), strip);
@@ -105,8 +137,8 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     column->addWidget(pgcLayouts, 1);
 
     // Control bar.
-    PnlControlPanel = bar(&window, "PnlControlPanel", 46);
-    auto* controls = static_cast<QHBoxLayout*>(PnlControlPanel->layout());
+    PnlControlPanel = wrapBar(&window, "PnlControlPanel", 46);
+    QHBoxLayout* controls = group(PnlControlPanel, "LayoutButtons");
     btnFast = button(PnlControlPanel, "btnFast", tr("快速实验"), controls);
     btnNew = button(PnlControlPanel, "btnNew", tr("新建活页夹"), controls);
     btnClose = button(PnlControlPanel, "btnClose", tr("删除活页夹"), controls);
@@ -114,7 +146,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     btnLine = button(PnlControlPanel, "btnLine", tr("增加线"), controls);
     btnFunc = button(PnlControlPanel, "btnFunc", tr("公式编辑"), controls);
     BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", tr("变量编辑"), controls);
-    controls->addSpacing(4);
+    controls = group(PnlControlPanel, "RunButtons");
     btnStart = button(PnlControlPanel, "btnStart", tr("开始"), controls);
     auto* pauseHand = new QWidget(PnlControlPanel);
     pauseHand->setFixedHeight(30);
@@ -126,11 +158,11 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     PauseHandStack->setCurrentWidget(btnHand);
     controls->addWidget(pauseHand);
     BtnStop = button(PnlControlPanel, "BtnStop", tr("停止"), controls);
-    controls->addSpacing(4);
+    controls = group(PnlControlPanel, "ResultButtons");
     btnReport = button(PnlControlPanel, "btnReport", tr("实验报告"), controls);
     btnMould = button(PnlControlPanel, "btnMould", tr("保存实验"), controls);
     btnToReplay = button(PnlControlPanel, "btnToReplay", tr("回放模式"), controls);
-    controls->addStretch(1);
+    controls = group(PnlControlPanel, "SamplingControls", true);
     rbTime = new QRadioButton(tr("时间"), PnlControlPanel);
     rbTime->setObjectName(QStringLiteral("rbTime"));
     rbCount = new QRadioButton(tr("点数"), PnlControlPanel);

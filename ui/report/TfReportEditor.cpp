@@ -5,6 +5,7 @@
 #include "TReportTextEdit.h"
 #include "TRtfReader.h"
 #include "TRtfWriter.h"
+#include "TWrapLayout.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportServices.h"
@@ -31,7 +32,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +45,105 @@ const char* const kRtfFilter = QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Rich Te
 const char* const kPictureFilter = QT_TRANSLATE_NOOP(
     "qlx::TfReportEditor",
     "All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)");
+
+constexpr int kIconSize = 16;
+
+// Buttons that stay together on one row when a bar wraps.
+QWidget* BarGroup(QWidget* bar)
+{
+    auto* group = new QWidget(bar);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    bar->layout()->addWidget(group);
+    return group;
+}
+
+QFrame* Separator(QWidget* bar)
+{
+    auto* line = new QFrame(bar);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedHeight(20);
+    return line;
+}
+
+// The formatting buttons show the pictures word processors use for them in every
+// language; their names are their hints. Other buttons have none and show their name.
+QIcon FormatIcon(const char* button)
+{
+    const QString name = QString::fromLatin1(button);
+    const QStringList pictured = {"BoldBtn",    "ItalicBtn",  "UnderlineBtn", "LeftBtn",        "CenterBtn",     "RightBtn",
+                                  "JustifyBtn", "BulletsBtn", "ColorBtn",     "BackgroundBtn", "SuperscriptBtn", "SubscriptBtn"};
+    if (!pictured.contains(name))
+        return QIcon();
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink(0x20, 0x20, 0x20);
+    p.setPen(ink);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(13);
+    const QRectF box(0, 0, kIconSize, kIconSize);
+    const auto letter = [&](const QString& text, bool bold, bool italic, bool underline) {
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        p.setFont(font);
+        p.drawText(box, Qt::AlignCenter, text);
+    };
+    const auto lines = [&](int align) { // 0 left, 1 centre, 2 right, 3 both
+        p.setPen(QPen(ink, 1.5));
+        const double widths[] = {14, 9, 12, 8};
+        for (int i = 0; i < 4; ++i) {
+            const double w = align == 3 ? 14 : widths[i];
+            const double x = align == 0 || align == 3 ? 1 : align == 1 ? (kIconSize - w) / 2 : kIconSize - 1 - w;
+            p.drawLine(QPointF(x, 2.5 + i * 3.7), QPointF(x + w, 2.5 + i * 3.7));
+        }
+    };
+    if (name == QLatin1String("BoldBtn")) {
+        letter(QStringLiteral("B"), true, false, false);
+    } else if (name == QLatin1String("ItalicBtn")) {
+        letter(QStringLiteral("I"), false, true, false);
+    } else if (name == QLatin1String("UnderlineBtn")) {
+        letter(QStringLiteral("U"), false, false, true);
+    } else if (name == QLatin1String("LeftBtn")) {
+        lines(0);
+    } else if (name == QLatin1String("CenterBtn")) {
+        lines(1);
+    } else if (name == QLatin1String("RightBtn")) {
+        lines(2);
+    } else if (name == QLatin1String("JustifyBtn")) {
+        lines(3);
+    } else if (name == QLatin1String("BulletsBtn")) {
+        p.setBrush(ink);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(2.5, 3.5 + i * 4.5), 1.5, 1.5);
+            p.setPen(QPen(ink, 1.5));
+            p.drawLine(QPointF(6, 3.5 + i * 4.5), QPointF(15, 3.5 + i * 4.5));
+        }
+    } else if (name == QLatin1String("ColorBtn") || name == QLatin1String("BackgroundBtn")) {
+        const bool background = name == QLatin1String("BackgroundBtn");
+        if (background)
+            p.fillRect(QRectF(1, 1, 14, 11), QColor(0xff, 0xe0, 0x40));
+        font.setPixelSize(11);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, kIconSize, 12), Qt::AlignCenter, QStringLiteral("A"));
+        p.fillRect(QRectF(1, 13, 14, 3), background ? QColor(0xff, 0xe0, 0x40) : QColor(0xd0, 0x20, 0x20));
+    } else {
+        const bool super = name == QLatin1String("SuperscriptBtn");
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.drawText(QRectF(0, 2, 11, 14), Qt::AlignCenter, QStringLiteral("x"));
+        font.setPixelSize(8);
+        p.setFont(font);
+        p.drawText(QRectF(9, super ? 0 : 8, 7, 8), Qt::AlignCenter, QStringLiteral("2"));
+    }
+    return QIcon(pixmap);
+}
 
 QIcon colourSwatch(const QColor& colour, const QColor& frame)
 {
@@ -97,13 +196,16 @@ TfReportEditor::TfReportEditor(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_speedBar = new QToolBar(this);
+    m_speedBar = new QWidget(this);
     m_speedBar->setObjectName(QStringLiteral("SpeedBar"));
-    m_formatBar = new QToolBar(this);
+    m_formatBar = new QWidget(this);
     m_formatBar->setObjectName(QStringLiteral("FormatBar"));
-    for (QToolBar* bar : {m_speedBar, m_formatBar}) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QWidget* bar : {m_speedBar, m_formatBar}) {
         bar->setAutoFillBackground(true);
+        bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        auto* rows = new TWrapLayout(bar);
+        rows->setContentsMargins(2, 1, 2, 1);
+        rows->setSpacing(2);
     }
     m_ruler = new TReportRuler(this);
     m_editor = new TReportTextEdit(this);
@@ -167,7 +269,7 @@ bool TfReportEditor::eventFilter(QObject* watched, QEvent* event)
 
 TfReportEditor::~TfReportEditor() { ReleaseMenus(); }
 
-QToolButton* TfReportEditor::addButton(QToolBar* bar, const char* name, const QString& caption, bool checkable)
+QToolButton* TfReportEditor::addButton(QWidget* bar, const char* name, const QString& caption, bool checkable)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
@@ -175,20 +277,28 @@ QToolButton* TfReportEditor::addButton(QToolBar* bar, const char* name, const QS
     button->setToolTip(caption);
     button->setCheckable(checkable);
     button->setAutoRaise(true);
-    bar->addWidget(button);
+    const QIcon icon = FormatIcon(name);
+    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setIconSize(QSize(kIconSize, kIconSize));
+    }
+    bar->layout()->addWidget(button);
     return button;
 }
 
-void TfReportEditor::buildSpeedBar(QToolBar* bar)
+void TfReportEditor::buildSpeedBar(QWidget* speedBar)
 {
+    QWidget* bar = BarGroup(speedBar);
     auto* file = new QLabel(tr("文件"), bar);
-    bar->addWidget(file);
+    bar->layout()->addWidget(file);
     connect(addButton(bar, "NewBtn", tr("新建")), &QToolButton::clicked, this, &TfReportEditor::NewClicked);
     connect(addButton(bar, "OpenBtn", tr("打开")), &QToolButton::clicked, this, &TfReportEditor::OpenClicked);
     connect(addButton(bar, "SaveBtn", tr("保存")), &QToolButton::clicked, this, &TfReportEditor::SaveClicked);
     connect(addButton(bar, "PrintBtn", tr("打印")), &QToolButton::clicked, this, &TfReportEditor::PrintClicked);
-    bar->addSeparator();
-    bar->addWidget(new QLabel(tr("编辑"), bar));
+    bar = BarGroup(speedBar);
+    bar->layout()->addWidget(Separator(bar));
+    bar->layout()->addWidget(new QLabel(tr("编辑"), bar));
     connect(addButton(bar, "FindBtn", tr("查找")), &QToolButton::clicked, this, [this] { FindClicked(false); });
     QToolButton* cut = addButton(bar, "CutBtn", tr("剪切"));
     QToolButton* copy = addButton(bar, "CopyBtn", tr("复制"));
@@ -210,17 +320,18 @@ void TfReportEditor::buildSpeedBar(QToolBar* bar)
     connect(m_editor, &QTextEdit::undoAvailable, undo, &QWidget::setEnabled);
 }
 
-void TfReportEditor::buildFormatBar(QToolBar* bar)
+void TfReportEditor::buildFormatBar(QWidget* formatBar)
 {
+    QWidget* bar = BarGroup(formatBar);
     m_fontName = new QFontComboBox(bar);
     m_fontName->setObjectName(QStringLiteral("FontName"));
     m_fontName->setWritingSystem(QFontDatabase::Any);
-    bar->addWidget(m_fontName);
+    bar->layout()->addWidget(m_fontName);
     m_fontSize = new QSpinBox(bar);
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     m_fontSize->setRange(1, 1638);
     m_fontSize->setValue(9);
-    bar->addWidget(m_fontSize);
+    bar->layout()->addWidget(m_fontSize);
     connect(m_fontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         if (m_updating)
             return;
@@ -236,6 +347,7 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
         mergeTarget(f);
     });
 
+    bar = BarGroup(formatBar);
     for (auto [name, caption] : {std::pair{"BoldBtn", QT_TR_NOOP("粗体")}, {"ItalicBtn", QT_TR_NOOP("斜体")},
                                  {"UnderlineBtn", QT_TR_NOOP("下划线")}})
         connect(addButton(bar, name, tr(caption), true), &QToolButton::toggled, this,
@@ -251,6 +363,7 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
     colour->setEnabled(false);
     background->setEnabled(false);
 
+    bar = BarGroup(formatBar);
     const std::tuple<const char*, const char*, int> aligns[] = {
         {"LeftBtn", QT_TR_NOOP("左对齐"), 0},
         {"CenterBtn", QT_TR_NOOP("居中"), 2},
@@ -268,6 +381,7 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
             [this] { applyVerticalOffset(); });
     connect(addButton(bar, "SubscriptBtn", tr("下标"), true), &QToolButton::toggled, this,
             [this] { applyVerticalOffset(); });
+    bar = BarGroup(formatBar);
     connect(addButton(bar, "JvSpeedItem3", tr("插入对象")), &QToolButton::clicked, this,
             &TfReportEditor::InsertObjectClicked);
     connect(addButton(bar, "JvSpeedItem1", tr("插入图片")), &QToolButton::clicked, this,

@@ -358,6 +358,10 @@
         <source>实验文件(*.vkp)</source>
         <translation>Experiment files (*.vkp)</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Open...</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmEquation</name>
@@ -605,6 +609,14 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TLayoutPages</name>
@@ -671,6 +683,34 @@
     <message>
         <source>自定义模板</source>
         <translation>Custom templates</translation>
+    </message>
+    <message>
+        <source>单图</source>
+        <translation>One graph</translation>
+    </message>
+    <message>
+        <source>左右两图</source>
+        <translation>Side by side</translation>
+    </message>
+    <message>
+        <source>上下两图</source>
+        <translation>Stacked</translation>
+    </message>
+    <message>
+        <source>图线与仪表</source>
+        <translation>Graph, meters</translation>
+    </message>
+    <message>
+        <source>四个数字显示</source>
+        <translation>Four displays</translation>
+    </message>
+    <message>
+        <source>表格与图线</source>
+        <translation>Table, graph</translation>
+    </message>
+    <message>
+        <source>自由布局</source>
+        <translation>Free layout</translation>
     </message>
 </context>
 <context>

@@ -358,6 +358,10 @@
         <source>实验文件(*.vkp)</source>
         <translation>Файлы экспериментов (*.vkp)</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть...</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmEquation</name>
@@ -605,6 +609,14 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>см</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TLayoutPages</name>
@@ -671,6 +683,34 @@
     <message>
         <source>自定义模板</source>
         <translation>Свои шаблоны</translation>
+    </message>
+    <message>
+        <source>单图</source>
+        <translation>Один график</translation>
+    </message>
+    <message>
+        <source>左右两图</source>
+        <translation>Рядом</translation>
+    </message>
+    <message>
+        <source>上下两图</source>
+        <translation>Один над другим</translation>
+    </message>
+    <message>
+        <source>图线与仪表</source>
+        <translation>График, приборы</translation>
+    </message>
+    <message>
+        <source>四个数字显示</source>
+        <translation>Четыре табло</translation>
+    </message>
+    <message>
+        <source>表格与图线</source>
+        <translation>Таблица, график</translation>
+    </message>
+    <message>
+        <source>自由布局</source>
+        <translation>Свободная</translation>
     </message>
 </context>
 <context>

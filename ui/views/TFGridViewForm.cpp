@@ -21,6 +21,7 @@
 #include "uSensorIDs.h"
 #include "uViewDock.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -245,7 +247,29 @@ void TFGridViewForm::RebuildFromSeries()
         columns.push_back(def);
     }
     m_model->SetColumns(columns, photogate);
-    m_grid->horizontalHeader()->resizeSection(0, 60);
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        header->resizeSection(section, section == 0 ? 60 : header->defaultSectionSize());
+    fitHeaders();
+}
+
+void TFGridViewForm::fitHeaders()
+{
+    // Each column is at least as wide as its header, whatever the language and skin.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section) {
+        const int hint = header->sectionSizeHint(section);
+        if (header->sectionSize(section) < hint)
+            header->resizeSection(section, hint);
+    }
+}
+
+void TFGridViewForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A skin put on the window afterwards may give the headers other fonts or margins.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fitHeaders();
 }
 
 void TFGridViewForm::AppendData(const TMDRealArray& rows)
