@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFile>
@@ -404,6 +405,26 @@ TEST_F(StartWindow, ViewTogglesDriveTheExperimentsBars)
     EXPECT_TRUE(exp->ControlPanelShown());
     EXPECT_TRUE(main.actShowAll->isChecked());
     EXPECT_FALSE(main.actHideAll->isChecked());
+}
+
+TEST_F(StartWindow, ViewMenuOpensWithTheShownBarsTickedAndTheFirstClickHides)
+{
+    TfMain& main = open();
+    main.show();
+    TfMainExp* exp = main.ExperimentWindow();
+    ASSERT_TRUE(exp->SensorsShown());
+    ASSERT_TRUE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actShowSensors->isChecked());
+    EXPECT_TRUE(main.actShowControlPanel->isChecked());
+    main.TitlePanel()->btnView->click();
+    ASSERT_TRUE(main.MainPop->isVisible());
+    EXPECT_TRUE(main.actShowSensors->isChecked());
+    EXPECT_TRUE(main.actShowControlPanel->isChecked());
+    EXPECT_TRUE(main.actShowAll->isChecked());
+    main.MainPop->hide();
+    main.actShowControlPanel->trigger();
+    EXPECT_FALSE(exp->ControlPanelShown());
+    EXPECT_TRUE(exp->SensorsShown());
 }
 
 TEST_F(StartWindow, CalibrationWithoutALinkWarns)

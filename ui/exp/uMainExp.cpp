@@ -366,8 +366,16 @@ void TfMainExp::refreshSensorTick()
     TExpWindowParts& p = *m_parts;
     TAppObjects& app = App();
     TWorkBook* wb = app.CurrentWorkBook.get();
-    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition())))
-        app.LinkObject->Drain();
+    // Between runs the strip's timer is the link's one user: it drains the link and
+    // asks for the readings the strip shows.
+    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition()))) {
+        if (app.CalibrationLink)
+            p.Live.Poll(*app.CalibrationLink);
+        else
+            app.LinkObject->Drain();
+    } else {
+        p.Live.Forget();
+    }
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
@@ -401,7 +409,7 @@ void TfMainExp::hfsTick()
 
 void TfMainExp::RefreshSensorStrip()
 {
-    m_parts->Strip->Refresh(m_parts->running);
+    m_parts->Strip->Refresh(m_parts->running, m_parts->running ? nullptr : &m_parts->Live);
 }
 
 // ---- link state ----------------------------------------------------------------------
