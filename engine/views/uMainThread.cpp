@@ -5,9 +5,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace qlx {
 
@@ -19,8 +24,19 @@ std::atomic<TMainThreadMailbox*> g_mailbox{nullptr};
 } // namespace
 
 TMainThreadMailbox::TMainThreadMailbox()
+    : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-    connect(this, &TMainThreadMailbox::Wake, this, &TMainThreadMailbox::Drain, Qt::QueuedConnection);
+    if (m_wakeFd < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TMainThreadMailbox::Drain);
+}
+
+TMainThreadMailbox::~TMainThreadMailbox()
+{
+    delete m_notifier;
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 void TMainThreadMailbox::Post(std::function<void()> work)
@@ -32,12 +48,26 @@ void TMainThreadMailbox::Post(std::function<void()> work)
         wake = !m_wakePending;
         m_wakePending = true;
     }
-    if (wake)
-        emit Wake();
+    if (!wake)
+        return;
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    // Without a counter (the system refused one) the event loop is woken the way
+    // Qt wakes it.
+    QMetaObject::invokeMethod(this, &TMainThreadMailbox::Drain, Qt::QueuedConnection);
 }
 
 void TMainThreadMailbox::Drain()
 {
+    if (m_wakeFd >= 0) {
+        std::uint64_t count = 0;
+        while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+    }
     std::deque<std::function<void()>> work;
     {
         std::lock_guard lock(m_lock);
