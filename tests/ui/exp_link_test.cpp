@@ -26,8 +26,8 @@ protected:
     {
         ExpWindowTest::SetUp();
         ASSERT_TRUE(lines.isValid());
-        // A new run asks whether to save the last one first: no.
-        sink.confirmAnswer = false;
+        // A new run over recorded rows asks whether to save them first: no.
+        sink.saveAnswer = TSaveAnswer::DontSave;
         serialPort = lines.filePath(QStringLiteral("ttyCollector"));
     }
 
@@ -45,12 +45,12 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) >= 5; }, 5000));
     }
 
-    // What the user was told, the question whether to save before a new run left out.
+    // What the user was told, the questions whether to save before a new run left out.
     QList<TRecordingMessageSink::Shown> told() const
     {
         QList<TRecordingMessageSink::Shown> of;
         for (const auto& s : sink.shown)
-            if (s.kind != TMsgKind::Confirm)
+            if (s.kind != TMsgKind::Confirm && s.kind != TMsgKind::SaveChanges)
                 of.append(s);
         return of;
     }

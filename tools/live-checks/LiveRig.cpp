@@ -82,6 +82,8 @@ TLiveRig::TLiveRig()
     // The transport reads its own settings from the user's data folder: ours.
     qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
     m_port = m_data.filePath(QStringLiteral("ttyCollector"));
+    // A new run over recorded rows asks whether to save them first: no.
+    m_sink.saveAnswer = qlx::TSaveAnswer::DontSave;
 }
 
 TLiveRig::~TLiveRig()
@@ -107,7 +109,7 @@ QStringList TLiveRig::Told() const
 {
     QStringList texts;
     for (const auto& shown : m_sink.shown)
-        if (shown.kind != TMsgKind::Confirm)
+        if (shown.kind != TMsgKind::Confirm && shown.kind != TMsgKind::SaveChanges)
             texts << shown.text;
     return texts;
 }

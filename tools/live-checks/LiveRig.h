@@ -91,7 +91,7 @@ private:
     QString m_port;
     QStringList m_emulatorArgs;
     qlxtest::Emulator m_emulator;
-    // The question whether to save before a new run is answered no.
+    // Questions are answered no (the one whether to save before a new run too).
     qlx::TRecordingMessageSink m_sink{false};
     std::unique_ptr<qlx::TfMainExp> m_window;
     bool m_objects = false;
