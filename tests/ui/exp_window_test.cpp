@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <utility>
+
 #include "uZipArchive.h"
 
 namespace {
@@ -533,6 +535,22 @@ TEST_F(ExpWindowTest, TearDownStopsTimersAndLeavesTheLink)
     EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty());
 }
 
+// Frees the window while a timer of its own is due and an event is posted to it; how
+// many of the two reached it while it went, and in the 100 ms after.
+std::pair<int, int> freeWithATimerAndAnEventPending(std::unique_ptr<TfMainExp>& window)
+{
+    int reached = 0;
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, window.get(), [&reached] { ++reached; });
+    timer->start();
+    QMetaObject::invokeMethod(window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
+    window.reset();
+    const int whileGoing = reached;
+    pumpFor(100);
+    return {whileGoing, reached};
+}
+
 // Freed without its tear-down, the window runs no events while it goes: a timer that
 // is due and an event posted to it never reach it, and the run still ends.
 TEST_F(ExpWindowTest, FreedWindowRunsNoEventsWhileItGoes)
@@ -541,18 +559,9 @@ TEST_F(ExpWindowTest, FreedWindowRunsNoEventsWhileItGoes)
     p().btnStart->click();
     ASSERT_TRUE(window->Running());
     ASSERT_FALSE(emulator.WaitForEvent("started").isEmpty());
-    int reached = 0;
-    auto* timer = new QTimer(window.get());
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, window.get(), [&reached] { ++reached; });
-    timer->start();
-    QMetaObject::invokeMethod(window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
-    window.reset();
-    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(freeWithATimerAndAnEventPending(window), std::make_pair(0, 0));
     EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty()) << "the run ended all the same";
     EXPECT_FALSE(CurrentWorkBook());
-    pumpFor(100);
-    EXPECT_EQ(reached, 0);
 }
 
 // Closed as the main window closes it: the waiting (stop, parking, the stop command)
@@ -567,16 +576,7 @@ TEST_F(ExpWindowTest, ClosedWindowWaitsFirstAndRunsNoEventsWhileItGoes)
     window->DoneExperiment();
     EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty()) << "the collector was stopped before the window went";
     EXPECT_FALSE(CurrentWorkBook());
-    int reached = 0;
-    auto* timer = new QTimer(window.get());
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, window.get(), [&reached] { ++reached; });
-    timer->start();
-    QMetaObject::invokeMethod(window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
-    window.reset();
-    EXPECT_EQ(reached, 0);
-    pumpFor(100);
-    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(freeWithATimerAndAnEventPending(window), std::make_pair(0, 0));
 }
 
 TEST_F(ExpWindowTest, SoundSensorBeyondChannelTwoOfTheSixChannelSettingIsFlagged)
