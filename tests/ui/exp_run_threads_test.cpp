@@ -16,7 +16,8 @@ TEST_F(ExpWindowTest, StopRacingTheLimitEventNeitherHangsNorReports)
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
     // Ten points at 10 ms: the limit falls about when the stop is pressed.
     ASSERT_NO_FATAL_FAILURE(chooseLimit(false, 1, QStringLiteral("10 ") + LangTexts().frmMain_strms));
-    sink.confirmAnswer = false;
+    // The question before each later run (its rows would be replaced): don't save.
+    sink.saveAnswer = TSaveAnswer::DontSave;
     for (int round = 0; round < 5; ++round) {
         sink.shown.clear();
         p().btnStart->click();
@@ -27,7 +28,6 @@ TEST_F(ExpWindowTest, StopRacingTheLimitEventNeitherHangsNorReports)
         EXPECT_FALSE(window->Running()) << round;
         EXPECT_FALSE(shown(QString::fromUtf8("采集完成。"))) << round;
     }
-    // The save question before each later run is answered with Cancel.
     // The last run is let go to its limit: exactly one report.
     sink.shown.clear();
     p().btnStart->click();
