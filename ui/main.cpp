@@ -22,6 +22,7 @@
 #include "uMsgBox.h"
 #include "uWelcome.h"
 #include "uSingleInstance.h"
+#include "uFirstPaintProbe.h"
 
 using namespace qlx;
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
             Globals().QlxExpFlag = true;
         InstallExperimentPackage();
         InstallStoredDataImport();
+        WatchFirstPaint(QStringLiteral("fMain"));
         TfMain mainWindow(&languages.Skin());
         welcome.reset();
         mainWindow.show();
