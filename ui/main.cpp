@@ -105,7 +105,8 @@ int main(int argc, char** argv)
         InstallExperimentPackage();
         InstallStoredDataImport();
         WatchFirstPaint(QStringLiteral("fMain"));
-        TfMain mainWindow(&languages.Skin());
+        // The start window shows itself while its experiment window settles.
+        TfMain mainWindow(&languages.Skin(), nullptr, true);
         welcome.reset();
         mainWindow.show();
         if (!document.isEmpty())

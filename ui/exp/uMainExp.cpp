@@ -258,6 +258,8 @@ void TfMainExp::Setup()
     if (app.CurrentWorkBook->Acquisition())
         app.CurrentWorkBook->Acquisition()->RequestStop();
     app.CurrentWorkBook->ResumeDataThread();
+    if (p.HostSettling)
+        p.HostSettling();
     PumpWithoutInput(50);
     if (!self)
         return;
