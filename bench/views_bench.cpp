@@ -193,6 +193,69 @@ void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
 }
 BENCHMARK(BM_PeerQTableViewLiveTick800RowsPerSecond)->Unit(benchmark::kMicrosecond);
 
+// The worst tick: the table follows the end of the run, so every tick scrolls and
+// repaints every shown cell. Ours and the peer, each scrolled after the rows arrive.
+template <class Append, class Reset>
+void FollowTheEnd(benchmark::State& state, QTableView& view, Append append, Reset reset)
+{
+    std::vector<TMDRealArray> ticks;
+    for (int t = 0; t < 240; ++t)
+        ticks.push_back(Rows(80, 30000 + 80 * t));
+    std::size_t next = 0;
+    view.scrollToBottom();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!append(ticks[next++ % ticks.size()])) {
+            state.PauseTiming();
+            reset();
+            view.scrollToBottom();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            continue;
+        }
+        view.scrollToBottom();
+        QApplication::processEvents();
+    }
+}
+
+void BM_GridLiveTickFollowingTheEnd(benchmark::State& state)
+{
+    TFGridViewForm form;
+    TGridModel& model = ShowWithRows(form, 30000);
+    FollowTheEnd(
+        state, *form.Grid(),
+        [&](const TMDRealArray& rows) {
+            form.AppendData(rows);
+            return model.DataRowCount() <= 49000;
+        },
+        [&] {
+            model.Clear();
+            model.Append(Rows(30000));
+        });
+}
+BENCHMARK(BM_GridLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state)
+{
+    TPlainRowsModel model;
+    model.Reset(Rows(30000));
+    QTableView view;
+    view.setModel(&model);
+    view.verticalHeader()->setVisible(false);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.resize(900, 600);
+    view.show();
+    FollowTheEnd(
+        state, view,
+        [&](const TMDRealArray& rows) {
+            model.Append(rows);
+            return model.rowCount() <= 49000;
+        },
+        [&] { model.Reset(Rows(30000)); });
+}
+BENCHMARK(BM_PeerQTableViewLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
+
 // The same tick, the rows alone (no repaint).
 void BM_GridLiveTickWithoutRepaint(benchmark::State& state)
 {

@@ -146,6 +146,14 @@ TEST(GridTable, RowsArrivingBelowTheViewLeaveTheShownCellsUnpainted)
     QCoreApplication::processEvents();
     EXPECT_TRUE(witness.Painted.isEmpty()) << "painted " << witness.Painted.boundingRect().height() << " rows of pixels";
     EXPECT_GT(form.Grid()->verticalScrollBar()->maximum(), range);
+    // The range reaches the same last row as a table laid out afresh.
+    for (int first = 180; first < 400; first += 55)
+        form.AppendData(RunRows(first, 55));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(witness.Painted.isEmpty());
+    const int grown = form.Grid()->verticalScrollBar()->maximum();
+    form.Grid()->doItemsLayout();
+    EXPECT_EQ(grown, form.Grid()->verticalScrollBar()->maximum());
 
     // Any other change paints the table again.
     form.Model()->SetColumns(TwoColumns(), false);
