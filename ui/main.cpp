@@ -104,6 +104,7 @@ int main(int argc, char** argv)
             Globals().QlxExpFlag = true;
         InstallExperimentPackage();
         InstallStoredDataImport();
+        InstallCsvImport();
         WatchFirstPaint(QStringLiteral("fMain"));
         // The start window shows itself while its experiment window settles.
         TfMain mainWindow(&languages.Skin(), nullptr, true);
