@@ -164,11 +164,10 @@ private:
     TMDRealArray m_rows;
 };
 
-void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
+// The peer's table shown at 900 x 600 holding the first 30,000 rows, rows as ours.
+void ShowPeer(QTableView& view, TPlainRowsModel& model)
 {
-    TPlainRowsModel model;
     model.Reset(Rows(30000));
-    QTableView view;
     view.setModel(&model);
     view.verticalHeader()->setVisible(false);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -176,6 +175,13 @@ void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
     view.resize(900, 600);
     view.show();
     QApplication::processEvents();
+}
+
+void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
+{
+    TPlainRowsModel model;
+    QTableView view;
+    ShowPeer(view, model);
     std::vector<TMDRealArray> ticks;
     for (int t = 0; t < 240; ++t)
         ticks.push_back(Rows(80, 30000 + 80 * t));
@@ -238,14 +244,8 @@ BENCHMARK(BM_GridLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
 void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state)
 {
     TPlainRowsModel model;
-    model.Reset(Rows(30000));
     QTableView view;
-    view.setModel(&model);
-    view.verticalHeader()->setVisible(false);
-    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.verticalHeader()->setDefaultSectionSize(20);
-    view.resize(900, 600);
-    view.show();
+    ShowPeer(view, model);
     FollowTheEnd(
         state, view,
         [&](const TMDRealArray& rows) {
