@@ -783,6 +783,10 @@ private:
         const QSize size = reader.size();
         if (!size.isValid() || size.width() > m_limits.maxPictureSide || size.height() > m_limits.maxPictureSide)
             return;
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > m_limits.maxPicturePixels || m_totalPicturePixels + pixels > m_limits.maxTotalPicturePixels)
+            return;
+        m_totalPicturePixels += pixels;
         QImage image;
         if (!reader.read(&image) || image.isNull())
             return;
@@ -826,6 +830,7 @@ private:
     QString m_fieldInstruction;
     TPicture m_picture;
     qsizetype m_totalPictureBytes = 0;
+    qint64 m_totalPicturePixels = 0;
     int m_pictureCount = 0;
 };
 

@@ -1,0 +1,50 @@
+#include "uPictureFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace qlx {
+
+QImage ReadPicture(const QByteArray& bytes, const TPictureRead& how)
+{
+    const TPictureLimits& limits = how.Limits;
+    if (bytes.isEmpty() || bytes.size() > limits.MaxBytes)
+        return {};
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer, how.Format ? QByteArray(how.Format) : QByteArray());
+    reader.setAutoTransform(how.AutoTransform);
+    // Qt's own cap, in megabytes of decoded image, for formats whose header does not
+    // tell the size: 32-bit pixels of the largest picture allowed, and a little more.
+    reader.setAllocationLimit(static_cast<int>(std::min<qint64>(limits.MaxPixels * 4 / (1 << 20) + 1, 1 << 20)));
+    const QSize size = reader.size();
+    if (size.isValid()
+        && (size.width() > limits.MaxSide || size.height() > limits.MaxSide
+            || qint64(size.width()) * size.height() > limits.MaxPixels))
+        return {};
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return {};
+    if (image.width() > limits.MaxSide || image.height() > limits.MaxSide
+        || qint64(image.width()) * image.height() > limits.MaxPixels)
+        return {};
+    return image;
+}
+
+QImage ReadPictureFile(const QString& path, const TPictureRead& how, QByteArray* bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > how.Limits.MaxBytes)
+        return {};
+    const QByteArray read = file.read(how.Limits.MaxBytes + 1);
+    if (bytes)
+        *bytes = read;
+    return ReadPicture(read, how);
+}
+
+} // namespace qlx
