@@ -1,17 +1,25 @@
 // The whole opening of an experiment: the input is the workbook XML of a package.
 // It is packed into a package with the program's password as the save does, and
-// opened by the start window's own open command into a fresh experiment window shown
-// offscreen, which builds its layouts, panels, views, chart frames, meters and
-// tables from it; then the experiment is closed as the close command does.
+// opened by the package opening the open command uses, into the experiment window of
+// the start window shown offscreen, which builds its layouts, panels, views, chart
+// frames, meters and tables from it.
+//
+// A fresh experiment window waits a second for the collector's sensors, so most
+// inputs open into the window the previous one left (the opening replaces the whole
+// workbook, as it does in a fresh window). The first input of a run, and every 16th
+// after it, goes the whole way of the open command: the package read and checked,
+// the open experiment closed, a fresh window, the opening; so a single input
+// replayed from a finding takes that way.
 #include "support/FuzzApp.h"
 
+#include "TExperimentPackage.h"
 #include "uGlobal.h"
 #include "uMain.h"
 #include "uMainExp.h"
 #include "uPackageActions.h"
 #include "uZipArchive.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cstdint>
@@ -19,50 +27,28 @@
 
 using namespace qlx;
 
-namespace {
-
-struct TOpenBench {
-    TfMain* main = nullptr;
-    QString xml;
-    QString package;
-
-    TOpenBench()
-    {
-        qlxfuzz::TFuzzApp& app = qlxfuzz::FuzzApp();
-        InstallExperimentPackage();
-        main = new TfMain();
-        main->resize(1024, 768);
-        main->show();
-        QDir().mkpath(app.root.path() + QStringLiteral("/input"));
-        xml = app.root.path() + QStringLiteral("/input/Exp.xml");
-        package = app.root.path() + QStringLiteral("/package.vkp");
-    }
-};
-
-void pump()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static TOpenBench bench;
-    {
-        QFile file(bench.xml);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
-    QFile::remove(bench.package);
-    ZipFiles(bench.package, Globals().PackagePassword, {bench.xml});
-    bench.main->OpenExperimentFile(bench.package);
-    pump();
-    if (!bench.main->CloseExperiment())
+    static TfMain& main = [] () -> TfMain& {
+        InstallExperimentPackage();
+        return qlxfuzz::StartWindow();
+    }();
+    static const QString root = qlxfuzz::FuzzApp().root.path();
+    static const QString xml = [] {
+        QDir().mkpath(root + QStringLiteral("/input"));
+        return root + QStringLiteral("/input/Exp.xml");
+    }();
+    static const QString package = root + QStringLiteral("/package.vkp");
+    qlxfuzz::WriteInput(xml, data, size);
+    QFile::remove(package);
+    ZipFiles(package, Globals().PackagePassword, {xml});
+    if (!main.ExperimentWindow() && !main.NewExperimentWindow())
         std::abort();
-    pump();
-    qlxfuzz::ClearTmpFolder();
+    static unsigned inputs = 0;
+    if (inputs++ % 16 == 0)
+        main.OpenExperimentFile(package);
+    else
+        TExperimentPackage::Of(*main.ExperimentWindow()).Open(package);
+    qlxfuzz::Pump();
     return 0;
 }

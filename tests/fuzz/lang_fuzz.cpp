@@ -5,12 +5,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 using namespace qlx;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A text without its "%1" makes Qt warn on every input; the warning is no finding.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,23 +7,37 @@
 // program's own InitApplicationObjects. Message boxes go nowhere.
 
 #include "uAppObjects.h"
+#include "uMain.h"
 #include "uGlobal.h"
 #include "uMsgBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdlib>
+
+// Fontconfig, which Qt's font database starts on the first window, keeps its pattern
+// caches in memory the leak checker cannot reach once the frames that hold them
+// return; the same shows with a bare QApplication and a QLabel. Only its own
+// allocations are left out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace qlxfuzz {
 
-// Shows nothing and answers every question with OK, as a person who always goes on.
+// Shows nothing and answers every question as a person who always goes on: OK, and
+// Don't save for work that would be lost.
 class TSilentSink : public qlx::IMessageSink {
 public:
     bool ShowMessage(qlx::TMsgKind, const QString&, const QString&) override { return true; }
+    qlx::TSaveAnswer AskSave(const QString&, const QString&) override { return qlx::TSaveAnswer::DontSave; }
 };
 
 // Copies the resource files of the build's program folder (not the programs).
@@ -70,21 +84,6 @@ struct TFuzzApp {
     }
 };
 
-// Empties the temporary folder the program unpacks into.
-inline void ClearTmpFolder()
-{
-    const QString tmp = qlx::Globals().TmpDir;
-    if (tmp.isEmpty())
-        return;
-    for (const QString& name : QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString path = tmp + name;
-        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
-    }
-}
-
 // The QApplication and the application objects, made on first use and kept for the
 // whole run (libFuzzer never returns from its loop to tear them down).
 inline TFuzzApp& FuzzApp()
@@ -99,6 +98,35 @@ inline TFuzzApp& FuzzApp()
     (void)app;
     static TFuzzApp* fuzzApp = new TFuzzApp();
     return *fuzzApp;
+}
+
+// The start window, made once after the application objects and shown offscreen.
+inline qlx::TfMain& StartWindow()
+{
+    static qlx::TfMain* main = [] {
+        FuzzApp();
+        auto* window = new qlx::TfMain();
+        window->resize(1024, 768);
+        window->show();
+        return window;
+    }();
+    return *main;
+}
+
+// What the windows posted while the input was taken in.
+inline void Pump()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The input as the file the program reads.
+inline void WriteInput(const QString& path, const std::uint8_t* data, std::size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
 }
 
 } // namespace qlxfuzz
