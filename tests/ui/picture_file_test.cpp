@@ -121,3 +121,17 @@ TEST(PictureFile, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding)
     EXPECT_TRUE(ReadPicture(QByteArray()).isNull());
     EXPECT_TRUE(ReadPicture("not a picture").isNull());
 }
+
+// A chunk that claims more bytes than the file holds made libpng set the claimed
+// size aside (a gigabyte from a few bytes) before it found the file short.
+TEST(PictureFile, APngChunkClaimingMoreThanTheFileHoldsEndsThePicture)
+{
+    const QByteArray png = Encoded(Picture(40, 30), "PNG");
+    ASSERT_TRUE(png.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8)));
+    const QByteArray body = png.left(png.size() - 12);
+    const QByteArray hostile = body + QByteArray("\x5B\x5B\x5B\x25" "tEXtComment\0x", 16);
+    EXPECT_EQ(PngWholeChunks(hostile), png);
+    EXPECT_EQ(PngWholeChunks(png), png);
+    EXPECT_EQ(PngWholeChunks("not a picture"), QByteArray("not a picture"));
+    EXPECT_EQ(ReadPicture(hostile).size(), QSize(40, 30));
+}

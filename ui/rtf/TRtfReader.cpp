@@ -2,6 +2,7 @@
 
 #include "RtfCharsets.h"
 #include "TextCodec.h"
+#include "uPictureFile.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -787,8 +788,11 @@ private:
         if (pixels > m_limits.maxPicturePixels || m_totalPicturePixels + pixels > m_limits.maxTotalPicturePixels)
             return;
         m_totalPicturePixels += pixels;
-        QImage image;
-        if (!reader.read(&image) || image.isNull())
+        TPictureRead how;
+        how.Format = format;
+        how.Limits = {m_limits.maxPictureBytes, m_limits.maxPictureSide, m_limits.maxPicturePixels};
+        const QImage image = ReadPicture(bytes, how);
+        if (image.isNull())
             return;
         const QUrl url(QStringLiteral("rtfimage:%1").arg(++m_pictureCount));
         // PNG and JPEG keep their own bytes, so saving again neither re-encodes

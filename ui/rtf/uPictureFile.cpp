@@ -3,17 +3,41 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 
 namespace qlx {
+
+// libpng takes a chunk's length from the file and sets that much memory aside before
+// it reads the chunk: a few bytes claiming a gigabyte of text make it allocate and
+// clear a gigabyte. A chunk that runs past the end of the bytes is not there anyway,
+// so the picture ends with the last whole chunk.
+QByteArray PngWholeChunks(const QByteArray& bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return bytes;
+    qsizetype at = signature.size();
+    while (at + 12 <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > quint64(bytes.size() - at - 12))
+            break;
+        const qsizetype next = at + 12 + qsizetype(length);
+        if (bytes.mid(at + 4, 4) == "IEND")
+            return bytes.left(next);
+        at = next;
+    }
+    static const QByteArray end("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    return bytes.left(at) + end;
+}
 
 QImage ReadPicture(const QByteArray& bytes, const TPictureRead& how)
 {
     const TPictureLimits& limits = how.Limits;
     if (bytes.isEmpty() || bytes.size() > limits.MaxBytes)
         return {};
-    QByteArray data = bytes;
+    QByteArray data = PngWholeChunks(bytes);
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};

@@ -31,6 +31,10 @@ struct TPictureRead {
 // A null image when the bytes are over the cap, the header claims a side or a pixel
 // count over the caps, or the picture does not decode.
 QImage ReadPicture(const QByteArray& bytes, const TPictureRead& how = {});
+// A PNG up to its last whole chunk, closed with an end chunk; other bytes as they
+// are. ReadPicture reads PNG through it.
+QByteArray PngWholeChunks(const QByteArray& bytes);
+
 // The same for a file, which is not read at all when it is over the byte cap; bytes
 // (when given) receives what was read.
 QImage ReadPictureFile(const QString& path, const TPictureRead& how = {}, QByteArray* bytes = nullptr);
