@@ -264,8 +264,25 @@ TEST(RtfReader, PicturesOverTheLimitsAreLeftOut)
     ASSERT_TRUE(TRtfReader(narrow).Read(rtf, document));
     EXPECT_EQ(document.toPlainText(), "ab");
 
+    TRtfReader::TLimits fewPixels;
+    fewPixels.maxPicturePixels = 40 * 40 - 1;
+    ASSERT_TRUE(TRtfReader(fewPixels).Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), "ab");
+
     ASSERT_TRUE(TRtfReader().Read(rtf, document));
     EXPECT_EQ(document.toPlainText(), QStringLiteral("a\uFFFCb"));
+}
+
+TEST(RtfReader, PicturesPastTheDocumentsPixelsAreLeftOut)
+{
+    const QByteArray png = Encoded(Picture(40, 40, Qt::red), "PNG");
+    const QByteArray pict = "{\\pict\\pngblip " + png.toHex() + "}";
+    const QByteArray rtf = "{\\rtf1 a" + pict + "b" + pict + "c" + pict + "d}";
+    TRtfReader::TLimits limits;
+    limits.maxTotalPicturePixels = 2 * 40 * 40;
+    QTextDocument document;
+    ASSERT_TRUE(TRtfReader(limits).Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("a\uFFFCb\uFFFCcd"));
 }
 
 // A device-independent bitmap: the header, no palette, 24-bit rows padded to 4 bytes.
