@@ -420,7 +420,7 @@ void TfMain::openExperiment()
         return;
     const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
     QDir().mkpath(folder);
-    const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, QStringLiteral("WorkSheet Files(*.vkp)"));
+    const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, LangTexts().UFilter_Experiment);
     if (path.isEmpty() || !CloseExperiment())
         return;
     OpenExperimentFile(path);
@@ -433,7 +433,7 @@ void TfMain::importExperiment()
         return;
     // The read-out tool writes ".zqv"; older exports were ".swr".
     const QString path = FileDialogs().GetOpenFileName(this, actImport->text(), Globals().DataDir,
-                                                       QStringLiteral("导出实验文件(*.zqv *.swr)"));
+                                                       LangTexts().UFilter_StoredData);
     if (path.isEmpty())
         return;
     ImportDataFile(path);

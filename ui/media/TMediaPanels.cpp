@@ -59,8 +59,10 @@ QSlider* newTrackBar(QWidget* parent)
 
 // ---- picture panel ---------------------------------------------------------------------
 
-const QString TFLayoutImagePanel::kPictureFilter =
-    QStringLiteral("All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)");
+QString TFLayoutImagePanel::PictureFilter()
+{
+    return LangTexts().UFilter_Pictures;
+}
 
 TFLayoutImagePanel::TFLayoutImagePanel(QWidget* frame, TLayoutPanelInfo& record)
     : QWidget(frame), m_frame(frame), m_record(record)
@@ -79,7 +81,7 @@ TFLayoutImagePanel::TFLayoutImagePanel(QWidget* frame, TLayoutPanelInfo& record)
 
 bool TFLayoutImagePanel::ChoosePicture()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开图片"), QString(), kPictureFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开图片"), QString(), PictureFilter());
     if (path.isEmpty())
         return false;
     LoadPicture(*this, path);
@@ -194,9 +196,10 @@ void TPlaybackControls::StopClicked()
 
 // ---- video panel -----------------------------------------------------------------------
 
-const QString TFLayoutVideoPanel::kVideoFilter = QStringLiteral(
-    "All Movies (*.avi *.asf *.wmv *.mpg *.dat *.mov);;AVI Files(*.avi);;Windows Media Files(*.asf *.wmv);;"
-    "Mpeg Files(*.mpg);;Video CD Files(*.dat);;Quick Time Files(*.mov);;All Files(*)");
+QString TFLayoutVideoPanel::VideoFilter()
+{
+    return LangTexts().UFilter_Movies;
+}
 
 TFLayoutVideoPanel::TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record) : QWidget(parent), m_record(record)
 {
@@ -232,7 +235,7 @@ TFLayoutVideoPanel::~TFLayoutVideoPanel() { StopIfPlaying(); }
 
 bool TFLayoutVideoPanel::chooseFile()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QString(), kVideoFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QString(), VideoFilter());
     if (path.isEmpty())
         return false;
     m_player->SetFile(path);
@@ -386,7 +389,7 @@ void TFLayoutCapturePanel::StopClicked()
 
 void TFLayoutCapturePanel::SaveClicked()
 {
-    QString target = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QString(), QStringLiteral("AVI Files(*.avi)"));
+    QString target = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QString(), LangTexts().UFilter_Avi);
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())

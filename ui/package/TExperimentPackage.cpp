@@ -49,9 +49,13 @@ namespace qlx {
 namespace {
 TPackageHooks g_hooks;
 
+// The words shown under "file read error": the unpacker's own in the chosen
+// language; other failures carry English details that are left out.
 QString errorText(const std::exception& e)
 {
-    return QString::fromUtf8(e.what());
+    if (const auto* zip = dynamic_cast<const EZipError*>(&e))
+        return zip->UserText();
+    return {};
 }
 
 void pump()
@@ -362,7 +366,8 @@ bool TExperimentPackage::Open(const QString& path)
         if (wb->Acquisition())
             wb->Acquisition()->RequestStop();
         wb->ResumeDataThread();
-        ShowError(LangTexts().Msg_FileReadErr + QStringLiteral("\n") + errorText(e));
+        const QString detail = errorText(e);
+        ShowError(detail.isEmpty() ? LangTexts().Msg_FileReadErr : LangTexts().Msg_FileReadErr + u'\n' + detail);
         return false;
     }
     if (!self)

@@ -100,7 +100,7 @@ void TFrmDoSave::openClicked()
     if (m_hasGuide && !AskConfirm(LangTexts().UHelpReplace))
         return;
     const QString path = FileDialogs().GetOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("Microsoft Word File(*.Doc *.doc *.DOC)"));
+                                                       LangTexts().UFilter_Word);
     if (!path.isEmpty())
         EdtHelp->setText(path);
 }
@@ -115,7 +115,7 @@ void TFrmDoSave::okClicked()
     // exist, or the chooser falls back to the working folder.
     const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
     QDir().mkpath(folder);
-    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), folder, QStringLiteral("实验文件(*.vkp)"));
+    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), folder, LangTexts().UFilter_Experiment);
     if (file.isEmpty()) {
         m_packageFile.clear();
         reject();

@@ -40,9 +40,6 @@ namespace qlx {
 namespace {
 
 const char* const kTagProperty = "Tag";
-const QString kRtfFilter = QStringLiteral("Rich Text Files (*.RTF *.rtf)");
-const QString kPictureFilter = QStringLiteral(
-    "All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)");
 
 QIcon colourSwatch(const QColor& colour, const QColor& frame)
 {
@@ -522,7 +519,7 @@ void TfReportEditor::OpenClicked()
 {
     if (!confirmReplace())
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QApplication::applicationDirPath(), kRtfFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QApplication::applicationDirPath(), LangTexts().UFilter_Rtf);
     if (path.isEmpty())
         return;
     QString why;
@@ -541,7 +538,7 @@ void TfReportEditor::SaveClicked()
 {
     // Always asks: an unpacked report must not be overwritten in place.
     m_fileName = kUntitled;
-    QString path = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QApplication::applicationDirPath(), kRtfFilter);
+    QString path = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QApplication::applicationDirPath(), LangTexts().UFilter_Rtf);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -673,7 +670,7 @@ void TfReportEditor::InsertPicture(const QString& path)
 
 void TfReportEditor::InsertPictureClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("插入图片"), QString(), kPictureFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("插入图片"), QString(), LangTexts().UFilter_ReportImages);
     if (!path.isEmpty())
         InsertPicture(path);
 }
