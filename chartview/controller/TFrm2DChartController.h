@@ -54,6 +54,9 @@ public:
     void AddGridRow(int slot, double x, double y);
     void UpdateIntegral();
     bool IntegralShown() const { return m_integralShown; }
+    // The designed 222 pixels, or more where the texts of the chosen language need
+    // it with every tab shown.
+    int PreferredWidth() const { return m_preferredWidth; }
     void RemoveIntegral();
 
     // The view's stored series follow style and name edits through this; by default
@@ -166,6 +169,7 @@ private:
     bool m_dataTableAllowed = true;
     bool m_editable = false;
     bool m_integralShown = false;
+    int m_preferredWidth = 222;
     bool m_binding = false;
     int m_integralFirst = 0;
     int m_integralLast = 0;

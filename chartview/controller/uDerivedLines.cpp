@@ -9,6 +9,7 @@
 #include "Complexs.h"
 #include "FFTs.h"
 #include "RtHelpers.h"
+#include "RtMessages.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 
@@ -152,7 +153,7 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
     } catch (const std::exception& error) {
         graph->RemoveSeries(line);
         delete line;
-        ShowInfo(QString::fromUtf8(error.what()));
+        ShowInfo(UserMessageText(QString::fromUtf8(error.what())));
         return false;
     }
     line->LineStyle()->SetColor(RandomColor());

@@ -28,7 +28,7 @@ QToolButton* Toggle(QWidget* parent, const char* name, const QString& text)
 TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmMarkerEditor"));
-    setWindowTitle(QStringLiteral("标记信息"));
+    setWindowTitle(tr("标记信息"));
     ApplyChartDialogLook(*this);
     setFixedSize(405, 163);
 
@@ -45,27 +45,24 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
         RzComboBox1->addItem(QLatin1String(size));
     RzComboBox1->setCurrentText(QStringLiteral("20"));
 
-    edtCaption = new QLineEdit(QStringLiteral("标记"), this);
+    edtCaption = new QLineEdit(tr("标记"), this);
     edtCaption->setObjectName(QStringLiteral("edtCaption"));
     edtCaption->setMaxLength(20);
     edtCaption->setFixedSize(386, 60);
-    QFont captionFont(QStringLiteral("宋体"));
+    // The font list shows the family asked for even where fontconfig substitutes.
+    const QString family = ChartDialogFontFamily();
+    QFont captionFont(family);
     captionFont.setPixelSize(27);
     edtCaption->setFont(captionFont);
 
-    // The font list shows the family asked for even where fontconfig substitutes.
-    const QString family = Globals().LanguageIndex != 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体");
     RzFontComboBox1->setEditable(true);
     RzFontComboBox1->setCurrentText(family);
-    QFont font = edtCaption->font();
-    font.setFamily(family);
-    edtCaption->setFont(font);
     SetCaptionColor(Qt::black);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
 
     auto* bar = new QHBoxLayout;

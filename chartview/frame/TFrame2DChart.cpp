@@ -66,6 +66,9 @@ TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
     pnlStat = new TStatPanel(pnlStatBar);
     pnlStat->setObjectName(QStringLiteral("pnlStat"));
     pnlStat->OnClick = [this] { StatClick(); };
+    // A long statistics line is cut at the panel's edge (its hint holds it whole)
+    // rather than widening the chart.
+    pnlStat->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pnlXY = new QLabel(pnlStatBar);
     pnlXY->setObjectName(QStringLiteral("pnlXY"));
     pnlXY->setFixedWidth(175);
