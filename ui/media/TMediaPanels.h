@@ -34,6 +34,7 @@ public:
     QByteArray PictureBytes() const { return m_bytes; }
     bool ChoosePicture();
 
+    // The open dialog's filter, in the chosen language.
     static QString PictureFilter();
 
 protected:
