@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qlx {
 
 namespace {
@@ -30,7 +32,6 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmMarkerEditor"));
     setWindowTitle(tr("标记信息"));
     ApplyChartDialogLook(*this);
-    setFixedSize(405, 163);
 
     RzToolButton1 = Toggle(this, "RzToolButton1", QStringLiteral("B"));
     RzToolButton2 = Toggle(this, "RzToolButton2", QStringLiteral("I"));
@@ -48,7 +49,8 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
     edtCaption = new QLineEdit(tr("标记"), this);
     edtCaption->setObjectName(QStringLiteral("edtCaption"));
     edtCaption->setMaxLength(20);
-    edtCaption->setFixedSize(386, 60);
+    edtCaption->setMinimumWidth(386);
+    edtCaption->setFixedHeight(60);
     // The font list shows the family asked for even where fontconfig substitutes.
     const QString family = ChartDialogFontFamily();
     QFont captionFont(family);
@@ -80,6 +82,10 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
     layout->addLayout(bar);
     layout->addWidget(edtCaption);
     layout->addLayout(buttons);
+    // The font list shows the longest family name of this system whole; the dialog
+    // widens for it where the designed 405 pixels are too few.
+    RzFontComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setFixedSize(std::max(405, minimumSizeHint().width()), 163);
 
     for (QToolButton* b : {RzToolButton1, RzToolButton2, RzToolButton3})
         connect(b, &QToolButton::toggled, this, &TFrmMarkerEditor::StyleToggled);
