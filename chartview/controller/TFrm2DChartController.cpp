@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +75,35 @@ QString ComponentPath(QObject* object)
             break;
     }
     return names.join(QLatin1Char('.')) + QLatin1Char('.');
+}
+
+// A page whose controls sit on a sheet that scrolls when a short chart gives the page
+// less height than they need, instead of squeezing them. Returns the sheet.
+QWidget* ScrollingSheet(QWidget* page)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(page);
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    auto* sheet = new QWidget(area);
+    sheet->setObjectName(page->objectName() + QStringLiteral("Sheet"));
+    sheet->setAutoFillBackground(false);
+    area->setWidget(sheet);
+    outer->addWidget(area);
+    return sheet;
+}
+
+// The sheet never narrower than its controls: the scroll area, which does not
+// scroll sideways, takes their width and room for its scroll bar.
+void KeepSheetWidth(QWidget* sheet)
+{
+    auto* area = qobject_cast<QScrollArea*>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget() : nullptr);
+    if (area)
+        area->setMinimumWidth(sheet->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
 }
 
 void Pause()
@@ -174,14 +205,14 @@ void TFrm2DChartController::BuildForm()
     bottomLayout->addWidget(pgc1);
     splitter->addWidget(pnltop);
     splitter->addWidget(pnlbtm);
-    splitter->setSizes({513 - 29 - 245, 245});
     root->addWidget(splitter, 1);
 
     // -- properties
     ts3 = new QWidget;
     ts3->setObjectName(QStringLiteral("ts3"));
-    auto* props = new QVBoxLayout(ts3);
-    auto* lineGroup = new QGroupBox(tr("曲线设置"), ts3);
+    QWidget* propSheet = ScrollingSheet(ts3);
+    auto* props = new QVBoxLayout(propSheet);
+    auto* lineGroup = new QGroupBox(tr("曲线设置"), propSheet);
     auto* lg = new QGridLayout(lineGroup);
     chkLineVisible = new TRtCheckBox(lineGroup);
     chkLineVisible->setObjectName(QStringLiteral("chkLineVisible"));
@@ -199,7 +230,7 @@ void TFrm2DChartController::BuildForm()
     lg->addWidget(cbLineColor, 0, 1);
     lg->addWidget(cbLineStyle, 1, 0);
     lg->addWidget(edtLineSize, 1, 1);
-    auto* pointGroup = new QGroupBox(tr("数据点设置"), ts3);
+    auto* pointGroup = new QGroupBox(tr("数据点设置"), propSheet);
     auto* pg = new QGridLayout(pointGroup);
     chkPointVisible = new TRtCheckBox(pointGroup);
     chkPointVisible->setObjectName(QStringLiteral("chkPointVisible"));
@@ -217,7 +248,7 @@ void TFrm2DChartController::BuildForm()
     pg->addWidget(cbPointColor, 0, 1);
     pg->addWidget(cbPointStyle, 1, 0);
     pg->addWidget(edtPointSize, 1, 1);
-    auto* nameGroup = new QGroupBox(tr("名称"), ts3);
+    auto* nameGroup = new QGroupBox(tr("名称"), propSheet);
     auto* ng = new QHBoxLayout(nameGroup);
     ng->addWidget(new QLabel(tr("名称:"), nameGroup));
     Edit1 = new QLineEdit(nameGroup);
@@ -298,7 +329,7 @@ void TFrm2DChartController::BuildForm()
     connect(btnDown, &QToolButton::clicked, this, [this, splitter] {
         pnltop->show();
         splitter->handle(1)->show();
-        splitter->setSizes({std::max(1, splitter->height() - 245), 245});
+        splitter->setSizes({std::max(1, splitter->height() - m_bottomHeight), m_bottomHeight});
         btnUP->show();
         btnDown->hide();
     });
@@ -309,27 +340,34 @@ void TFrm2DChartController::BuildForm()
     // -- parameters
     ts1 = new QWidget;
     ts1->setObjectName(QStringLiteral("ts1"));
-    auto* params = new QGridLayout(ts1);
-    lblFormula = new QLabel(ts1);
+    QWidget* paramSheet = ScrollingSheet(ts1);
+    auto* params = new QGridLayout(paramSheet);
+    lblFormula = new QLabel(paramSheet);
     lblFormula->setObjectName(QStringLiteral("lblFormula"));
     params->addWidget(lblFormula, 0, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
-        m_names[i] = new QLabel(QStringLiteral("k%1:").arg(i), ts1);
+        m_names[i] = new QLabel(QStringLiteral("k%1:").arg(i), paramSheet);
         m_names[i]->setObjectName(QStringLiteral("Label%1").arg(14 + i));
-        m_values[i] = new QLabel(ts1);
+        m_values[i] = new QLabel(paramSheet);
         m_values[i]->setObjectName(QStringLiteral("Label%1").arg(3 + i));
         params->addWidget(m_names[i], 1 + i, 0);
         params->addWidget(m_values[i], 1 + i, 1);
     }
     const char* qualityNames[2] = {QT_TR_NOOP("均方差:"), QT_TR_NOOP("均方差根:")};
     for (int i = 0; i < 2; ++i) {
-        m_qualityNames[i] = new QLabel(tr(qualityNames[i]), ts1);
-        m_quality[i] = new QLabel(ts1);
+        m_qualityNames[i] = new QLabel(tr(qualityNames[i]), paramSheet);
+        m_quality[i] = new QLabel(paramSheet);
         params->addWidget(m_qualityNames[i], 9 + i, 0);
         params->addWidget(m_quality[i], 9 + i, 1);
     }
     params->setRowStretch(11, 1);
     pgc1->addTab(ts1, tr("参数"));
+    KeepSheetWidth(propSheet);
+    KeepSheetWidth(paramSheet);
+    // The lower panel is 245 pixels as designed, or as much as the property page
+    // needs to show its controls without scrolling in the chosen language.
+    m_bottomHeight = std::max(245, pgc1->tabBar()->sizeHint().height() + propSheet->minimumSizeHint().height() + 12);
+    splitter->setSizes({513 - 29 - m_bottomHeight, m_bottomHeight});
     menuButton->setMenu(pmLineTree = new QMenu(this));
     connect(pmLineTree, &QMenu::aboutToShow, this, &TFrm2DChartController::MenuPopup);
 }

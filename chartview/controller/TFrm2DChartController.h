@@ -170,6 +170,7 @@ private:
     bool m_editable = false;
     bool m_integralShown = false;
     int m_preferredWidth = 222;
+    int m_bottomHeight = 245;
     bool m_binding = false;
     int m_integralFirst = 0;
     int m_integralLast = 0;

@@ -46,7 +46,9 @@ TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
 
     pnlControlBtn = new QWidget(this);
     pnlControlBtn->setObjectName(QStringLiteral("pnlControlBtn"));
-    pnlControlBtn->setFixedHeight(25);
+    // One row of 25 pixels; more when a narrow frame wraps its buttons.
+    pnlControlBtn->setMinimumHeight(25);
+    pnlControlBtn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(pnlControlBtn);
 
     Panel1 = new QWidget(this);

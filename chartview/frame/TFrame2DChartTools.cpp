@@ -15,6 +15,7 @@
 #include "TRtRealVector.h"
 #include "TRtAxis.h"
 #include "TRtMovable.h"
+#include "TWrapLayout.h"
 #include "TWorkBook.h"
 #include "uChartSnapshot.h"
 #include "uToolGlyphs.h"
@@ -33,7 +34,6 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -107,26 +107,18 @@ QToolButton* TFrame2DChart::Button(const QString& name) const
 
 void TFrame2DChart::BuildToolBar()
 {
-    auto* bar = new QHBoxLayout(pnlControlBtn);
+    // In a narrow panel the buttons wrap onto a further row rather than being cut
+    // or hidden; the manager's button stays at the right end.
+    auto* bar = new TWrapLayout(pnlControlBtn);
     bar->setContentsMargins(1, 0, 1, 0);
     bar->setSpacing(1);
-    // In a narrow panel the buttons that find no room move behind the bar's
-    // extension arrow instead of widening the chart.
-    auto* tools = new QToolBar(pnlControlBtn);
-    tools->setObjectName(QStringLiteral("tbTools"));
-    tools->setMovable(false);
-    tools->setFloatable(false);
-    tools->setIconSize(QSize(16, 16));
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->layout()->setSpacing(1);
-    bar->addWidget(tools, 1);
     for (const TButtonDef& def : kButtons) {
-        auto* button = new QToolButton(tools);
+        auto* button = new QToolButton(pnlControlBtn);
         button->setObjectName(QLatin1String(def.name));
         SetToolFace(button, def.hint ? tr(def.hint) : QString());
         button->setCheckable(def.group != 0);
         button->setProperty("group", def.group);
-        tools->addWidget(button);
+        bar->addWidget(button);
         m_buttons.insert(button->objectName(), button);
         connect(button, &QToolButton::clicked, this, [this, button] { ButtonClicked(button); });
     }
@@ -135,7 +127,7 @@ void TFrame2DChart::BuildToolBar()
     SetToolFace(config, tr("图线管理器..."));
     // Enabled by Setup, when there are series for the controller to show.
     config->setEnabled(false);
-    bar->addWidget(config);
+    bar->addRightWidget(config);
     m_buttons.insert(config->objectName(), config);
     Button(QStringLiteral("sbNone"))->setChecked(true);
 }

@@ -153,7 +153,8 @@ TEST_P(ChartLanguages, TheChartWithItsToolBarMenusAndControllerShowsEveryTextWho
     tree->setCurrentItem(tree->topLevelItem(0));
     settle();
     ASSERT_TRUE(controller->Pages()->isTabVisible(controller->Pages()->indexOf(controller->findChild<QWidget*>("ts2"))));
-    for (const QSize size : {QSize(800, 560), QSize(1024, 768)}) {
+    // Half the screen (one side of a split page), a panel and the whole screen.
+    for (const QSize size : {QSize(512, 384), QSize(800, 560), QSize(1024, 768)}) {
         frame->resize(size);
         for (int i = 0; i < controller->Pages()->count(); ++i) {
             if (!controller->Pages()->isTabVisible(i))
