@@ -129,7 +129,7 @@ TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* pare
     // behind scroll arrows.
     pgc1->tabBar()->setUsesScrollButtons(false);
     pgc1->tabBar()->setElideMode(Qt::ElideNone);
-    m_preferredWidth = std::max(222, minimumSizeHint().width());
+    FitToTexts();
     pgc1->setTabVisible(pgc1->indexOf(ts1), false);
     pgc1->setTabVisible(pgc1->indexOf(ts2), false);
     BuildTree();
@@ -138,6 +138,50 @@ TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* pare
 TFrm2DChartController::~TFrm2DChartController()
 {
     ClearTree();
+}
+
+// The designed sizes, or more where the texts of the chosen language, in the look
+// the skin gives them, need it: the width for every tab and control, and the lower
+// panel's height for the property page without scrolling.
+void TFrm2DChartController::FitToTexts()
+{
+    auto* propSheet = findChild<QWidget*>(QStringLiteral("ts3Sheet"));
+    auto* paramSheet = findChild<QWidget*>(QStringLiteral("ts1Sheet"));
+    KeepSheetWidth(propSheet);
+    KeepSheetWidth(paramSheet);
+    bool shown[3];
+    for (int i = 0; i < 3; ++i) {
+        shown[i] = pgc1->isTabVisible(i);
+        pgc1->setTabVisible(i, true);
+    }
+    m_preferredWidth = std::max(222, minimumSizeHint().width());
+    for (int i = 0; i < 3; ++i)
+        pgc1->setTabVisible(i, shown[i]);
+    m_bottomHeight = std::max(245, pgc1->tabBar()->sizeHint().height() + propSheet->minimumSizeHint().height() + 12);
+    PlaceSplitter();
+}
+
+void TFrm2DChartController::PlaceSplitter()
+{
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    if (!splitter || !pnltop->isVisibleTo(this))
+        return;
+    const int total = splitter->height() > 0 ? splitter->height() : 513 - 29;
+    splitter->setSizes({std::max(1, total - m_bottomHeight), m_bottomHeight});
+}
+
+void TFrm2DChartController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_fittedWhenShown)
+        return;
+    m_fittedWhenShown = true;
+    FitToTexts();
+    // Placed beside the chart with a fixed width: it follows the texts.
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(m_preferredWidth);
+    // The splitter has its height once the panel is laid out.
+    QMetaObject::invokeMethod(this, &TFrm2DChartController::PlaceSplitter, Qt::QueuedConnection);
 }
 
 TSerieManager* TFrm2DChartController::Manager() const
@@ -329,7 +373,7 @@ void TFrm2DChartController::BuildForm()
     connect(btnDown, &QToolButton::clicked, this, [this, splitter] {
         pnltop->show();
         splitter->handle(1)->show();
-        splitter->setSizes({std::max(1, splitter->height() - m_bottomHeight), m_bottomHeight});
+        PlaceSplitter();
         btnUP->show();
         btnDown->hide();
     });
@@ -362,12 +406,6 @@ void TFrm2DChartController::BuildForm()
     }
     params->setRowStretch(11, 1);
     pgc1->addTab(ts1, tr("参数"));
-    KeepSheetWidth(propSheet);
-    KeepSheetWidth(paramSheet);
-    // The lower panel is 245 pixels as designed, or as much as the property page
-    // needs to show its controls without scrolling in the chosen language.
-    m_bottomHeight = std::max(245, pgc1->tabBar()->sizeHint().height() + propSheet->minimumSizeHint().height() + 12);
-    splitter->setSizes({513 - 29 - m_bottomHeight, m_bottomHeight});
     menuButton->setMenu(pmLineTree = new QMenu(this));
     connect(pmLineTree, &QMenu::aboutToShow, this, &TFrm2DChartController::MenuPopup);
 }

@@ -108,7 +108,12 @@ public:
     static int FindSegmentIndex(const TRtCustomRealVector& x, double value);
     static int DecimalsOfFormat(const QString& format);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FitToTexts();
+    void PlaceSplitter();
     void BuildForm();
     void BuildMenu();
     QAction* AddAction(const QString& name, const QString& caption, void (TFrm2DChartController::*slot)());
@@ -171,6 +176,7 @@ private:
     bool m_integralShown = false;
     int m_preferredWidth = 222;
     int m_bottomHeight = 245;
+    bool m_fittedWhenShown = false;
     bool m_binding = false;
     int m_integralFirst = 0;
     int m_integralLast = 0;
