@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RtUserMessage.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -40,10 +42,6 @@ QString SeriesCaptionText(unsigned number);
 // "<formula> from Series(<n>)".
 QString ChildSeriesCaptionText(const QString& formula, unsigned number);
 
-// The words of a failure raised with one of the texts above, in the chosen
-// language, for showing to the user; a series caption in front of the text is
-// left out. A failure without one of these texts gives a general one.
-QString UserMessageText(const QString& message);
 
 // Failure of the analysis maths (too few points, a matrix that cannot be
 // decomposed, a fit without its settings). A calculated series reports it with

@@ -9,7 +9,7 @@
 #include "Complexs.h"
 #include "FFTs.h"
 #include "RtHelpers.h"
-#include "RtMessages.h"
+#include "RtUserMessage.h"
 #include "uChartTangent.h"
 #include "uLanguageConst.h"
 #include "uPubFunction.h"

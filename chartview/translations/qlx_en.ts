@@ -111,6 +111,18 @@
         <source>图线管理器</source>
         <translation>Line manager</translation>
     </message>
+    <message>
+        <source>框选放大：拖出一个矩形，两个坐标轴都放大到它</source>
+        <translation>Box zoom: drag a rectangle, both axes zoom to it</translation>
+    </message>
+    <message>
+        <source>切线：显示鼠标附近数据点处的切线和斜率</source>
+        <translation>Tangent: shows the tangent and slope at the data point nearest the mouse</translation>
+    </message>
+    <message>
+        <source>斜率 %1 %2</source>
+        <translation>Slope %1 %2</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

@@ -111,6 +111,18 @@
         <source>图线管理器</source>
         <translation>Управление графиками</translation>
     </message>
+    <message>
+        <source>框选放大：拖出一个矩形，两个坐标轴都放大到它</source>
+        <translation>Увеличение рамкой: обведите прямоугольник, обе оси увеличатся до него</translation>
+    </message>
+    <message>
+        <source>切线：显示鼠标附近数据点处的切线和斜率</source>
+        <translation>Касательная: касательная и угловой коэффициент в точке данных у указателя мыши</translation>
+    </message>
+    <message>
+        <source>斜率 %1 %2</source>
+        <translation>Наклон %1 %2</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "TFrame2DChart.h"
@@ -30,6 +32,7 @@
 #include "TSerieManager.h"
 #include "TView.h"
 #include "TWorkBook.h"
+#include "TRtSeries.h"
 #include "TestSupport.h"
 #include "WidgetTextAudit.h"
 #include "uControllerFits.h"
@@ -130,11 +133,33 @@ protected:
                 series->YData()->Add(line + 0.5 * i);
             }
             series->InvalidateData();
+            series->RefreshCount();
         }
         frame->show();
         frame->ShowController();
         settle();
         return frame;
+    }
+
+    // Every tool button of the bar in the bar, none over another.
+    static void expectToolsLaidOut(const TFrame2DChart& frame, QSize size)
+    {
+        auto* bar = frame.findChild<QWidget*>(QStringLiteral("pnlControlBtn"));
+        ASSERT_NE(bar, nullptr);
+        QList<QToolButton*> buttons;
+        for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (button->isVisibleTo(bar))
+                buttons.append(button);
+        for (const char* tool : {"sbNone", "sbBoxZoom", "sbTangent", "sbConfig"})
+            ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [tool](const QToolButton* b) { return b->objectName() == QLatin1String(tool); }))
+                << tool;
+        for (int i = 0; i < buttons.size(); ++i) {
+            EXPECT_TRUE(bar->rect().contains(buttons[i]->geometry()))
+                << buttons[i]->objectName().toStdString() << " outside the bar at " << size.width() << "x" << size.height();
+            for (int j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[j]->geometry()))
+                    << buttons[i]->objectName().toStdString() << " over " << buttons[j]->objectName().toStdString();
+        }
     }
 
     std::unique_ptr<TdmLanguages> languages;
@@ -162,6 +187,7 @@ TEST_P(ChartLanguages, TheChartWithItsToolBarMenusAndControllerShowsEveryTextWho
             controller->Pages()->setCurrentIndex(i);
             audit(frame.get(), QStringLiteral("chart %1x%2 page %3").arg(size.width()).arg(size.height()).arg(i));
         }
+        expectToolsLaidOut(*frame, size);
     }
 }
 
@@ -179,6 +205,26 @@ TEST_P(ChartLanguages, AFittedCurveShowsItsParametersWhole)
     ASSERT_EQ(controller->Pages()->currentWidget()->objectName(), QStringLiteral("ts1"));
     frame->resize(1024, 768);
     audit(frame.get(), QStringLiteral("chart fit parameters"));
+}
+
+// The tangent tool reads the slope at the point under the mouse, on the chart and
+// in the frame's status line, in the chosen language.
+TEST_P(ChartLanguages, TheTangentReadsInTheLanguage)
+{
+    auto frame = chart();
+    frame->resize(1024, 768);
+    settle();
+    frame->Button(QStringLiteral("sbTangent"))->click();
+    ASSERT_EQ(frame->Mode(), TFrame2DChart::tmTangent);
+    frame->GraphMouseMove(QPoint(frame->XAxis()->ValueToPixel(1.0), frame->YAxis()->ValueToPixel(5.0)), false);
+    ASSERT_TRUE(frame->Tangent().Valid);
+    const QString text = frame->TangentText();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" m/s^2/") + LangTexts().Unit_Second)) << text.toStdString();
+    if (GetParam().index != 0) {
+        EXPECT_FALSE(ContainsChinese(text)) << text.toStdString();
+    }
+    EXPECT_EQ(frame->XYPanel()->text(), text);
+    audit(frame.get(), QStringLiteral("chart with the tangent"));
 }
 
 TEST_P(ChartLanguages, EveryChartDialogShowsEveryTextWhole)

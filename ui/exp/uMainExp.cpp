@@ -228,7 +228,14 @@ void TfMainExp::Setup()
         p.Report1->Initialise(QColor(int(skin & 0xFF), int((skin >> 8) & 0xFF), int((skin >> 16) & 0xFF)));
     }
     // 7
-    LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
+    // Russian has a picture of its own; an older archive without it gives Russian
+    // the picture of the other languages.
+    if (g.LanguageIndex == 0)
+        LoadTitleLogo(QStringLiteral("0.bmp"));
+    else if (g.LanguageIndex == 2)
+        LoadTitleLogo(QStringLiteral("2.bmp"), QStringLiteral("1.bmp"));
+    else
+        LoadTitleLogo(QStringLiteral("1.bmp"));
     // 8
     // English names are as long as Russian ones.
     if (g.LanguageIndex != 0)
@@ -483,7 +490,7 @@ void TfMainExp::RenameExperiment()
         p.HostExperimentName->setText(name);
 }
 
-void TfMainExp::LoadTitleLogo(const QString& member)
+void TfMainExp::LoadTitleLogo(const QString& member, const QString& fallback)
 {
     TExpWindowParts& p = *m_parts;
     const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
@@ -499,8 +506,9 @@ void TfMainExp::LoadTitleLogo(const QString& member)
         return;
     }
     QPixmap picture;
-    if (picture.load(folder.filePath(member)) && p.HostTitleImage)
-        p.HostTitleImage->setPixmap(picture);
+    if (picture.load(folder.filePath(member)) || (!fallback.isEmpty() && picture.load(folder.filePath(fallback))))
+        if (p.HostTitleImage)
+            p.HostTitleImage->setPixmap(picture);
 }
 
 void TfMainExp::ResizeSplitPanels() { m_parts->Pages->ResizeSplitPanels(); }
