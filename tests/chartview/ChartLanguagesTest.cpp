@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -18,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "LanguageWindowAudit.h"
 #include "TFrame2DChart.h"
 #include "TFrm2DChartController.h"
 #include "TFrm2DLineAdd.h"
@@ -29,12 +27,11 @@
 #include "TRtColorPicker.h"
 #include "TRtEditControls.h"
 #include "TRtRealVector.h"
+#include "TRtSeries.h"
 #include "TSerieManager.h"
 #include "TView.h"
 #include "TWorkBook.h"
-#include "TRtSeries.h"
 #include "TestSupport.h"
-#include "WidgetTextAudit.h"
 #include "uControllerFits.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -46,26 +43,14 @@ namespace {
 using namespace qlx;
 using namespace qlxtest;
 
-struct Language {
-    int index; // 0 Chinese, 1 English, 2 Russian
-    const char* name;
-    friend void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
-};
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-class ChartLanguages : public ::testing::TestWithParam<Language> {
+class ChartLanguages : public ::testing::TestWithParam<TestLanguage> {
 protected:
     void SetUp() override
     {
         const QString bin = binDir();
-        for (const char* file : {"Lang/Variables.lag", "Lang/default.sib", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"})
-            if (!QFileInfo::exists(bin + "/" + file))
-                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+        if (const QStringList missing = MissingFiles(bin, {"Lang/Variables.lag", "Lang/default.sib", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"});
+            !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         Globals().AppDir = bin + u'/';
         Globals().DataDir = data.path() + u'/';
@@ -83,21 +68,8 @@ protected:
 
     void audit(QWidget* window, const QString& where)
     {
-        settle();
-        WidgetTextAuditOptions options;
-        options.checkChinese = GetParam().index != 0;
-        const QList<WidgetTextFinding> findings = AuditWidgetTexts(window, options);
-        // QLX_WINDOW_SHOTS=<folder> keeps a picture of every state looked at.
-        if (const QString shots = qEnvironmentVariable("QLX_WINDOW_SHOTS"); !shots.isEmpty()) {
-            QString name = QStringLiteral("chart-") + QString::fromLatin1(GetParam().name) + u'-' + where;
-            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-            window->grab().save(shots + u'/' + name + QStringLiteral(".png"));
-        }
-        EXPECT_TRUE(findings.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
-                                        << DescribeFindings(findings).toStdString();
-        const QRect screen = window->screen()->availableGeometry();
-        EXPECT_LE(window->width(), screen.width()) << where.toStdString() << " is wider than the screen";
-        EXPECT_LE(window->height(), screen.height()) << where.toStdString() << " is taller than the screen";
+        const QString problems = AuditLanguageWindow(window, GetParam(), where, QStringLiteral("chart-"));
+        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n" << problems.toStdString();
     }
 
     // A dialog at the size it opens with, then stretched over the whole screen where
@@ -105,7 +77,7 @@ protected:
     void auditDialog(QDialog& dialog, const QString& where)
     {
         dialog.show();
-        settle();
+        SettleEvents();
         audit(&dialog, where + QStringLiteral(" at the default size"));
         if (dialog.minimumSize() != dialog.maximumSize()) {
             dialog.resize(1024, 768);
@@ -137,7 +109,7 @@ protected:
         }
         frame->show();
         frame->ShowController();
-        settle();
+        SettleEvents();
         return frame;
     }
 
@@ -176,7 +148,7 @@ TEST_P(ChartLanguages, TheChartWithItsToolBarMenusAndControllerShowsEveryTextWho
     ASSERT_GE(tree->topLevelItemCount(), 2);
     // A data series shows its properties and its data table.
     tree->setCurrentItem(tree->topLevelItem(0));
-    settle();
+    SettleEvents();
     ASSERT_TRUE(controller->Pages()->isTabVisible(controller->Pages()->indexOf(controller->findChild<QWidget*>("ts2"))));
     // Half the screen (one side of a split page), a panel and the whole screen.
     for (const QSize size : {QSize(512, 384), QSize(800, 560), QSize(1024, 768)}) {
@@ -198,7 +170,7 @@ TEST_P(ChartLanguages, AFittedCurveShowsItsParametersWhole)
     QTreeWidget* tree = controller->Tree();
     tree->setCurrentItem(tree->topLevelItem(0));
     controller->FitAction(fkLine);
-    settle();
+    SettleEvents();
     // The fitted curve is chosen at once and shows its parameters.
     ASSERT_NE(controller->SelectedNode(), nullptr);
     ASSERT_EQ(controller->NodeSetting(controller->SelectedNode()).FitKind, fkLine);
@@ -213,7 +185,7 @@ TEST_P(ChartLanguages, TheTangentReadsInTheLanguage)
 {
     auto frame = chart();
     frame->resize(1024, 768);
-    settle();
+    SettleEvents();
     frame->Button(QStringLiteral("sbTangent"))->click();
     ASSERT_EQ(frame->Mode(), TFrame2DChart::tmTangent);
     frame->GraphMouseMove(QPoint(frame->XAxis()->ValueToPixel(1.0), frame->YAxis()->ValueToPixel(5.0)), false);
@@ -272,12 +244,10 @@ TEST_P(ChartLanguages, TheColourPickerSpeaksTheLanguage)
     TRtColorPickerForm picker(&combo);
     picker.SetDialogCaption(combo.OtherBtnCaption);
     picker.show();
-    settle();
+    SettleEvents();
     audit(&picker, QStringLiteral("colour picker"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ChartLanguages,
-                         ::testing::Values(Language{0, "Chinese"}, Language{1, "English"}, Language{2, "Russian"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, ChartLanguages, ::testing::ValuesIn(kTestLanguages), TestLanguageName());
 
 } // namespace

@@ -6,17 +6,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "FakeCollector.h"
+#include "LanguageWindowAudit.h"
 #include "TFMain.h"
 #include "TestSupport.h"
-#include "WidgetTextAudit.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -26,26 +23,14 @@ namespace {
 using namespace qlx;
 using namespace qlxtest;
 
-struct Language {
-    int index; // 0 Chinese, 1 English, 2 Russian
-    const char* name;
-    friend void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
-};
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-class SiphonLanguages : public ::testing::TestWithParam<Language> {
+class SiphonLanguages : public ::testing::TestWithParam<TestLanguage> {
 protected:
     void SetUp() override
     {
         const QString bin = binDir();
-        for (const char* file : {"Lang/Variables.lag", "Lang/readData.sib", "Lang/readData_en.qm", "Lang/readData_ru.qm"})
-            if (!QFileInfo::exists(bin + "/" + file))
-                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+        if (const QStringList missing = MissingFiles(bin, {"Lang/Variables.lag", "Lang/readData.sib", "Lang/readData_en.qm", "Lang/readData_ru.qm"});
+            !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
         ResetLanguageTexts();
         ASSERT_TRUE(tmp.isValid());
         InitGlobalPaths(bin, tmp.filePath(QStringLiteral("data")));
@@ -54,22 +39,10 @@ protected:
     }
     void TearDown() override { ResetLanguageTexts(); }
 
-    void audit(QWidget* window, const QString& where, const WidgetTextAuditOptions& given = {})
+    void audit(QWidget* window, const QString& where, const WidgetTextAuditOptions& options = {})
     {
-        settle();
-        WidgetTextAuditOptions options = given;
-        options.checkChinese = GetParam().index != 0;
-        const QList<WidgetTextFinding> findings = AuditWidgetTexts(window, options);
-        if (const QString shots = qEnvironmentVariable("QLX_WINDOW_SHOTS"); !shots.isEmpty()) {
-            QString name = QStringLiteral("siphon-") + QString::fromLatin1(GetParam().name) + u'-' + where;
-            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-            window->grab().save(shots + u'/' + name + QStringLiteral(".png"));
-        }
-        EXPECT_TRUE(findings.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
-                                        << DescribeFindings(findings).toStdString();
-        const QRect screen = window->screen()->availableGeometry();
-        EXPECT_LE(window->width(), screen.width()) << where.toStdString();
-        EXPECT_LE(window->height(), screen.height()) << where.toStdString();
+        const QString problems = AuditLanguageWindow(window, GetParam(), where, QStringLiteral("siphon-"), options);
+        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n" << problems.toStdString();
     }
 
     TGlobalsScope scope;
@@ -82,7 +55,7 @@ TEST_P(SiphonLanguages, TheWindowAndItsFolderDialogShowEveryTextWhole)
     TRecordingMessageSink sink;
     TFMain window(collector.Transport());
     window.show();
-    settle();
+    SettleEvents();
     EXPECT_TRUE(sink.shown.isEmpty());
     audit(&window, QStringLiteral("window"));
 
@@ -110,8 +83,6 @@ TEST_P(SiphonLanguages, TheWindowAndItsFolderDialogShowEveryTextWhole)
     EXPECT_TRUE(looked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SiphonLanguages,
-                         ::testing::Values(Language{0, "Chinese"}, Language{1, "English"}, Language{2, "Russian"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, SiphonLanguages, ::testing::ValuesIn(kTestLanguages), TestLanguageName());
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "ExpWindowFixture.h"
 
 #include "uZipArchive.h"
+#include "TFrame2DChart.h"
+#include "TFrm2DChartController.h"
+
+#include <QTabBar>
 
 namespace {
 
@@ -592,6 +596,32 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"GridAndChart", "LR", "GRID2D", "LR", {"GRID@LEFT:{View}{Left}{n}|", "2D@RIGHT:{View}{Right}{n}|{View}"}},
         TemplateCase{"Normal", "NORMAL", "NORMAL", "NORMAL", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pages' tab style is theirs alone: a chart's controller on a page has tabs as
+// wide as its captions, as it has off the pages, and so leaves the chart its room.
+TEST_F(ExpWindowTest, TheChartControllerOnAPageKeepsItsOwnTabWidths)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    p().Pages->ApplyTemplate("LR", "GRID2D");
+    pumpFor(200);
+    auto* chart = p().pgcLayouts->currentWidget()->findChild<TFrame2DChart*>();
+    ASSERT_TRUE(chart);
+    chart->ShowController();
+    pumpFor(100);
+    ASSERT_TRUE(chart->Controller());
+    TFrame2DChart alone;
+    alone.Setup();
+    alone.show();
+    alone.ShowController();
+    pumpFor(100);
+    ASSERT_TRUE(alone.Controller());
+    const QTabBar* onPage = chart->Controller()->Pages()->tabBar();
+    const QTabBar* offPage = alone.Controller()->Pages()->tabBar();
+    ASSERT_EQ(onPage->count(), offPage->count());
+    for (int i = 0; i < onPage->count(); ++i)
+        EXPECT_EQ(onPage->tabRect(i).width(), offPage->tabRect(i).width()) << onPage->tabText(i).toStdString();
+    EXPECT_EQ(chart->Controller()->PreferredWidth(), alone.Controller()->PreferredWidth());
+}
 
 TEST_F(ExpWindowTest, ClosingAPageWithMetersFreesItsViews)
 {
