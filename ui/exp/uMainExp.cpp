@@ -246,7 +246,14 @@ void TfMainExp::Setup()
         p.Report1->Initialise(QColor(int(skin & 0xFF), int((skin >> 8) & 0xFF), int((skin >> 16) & 0xFF)));
     }
     // 7
-    LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
+    // Russian has a picture of its own; an older archive without it gives Russian
+    // the picture of the other languages.
+    if (g.LanguageIndex == 0)
+        LoadTitleLogo(QStringLiteral("0.bmp"));
+    else if (g.LanguageIndex == 2)
+        LoadTitleLogo(QStringLiteral("2.bmp"), QStringLiteral("1.bmp"));
+    else
+        LoadTitleLogo(QStringLiteral("1.bmp"));
     // 8
     // English names are as long as Russian ones.
     if (g.LanguageIndex != 0)
@@ -535,7 +542,7 @@ void TfMainExp::RenameExperiment()
         p.HostExperimentName->setText(name);
 }
 
-void TfMainExp::LoadTitleLogo(const QString& member)
+void TfMainExp::LoadTitleLogo(const QString& member, const QString& fallback)
 {
     TExpWindowParts& p = *m_parts;
     const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
@@ -551,7 +558,9 @@ void TfMainExp::LoadTitleLogo(const QString& member)
     } catch (...) {
         return;
     }
-    const QImage picture = ReadPictureFile(folder.filePath(member));
+    QImage picture = ReadPictureFile(folder.filePath(member));
+    if (picture.isNull() && !fallback.isEmpty())
+        picture = ReadPictureFile(folder.filePath(fallback));
     if (!picture.isNull() && p.HostTitleImage)
         p.HostTitleImage->setPixmap(QPixmap::fromImage(picture));
 }

@@ -67,7 +67,9 @@ public:
     // The start window's key forwarding; true when the key was one of the table's.
     bool HandleKey(int qtKey);
     void RenameExperiment();
-    void LoadTitleLogo(const QString& member);
+    // The title picture from the logo archive's member, or its fallback member when
+    // the archive lacks it.
+    void LoadTitleLogo(const QString& member, const QString& fallback = QString());
     // After the start window was resized.
     void ResizeSplitPanels();
 
