@@ -61,6 +61,7 @@ void TFormula::KeepError(const char* text) noexcept
     try {
         std::lock_guard<std::mutex> lock(FErrorLock);
         FLastError.assign(text);
+        FHasError.store(true, std::memory_order_relaxed);
     } catch (...) {
         // Out of memory for the text: the row still gets its empty value.
     }
@@ -74,8 +75,12 @@ std::string TFormula::LastError() const
 
 void TFormula::ClearLastError()
 {
+    // Only the evaluating thread sets the flag, so it is current here.
+    if (!FHasError.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> lock(FErrorLock);
     FLastError.clear();
+    FHasError.store(false, std::memory_order_relaxed);
 }
 
 } // namespace qlx

@@ -3,6 +3,7 @@
 // The formula object of a calculated column: binds column variables by
 // pointer, compiles the user's formula once and gives its value per row.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,9 @@ private:
     std::vector<std::string> FVariableNames;
     mutable std::mutex FErrorLock;
     std::string FLastError;
+    // Set with FLastError by the evaluating thread, so that clearing before every
+    // row takes the lock only after a failure.
+    std::atomic<bool> FHasError{false};
 };
 
 } // namespace qlx
