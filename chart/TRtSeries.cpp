@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qlx {
@@ -27,6 +28,31 @@ TRtLiveVector* AsLive(TRtCustomRealVector* v)
 {
     return qobject_cast<TRtLiveVector*>(v);
 }
+
+// Walks the sorted breaks along the points of a drawing loop: Crossed(i) tells
+// whether a break lies between the previous point it was asked about and i.
+class TRtBreakCursor {
+public:
+    TRtBreakCursor(const std::vector<int>& breaks, int first)
+        : m_at(std::upper_bound(breaks.begin(), breaks.end(), first)), m_end(breaks.end())
+    {
+    }
+    bool Crossed(int i)
+    {
+        bool crossed = false;
+        while (m_at != m_end && *m_at <= i) {
+            crossed = true;
+            ++m_at;
+        }
+        const bool result = crossed && m_seen;
+        m_seen = true;
+        return result;
+    }
+
+private:
+    std::vector<int>::const_iterator m_at, m_end;
+    bool m_seen = false;
+};
 } // namespace
 
 void TRtSeries::SetDecimation(bool on)
@@ -68,6 +94,8 @@ void TRtIntegralArea::DataChanged(TRtSeries* series)
         return;
     const double value = TrapezoidIntegral(*series->XData(), *series->YData(), First, Last);
     Caption = IntegralCaptionPrefix() + QString::number(value, 'f', 3);
+    if (!Unit.isEmpty())
+        Caption += QLatin1Char(' ') + Unit;
 }
 
 void TRtIntegralArea::FillArea(QPainter& canvas, const TRtPointVector& points, int baseline, int last) const
@@ -537,6 +565,7 @@ void TRtSeries::CalcPoints()
         const bool decimate = RasterLine();
         const int left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
+        TRtBreakCursor gaps(m_breaks, first);
         for (int i = first; i <= last; ++i) {
             const double x = values.X(i);
             const double y = values.Y(i);
@@ -544,6 +573,8 @@ void TRtSeries::CalcPoints()
                 continue;
             const int px = mapX(x), py = mapY(y);
             if (decimate) {
+                if (gaps.Crossed(i))
+                    decimator.Break();
                 decimator.Add(px, py, i);
             } else {
                 m_pixelPoints.Add(QPoint(px, py));
@@ -560,11 +591,14 @@ void TRtSeries::CalcPoints()
         m_placesMapY = std::make_unique<TRtPixelMap>(mapY);
     } else if (g_decimation && RasterLine()) {
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
+        TRtBreakCursor gaps(m_breaks, first);
         for (int i = first; i <= last; ++i) {
             const double x = values.X(i);
             const double y = values.Y(i);
             if (std::isnan(x) || std::isnan(y))
                 continue;
+            if (gaps.Crossed(i))
+                decimator.Break();
             decimator.Add(mapX(x), mapY(y), i);
             ++counted;
         }
@@ -721,7 +755,7 @@ bool TRtSeries::DrawAppended(QPainter& canvas)
     m_symbolPlaces.Valid = false;
     RefreshCount();
     UpdateMonotonic();
-    if (!m_xMonotonic || m_pointCount - 1 < from)
+    if (!m_xMonotonic || m_pointCount - 1 < from || BrokenBetween(from, m_pointCount - 1))
         return false;
     // The last drawn point and the new ones, as a polyline of their own.
     TRtPointVector points(64);
@@ -863,7 +897,10 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
     }
     if (OnGetPointStyle) {
         const QPoint* p = m_pixelPoints.Items();
+        const int* idx = m_pointIndexes.Items();
         for (int k = 1; k < m_pixelPoints.Count(); ++k) {
+            if (!m_breaks.empty() && BrokenBetween(idx[k - 1], idx[k]))
+                continue;
             TRtStyleRec rec;
             ResetStyleRec(rec);
             OnGetPointStyle(this, k, rec);
@@ -879,7 +916,92 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
     }
     canvas.restore();
     if (!OnGetPointStyle && m_lineStyle->Visible())
-        DrawLinePoints(canvas, m_pixelPoints.Items(), m_pixelPoints.Count());
+        DrawLineRuns(canvas, m_pixelPoints.Items(), m_pointIndexes.Items(), m_pixelPoints.Count());
+}
+
+void TRtSeries::DrawLineRuns(QPainter& canvas, const QPoint* points, const int* indexes, int count) const
+{
+    if (m_breaks.empty()) {
+        DrawLinePoints(canvas, points, count);
+        return;
+    }
+    int start = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (k < count && !BrokenBetween(indexes[k - 1], indexes[k]))
+            continue;
+        if (k - start >= 2) {
+            DrawLinePoints(canvas, points + start, k - start);
+        } else if (k - start == 1) {
+            // A stretch of one kept point is the pixel its points cover.
+            const QPoint dot[2] = {points[start], points[start]};
+            DrawLinePoints(canvas, dot, 2);
+        }
+        start = k;
+    }
+}
+
+void TRtSeries::AddBreak(int index)
+{
+    if (index <= 0)
+        return;
+    const auto at = std::lower_bound(m_breaks.begin(), m_breaks.end(), index);
+    if (at != m_breaks.end() && *at == index)
+        return;
+    m_breaks.insert(at, index);
+    // Points already drawn on the far side are joined to the near side: draw anew.
+    if (index < m_pointCount)
+        InvalidateData();
+}
+
+void TRtSeries::SetBreaks(std::vector<int> breaks)
+{
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    breaks.erase(breaks.begin(), std::upper_bound(breaks.begin(), breaks.end(), 0));
+    if (breaks == m_breaks)
+        return;
+    m_breaks = std::move(breaks);
+    InvalidateData();
+}
+
+void TRtSeries::ClearBreaks()
+{
+    SetBreaks({});
+}
+
+void TRtSeries::BreaksAfterDelete(int index)
+{
+    bool changed = false;
+    for (int& b : m_breaks)
+        if (b > index) {
+            --b;
+            changed = true;
+        }
+    if (!changed)
+        return;
+    m_breaks.erase(std::unique(m_breaks.begin(), m_breaks.end()), m_breaks.end());
+    m_breaks.erase(m_breaks.begin(), std::upper_bound(m_breaks.begin(), m_breaks.end(), 0));
+    InvalidateData();
+}
+
+void TRtSeries::BreaksAfterInsert(int index)
+{
+    bool changed = false;
+    for (int& b : m_breaks)
+        if (b >= index) {
+            ++b;
+            changed = true;
+        }
+    if (changed)
+        InvalidateData();
+}
+
+bool TRtSeries::BrokenBetween(int a, int b) const
+{
+    if (m_breaks.empty() || b <= a)
+        return false;
+    const auto at = std::upper_bound(m_breaks.begin(), m_breaks.end(), a);
+    return at != m_breaks.end() && *at <= b;
 }
 
 void TRtSeries::Draw(QPainter& canvas)

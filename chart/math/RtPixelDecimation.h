@@ -138,6 +138,14 @@ public:
     }
     // Emits the open column.
     void Flush();
+    // The line is broken before the next point: the open column is emitted and
+    // the next point is kept even on the pixel of the last one, so each side of
+    // the break keeps what it needs to draw its own pixels.
+    void Break()
+    {
+        Flush();
+        m_broken = true;
+    }
 
 private:
     void Emit(int y, int index);
@@ -145,6 +153,7 @@ private:
     TRtPointVector& m_points;
     TRtIntegerVector& m_indexes;
     bool m_open = false;
+    bool m_broken = false;
     int m_x = 0;
     int m_firstY = 0, m_minY = 0, m_maxY = 0, m_lastY = 0;
     int m_firstIndex = 0, m_minIndex = 0, m_maxIndex = 0, m_lastIndex = 0;
