@@ -50,14 +50,18 @@ public:
 
     // "ratio <case>: <ours>/<peer> = x (ours a, peer b, medians)" for every pair
     // that ran; `goal` > 0 adds whether ours is within that factor of the peer.
-    void PrintRatio(const std::string& pair, const std::string& ours, const std::string& peer, double goal = 0) const
+    void PrintRatio(const std::string& pair, const std::string& ours, const std::string& peer, double goal = 0)
     {
+        // The console report leaves its colour reset at the start of the next line.
+        if (!m_printed)
+            std::printf("\n");
+        m_printed = true;
         double a = 0, b = 0;
         if (!Seconds(pair + "/" + ours, a) || !Seconds(pair + "/" + peer, b) || a <= 0)
             return;
         const bool median = m_median.count(pair + "/" + ours) > 0;
-        std::printf("ratio %s: %s/%s = %.2f (%s %.4g us, %s %.4g us, %s)", pair.c_str(), ours.c_str(), peer.c_str(),
-                    a / b, ours.c_str(), a * 1e6, peer.c_str(), b * 1e6, median ? "medians" : "single runs");
+        std::printf("ratio %s: %s/%s = %.2f (%s %.4g ns, %s %.4g ns, %s)", pair.c_str(), ours.c_str(), peer.c_str(),
+                    a / b, ours.c_str(), a * 1e9, peer.c_str(), b * 1e9, median ? "medians" : "single runs");
         if (goal > 0)
             std::printf(" goal: %s at most %.1fx %s: %s", ours.c_str(), goal, peer.c_str(),
                         a <= goal * b ? "met" : "NOT met");
@@ -69,6 +73,7 @@ private:
     std::map<std::string, double> m_median;
     std::map<std::string, double> m_single;
     std::map<std::string, benchmark::TimeUnit> m_unit;
+    bool m_printed = false;
 };
 
 } // namespace qlx::bench

@@ -44,10 +44,10 @@ bool TFormula::Compile(const std::string& text, std::string& message)
     return false;
 }
 
-double TFormula::TryValue() noexcept
+double TFormula::KeepCurrentError() noexcept
 {
     try {
-        return FParser->EvaluateCurrent();
+        throw;
     } catch (const std::exception& e) {
         KeepError(e.what());
     } catch (...) {
@@ -73,11 +73,8 @@ std::string TFormula::LastError() const
     return FLastError;
 }
 
-void TFormula::ClearLastError()
+void TFormula::ClearKeptError()
 {
-    // Only the evaluating thread sets the flag, so it is current here.
-    if (!FHasError.load(std::memory_order_relaxed))
-        return;
     std::lock_guard<std::mutex> lock(FErrorLock);
     FLastError.clear();
     FHasError.store(false, std::memory_order_relaxed);
