@@ -201,9 +201,23 @@ void CompareFits()
         worst = std::max(worst, std::abs(qr[std::size_t(k)] - C.Elem(1, k + 1)));
         largest = std::max(largest, std::abs(qr[std::size_t(k)]));
     }
+    // Which of the two is nearer the least-squares optimum: the smaller sum of squares.
+    const auto squares = [&fit](const auto& coefficient) {
+        long double sum = 0;
+        for (int i = 1; i <= fit.NumberOfPoints(); ++i) {
+            long double y = 0;
+            for (int k = 7; k >= 0; --k)
+                y = y * fit.PointX(i) + coefficient(k);
+            const long double r = fit.PointY(i) - y;
+            sum += r * r;
+        }
+        return static_cast<double>(sum);
+    };
+    const double qrSquares = squares([&qr](int k) { return qr[std::size_t(k)]; });
+    const double normalSquares = squares([&C](int k) { return C.Elem(1, k + 1); });
     std::printf("polyfit7_10k: largest coefficient difference QR against normal equations %.3g (%.3g of the "
-                "largest coefficient)\n",
-                worst, worst / largest);
+                "largest coefficient); sums of squared residuals QR %.12g, normal equations %.12g\n",
+                worst, worst / largest, qrSquares, normalSquares);
     std::fflush(stdout);
 }
 
