@@ -50,6 +50,8 @@ template <int L>
 using V = typename Vec<L>::T;
 
 #define QLX_FFT_INLINE inline __attribute__((always_inline))
+// Loops over the values of a butterfly: unrolled, so that they stay in registers.
+#define QLX_FFT_UNROLL _Pragma("GCC unroll 16")
 
 template <int L>
 QLX_FFT_INLINE V<L> Load(const float* p)
@@ -167,12 +169,14 @@ struct Interleave {
     static QLX_FFT_INLINE void Run(const V<L>* in, V<L>* out)
     {
         V<L> even[R / 2], odd[R / 2], e[R / 2], o[R / 2];
+        QLX_FFT_UNROLL
         for (int i = 0; i < R / 2; ++i) {
             even[i] = in[2 * i];
             odd[i] = in[2 * i + 1];
         }
         Interleave<R / 2, L>::Run(even, e);
         Interleave<R / 2, L>::Run(odd, o);
+        QLX_FFT_UNROLL
         for (int i = 0; i < R / 2; ++i) {
             out[2 * i] = Shuffle<L>::ZipLo(e[i], o[i]);
             out[2 * i + 1] = Shuffle<L>::ZipHi(e[i], o[i]);
@@ -405,15 +409,18 @@ QLX_FFT_INLINE void Butterfly(const PassArgs& a, const Kernel<R>& kernel, In in,
     const int radix = RadixOf<R>(a);
     const long m = a.n / radix;
     CV<L> v[Kernel<R>::Size];
+    QLX_FFT_UNROLL
     for (int r = 0; r < radix; ++r)
         v[r] = in.template Get<L>(j + r * m);
     if (twiddle) {
+        QLX_FFT_UNROLL
         for (int r = 1; r < radix; ++r) {
             const long t = (r - 1) * long(a.twStride) + k;
             v[r] = Mul(v[r], Load<L>(a.twRe + t), Load<L>(a.twIm + t));
         }
     }
     kernel(v);
+    QLX_FFT_UNROLL
     for (int r = 0; r < radix; ++r)
         out.template Put<L>(to + r * a.ns, v[r]);
 }
@@ -455,24 +462,28 @@ void FirstPass(const PassArgs& a, const Kernel<R>& kernel, In in, SplitOut out)
     if constexpr (W > 1) {
         for (; j + W <= m; j += W) {
             CV<W> v[Kernel<R>::Size];
+            QLX_FFT_UNROLL
             for (int r = 0; r < radix; ++r)
                 v[r] = in.template Get<W>(j + r * m);
             kernel(v);
             const long to = j * radix;
             if constexpr (R == 2 || R == 4 || R == 8) {
                 V<W> re[R], im[R], ro[R], io[R];
+                QLX_FFT_UNROLL
                 for (int r = 0; r < R; ++r) {
                     re[r] = v[r].re;
                     im[r] = v[r].im;
                 }
                 Interleave<R, W>::Run(re, ro);
                 Interleave<R, W>::Run(im, io);
+                QLX_FFT_UNROLL
                 for (int q = 0; q < R; ++q) {
                     Store<W>(out.re + to + q * W, ro[q]);
                     Store<W>(out.im + to + q * W, io[q]);
                 }
             } else {
                 float re[Kernel<R>::Size][W], im[Kernel<R>::Size][W];
+                QLX_FFT_UNROLL
                 for (int r = 0; r < radix; ++r) {
                     Store<W>(re[r], v[r].re);
                     Store<W>(im[r], v[r].im);
@@ -502,14 +513,17 @@ void NarrowPass(const PassArgs& a, const Kernel<R>& kernel, SplitIn in, SplitOut
     if constexpr (W > 1) {
         for (; j + W <= m; j += W) {
             CV<W> v[Kernel<R>::Size];
+            QLX_FFT_UNROLL
             for (int r = 0; r < radix; ++r)
                 v[r] = in.template Get<W>(j + r * m);
+            QLX_FFT_UNROLL
             for (int r = 1; r < radix; ++r) {
                 const long t = (r - 1) * long(a.twStride);
                 v[r] = Mul(v[r], Load<W>(a.twRe + t), Load<W>(a.twIm + t));
             }
             kernel(v);
             float re[W], im[W];
+            QLX_FFT_UNROLL
             for (int r = 0; r < radix; ++r) {
                 Store<W>(re, v[r].re);
                 Store<W>(im, v[r].im);
@@ -588,6 +602,7 @@ void BatchPassOf(const TPassData& p, long rows, long batch, In in, Out out)
         // The first pass (ns = 1) has no twiddles, nor a table of them.
         float wr[Kernel<R>::Size], wi[Kernel<R>::Size];
         if (ns > 1) {
+            QLX_FFT_UNROLL
             for (int r = 1; r < radix; ++r) {
                 wr[r] = p.twRe[(r - 1) * long(p.twStride) + k];
                 wi[r] = p.twIm[(r - 1) * long(p.twStride) + k];
@@ -596,13 +611,16 @@ void BatchPassOf(const TPassData& p, long rows, long batch, In in, Out out)
         const auto block = [&](auto lanes, long t) {
             constexpr int L = decltype(lanes)::value;
             CV<L> v[Kernel<R>::Size];
+            QLX_FFT_UNROLL
             for (int r = 0; r < radix; ++r)
                 v[r] = in.template Get<L>((j + r * m) * batch + t);
             if (ns > 1) {
+                QLX_FFT_UNROLL
                 for (int r = 1; r < radix; ++r)
                     v[r] = Mul(v[r], Splat<L>(wr[r]), Splat<L>(wi[r]));
             }
             kernel(v);
+            QLX_FFT_UNROLL
             for (int r = 0; r < radix; ++r)
                 out.template Put<L>((to + r * ns) * batch + t, v[r]);
         };
@@ -777,6 +795,7 @@ void TransformSplit(const TPlanData& plan, const float* inRe, const float* inIm,
 }
 
 #undef QLX_FFT_INLINE
+#undef QLX_FFT_UNROLL
 
 } // namespace
 
