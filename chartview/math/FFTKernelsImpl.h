@@ -400,6 +400,15 @@ QLX_FFT_INLINE int RadixOf(const PassArgs& a)
         return a.r;
 }
 
+// The inputs of butterflies j .. j + L-1: j + r·m for r = 0 .. radix - 1.
+template <int L, int R, class In>
+QLX_FFT_INLINE void Gather(In in, CV<L>* v, long j, long m, int radix)
+{
+    QLX_FFT_UNROLL
+    for (int r = 0; r < radix; ++r)
+        v[r] = in.template Get<L>(j + r * m);
+}
+
 // Butterflies j .. j + L-1, all with k = j mod ns .. k + L-1 (no wrap), written
 // from `to` on.
 template <int L, int R, class In, class Out>
@@ -409,9 +418,7 @@ QLX_FFT_INLINE void Butterfly(const PassArgs& a, const Kernel<R>& kernel, In in,
     const int radix = RadixOf<R>(a);
     const long m = a.n / radix;
     CV<L> v[Kernel<R>::Size];
-    QLX_FFT_UNROLL
-    for (int r = 0; r < radix; ++r)
-        v[r] = in.template Get<L>(j + r * m);
+    Gather<L, R>(in, v, j, m, radix);
     if (twiddle) {
         QLX_FFT_UNROLL
         for (int r = 1; r < radix; ++r) {
@@ -462,9 +469,7 @@ void FirstPass(const PassArgs& a, const Kernel<R>& kernel, In in, SplitOut out)
     if constexpr (W > 1) {
         for (; j + W <= m; j += W) {
             CV<W> v[Kernel<R>::Size];
-            QLX_FFT_UNROLL
-            for (int r = 0; r < radix; ++r)
-                v[r] = in.template Get<W>(j + r * m);
+            Gather<W, R>(in, v, j, m, radix);
             kernel(v);
             const long to = j * radix;
             if constexpr (R == 2 || R == 4 || R == 8) {
@@ -513,9 +518,7 @@ void NarrowPass(const PassArgs& a, const Kernel<R>& kernel, SplitIn in, SplitOut
     if constexpr (W > 1) {
         for (; j + W <= m; j += W) {
             CV<W> v[Kernel<R>::Size];
-            QLX_FFT_UNROLL
-            for (int r = 0; r < radix; ++r)
-                v[r] = in.template Get<W>(j + r * m);
+            Gather<W, R>(in, v, j, m, radix);
             QLX_FFT_UNROLL
             for (int r = 1; r < radix; ++r) {
                 const long t = (r - 1) * long(a.twStride);
