@@ -153,6 +153,7 @@ int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
 {
     std::lock_guard guard(m_lock);
     const int index = AddItemLocked(item);
+    m_edits.fetch_add(1, std::memory_order_relaxed);
     if (stored)
         *stored = m_lastItem;
     return index;
@@ -161,18 +162,24 @@ int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
 void TColumnObject::DeleteItem(int index)
 {
     std::lock_guard guard(m_lock);
+    if (index >= 0 && index < m_table.Count())
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.Delete(index);
 }
 
 void TColumnObject::InsertItem(int index, const TDataItem& item)
 {
     std::lock_guard guard(m_lock);
+    if (index >= 0 && index <= m_table.Count())
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.Insert(index, item);
 }
 
 void TColumnObject::SetItem(int index, const TDataItem& item)
 {
     std::lock_guard guard(m_lock);
+    if (index >= 0 && index < m_table.Count())
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.SetItem(index, item);
 }
 
@@ -196,6 +203,8 @@ void TColumnObject::ClearData()
     m_arrived = 0;
     m_lastItem = TDataItem::Zero();
     m_formulaError.clear();
+    if (m_table.Count() > 0)
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.ClearKeepingStorage();
 }
 
@@ -303,6 +312,7 @@ void TColumnObject::CommitStagedRows()
         m_table.Append(m_staged.data(), static_cast<int>(m_staged.size()));
         m_lastItem = m_table.Last();
         spareRows = m_table.SpareChunkWanted(headroom);
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     }
     // The buffer is kept for the next batch.
     m_staged.clear();
