@@ -1,0 +1,158 @@
+#include "RtPointMapping.h"
+
+#include "RtColumnReduction.h"
+#include "RtParallel.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace qlx {
+
+namespace {
+
+// What one piece maps to.
+struct TRtPiece {
+    std::vector<TRtColumnRun> Runs;
+    std::vector<QPoint> Points;
+    std::vector<int> Indexes;
+    std::vector<QPoint> Places;
+};
+
+constexpr int kBlock = 512;
+
+// The values i..i+n-1 of a vector as one run: the stored ones in place,
+// others (beyond the vector, or no vector: the index) copied into the buffer.
+const double* Values(const TRtCustomRealVector* v, int i, int n, double* buffer)
+{
+    if (v && i + n <= v->Count())
+        return v->StoredValues() + i;
+    for (int k = 0; k < n; ++k)
+        buffer[k] = RtValueAt(v, i + k);
+    return buffer;
+}
+
+// The X pixels of a piece's points for X that never decreases: columns found
+// by bisection, far-off values at the ends of the series mapped one by one.
+class TRtOrderedColumns {
+public:
+    TRtOrderedColumns(const TRtPixelMap& map, const double* xs, int first, int last) : m_map(map), m_xs(xs)
+    {
+        m_monoFirst = first;
+        while (m_monoFirst <= last && !map.Monotone(xs[m_monoFirst]))
+            ++m_monoFirst;
+        m_monoLast = last;
+        while (m_monoLast >= m_monoFirst && !map.Monotone(xs[m_monoLast]))
+            --m_monoLast;
+    }
+    // Pixels of points i..i+n-1, which follow the points asked for before.
+    void Fill(int i, int n, int* pixels, unsigned char* isNaN)
+    {
+        std::fill(isNaN, isNaN + n, 0);
+        for (int j = 0; j < n;) {
+            const int k = i + j;
+            if (k < m_monoFirst || k > m_monoLast) {
+                pixels[j++] = m_map(m_xs[k]);
+                continue;
+            }
+            if (k > m_columnLast) {
+                m_pixel = m_map(m_xs[k]);
+                m_columnLast = RtColumnEnd(m_xs, k, m_monoLast, m_pixel, m_width, m_map);
+                m_width = m_columnLast - k + 1;
+            }
+            const int take = std::min(n - j, m_columnLast - k + 1);
+            std::fill(pixels + j, pixels + j + take, m_pixel);
+            j += take;
+        }
+    }
+
+private:
+    const TRtPixelMap& m_map;
+    const double* m_xs;
+    int m_monoFirst = 0, m_monoLast = -1;
+    int m_columnLast = -1;
+    int m_pixel = 0;
+    int m_width = 1;
+};
+
+void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
+{
+    TRtSymbolDedup dedup;
+    if (m.Places)
+        dedup.Reset(m.Rect.top(), m.Rect.height());
+    const int left = m.Rect.left(), right = m.Rect.right(), top = m.Rect.top(), bottom = m.Rect.bottom();
+    const bool places = m.Places, decimate = m.Decimate;
+    std::unique_ptr<TRtOrderedColumns> columns;
+    if (m.OrderedX && m.X && m.MapX->Linear() && last < m.X->Count())
+        columns = std::make_unique<TRtOrderedColumns>(*m.MapX, m.X->StoredValues(), first, last);
+    bool open = false;
+    TRtColumnRun run;
+    double xBuffer[kBlock], yBuffer[kBlock];
+    int px[kBlock], py[kBlock];
+    unsigned char xNaN[kBlock], yNaN[kBlock];
+    for (int start = first; start <= last; start += kBlock) {
+        const int n = std::min(kBlock, last - start + 1);
+        if (columns)
+            columns->Fill(start, n, px, xNaN);
+        else
+            m.MapX->MapMany(Values(m.X, start, n, xBuffer), n, px, xNaN);
+        m.MapY->MapMany(Values(m.Y, start, n, yBuffer), n, py, yNaN);
+        for (int j = 0; j < n; ++j) {
+            if (xNaN[j] | yNaN[j])
+                continue;
+            const int x = px[j], y = py[j], i = start + j;
+            if (decimate) {
+                if (open && x == run.X) {
+                    run.Take(y, i);
+                } else {
+                    if (open)
+                        piece.Runs.push_back(run);
+                    open = true;
+                    run = TRtColumnRun::Of(x, y, i);
+                }
+            } else {
+                piece.Points.emplace_back(x, y);
+                piece.Indexes.push_back(i);
+            }
+            if (places && x >= left && x <= right && y >= top && y <= bottom && dedup.Take(x, y))
+                piece.Places.emplace_back(x, y);
+        }
+    }
+    if (open)
+        piece.Runs.push_back(run);
+}
+
+} // namespace
+
+void TRtPointMapping::Run(TRtPointVector& points, TRtIntegerVector& indexes, std::vector<QPoint>& places) const
+{
+    if (Last < First)
+        return;
+    const long long total = static_cast<long long>(Last) - First + 1;
+    const int count = static_cast<int>((total + kPiecePoints - 1) / kPiecePoints);
+    std::vector<TRtPiece> pieces(static_cast<size_t>(count));
+    RtParallelFor(count, [&](int p) {
+        const int a = First + p * kPiecePoints;
+        const int b = static_cast<int>(std::min<long long>(Last, static_cast<long long>(a) + kPiecePoints - 1));
+        MapPiece(*this, a, b, pieces[static_cast<size_t>(p)]);
+    });
+    // Joined in order: a run cut by a piece's end goes on in the next piece,
+    // and a place another piece already holds (a repeat within one run of its
+    // pixel) is dropped, as one pass over every point does.
+    TRtSymbolDedup dedup;
+    if (Places)
+        dedup.Reset(Rect.top(), Rect.height());
+    TRtPixelDecimator decimator(points, indexes);
+    for (const TRtPiece& piece : pieces) {
+        for (const TRtColumnRun& run : piece.Runs)
+            decimator.AddRun(run);
+        for (size_t k = 0; k < piece.Points.size(); ++k) {
+            points.Add(piece.Points[k]);
+            indexes.Add(piece.Indexes[k]);
+        }
+        for (const QPoint& p : piece.Places)
+            if (dedup.Take(p.x(), p.y()))
+                places.push_back(p);
+    }
+}
+
+} // namespace qlx
