@@ -1,12 +1,15 @@
-# qlx_add_test(<name> SOURCES ... LIBS ... [GUI] [NO_QT] [LABELS <label>] [TIMEOUT <s>])
+# qlx_add_test(<name> SOURCES ... LIBS ... [GUI] [CLASSROOM_SCREEN] [NO_QT] [LABELS <label>] [TIMEOUT <s>])
 # One small executable per tested concern. GUI tests get a QApplication, the
-# others a QCoreApplication; both run headless.
+# others a QCoreApplication; both run headless. CLASSROOM_SCREEN gives a GUI test
+# an offscreen screen of 1024 x 768 (a school projector's) instead of Qt's default.
 function(qlx_add_test name)
-  cmake_parse_arguments(ARG "GUI;NO_QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;NO_QT;CLASSROOM_SCREEN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_NO_QT)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  elseif(ARG_CLASSROOM_SCREEN)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qlx_testmain_classroom)
   elseif(ARG_GUI)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} qlx_testmain_gui)
   else()

@@ -23,11 +23,23 @@ if collector_plugged; then
   exec build/bin/qlx "$@"
 fi
 
-# The demo user folder: setup.ini says the collector is on the serial line.
+# The demo user folder starts from the program's own setup.ini, as the program's
+# first start copies it, so that every setting (the languages the settings dialog
+# offers among them) is there; only the collector is put on the serial line. A demo
+# folder made by an older version of this script lacks the language list: it gets the
+# program's.
 demo_home="$PWD/build/demo-home"
 mkdir -p "$demo_home/qlx"
 setup="$demo_home/qlx/setup.ini"
-touch "$setup"
+shipped=build/bin/setup.ini
+if [ ! -e "$setup" ]; then
+  cp "$shipped" "$setup"
+elif ! grep -qi '^[[:space:]]*\[language\][[:space:]]*$' "$setup"; then
+  { echo; awk '
+      /^[[:space:]]*\[/ { inlang = (tolower($0) ~ /^[[:space:]]*\[language\][[:space:]]*$/) }
+      inlang { print }
+    ' "$shipped"; } >> "$setup"
+fi
 awk '
   BEGIN { done = 0; inconfig = 0 }
   /^[[:space:]]*\[/ {

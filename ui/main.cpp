@@ -50,6 +50,9 @@ int main(int argc, char** argv)
     }
 
     TdmLanguages languages;
+    // The welcome window speaks the chosen language already; the settings read during
+    // start-up may still change it.
+    languages.SetActiveLanguage(TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
     // The welcome window is white whatever the skin.
     languages.Skin().Exclude(QStringLiteral("fWelcome"));
     // The welcome window stays up while start-up runs; it shows the collector's
@@ -59,7 +62,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     int exitCode = 0;
     if (InitApplicationObjects() == TStartupResult::Ready) {
-        languages.SetActiveLanguage(TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
+        if (const int language = TdmLanguages::DispatcherLanguage(Globals().LanguageIndex); language != languages.ActiveLanguage())
+            languages.SetActiveLanguage(language);
         if (argc == 2)
             Globals().QlxExpFlag = true;
         InstallExperimentPackage();

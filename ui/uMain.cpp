@@ -101,7 +101,6 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent)
     auto* central = new QWidget(this);
     m_title = new TMainTitleBar(central);
     m_recent = new TRecentBar(central);
-    m_recent->setFixedWidth(180);
     ViewPanel = new QWidget(central);
     ViewPanel->setObjectName(QStringLiteral("ViewPanel"));
     auto* viewLayout = new QVBoxLayout(ViewPanel);
@@ -185,39 +184,39 @@ void TfMain::createActions()
             } catch (const std::exception& e) {
                 ShowError(QString::fromUtf8(e.what()));
             } catch (...) {
-                ShowError(QStringLiteral("Unknown error"));
+                ShowError(LangTexts().UUnknownError);
             }
         });
         return a;
     };
-    actNewExpr = action("actNewExpr", QStringLiteral("新建实验"), [this] { NewExperimentWindow(); });
-    actOpenExpr = action("actOpenExpr", QStringLiteral("打开实验"), [this] { openExperiment(); });
-    actFinishExpr = action("actFinishExpr", QStringLiteral("结束实验"), [this] {
+    actNewExpr = action("actNewExpr", tr("新建实验"), [this] { NewExperimentWindow(); });
+    actOpenExpr = action("actOpenExpr", tr("打开实验"), [this] { openExperiment(); });
+    actFinishExpr = action("actFinishExpr", tr("结束实验"), [this] {
         CloseExperiment();
     });
-    actImport = action("actImport", QStringLiteral("导入实验文件"), [this] { importExperiment(); });
-    actExport = action("actExport", QStringLiteral("导出实验文件"), [this] { startReadoutTool(); });
-    actCalibration = action("actCalibration", QStringLiteral("校准"), [this] { calibrate(); });
-    actParame = action("actParame", QStringLiteral("环境参数"), [this] { settings(); });
-    actAbout = action("actAbout", QStringLiteral("关于?"), [this] {
+    actImport = action("actImport", tr("导入实验文件"), [this] { importExperiment(); });
+    actExport = action("actExport", tr("导出实验文件"), [this] { startReadoutTool(); });
+    actCalibration = action("actCalibration", tr("校准"), [this] { calibrate(); });
+    actParame = action("actParame", tr("环境参数"), [this] { settings(); });
+    actAbout = action("actAbout", tr("关于?"), [this] {
         TfWelcome about(this);
         ExecModal(about);
     });
-    actCCD = action("actCCD", QStringLiteral("CCD光分布"), [this] { startAndClose(int(TCompanion::Camview)); });
-    actSound = action("actSound", QStringLiteral("声音软件"), [this] { startAndClose(int(TCompanion::Wavescope)); });
-    actExit = action("actExit", QStringLiteral("退出"), [this] { exitProgram(); });
-    actShowSensors = action("actShowSensors", QStringLiteral("传感器"), [this] {
+    actCCD = action("actCCD", tr("CCD光分布"), [this] { startAndClose(int(TCompanion::Camview)); });
+    actSound = action("actSound", tr("声音软件"), [this] { startAndClose(int(TCompanion::Wavescope)); });
+    actExit = action("actExit", tr("退出"), [this] { exitProgram(); });
+    actShowSensors = action("actShowSensors", tr("传感器"), [this] {
         if (m_exp)
             m_exp->ShowSensors(actShowSensors->isChecked());
         viewToggled();
     });
-    actShowControlPanel = action("actShowControlPanel", QStringLiteral("操作栏"), [this] {
+    actShowControlPanel = action("actShowControlPanel", tr("操作栏"), [this] {
         if (m_exp)
             m_exp->ShowControlPanel(actShowControlPanel->isChecked());
         viewToggled();
     });
-    actShowAll = action("actShowAll", QStringLiteral("全部显示"), [this] { showAllBars(); });
-    actHideAll = action("actHideAll", QStringLiteral("全部隐藏"), [this] { hideAllBars(); });
+    actShowAll = action("actShowAll", tr("全部显示"), [this] { showAllBars(); });
+    actHideAll = action("actHideAll", tr("全部隐藏"), [this] { hideAllBars(); });
     for (QAction* a : {actShowSensors, actShowControlPanel, actShowAll, actHideAll})
         a->setCheckable(true);
 }
@@ -337,7 +336,7 @@ bool TfMain::CloseExperiment()
     delete exp;
     // The name belonged to the experiment just ended; the empty start window has none.
     m_title->lblexprname->clear();
-    m_title->lblexprname->setToolTip(QStringLiteral("双击修改实验名称"));
+    m_title->lblexprname->setToolTip(tr("双击修改实验名称"));
     updateActions();
     return true;
 }
@@ -410,7 +409,7 @@ void TfMain::recentChosen(const QString& path)
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowError(QStringLiteral("Unknown error"));
+        ShowError(LangTexts().UUnknownError);
     }
 }
 
@@ -420,7 +419,7 @@ void TfMain::openExperiment()
         return;
     const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
     QDir().mkpath(folder);
-    const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, QStringLiteral("WorkSheet Files(*.vkp)"));
+    const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, tr("WorkSheet Files(*.vkp)"));
     if (path.isEmpty() || !CloseExperiment())
         return;
     OpenExperimentFile(path);
@@ -433,7 +432,7 @@ void TfMain::importExperiment()
         return;
     // The read-out tool writes ".zqv"; older exports were ".swr".
     const QString path = FileDialogs().GetOpenFileName(this, actImport->text(), Globals().DataDir,
-                                                       QStringLiteral("导出实验文件(*.zqv *.swr)"));
+                                                       tr("导出实验文件(*.zqv *.swr)"));
     if (path.isEmpty())
         return;
     ImportDataFile(path);

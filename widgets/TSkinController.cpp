@@ -48,7 +48,11 @@ bool TSkinController::SetSkin(int skinIndex)
 
 bool TSkinController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && !m_sheet.isEmpty()) {
+    // The sheet goes on when the window is first polished, before it is sized for its
+    // first show: put on later, it would change its buttons' sizes after the window
+    // had been sized for the bare style, and squeeze them. A window polished before
+    // this controller had a sheet gets it when shown.
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && !m_sheet.isEmpty()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->isWindow() && !widget->property(kSkinnedProperty).toBool()
             && !m_excluded.contains(widget->objectName())) {

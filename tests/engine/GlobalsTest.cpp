@@ -192,7 +192,10 @@ TEST_F(GlobalsTest, SettingsDefaultsWithoutAFileAndFromTheShippedFile)
         for (int id = 0; id < 256; ++id)
             EXPECT_EQ(g.PicShowTable[id], 0);
         if (shipped) {
-            EXPECT_EQ(LanguageName(2), QStringLiteral("Russian"));
+            // Each language is offered by its own name.
+            EXPECT_EQ(LanguageName(0), QString::fromUtf8("\u4e2d\u6587"));
+            EXPECT_EQ(LanguageName(1), QStringLiteral("English"));
+            EXPECT_EQ(LanguageName(2), QString::fromUtf8("\u0420\u0443\u0441\u0441\u043a\u0438\u0439"));
             EXPECT_EQ(LanguageFolder(1), appDir() + QStringLiteral("Lang/ENG/"));
         }
     }

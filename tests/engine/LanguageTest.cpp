@@ -243,7 +243,8 @@ TEST(ShippedLanguageTable, HoldsEveryKeyOnceInLoadOrderWithAllThreeLanguages)
         EXPECT_EQ(fields[2], *builtIn) << "Chinese text differs from the built-in default: " << fields[0].toStdString();
     }
     EXPECT_EQ(fileKeys, LanguageTextKeys());
-    EXPECT_EQ(LanguageTextKeys().size(), 246);
+    // The table only grows: texts the program had are never dropped.
+    EXPECT_GE(LanguageTextKeys().size(), 246u);
     EXPECT_EQ(QSet<QString>(fileKeys.begin(), fileKeys.end()).size(), fileKeys.size());
 }
 

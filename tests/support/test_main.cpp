@@ -9,13 +9,52 @@ using TestApplication = QCoreApplication;
 using TestApplication = QApplication;
 #endif
 
+#ifdef QLX_TEST_CLASSROOM_SCREEN
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+// The offscreen platform's one screen, 1024 x 768 at 96 dpi, described in a file the
+// platform reads; the file goes when the test ends.
+QByteArray classroomScreenPlatform(QString* configPath)
+{
+    *configPath = QDir::tempPath() + QStringLiteral("/qlx-classroom-screen-%1.json").arg(::getpid());
+    QFile config(*configPath);
+    if (!config.open(QIODevice::WriteOnly))
+        return "offscreen";
+    config.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return "offscreen:configfile=" + configPath->toLocal8Bit();
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv)
 {
     // gtest_discover_tests runs the binary without the test environment, so the
     // platform must be chosen here or discovery aborts without a display.
+#ifdef QLX_TEST_CLASSROOM_SCREEN
+    QString screenConfig;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", classroomScreenPlatform(&screenConfig));
+#else
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     ::testing::InitGoogleTest(&argc, argv);
-    TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+#ifdef QLX_TEST_CLASSROOM_SCREEN
+    if (!screenConfig.isEmpty())
+        QFile::remove(screenConfig);
+#endif
+    return result;
 }

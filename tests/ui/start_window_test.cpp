@@ -245,6 +245,30 @@ TEST_F(StartWindow, LongRecentCaptionsAreCutNotScrolled)
     EXPECT_LE(button->geometry().right(), scroll->viewport()->width());
 }
 
+// A caption somewhat wider than the bar's usual width is not cut: the bar widens to
+// its captions, as far as its widest.
+TEST_F(StartWindow, RecentBarWidensToCaptionsThatFitIt)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    const QFontMetrics fm(QApplication::font());
+    QString caption = QStringLiteral("Free fall");
+    for (int n = 1; fm.horizontalAdvance(caption) < 175; ++n)
+        caption += QStringLiteral(" %1").arg(n);
+    TRecentHistory(Globals().DataDir + QStringLiteral("History.ini")).Add(caption, package);
+    TfMain& main = open();
+    main.resize(1024, 768);
+    main.show();
+    QApplication::processEvents();
+    const QList<QPushButton*> buttons = main.OutlookBar()->Buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), caption);
+    EXPECT_LE(buttons[0]->fontMetrics().horizontalAdvance(caption), buttons[0]->width());
+    auto* scroll = main.OutlookBar()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(buttons[0]->geometry().right(), scroll->viewport()->width());
+}
+
 TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)
 {
     const QString package = touch(app, QStringLiteral("exp.vkp"));

@@ -50,12 +50,12 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& name)
 TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
 {
     setObjectName(QStringLiteral("FrmEquation"));
-    setWindowTitle(QStringLiteral("公式编辑"));
+    setWindowTitle(tr("公式编辑"));
     auto* layout = new QVBoxLayout(this);
 
     m_rows = new QStandardItemModel(0, FieldCount, this);
-    m_rows->setHorizontalHeaderLabels({QStringLiteral("变量名"), QStringLiteral("名称"), QStringLiteral("单位"),
-                                       LangTexts().UDecimalPlaces, QStringLiteral("公式")});
+    m_rows->setHorizontalHeaderLabels({tr("变量名"), tr("名称"), tr("单位"),
+                                       LangTexts().UDecimalPlaces, tr("公式")});
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("RzDBGrid1"));
     m_table->setModel(m_rows);
@@ -85,12 +85,12 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
     m_decimals->setCurrentIndex(4);
     m_type = new QComboBox(edits);
     m_type->setObjectName(QStringLiteral("edtType"));
-    m_type->addItems({QStringLiteral("公式"), QStringLiteral("增量"), QStringLiteral("变量")});
-    form->addRow(QStringLiteral("变量名"), m_varName);
-    form->addRow(QStringLiteral("名称"), m_name);
-    form->addRow(QStringLiteral("单位"), m_unit);
+    m_type->addItems({tr("公式"), tr("增量"), tr("变量")});
+    form->addRow(tr("变量名"), m_varName);
+    form->addRow(tr("名称"), m_name);
+    form->addRow(tr("单位"), m_unit);
     form->addRow(LangTexts().UDecimalPlaces, m_decimals);
-    form->addRow(QStringLiteral("类型"), m_type);
+    form->addRow(tr("类型"), m_type);
     layout->addWidget(edits);
 
     m_pnlFunc = new QWidget(this);
@@ -99,7 +99,7 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
     m_formula = new QLineEdit(m_pnlFunc);
     m_formula->setObjectName(QStringLiteral("edtFormula"));
     m_formula->setMaxLength(50);
-    funcLayout->addRow(QStringLiteral("公式"), m_formula);
+    funcLayout->addRow(tr("公式"), m_formula);
     layout->addWidget(m_pnlFunc);
 
     m_pnlIncrease = new QWidget(this);
@@ -109,17 +109,17 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
     m_sync->setObjectName(QStringLiteral("edtSync"));
     m_begin = NumberEdit(m_pnlIncrease, QStringLiteral("edtBegin"));
     m_update = NumberEdit(m_pnlIncrease, QStringLiteral("edtUpdate"));
-    increaseLayout->addRow(QStringLiteral("同步变量"), m_sync);
-    increaseLayout->addRow(QStringLiteral("初始值"), m_begin);
-    increaseLayout->addRow(QStringLiteral("增量"), m_update);
+    increaseLayout->addRow(tr("同步变量"), m_sync);
+    increaseLayout->addRow(tr("初始值"), m_begin);
+    increaseLayout->addRow(tr("增量"), m_update);
     layout->addWidget(m_pnlIncrease);
 
     auto* buttons = new QHBoxLayout;
-    m_add = new QPushButton(QStringLiteral("增加"), this);
+    m_add = new QPushButton(tr("增加"), this);
     m_add->setObjectName(QStringLiteral("btnAdd"));
-    m_delete = new QPushButton(QStringLiteral("删除"), this);
+    m_delete = new QPushButton(tr("删除"), this);
     m_delete->setObjectName(QStringLiteral("btnDelete"));
-    m_exit = new QPushButton(QStringLiteral("退出"), this);
+    m_exit = new QPushButton(tr("退出"), this);
     m_exit->setObjectName(QStringLiteral("btnExit"));
     for (QPushButton* button : {m_add, m_delete, m_exit}) {
         button->setAutoDefault(false);
@@ -130,9 +130,9 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* n1 = m_menu->addAction(QStringLiteral("编辑"));
+    QAction* n1 = m_menu->addAction(tr("编辑"));
     n1->setObjectName(QStringLiteral("N1"));
-    QAction* n2 = m_menu->addAction(QStringLiteral("删除"));
+    QAction* n2 = m_menu->addAction(tr("删除"));
     n2->setObjectName(QStringLiteral("N2"));
 
     m_timer = new QTimer(this);
@@ -166,6 +166,8 @@ void TFrmEquation::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Refresh();
+    // The skin is on by now: its header margins count.
+    m_table->resizeColumnsToContents();
     m_timer->start();
 }
 
@@ -184,6 +186,9 @@ void TFrmEquation::Refresh()
         m_sync->setCurrentIndex(0);
     if (m_rows->rowCount() > 0)
         m_table->setCurrentIndex(m_rows->index(0, 0));
+    // Headers and cells are shown whole ("Decimal places" is longer than its column's
+    // values in most languages).
+    m_table->resizeColumnsToContents();
     CurrentRowChanged();
 }
 
@@ -337,6 +342,7 @@ void TFrmEquation::EditCurrent()
     m_rows->item(row, FieldName)->setText(update.Name);
     m_rows->item(row, FieldUnit)->setText(update.UnitLocal);
     m_rows->item(row, FieldDecimals)->setText(DecimalsText(update.FormatStr));
+    m_table->resizeColumnsToContents();
 }
 
 } // namespace qlx

@@ -4,6 +4,7 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uSeams.h"
 #include "uSensorIDs.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ namespace qlx {
 TFrmGdmAB::TFrmGdmAB(const ISensorLibrary& sensors, QWidget* parent) : TButtonClosedDialog(parent), m_sensors(sensors)
 {
     setObjectName(QStringLiteral("FrmGdmAB"));
-    setWindowTitle(QStringLiteral("选择"));
+    setWindowTitle(tr("选择"));
     const TLanguageTexts& t = LangTexts();
 
     m_cbgdm1 = new QComboBox(this);
@@ -35,16 +36,16 @@ TFrmGdmAB::TFrmGdmAB(const ISensorLibrary& sensors, QWidget* parent) : TButtonCl
     m_cbgdm1->setCurrentIndex(-1);
     m_cbgdm2->setCurrentIndex(-1);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("t4next"));
-    m_exit = new QPushButton(QStringLiteral("取消"), this);
+    m_exit = new QPushButton(tr("取消"), this);
     m_exit->setObjectName(QStringLiteral("t4exit"));
     for (QPushButton* b : {m_ok, m_exit})
         b->setAutoDefault(false);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("光电门 A"), m_cbgdm1);
-    form->addRow(QStringLiteral("光电门 B"), m_cbgdm2);
+    form->addRow(tr("光电门 A"), m_cbgdm1);
+    form->addRow(tr("光电门 B"), m_cbgdm2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
@@ -88,7 +89,7 @@ void TFrmGdmAB::Cancel() { closeWith(QDialog::Rejected); }
 bool TFrmGdmAB::Choose(const ISensorLibrary& sensors, QWidget* parent, int& gateA, int& gateB)
 {
     TFrmGdmAB dialog(sensors, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return false;
     gateA = dialog.GateAChannel();
     gateB = dialog.GateBChannel();

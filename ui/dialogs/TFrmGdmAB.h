@@ -11,6 +11,8 @@ class ISensorLibrary;
 
 // The gate dialog "选择": the collector channels of photogates A and B.
 class TFrmGdmAB : public TButtonClosedDialog {
+    Q_OBJECT
+
 public:
     explicit TFrmGdmAB(const ISensorLibrary& sensors, QWidget* parent = nullptr);
 

@@ -79,7 +79,7 @@ TFrmGdmConfig::TFrmGdmConfig(TGDMManager& manager, TFilter& filter, const ISenso
       m_gdmTriggerAtOpen(filter.GDMTrigger())
 {
     setObjectName(QStringLiteral("FrmGdmConfig"));
-    setWindowTitle(QStringLiteral("光电门、滴定设置"));
+    setWindowTitle(tr("光电门、滴定设置"));
     m_gateChooser = [this](int& a, int& b) { return TFrmGdmAB::Choose(m_sensors, this, a, b); };
 
     m_pages = new QStackedWidget(this);
@@ -108,7 +108,7 @@ QWidget* TFrmGdmConfig::BuildTypesPage()
 {
     const TLanguageTexts& t = LangTexts();
     auto* page = new QWidget(this);
-    auto* rbExprType = new QGroupBox(QStringLiteral("选择实验类型"), page);
+    auto* rbExprType = new QGroupBox(tr("选择实验类型"), page);
     rbExprType->setObjectName(QStringLiteral("rbExprType"));
     m_exprGroup = new QButtonGroup(this);
     auto* exprLayout = new QVBoxLayout(rbExprType);
@@ -121,7 +121,7 @@ QWidget* TFrmGdmConfig::BuildTypesPage()
     exprLayout->addStretch(1);
     m_exprGroup->button(1)->setChecked(true);
 
-    m_rbTestType = new QGroupBox(QStringLiteral("选择测量方式"), page);
+    m_rbTestType = new QGroupBox(tr("选择测量方式"), page);
     m_rbTestType->setObjectName(QStringLiteral("rbTestType"));
     m_testGroup = new QButtonGroup(this);
     auto* testLayout = new QVBoxLayout(m_rbTestType);
@@ -143,8 +143,8 @@ QWidget* TFrmGdmConfig::BuildTypesPage()
     });
     connect(m_testGroup, &QButtonGroup::idClicked, this, [this](int id) { m_testType = id; });
 
-    auto* next = PageButton(page, "t1Next", QStringLiteral("下一步"));
-    auto* exit = PageButton(page, "t1exit", QStringLiteral("退出"));
+    auto* next = PageButton(page, "t1Next", tr("下一步"));
+    auto* exit = PageButton(page, "t1exit", tr("退出"));
     connect(next, &QPushButton::clicked, this, [this] { NextFromTypes(); });
     connect(exit, &QPushButton::clicked, this, [this] { Exit(); });
 
@@ -160,18 +160,18 @@ QWidget* TFrmGdmConfig::BuildTypesPage()
 QWidget* TFrmGdmConfig::BuildQuantitiesPage()
 {
     auto* page = new QWidget(this);
-    m_clTestValue = new QGroupBox(QStringLiteral("选择被测物理量"), page);
+    m_clTestValue = new QGroupBox(tr("选择被测物理量"), page);
     m_clTestValue->setObjectName(QStringLiteral("clTestValue"));
     m_quantityLayout = new QGridLayout(m_clTestValue);
-    m_clBlockType = new QGroupBox(QStringLiteral("选择挡光片类型"), page);
+    m_clBlockType = new QGroupBox(tr("选择挡光片类型"), page);
     m_clBlockType->setObjectName(QStringLiteral("clBlockType"));
     m_shadeLayout = new QVBoxLayout(m_clBlockType);
     m_shadeLayout->addStretch(1);
     m_shadeGroup = new QButtonGroup(this);
 
-    auto* left = PageButton(page, "t2Left", QStringLiteral("上一步"));
-    auto* right = PageButton(page, "t2Right", QStringLiteral("下一步"));
-    auto* exit = PageButton(page, "t2Exit", QStringLiteral("退出"));
+    auto* left = PageButton(page, "t2Left", tr("上一步"));
+    auto* right = PageButton(page, "t2Right", tr("下一步"));
+    auto* exit = PageButton(page, "t2Exit", tr("退出"));
     connect(left, &QPushButton::clicked, this, [this] { Back(); });
     connect(right, &QPushButton::clicked, this, [this] { NextFromQuantities(); });
     connect(exit, &QPushButton::clicked, this, [this] { Exit(); });
@@ -188,12 +188,12 @@ QWidget* TFrmGdmConfig::BuildQuantitiesPage()
 QWidget* TFrmGdmConfig::BuildParamsPage()
 {
     auto* page = new QWidget(this);
-    m_cbGDMTrigger = new QCheckBox(QStringLiteral("光电门传感器、滴定传感器触发采集"), page);
+    m_cbGDMTrigger = new QCheckBox(tr("光电门传感器、滴定传感器触发采集"), page);
     m_cbGDMTrigger->setObjectName(QStringLiteral("cbGDMTrigger"));
     m_cbTrigger = new QComboBox(page);
     m_cbTrigger->setObjectName(QStringLiteral("cbTrigger"));
     m_cbTrigger->setEnabled(false);
-    m_cbAllSync = new QCheckBox(QStringLiteral("同一光电门数据时间同步"), page);
+    m_cbAllSync = new QCheckBox(tr("同一光电门数据时间同步"), page);
     m_cbAllSync->setObjectName(QStringLiteral("cbAllSync"));
     m_cbSyncTime = new QComboBox(page);
     m_cbSyncTime->setObjectName(QStringLiteral("cbSyncTime"));
@@ -224,9 +224,9 @@ QWidget* TFrmGdmConfig::BuildParamsPage()
     connect(m_cbAllSync, &QCheckBox::toggled, m_cbSyncTime, &QComboBox::setEnabled);
     connect(m_sgParam, &QTableWidget::currentCellChanged, this, [this] { ShowParamPicture(); });
 
-    auto* left = PageButton(page, "t3Left", QStringLiteral("上一步"));
-    auto* right = PageButton(page, "t3Right", QStringLiteral("完成"));
-    auto* exit = PageButton(page, "t3Exit", QStringLiteral("退出"));
+    auto* left = PageButton(page, "t3Left", tr("上一步"));
+    auto* right = PageButton(page, "t3Right", tr("完成"));
+    auto* exit = PageButton(page, "t3Exit", tr("退出"));
     connect(left, &QPushButton::clicked, this, [this] { Back(); });
     connect(right, &QPushButton::clicked, this, [this] { Finish(); });
     connect(exit, &QPushButton::clicked, this, [this] { Exit(); });

@@ -32,6 +32,8 @@ class TIniFile;
 // and a time synchronisation. It fills the photogate manager it is given; the offered
 // texts and their calculator words come from "GDMWizard.INI" in the language folder.
 class TFrmGdmConfig : public TButtonClosedDialog {
+    Q_OBJECT
+
 public:
     // Asks for the channels of gates A and B; false on Cancel.
     using TGateChooser = std::function<bool(int& gateA, int& gateB)>;

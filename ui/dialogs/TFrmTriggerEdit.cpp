@@ -34,12 +34,12 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
     : TButtonClosedDialog(parent), m_filter(filter), m_sensors(sensors)
 {
     setObjectName(QStringLiteral("FrmTriggerEdit"));
-    setWindowTitle(QStringLiteral("触发设置"));
+    setWindowTitle(tr("触发设置"));
     const TLanguageTexts& t = LangTexts();
 
-    m_rbno = new QRadioButton(QStringLiteral("无触发"), this);
+    m_rbno = new QRadioButton(tr("无触发"), this);
     m_rbno->setObjectName(QStringLiteral("rbno"));
-    m_rbYes = new QRadioButton(QStringLiteral("传感器触发"), this);
+    m_rbYes = new QRadioButton(tr("传感器触发"), this);
     m_rbYes->setObjectName(QStringLiteral("rbYes"));
     m_rbno->setChecked(true);
 
@@ -57,16 +57,16 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
 
     auto* settings = new QGroupBox(this);
     auto* form = new QFormLayout(settings);
-    form->addRow(QStringLiteral("通道"), m_channel);
-    form->addRow(QStringLiteral("条件"), m_rule);
+    form->addRow(tr("通道"), m_channel);
+    form->addRow(tr("条件"), m_rule);
     auto* valueRow = new QHBoxLayout;
     valueRow->addWidget(m_value, 1);
     valueRow->addWidget(m_unit);
     form->addRow(QString(), valueRow);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("edtOk"));
-    m_exit = new QPushButton(QStringLiteral("取消"), this);
+    m_exit = new QPushButton(tr("取消"), this);
     m_exit->setObjectName(QStringLiteral("edtExit"));
     for (QPushButton* b : {m_ok, m_exit})
         b->setAutoDefault(false);

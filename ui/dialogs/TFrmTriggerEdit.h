@@ -17,6 +17,8 @@ class TFilter;
 // threshold at which recording starts. It writes the filter's trigger and its output
 // switching rule.
 class TFrmTriggerEdit : public TButtonClosedDialog {
+    Q_OBJECT
+
 public:
     TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors, QWidget* parent = nullptr);
 

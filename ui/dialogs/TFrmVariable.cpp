@@ -15,7 +15,7 @@ namespace qlx {
 TFrmVariable::TFrmVariable(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmVariable"));
-    setWindowTitle(QStringLiteral("公式编辑"));
+    setWindowTitle(tr("公式编辑"));
     auto* form = new QFormLayout(this);
     m_varName = new QLineEdit(this);
     m_varName->setObjectName(QStringLiteral("edtVarName"));
@@ -29,9 +29,9 @@ TFrmVariable::TFrmVariable(QWidget* parent) : QDialog(parent)
     m_unit->setMaxLength(20);
     m_decimals = new QComboBox(this);
     m_decimals->setObjectName(QStringLiteral("cbDecimalPlaces"));
-    form->addRow(QStringLiteral("变量名"), m_varName);
-    form->addRow(QStringLiteral("名称"), m_name);
-    form->addRow(QStringLiteral("单位"), m_unit);
+    form->addRow(tr("变量名"), m_varName);
+    form->addRow(tr("名称"), m_name);
+    form->addRow(tr("单位"), m_unit);
     form->addRow(LangTexts().UDecimalPlaces, m_decimals);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(LangTexts().UMsgBOX_OK, QDialogButtonBox::AcceptRole);

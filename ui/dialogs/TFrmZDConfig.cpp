@@ -26,9 +26,10 @@ const char* const kDeviceWords[] = {"Wheel", "Gear"};
 const char* const kWheelWords[] = {"Angle", "AngleSpeedRadian", "AngleSpeedLaps", "Displacement", "Speed"};
 const char* const kGearWords[] = {"Angle", "Displacement"};
 
-QGroupBox* CheckGroup(QWidget* parent, const char* name, const QStringList& items, QList<QCheckBox*>& boxes)
+QGroupBox* CheckGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items,
+                      QList<QCheckBox*>& boxes)
 {
-    auto* group = new QGroupBox(QStringLiteral("选择被测物理量"), parent);
+    auto* group = new QGroupBox(title, parent);
     group->setObjectName(QString::fromLatin1(name));
     auto* layout = new QVBoxLayout(group);
     for (const QString& item : items) {
@@ -46,10 +47,10 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     : TButtonClosedDialog(parent), m_manager(manager), m_sensors(sensors)
 {
     setObjectName(QStringLiteral("FrmZDConfig"));
-    setWindowTitle(QStringLiteral("转动设置"));
+    setWindowTitle(tr("转动设置"));
     const TLanguageTexts& t = LangTexts();
 
-    auto* devices = new QGroupBox(QStringLiteral("选择类型"), this);
+    auto* devices = new QGroupBox(tr("选择类型"), this);
     devices->setObjectName(QStringLiteral("rbDeviceType"));
     m_pulley = new QRadioButton(t.UZDDeviceType1, devices);
     m_gear = new QRadioButton(t.UZDDeviceType2, devices);
@@ -61,13 +62,13 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     deviceLayout->addWidget(m_gear);
     deviceLayout->addStretch(1);
 
-    m_rgWheel = CheckGroup(this, "RGWheel", {t.UZDWheel1, t.UZDWheel2, t.UZDWheel3, t.UZDWheel4, t.UZDWheel5},
-                           m_wheelBoxes);
-    m_rgGear = CheckGroup(this, "RGGear", {t.UZDGear1, t.UZDGear2}, m_gearBoxes);
+    m_rgWheel = CheckGroup(this, "RGWheel", tr("选择被测物理量"),
+                           {t.UZDWheel1, t.UZDWheel2, t.UZDWheel3, t.UZDWheel4, t.UZDWheel5}, m_wheelBoxes);
+    m_rgGear = CheckGroup(this, "RGGear", tr("选择被测物理量"), {t.UZDGear1, t.UZDGear2}, m_gearBoxes);
     m_rgGear->hide();
 
-    auto* params = new QGroupBox(QStringLiteral("参数"), this);
-    m_lblParam = new QLabel(QStringLiteral("滑轮半径"), params);
+    auto* params = new QGroupBox(tr("参数"), this);
+    m_lblParam = new QLabel(tr("滑轮半径"), params);
     m_lblParam->setObjectName(QStringLiteral("lblParam"));
     m_param = new QComboBox(params);
     m_param->setObjectName(QStringLiteral("edtParam"));
@@ -79,9 +80,9 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     paramLayout->addWidget(m_param, 1);
     paramLayout->addWidget(m_lblUnit);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("RzBitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(QStringLiteral("RzBitBtn2"));
     for (QPushButton* b : {m_ok, m_cancel})
         b->setAutoDefault(false);
@@ -115,7 +116,7 @@ void TFrmZDConfig::DeviceChanged()
     m_rgWheel->setVisible(!gear);
     m_rgGear->setVisible(gear);
     m_lblParam->setText(gear ? LangTexts().UZD_Param1 : LangTexts().UZD_Wheel);
-    m_lblUnit->setText(gear ? QStringLiteral("mm") : QStringLiteral("cm"));
+    m_lblUnit->setText(gear ? tr("mm") : tr("cm"));
     FillParams();
 }
 

@@ -20,6 +20,8 @@ class TZDManager;
 // or a gear), the quantities to derive and the device's parameter. It fills the
 // rotation manager it is given.
 class TFrmZDConfig : public TButtonClosedDialog {
+    Q_OBJECT
+
 public:
     TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, QWidget* parent = nullptr);
 

@@ -7,6 +7,8 @@ namespace qlx {
 // A set-up dialog that closes only through its own buttons: Escape and the window
 // manager's close request are ignored unless a button has allowed the close.
 class TButtonClosedDialog : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TButtonClosedDialog(QWidget* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "TRunBar.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
+#include "TWrapLayout.h"
 #include "uExpHelpers.h"
 #include "uMainExp.h"
 
@@ -54,6 +55,37 @@ QFrame* bar(QWidget* parent, const char* name, int height)
     row->setSpacing(4);
     return f;
 }
+
+// A bar whose groups of controls go onto a second row when the window is too narrow
+// for one (a 1024 x 768 screen, longer texts in English and Russian): no control is
+// squeezed below the width its text needs.
+QFrame* wrapBar(QWidget* parent, const char* name, int height)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setMinimumHeight(height);
+    f->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* rows = new TWrapLayout(f);
+    rows->setContentsMargins(4, 1, 4, 1);
+    rows->setSpacing(6);
+    return f;
+}
+
+// Controls that stay together on one row of a wrapping bar.
+QHBoxLayout* group(QWidget* bar, const char* name, bool right = false)
+{
+    auto* g = new QWidget(bar);
+    g->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(g);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* rows = static_cast<TWrapLayout*>(bar->layout());
+    if (right)
+        rows->addRightWidget(g);
+    else
+        rows->addWidget(g);
+    return row;
+}
 } // namespace
 
 TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
@@ -65,18 +97,18 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     column->setSpacing(0);
 
     // Sensor strip.
-    PnlSensors = bar(&window, "PnlSensors", 52);
-    auto* strip = static_cast<QHBoxLayout*>(PnlSensors->layout());
-    Strip = new TSensorStrip(PnlSensors);
+    PnlSensors = wrapBar(&window, "PnlSensors", 52);
+    QHBoxLayout* channels = group(PnlSensors, "SensorChannels");
+    Strip = new TSensorStrip(channels->parentWidget());
     imgPort = new QLabel(PnlSensors);
     imgPort->setObjectName(QStringLiteral("imgPort"));
     imgPort->setFixedSize(40, 40);
-    strip->addWidget(imgPort);
-    strip->addStretch(1);
-    btnZD = button(PnlSensors, "btnZD", QStringLiteral("转动设置"), strip);
-    btnGDM = button(PnlSensors, "btnGDM", QStringLiteral("光电门、滴定设置"), strip);
-    btnSensors = button(PnlSensors, "btnSensors", QStringLiteral("传感器校准"), strip);
-    btnTrigger = button(PnlSensors, "btnTrigger", QStringLiteral("触发设置"), strip);
+    channels->addWidget(imgPort);
+    QHBoxLayout* strip = group(PnlSensors, "SensorSetup", true);
+    btnZD = button(PnlSensors, "btnZD", tr("转动设置"), strip);
+    btnGDM = button(PnlSensors, "btnGDM", tr("光电门、滴定设置"), strip);
+    btnSensors = button(PnlSensors, "btnSensors", tr("传感器校准"), strip);
+    btnTrigger = button(PnlSensors, "btnTrigger", tr("触发设置"), strip);
     btnTolvane = button(PnlSensors, "btnTolvane", QString(), strip);
     btnTolvane->hide();
     column->addWidget(PnlSensors);
@@ -100,46 +132,46 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     Report1->setObjectName(QStringLiteral("Report1"));
     (new QVBoxLayout(tabReport))->addWidget(Report1);
     tabReport->layout()->setContentsMargins(0, 0, 0, 0);
-    pgcLayouts->addTab(tabHelp, QStringLiteral("实验指导"));
-    pgcLayouts->addTab(tabReport, QStringLiteral("实验报告"));
+    pgcLayouts->addTab(tabHelp, tr("实验指导"));
+    pgcLayouts->addTab(tabReport, tr("实验报告"));
     column->addWidget(pgcLayouts, 1);
 
     // Control bar.
-    PnlControlPanel = bar(&window, "PnlControlPanel", 46);
-    auto* controls = static_cast<QHBoxLayout*>(PnlControlPanel->layout());
-    btnFast = button(PnlControlPanel, "btnFast", QStringLiteral("快速实验"), controls);
-    btnNew = button(PnlControlPanel, "btnNew", QStringLiteral("新建活页夹"), controls);
-    btnClose = button(PnlControlPanel, "btnClose", QStringLiteral("删除活页夹"), controls);
+    PnlControlPanel = wrapBar(&window, "PnlControlPanel", 46);
+    QHBoxLayout* controls = group(PnlControlPanel, "LayoutButtons");
+    btnFast = button(PnlControlPanel, "btnFast", tr("快速实验"), controls);
+    btnNew = button(PnlControlPanel, "btnNew", tr("新建活页夹"), controls);
+    btnClose = button(PnlControlPanel, "btnClose", tr("删除活页夹"), controls);
     btnClose->hide();
-    btnLine = button(PnlControlPanel, "btnLine", QStringLiteral("增加线"), controls);
-    btnFunc = button(PnlControlPanel, "btnFunc", QStringLiteral("公式编辑"), controls);
-    BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", QStringLiteral("变量编辑"), controls);
-    controls->addSpacing(4);
-    btnStart = button(PnlControlPanel, "btnStart", QStringLiteral("开始"), controls);
+    btnLine = button(PnlControlPanel, "btnLine", tr("增加线"), controls);
+    btnFunc = button(PnlControlPanel, "btnFunc", tr("公式编辑"), controls);
+    BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", tr("变量编辑"), controls);
+    controls = group(PnlControlPanel, "RunButtons");
+    btnStart = button(PnlControlPanel, "btnStart", tr("开始"), controls);
     auto* pauseHand = new QWidget(PnlControlPanel);
     pauseHand->setFixedHeight(30);
     PauseHandStack = new QStackedLayout(pauseHand);
-    btnPause = button(pauseHand, "btnPause", QStringLiteral("暂停"));
-    btnHand = button(pauseHand, "btnHand", QStringLiteral("手动采集"));
+    btnPause = button(pauseHand, "btnPause", tr("暂停"));
+    btnHand = button(pauseHand, "btnHand", tr("手动采集"));
     PauseHandStack->addWidget(btnHand);
     PauseHandStack->addWidget(btnPause);
     PauseHandStack->setCurrentWidget(btnHand);
     controls->addWidget(pauseHand);
-    BtnStop = button(PnlControlPanel, "BtnStop", QStringLiteral("停止"), controls);
-    controls->addSpacing(4);
-    btnReport = button(PnlControlPanel, "btnReport", QStringLiteral("实验报告"), controls);
-    btnMould = button(PnlControlPanel, "btnMould", QStringLiteral("保存实验"), controls);
-    btnToReplay = button(PnlControlPanel, "btnToReplay", QStringLiteral("回放模式"), controls);
-    controls->addStretch(1);
-    rbTime = new QRadioButton(QStringLiteral("时间"), PnlControlPanel);
+    BtnStop = button(PnlControlPanel, "BtnStop", tr("停止"), controls);
+    controls = group(PnlControlPanel, "ResultButtons");
+    btnReport = button(PnlControlPanel, "btnReport", tr("实验报告"), controls);
+    btnMould = button(PnlControlPanel, "btnMould", tr("保存实验"), controls);
+    btnToReplay = button(PnlControlPanel, "btnToReplay", tr("回放模式"), controls);
+    controls = group(PnlControlPanel, "SamplingControls", true);
+    rbTime = new QRadioButton(tr("时间"), PnlControlPanel);
     rbTime->setObjectName(QStringLiteral("rbTime"));
-    rbCount = new QRadioButton(QStringLiteral("点数"), PnlControlPanel);
+    rbCount = new QRadioButton(tr("点数"), PnlControlPanel);
     rbCount->setObjectName(QStringLiteral("rbCount"));
     cbRule = new QComboBox(PnlControlPanel);
     cbRule->setObjectName(QStringLiteral("cbRule"));
     cbRule->setMaxVisibleItems(15);
     cbRule->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Label1 = new QLabel(QStringLiteral("间隔"), PnlControlPanel);
+    Label1 = new QLabel(tr("间隔"), PnlControlPanel);
     Label1->setObjectName(QStringLiteral("Label1"));
     cbShowFreq = new QComboBox(PnlControlPanel);
     cbShowFreq->setObjectName(QStringLiteral("cbShowFreq"));
@@ -156,10 +188,10 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     // Replay bar.
     PnlReplayPanel = bar(&window, "PnlReplayPanel", 46);
     auto* replay = static_cast<QHBoxLayout*>(PnlReplayPanel->layout());
-    ReplayStart = button(PnlReplayPanel, "ReplayStart", QStringLiteral("开始"), replay);
-    ReplayPause = button(PnlReplayPanel, "ReplayPause", QStringLiteral("暂停"), replay);
-    ReplayStop = button(PnlReplayPanel, "ReplayStop", QStringLiteral("停止"), replay);
-    btnToCollect = button(PnlReplayPanel, "btnToCollect", QStringLiteral("采集模式"), replay);
+    ReplayStart = button(PnlReplayPanel, "ReplayStart", tr("开始"), replay);
+    ReplayPause = button(PnlReplayPanel, "ReplayPause", tr("暂停"), replay);
+    ReplayStop = button(PnlReplayPanel, "ReplayStop", tr("停止"), replay);
+    btnToCollect = button(PnlReplayPanel, "btnToCollect", tr("采集模式"), replay);
     replayspeedctrl = new QSlider(Qt::Horizontal, PnlReplayPanel);
     replayspeedctrl->setObjectName(QStringLiteral("replayspeedctrl"));
     replayspeedctrl->setRange(0, 20);
@@ -189,17 +221,17 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
 
     PopMain = new QMenu(&window);
     PopMain->setObjectName(QStringLiteral("PopMain"));
-    AcShowCaption = PopMain->addAction(QStringLiteral("标题栏"));
-    AcShowSensors = PopMain->addAction(QStringLiteral("传感器"));
-    AcShowControlPanel = PopMain->addAction(QStringLiteral("操作栏"));
-    AcShowAll = PopMain->addAction(QStringLiteral("全部显示"));
-    AcHideAll = PopMain->addAction(QStringLiteral("全部隐藏"));
+    AcShowCaption = PopMain->addAction(tr("标题栏"));
+    AcShowSensors = PopMain->addAction(tr("传感器"));
+    AcShowControlPanel = PopMain->addAction(tr("操作栏"));
+    AcShowAll = PopMain->addAction(tr("全部显示"));
+    AcHideAll = PopMain->addAction(tr("全部隐藏"));
     for (QAction* a : {AcShowCaption, AcShowSensors, AcShowControlPanel}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
     PopSeparator = PopMain->addSeparator();
-    NReArrange = PopMain->addAction(QStringLiteral("重新排列"));
+    NReArrange = PopMain->addAction(tr("重新排列"));
     PopSeparator->setVisible(false);
     NReArrange->setVisible(false);
 

@@ -4,6 +4,7 @@
 // state, and the three helpers that work on them (sensor strip, run control, layout
 // pages). Main thread only.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -41,6 +42,8 @@ class TfReportEditor;
 struct TExperimentHost;
 
 class TExpWindowParts {
+    Q_DECLARE_TR_FUNCTIONS(qlx::TExpWindowParts)
+
 public:
     TExpWindowParts(TfMainExp& window, const TExperimentHost& host);
     ~TExpWindowParts();

@@ -416,9 +416,9 @@ void TLayoutPages::showPanelMenu(TFreePanel* panel, const QPoint& at)
     QMenu menu;
     QAction* name = menu.addAction(LangTexts().UTitle + QLatin1Char(':') + panel->CaptionBar()->text());
     name->setObjectName(QStringLiteral("Nname"));
-    QAction* front = menu.addAction(QStringLiteral("置顶"));
+    QAction* front = menu.addAction(tr("置顶"));
     front->setObjectName(QStringLiteral("N7"));
-    QAction* back = menu.addAction(QStringLiteral("置底"));
+    QAction* back = menu.addAction(tr("置底"));
     back->setObjectName(QStringLiteral("N8"));
     QPointer<TFreePanel> guard(panel);
     connect(front, &QAction::triggered, panel, &QWidget::raise);
@@ -431,7 +431,7 @@ void TLayoutPages::showPanelMenu(TFreePanel* panel, const QPoint& at)
         if (text && guard)
             guard->CaptionBar()->setText(*text);
     });
-    QAction* open = menu.addAction(QStringLiteral("打开图片"));
+    QAction* open = menu.addAction(tr("打开图片"));
     open->setObjectName(QStringLiteral("NOpenImage"));
     open->setVisible(panel->Record().Style == TLayoutPanelInfo::kStylePicture);
     connect(open, &QAction::triggered, this, [guard] {

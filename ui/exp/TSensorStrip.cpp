@@ -13,6 +13,13 @@
 
 namespace qlx {
 
+namespace {
+
+// The smallest size a sensor's name is drawn at to fit its panel.
+constexpr qreal kSmallestNamePoints = 6.5;
+
+} // namespace
+
 QColor ColorFromBgr(std::uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
@@ -33,6 +40,7 @@ TSensorStrip::TSensorStrip(QWidget* strip) : QObject(strip)
         c.name->setObjectName(QStringLiteral("csensor%1").arg(n));
         c.name->setTextFormat(Qt::PlainText);
         c.name->setGeometry(2, 1, 117, 16);
+        m_nameFont = c.name->font();
         c.value = new QLabel(QStringLiteral("0.00"), c.panel);
         c.value->setObjectName(QStringLiteral("cdata%1").arg(n));
         c.value->setGeometry(2, 18, 117, 22);
@@ -108,20 +116,19 @@ void TSensorStrip::Refresh(bool running)
         double lastValue = 0.0;
         QString format;
         bool showsValue = false;
+        QString caption;
         if (id == 0) {
-            c.name->setText(t.frmMain_NoSensor);
+            caption = t.frmMain_NoSensor;
             c.value->clear();
         } else if (id == k.PhotogateSensorID || id == k.DropCounterSensorID) {
-            QString name;
-            dll->SensorName(id, name);
-            c.name->setText(name);
+            dll->SensorName(id, caption);
             c.value->clear();
         } else {
             QString name;
             QString unit;
             dll->SensorName(id, name);
             dll->SensorUnitName(id, unit);
-            c.name->setText(unit.isEmpty() ? name : name + QLatin1Char('(') + unit + QLatin1Char(')'));
+            caption = unit.isEmpty() ? name : name + QLatin1Char('(') + unit + QLatin1Char(')');
             if (running) {
                 dll->FormatString(id, format);
                 lastValue = dll->GetChannelLastValue(n);
@@ -131,7 +138,8 @@ void TSensorStrip::Refresh(bool running)
                 c.value->clear();
             }
         }
-        c.panel->setToolTip(c.name->text());
+        setCaption(c, caption);
+        c.panel->setToolTip(caption);
 
         if (CheckZeroOffsetEntry(n, id)) {
             setColor(c, kZeroedColor);
@@ -151,7 +159,7 @@ void TSensorStrip::Refresh(bool running)
 
         if (trigger.Enabled && trigger.Channel == n) {
             setColor(c, kTriggerColor);
-            QString hint = c.name->text();
+            QString hint = caption;
             if (trigger.Rule == 0)
                 hint += t.UTrigger1 + ShortestDecimal(trigger.Threshold);
             else if (trigger.Rule == 1)
@@ -159,6 +167,32 @@ void TSensorStrip::Refresh(bool running)
             c.panel->setToolTip(hint);
         }
     }
+}
+
+void TSensorStrip::setCaption(TChannelPanel& c, const QString& caption)
+{
+    QLabel* label = c.name;
+    // Where names wrap, the unit may go to the second line: "(" does not allow a
+    // break after a letter by itself, so the shown text gets an invisible one.
+    QString shown = caption;
+    if (label->wordWrap()) {
+        const qsizetype open = shown.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && !shown[open - 1].isSpace())
+            shown.insert(open, QChar(0x200B));
+    }
+    if (label->text() != shown)
+        label->setText(shown);
+    QFont font = m_nameFont;
+    const QRect room = label->contentsRect();
+    const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+    for (qreal size = m_nameFont.pointSizeF(); size >= kSmallestNamePoints; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 1000), flags, shown);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            break;
+    }
+    if (m_nameFont.pointSizeF() > 0 && label->font() != font)
+        label->setFont(font);
 }
 
 } // namespace qlx

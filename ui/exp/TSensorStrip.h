@@ -5,6 +5,7 @@
 // Main thread; the library's last values and the filter's trigger are read without a
 // lock (single word reads the acquisition thread writes).
 
+#include <QFont>
 #include <QFrame>
 
 #include <array>
@@ -37,14 +38,18 @@ public:
 
     // Panels 5 and 6 belong to the six-channel setting only.
     void ShowSixChannels(bool on);
-    // Longer words (Russian): names wrap on two lines, values move down.
+    // Longer words (English, Russian): names wrap on two lines, values move down.
     void RelayForLongNames();
     void ClearCaptions();
     void Refresh(bool running);
 
 private:
     void setColor(TChannelPanel& c, std::uint32_t color);
+    // Shows a sensor's caption in the panel: whole, on two lines where names wrap,
+    // and smaller where even that does not hold it.
+    void setCaption(TChannelPanel& c, const QString& caption);
     std::array<TChannelPanel, 6> m_channels;
+    QFont m_nameFont;
 };
 
 QColor ColorFromBgr(std::uint32_t bgr);

@@ -229,7 +229,8 @@ void TfMainExp::Setup()
     // 7
     LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
     // 8
-    if (g.LanguageIndex == 2)
+    // English names are as long as Russian ones.
+    if (g.LanguageIndex != 0)
         p.Strip->RelayForLongNames();
     // 9
     p.Run->FillIntervalList();

@@ -9,6 +9,7 @@
 #include "uAppObjects.h"
 #include "uDerivedVariables.h"
 #include "uGDMManage.h"
+#include "uSeams.h"
 #include "uSensorAdapters.h"
 #include "uZDManager.h"
 
@@ -31,7 +32,7 @@ bool RunTriggerDialog(QWidget* parent)
         return false;
     const TDllSensorLibrary sensors = ProgramSensors();
     TFrmTriggerEdit dialog(*app.GlobalFilter, sensors, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return ExecModal(dialog) == QDialog::Accepted;
 }
 
 bool RunPhotogateWizard(QWidget* parent)
@@ -43,7 +44,7 @@ bool RunPhotogateWizard(QWidget* parent)
     auto manager = std::make_unique<TGDMManager>(app.SensorAdapter.get());
     InstallGdmGateChooser(*manager);
     TFrmGdmConfig wizard(*manager, *app.GlobalFilter, sensors, parent);
-    if (wizard.exec() != QDialog::Accepted)
+    if (ExecModal(wizard) != QDialog::Accepted)
         return false;
     app.GdmManager = std::move(manager);
     ClearDerivedVariables(kDerivedPhotogate);
@@ -65,7 +66,7 @@ bool RunRotationDialog(QWidget* parent)
     const TDllSensorLibrary sensors = ProgramSensors();
     auto manager = std::make_unique<TZDManager>(app.SensorAdapter.get());
     TFrmZDConfig dialog(*manager, sensors, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return false;
     app.ZdManager = std::move(manager);
     ClearDerivedVariables(kDerivedRotation);

@@ -53,13 +53,13 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
     , m_skin(skin)
 {
     setObjectName(QStringLiteral("FrmAppConfig"));
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
     const TGlobals& g = Globals();
     const TLanguageTexts& t = LangTexts();
 
     m_images = {collectorPicture(QStringLiteral("USB"), QColor(0x2c, 0x6f, 0xbb)),
                 collectorPicture(QStringLiteral("Mini USB"), QColor(0x3a, 0x9a, 0x5b)),
-                collectorPicture(QStringLiteral("RS-232 / Radio"), QColor(0xc0, 0x7a, 0x1a))};
+                collectorPicture(tr("RS-232 / 无线"), QColor(0xc0, 0x7a, 0x1a))};
 
     cbInterface = new QComboBox(this);
     cbInterface->setObjectName(QStringLiteral("cbInterface"));
@@ -90,10 +90,10 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
     Image->setObjectName(QStringLiteral("Image"));
     Image->setFixedSize(kPictureSize, kPictureSize);
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK = new QPushButton(tr("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(tr("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     // What the dialog opened with; OK compares against these, not against values in
@@ -110,9 +110,9 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
     auto* interfaceRow = new QHBoxLayout;
     interfaceRow->addWidget(cbInterface);
     interfaceRow->addWidget(lblTablet);
-    form->addRow(QStringLiteral("采集器选择"), interfaceRow);
-    form->addRow(QStringLiteral("语言选择"), cbLanguage);
-    form->addRow(QStringLiteral("界面选择"), cbSkin);
+    form->addRow(tr("采集器选择"), interfaceRow);
+    form->addRow(tr("语言选择"), cbLanguage);
+    form->addRow(tr("界面选择"), cbSkin);
     auto* body = new QHBoxLayout;
     body->addLayout(form, 1);
     body->addWidget(Image);

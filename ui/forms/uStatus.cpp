@@ -11,7 +11,7 @@ TFrmStatus::TFrmStatus(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FrmStatus"));
-    setWindowTitle(QStringLiteral("进度提示栏"));
+    setWindowTitle(tr("进度提示栏"));
     setWindowModality(Qt::ApplicationModal);
     PB = new QProgressBar(this);
     PB->setObjectName(QStringLiteral("PB"));

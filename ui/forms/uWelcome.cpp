@@ -79,7 +79,7 @@ TfWelcome::TfWelcome(QWidget* parent)
     , m_firmware(parserFirmware)
 {
     setObjectName(QStringLiteral("fWelcome"));
-    setWindowTitle(QStringLiteral("欢迎界面"));
+    setWindowTitle(tr("欢迎界面"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -107,7 +107,7 @@ TfWelcome::TfWelcome(QWidget* parent)
     labSoftVersion->clear();
     labFirewareVersion->clear();
     imgCorvel->show();
-    labBottom->setText(QStringLiteral("传感器数据采集与分析"));
+    labBottom->setText(tr("传感器数据采集与分析"));
 
     auto* versions = new QVBoxLayout;
     versions->addWidget(labProdutName);

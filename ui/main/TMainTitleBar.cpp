@@ -50,16 +50,16 @@ TMainTitleBar::TMainTitleBar(QWidget* parent)
     Image->setObjectName(QStringLiteral("Image"));
     lblexprname = new QLabel(this);
     lblexprname->setObjectName(QStringLiteral("lblexprname"));
-    lblexprname->setToolTip(QStringLiteral("双击修改实验名称"));
+    lblexprname->setToolTip(tr("双击修改实验名称"));
     lblexprname->setWordWrap(true);
     QFont nameFont = lblexprname->font();
     nameFont.setBold(true);
     lblexprname->setFont(nameFont);
 
-    btnFile = menuButton(QStringLiteral("btnFile"), QStringLiteral("文件"), this);
-    btnSettings = menuButton(QStringLiteral("btnSettings"), QStringLiteral("设置"), this);
-    btnView = menuButton(QStringLiteral("btnView"), QStringLiteral("视图"), this);
-    btnHelp = menuButton(QStringLiteral("btnHelp"), QStringLiteral("帮助"), this);
+    btnFile = menuButton(QStringLiteral("btnFile"), tr("文件"), this);
+    btnSettings = menuButton(QStringLiteral("btnSettings"), tr("设置"), this);
+    btnView = menuButton(QStringLiteral("btnView"), tr("视图"), this);
+    btnHelp = menuButton(QStringLiteral("btnHelp"), tr("帮助"), this);
     btnMinimized = menuButton(QStringLiteral("btnMinimized"), QStringLiteral("—"), this);
     btnMaximized = menuButton(QStringLiteral("btnMaximized"), QStringLiteral("□"), this);
     btnSystem = menuButton(QStringLiteral("btnSystem"), QStringLiteral("✕"), this);

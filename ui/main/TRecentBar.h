@@ -29,6 +29,9 @@ signals:
     void FileChosen(const QString& path);
 
 private:
+    // As wide as the captions need, within the bar's narrowest and widest.
+    void fitToCaptions();
+
     QWidget* m_page;
     QVBoxLayout* m_layout;
     QList<TRecentHistory::Entry> m_entries;

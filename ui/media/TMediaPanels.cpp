@@ -59,8 +59,10 @@ QSlider* newTrackBar(QWidget* parent)
 
 // ---- picture panel ---------------------------------------------------------------------
 
-const QString TFLayoutImagePanel::kPictureFilter =
-    QStringLiteral("All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)");
+QString TFLayoutImagePanel::PictureFilter()
+{
+    return tr("All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)");
+}
 
 TFLayoutImagePanel::TFLayoutImagePanel(QWidget* frame, TLayoutPanelInfo& record)
     : QWidget(frame), m_frame(frame), m_record(record)
@@ -79,7 +81,7 @@ TFLayoutImagePanel::TFLayoutImagePanel(QWidget* frame, TLayoutPanelInfo& record)
 
 bool TFLayoutImagePanel::ChoosePicture()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开图片"), QString(), kPictureFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, tr("打开图片"), QString(), PictureFilter());
     if (path.isEmpty())
         return false;
     LoadPicture(*this, path);
@@ -194,9 +196,11 @@ void TPlaybackControls::StopClicked()
 
 // ---- video panel -----------------------------------------------------------------------
 
-const QString TFLayoutVideoPanel::kVideoFilter = QStringLiteral(
-    "All Movies (*.avi *.asf *.wmv *.mpg *.dat *.mov);;AVI Files(*.avi);;Windows Media Files(*.asf *.wmv);;"
-    "Mpeg Files(*.mpg);;Video CD Files(*.dat);;Quick Time Files(*.mov);;All Files(*)");
+QString TFLayoutVideoPanel::VideoFilter()
+{
+    return tr("All Movies (*.avi *.asf *.wmv *.mpg *.dat *.mov);;AVI Files(*.avi);;Windows Media Files(*.asf *.wmv);;"
+              "Mpeg Files(*.mpg);;Video CD Files(*.dat);;Quick Time Files(*.mov);;All Files(*)");
+}
 
 TFLayoutVideoPanel::TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record) : QWidget(parent), m_record(record)
 {
@@ -205,10 +209,10 @@ TFLayoutVideoPanel::TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QFrame* bar = newBar(this, "RzPanel1");
-    QPushButton* file = barButton(bar, "btnFile", QStringLiteral("打开"));
-    QPushButton* start = barButton(bar, "btnStart", QStringLiteral("播放"));
-    QPushButton* pause = barButton(bar, "btnPause", QStringLiteral("暂停"));
-    QPushButton* stop = barButton(bar, "btnStop", QStringLiteral("停止"));
+    QPushButton* file = barButton(bar, "btnFile", tr("打开"));
+    QPushButton* start = barButton(bar, "btnStart", tr("播放"));
+    QPushButton* pause = barButton(bar, "btnPause", tr("暂停"));
+    QPushButton* stop = barButton(bar, "btnStop", tr("停止"));
     m_caption = new QLabel(bar);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
     m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -232,7 +236,7 @@ TFLayoutVideoPanel::~TFLayoutVideoPanel() { StopIfPlaying(); }
 
 bool TFLayoutVideoPanel::chooseFile()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QString(), kVideoFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), QString(), VideoFilter());
     if (path.isEmpty())
         return false;
     m_player->SetFile(path);
@@ -262,26 +266,26 @@ TFLayoutCapturePanel::TFLayoutCapturePanel(QWidget* parent, TLayoutPanelInfo& re
     : QWidget(parent), m_record(record)
 {
     setObjectName(record.Name + QStringLiteral("capture"));
-    setWindowTitle(QStringLiteral("DirectShow - Video Capture"));
+    setWindowTitle(tr("视频采集"));
     Globals().CurrentVideoFile = Globals().DataDir + kCapturedVideoName;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_captureBar = newBar(this, "pnlcapture");
-    QPushButton* video = barButton(m_captureBar, "btnVideo", QStringLiteral("视频"));
-    QPushButton* audio = barButton(m_captureBar, "btnAudio", QStringLiteral("音频"));
-    QPushButton* start = barButton(m_captureBar, "StartButton", QStringLiteral("开始"));
-    QPushButton* stop = barButton(m_captureBar, "StopButton", QStringLiteral("停止"));
-    QPushButton* save = barButton(m_captureBar, "btnSave", QStringLiteral("保存"));
-    QPushButton* toReplay = barButton(m_captureBar, "btntoreplay", QStringLiteral("回放"));
+    QPushButton* video = barButton(m_captureBar, "btnVideo", tr("视频"));
+    QPushButton* audio = barButton(m_captureBar, "btnAudio", tr("音频"));
+    QPushButton* start = barButton(m_captureBar, "StartButton", tr("开始"));
+    QPushButton* stop = barButton(m_captureBar, "StopButton", tr("停止"));
+    QPushButton* save = barButton(m_captureBar, "btnSave", tr("保存"));
+    QPushButton* toReplay = barButton(m_captureBar, "btntoreplay", tr("回放"));
     stop->setEnabled(false);
     save->setEnabled(false);
     m_replayBar = newBar(this, "pnlreplay");
-    QPushButton* play = barButton(m_replayBar, "btnStart", QStringLiteral("播放"));
-    QPushButton* pause = barButton(m_replayBar, "btnPause", QStringLiteral("暂停"));
-    QPushButton* halt = barButton(m_replayBar, "btnStop", QStringLiteral("停止"));
-    QPushButton* toCapture = barButton(m_replayBar, "btntocapture", QStringLiteral("采集"));
+    QPushButton* play = barButton(m_replayBar, "btnStart", tr("播放"));
+    QPushButton* pause = barButton(m_replayBar, "btnPause", tr("暂停"));
+    QPushButton* halt = barButton(m_replayBar, "btnStop", tr("停止"));
+    QPushButton* toCapture = barButton(m_replayBar, "btntocapture", tr("采集"));
     m_replayBar->hide();
     column->addWidget(m_captureBar);
     column->addWidget(m_replayBar);
@@ -386,7 +390,7 @@ void TFLayoutCapturePanel::StopClicked()
 
 void TFLayoutCapturePanel::SaveClicked()
 {
-    QString target = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QString(), QStringLiteral("AVI Files(*.avi)"));
+    QString target = FileDialogs().GetSaveFileName(this, tr("保存"), QString(), tr("AVI Files(*.avi)"));
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())

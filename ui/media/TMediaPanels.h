@@ -34,7 +34,8 @@ public:
     QByteArray PictureBytes() const { return m_bytes; }
     bool ChoosePicture();
 
-    static const QString kPictureFilter;
+    // The open dialog's filter, in the chosen language.
+    static QString PictureFilter();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -80,7 +81,7 @@ private:
 class TFLayoutVideoPanel : public QWidget {
     Q_OBJECT
 public:
-    static const QString kVideoFilter;
+    static QString VideoFilter();
 
     TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record);
     ~TFLayoutVideoPanel() override;

@@ -22,28 +22,28 @@ namespace qlx {
 TFrmDoSave::TFrmDoSave(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmDoSave"));
-    setWindowTitle(QStringLiteral("保存实验"));
-    edtName = new QLineEdit(QStringLiteral("实验一"), this);
+    setWindowTitle(tr("保存实验"));
+    edtName = new QLineEdit(tr("实验一"), this);
     edtName->setObjectName(QStringLiteral("edtName"));
     edtName->setMaxLength(50);
     EdtHelp = new QLineEdit(this);
     EdtHelp->setObjectName(QStringLiteral("EdtHelp"));
     EdtHelp->setReadOnly(true);
-    btnOpen = new QPushButton(QStringLiteral("Open"), this);
+    btnOpen = new QPushButton(tr("Open"), this);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
-    RzCheckBox1 = new QCheckBox(QStringLiteral("保存为实验模板（只保存实验设置，不保存实验数据。）"), this);
+    RzCheckBox1 = new QCheckBox(tr("保存为实验模板（只保存实验设置，不保存实验数据。）"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    RzBitBtn1 = new QPushButton(tr("确定"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    RzBitBtn2 = new QPushButton(tr("取消"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("实验名称"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("实验名称"), this), 0, 0);
     grid->addWidget(edtName, 0, 1, 1, 2);
     grid->addWidget(RzCheckBox1, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("实验指导"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("实验指导"), this), 2, 0);
     grid->addWidget(EdtHelp, 2, 1);
     grid->addWidget(btnOpen, 2, 2);
     auto* buttons = new QHBoxLayout;
@@ -100,7 +100,7 @@ void TFrmDoSave::openClicked()
     if (m_hasGuide && !AskConfirm(LangTexts().UHelpReplace))
         return;
     const QString path = FileDialogs().GetOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("Microsoft Word File(*.Doc *.doc *.DOC)"));
+                                                       tr("Microsoft Word File(*.Doc *.doc *.DOC)"));
     if (!path.isEmpty())
         EdtHelp->setText(path);
 }
@@ -115,7 +115,7 @@ void TFrmDoSave::okClicked()
     // exist, or the chooser falls back to the working folder.
     const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
     QDir().mkpath(folder);
-    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), folder, QStringLiteral("实验文件(*.vkp)"));
+    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), folder, tr("实验文件(*.vkp)"));
     if (file.isEmpty()) {
         m_packageFile.clear();
         reject();

@@ -5,6 +5,7 @@
 #include "TReportTextEdit.h"
 #include "TRtfReader.h"
 #include "TRtfWriter.h"
+#include "TWrapLayout.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportServices.h"
@@ -31,7 +32,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,9 +40,110 @@ namespace qlx {
 namespace {
 
 const char* const kTagProperty = "Tag";
-const QString kRtfFilter = QStringLiteral("Rich Text Files (*.RTF *.rtf)");
-const QString kPictureFilter = QStringLiteral(
+// File dialog filters, translated where they are used.
+const char* const kRtfFilter = QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Rich Text Files (*.RTF *.rtf)");
+const char* const kPictureFilter = QT_TRANSLATE_NOOP(
+    "qlx::TfReportEditor",
     "All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)");
+
+constexpr int kIconSize = 16;
+
+// Buttons that stay together on one row when a bar wraps.
+QWidget* BarGroup(QWidget* bar)
+{
+    auto* group = new QWidget(bar);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    bar->layout()->addWidget(group);
+    return group;
+}
+
+QFrame* Separator(QWidget* bar)
+{
+    auto* line = new QFrame(bar);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedHeight(20);
+    return line;
+}
+
+// The formatting buttons show the pictures word processors use for them in every
+// language; their names are their hints. Other buttons have none and show their name.
+QIcon FormatIcon(const char* button)
+{
+    const QString name = QString::fromLatin1(button);
+    const QStringList pictured = {"BoldBtn",    "ItalicBtn",  "UnderlineBtn", "LeftBtn",        "CenterBtn",     "RightBtn",
+                                  "JustifyBtn", "BulletsBtn", "ColorBtn",     "BackgroundBtn", "SuperscriptBtn", "SubscriptBtn"};
+    if (!pictured.contains(name))
+        return QIcon();
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink(0x20, 0x20, 0x20);
+    p.setPen(ink);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(13);
+    const QRectF box(0, 0, kIconSize, kIconSize);
+    const auto letter = [&](const QString& text, bool bold, bool italic, bool underline) {
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        p.setFont(font);
+        p.drawText(box, Qt::AlignCenter, text);
+    };
+    const auto lines = [&](int align) { // 0 left, 1 centre, 2 right, 3 both
+        p.setPen(QPen(ink, 1.5));
+        const double widths[] = {14, 9, 12, 8};
+        for (int i = 0; i < 4; ++i) {
+            const double w = align == 3 ? 14 : widths[i];
+            const double x = align == 0 || align == 3 ? 1 : align == 1 ? (kIconSize - w) / 2 : kIconSize - 1 - w;
+            p.drawLine(QPointF(x, 2.5 + i * 3.7), QPointF(x + w, 2.5 + i * 3.7));
+        }
+    };
+    if (name == QLatin1String("BoldBtn")) {
+        letter(QStringLiteral("B"), true, false, false);
+    } else if (name == QLatin1String("ItalicBtn")) {
+        letter(QStringLiteral("I"), false, true, false);
+    } else if (name == QLatin1String("UnderlineBtn")) {
+        letter(QStringLiteral("U"), false, false, true);
+    } else if (name == QLatin1String("LeftBtn")) {
+        lines(0);
+    } else if (name == QLatin1String("CenterBtn")) {
+        lines(1);
+    } else if (name == QLatin1String("RightBtn")) {
+        lines(2);
+    } else if (name == QLatin1String("JustifyBtn")) {
+        lines(3);
+    } else if (name == QLatin1String("BulletsBtn")) {
+        p.setBrush(ink);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(2.5, 3.5 + i * 4.5), 1.5, 1.5);
+            p.setPen(QPen(ink, 1.5));
+            p.drawLine(QPointF(6, 3.5 + i * 4.5), QPointF(15, 3.5 + i * 4.5));
+        }
+    } else if (name == QLatin1String("ColorBtn") || name == QLatin1String("BackgroundBtn")) {
+        const bool background = name == QLatin1String("BackgroundBtn");
+        if (background)
+            p.fillRect(QRectF(1, 1, 14, 11), QColor(0xff, 0xe0, 0x40));
+        font.setPixelSize(11);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, kIconSize, 12), Qt::AlignCenter, QStringLiteral("A"));
+        p.fillRect(QRectF(1, 13, 14, 3), background ? QColor(0xff, 0xe0, 0x40) : QColor(0xd0, 0x20, 0x20));
+    } else {
+        const bool super = name == QLatin1String("SuperscriptBtn");
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.drawText(QRectF(0, 2, 11, 14), Qt::AlignCenter, QStringLiteral("x"));
+        font.setPixelSize(8);
+        p.setFont(font);
+        p.drawText(QRectF(9, super ? 0 : 8, 7, 8), Qt::AlignCenter, QStringLiteral("2"));
+    }
+    return QIcon(pixmap);
+}
 
 QIcon colourSwatch(const QColor& colour, const QColor& frame)
 {
@@ -63,14 +164,26 @@ const std::vector<TReportColourItem>& ReportColourItems()
     // Colours as the files write them: blue in the high byte of 0x00BBGGRR.
     static const std::vector<TReportColourItem> items = [] {
         const std::pair<const char*, unsigned> basic[] = {
-            {"Black", 0x000000}, {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
-            {"Navy", 0x800000},  {"Purple", 0x800080}, {"Teal", 0x808000},  {"Gray", 0x808080},
-            {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},   {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
-            {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF}};
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Black"), 0x000000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Maroon"), 0x000080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Green"), 0x008000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Olive"), 0x008080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Navy"), 0x800000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Purple"), 0x800080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Teal"), 0x808000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Gray"), 0x808080},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Silver"), 0xC0C0C0},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Red"), 0x0000FF},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Lime"), 0x00FF00},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Yellow"), 0x00FFFF},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Blue"), 0xFF0000},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Fuchsia"), 0xFF00FF},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Aqua"), 0xFFFF00},
+            {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "White"), 0xFFFFFF}};
         std::vector<TReportColourItem> list;
         for (const auto& [name, bgr] : basic)
             list.push_back({QString::fromLatin1(name), QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF))});
-        list.push_back({QStringLiteral("Automatic"), QColor()});
+        list.push_back({QString::fromLatin1(QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Automatic")), QColor()});
         return list;
     }();
     return items;
@@ -83,13 +196,16 @@ TfReportEditor::TfReportEditor(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_speedBar = new QToolBar(this);
+    m_speedBar = new QWidget(this);
     m_speedBar->setObjectName(QStringLiteral("SpeedBar"));
-    m_formatBar = new QToolBar(this);
+    m_formatBar = new QWidget(this);
     m_formatBar->setObjectName(QStringLiteral("FormatBar"));
-    for (QToolBar* bar : {m_speedBar, m_formatBar}) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QWidget* bar : {m_speedBar, m_formatBar}) {
         bar->setAutoFillBackground(true);
+        bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        auto* rows = new TWrapLayout(bar);
+        rows->setContentsMargins(2, 1, 2, 1);
+        rows->setSpacing(2);
     }
     m_ruler = new TReportRuler(this);
     m_editor = new TReportTextEdit(this);
@@ -112,11 +228,11 @@ TfReportEditor::TfReportEditor(QWidget* parent) : QWidget(parent)
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("EditPopupMenu"));
-    m_cutItem = m_popup->addAction(QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), m_editor, &QTextEdit::cut);
+    m_cutItem = m_popup->addAction(tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), m_editor, &QTextEdit::cut);
     m_cutItem->setObjectName(QStringLiteral("CutItm"));
-    m_copyItem = m_popup->addAction(QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_C), m_editor, &QTextEdit::copy);
+    m_copyItem = m_popup->addAction(tr("复制"), QKeySequence(Qt::CTRL | Qt::Key_C), m_editor, &QTextEdit::copy);
     m_copyItem->setObjectName(QStringLiteral("CopyItm"));
-    m_pasteItem = m_popup->addAction(QStringLiteral("粘贴"), QKeySequence(Qt::CTRL | Qt::Key_V), m_editor, &QTextEdit::paste);
+    m_pasteItem = m_popup->addAction(tr("粘贴"), QKeySequence(Qt::CTRL | Qt::Key_V), m_editor, &QTextEdit::paste);
     m_pasteItem->setObjectName(QStringLiteral("PasteItm"));
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this,
@@ -153,7 +269,7 @@ bool TfReportEditor::eventFilter(QObject* watched, QEvent* event)
 
 TfReportEditor::~TfReportEditor() { ReleaseMenus(); }
 
-QToolButton* TfReportEditor::addButton(QToolBar* bar, const char* name, const QString& caption, bool checkable)
+QToolButton* TfReportEditor::addButton(QWidget* bar, const char* name, const QString& caption, bool checkable)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
@@ -161,26 +277,34 @@ QToolButton* TfReportEditor::addButton(QToolBar* bar, const char* name, const QS
     button->setToolTip(caption);
     button->setCheckable(checkable);
     button->setAutoRaise(true);
-    bar->addWidget(button);
+    const QIcon icon = FormatIcon(name);
+    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setIconSize(QSize(kIconSize, kIconSize));
+    }
+    bar->layout()->addWidget(button);
     return button;
 }
 
-void TfReportEditor::buildSpeedBar(QToolBar* bar)
+void TfReportEditor::buildSpeedBar(QWidget* speedBar)
 {
-    auto* file = new QLabel(QStringLiteral("文件"), bar);
-    bar->addWidget(file);
-    connect(addButton(bar, "NewBtn", QStringLiteral("新建")), &QToolButton::clicked, this, &TfReportEditor::NewClicked);
-    connect(addButton(bar, "OpenBtn", QStringLiteral("打开")), &QToolButton::clicked, this, &TfReportEditor::OpenClicked);
-    connect(addButton(bar, "SaveBtn", QStringLiteral("保存")), &QToolButton::clicked, this, &TfReportEditor::SaveClicked);
-    connect(addButton(bar, "PrintBtn", QStringLiteral("打印")), &QToolButton::clicked, this, &TfReportEditor::PrintClicked);
-    bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral("编辑"), bar));
-    connect(addButton(bar, "FindBtn", QStringLiteral("查找")), &QToolButton::clicked, this, [this] { FindClicked(false); });
-    QToolButton* cut = addButton(bar, "CutBtn", QStringLiteral("剪切"));
-    QToolButton* copy = addButton(bar, "CopyBtn", QStringLiteral("复制"));
-    QToolButton* paste = addButton(bar, "PasteBtn", QStringLiteral("粘贴"));
-    QToolButton* undo = addButton(bar, "UndoBtn", QStringLiteral("取消"));
-    QToolButton* redo = addButton(bar, "RedoBtn", QStringLiteral("重做"));
+    QWidget* bar = BarGroup(speedBar);
+    auto* file = new QLabel(tr("文件"), bar);
+    bar->layout()->addWidget(file);
+    connect(addButton(bar, "NewBtn", tr("新建")), &QToolButton::clicked, this, &TfReportEditor::NewClicked);
+    connect(addButton(bar, "OpenBtn", tr("打开")), &QToolButton::clicked, this, &TfReportEditor::OpenClicked);
+    connect(addButton(bar, "SaveBtn", tr("保存")), &QToolButton::clicked, this, &TfReportEditor::SaveClicked);
+    connect(addButton(bar, "PrintBtn", tr("打印")), &QToolButton::clicked, this, &TfReportEditor::PrintClicked);
+    bar = BarGroup(speedBar);
+    bar->layout()->addWidget(Separator(bar));
+    bar->layout()->addWidget(new QLabel(tr("编辑"), bar));
+    connect(addButton(bar, "FindBtn", tr("查找")), &QToolButton::clicked, this, [this] { FindClicked(false); });
+    QToolButton* cut = addButton(bar, "CutBtn", tr("剪切"));
+    QToolButton* copy = addButton(bar, "CopyBtn", tr("复制"));
+    QToolButton* paste = addButton(bar, "PasteBtn", tr("粘贴"));
+    QToolButton* undo = addButton(bar, "UndoBtn", tr("取消", "undo"));
+    QToolButton* redo = addButton(bar, "RedoBtn", tr("重做"));
     connect(cut, &QToolButton::clicked, m_editor, &QTextEdit::cut);
     connect(copy, &QToolButton::clicked, m_editor, &QTextEdit::copy);
     connect(paste, &QToolButton::clicked, m_editor, &QTextEdit::paste);
@@ -196,17 +320,18 @@ void TfReportEditor::buildSpeedBar(QToolBar* bar)
     connect(m_editor, &QTextEdit::undoAvailable, undo, &QWidget::setEnabled);
 }
 
-void TfReportEditor::buildFormatBar(QToolBar* bar)
+void TfReportEditor::buildFormatBar(QWidget* formatBar)
 {
+    QWidget* bar = BarGroup(formatBar);
     m_fontName = new QFontComboBox(bar);
     m_fontName->setObjectName(QStringLiteral("FontName"));
     m_fontName->setWritingSystem(QFontDatabase::Any);
-    bar->addWidget(m_fontName);
+    bar->layout()->addWidget(m_fontName);
     m_fontSize = new QSpinBox(bar);
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     m_fontSize->setRange(1, 1638);
     m_fontSize->setValue(9);
-    bar->addWidget(m_fontSize);
+    bar->layout()->addWidget(m_fontSize);
     connect(m_fontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         if (m_updating)
             return;
@@ -222,37 +347,44 @@ void TfReportEditor::buildFormatBar(QToolBar* bar)
         mergeTarget(f);
     });
 
-    for (auto [name, caption] : {std::pair{"BoldBtn", "粗体"}, {"ItalicBtn", "斜体"}, {"UnderlineBtn", "下划线"}})
-        connect(addButton(bar, name, QString::fromUtf8(caption), true), &QToolButton::toggled, this,
+    bar = BarGroup(formatBar);
+    for (auto [name, caption] : {std::pair{"BoldBtn", QT_TR_NOOP("粗体")}, {"ItalicBtn", QT_TR_NOOP("斜体")},
+                                 {"UnderlineBtn", QT_TR_NOOP("下划线")}})
+        connect(addButton(bar, name, tr(caption), true), &QToolButton::toggled, this,
                 [this] { applyStyleButtons(); });
 
-    QToolButton* colour = addButton(bar, "ColorBtn", QStringLiteral("颜色"));
+    QToolButton* colour = addButton(bar, "ColorBtn", tr("颜色"));
     colour->setMenu(m_colorMenu);
     colour->setPopupMode(QToolButton::InstantPopup);
-    QToolButton* background = addButton(bar, "BackgroundBtn", QStringLiteral("背景色"));
+    QToolButton* background = addButton(bar, "BackgroundBtn", tr("背景色"));
     background->setMenu(m_backgroundMenu);
     background->setPopupMode(QToolButton::InstantPopup);
     // An editor that is not initialised has empty colour menus: nothing to offer.
     colour->setEnabled(false);
     background->setEnabled(false);
 
+    bar = BarGroup(formatBar);
     const std::tuple<const char*, const char*, int> aligns[] = {
-        {"LeftBtn", "左对齐", 0}, {"CenterBtn", "居中", 2}, {"RightBtn", "右对齐", 1}, {"JustifyBtn", "两端对齐", 3}};
+        {"LeftBtn", QT_TR_NOOP("左对齐"), 0},
+        {"CenterBtn", QT_TR_NOOP("居中"), 2},
+        {"RightBtn", QT_TR_NOOP("右对齐"), 1},
+        {"JustifyBtn", QT_TR_NOOP("两端对齐"), 3}};
     for (const auto& [name, caption, tag] : aligns) {
-        QToolButton* b = addButton(bar, name, QString::fromUtf8(caption), true);
+        QToolButton* b = addButton(bar, name, tr(caption), true);
         b->setProperty(kTagProperty, tag);
         b->setAutoExclusive(true);
         connect(b, &QToolButton::clicked, this, [this, t = tag] { applyAlignment(t); });
     }
-    connect(addButton(bar, "BulletsBtn", QStringLiteral("项目符号"), true), &QToolButton::toggled, this,
+    connect(addButton(bar, "BulletsBtn", tr("项目符号"), true), &QToolButton::toggled, this,
             [this](bool on) { applyBullets(on); });
-    connect(addButton(bar, "SuperscriptBtn", QStringLiteral("上标"), true), &QToolButton::toggled, this,
+    connect(addButton(bar, "SuperscriptBtn", tr("上标"), true), &QToolButton::toggled, this,
             [this] { applyVerticalOffset(); });
-    connect(addButton(bar, "SubscriptBtn", QStringLiteral("下标"), true), &QToolButton::toggled, this,
+    connect(addButton(bar, "SubscriptBtn", tr("下标"), true), &QToolButton::toggled, this,
             [this] { applyVerticalOffset(); });
-    connect(addButton(bar, "JvSpeedItem3", QStringLiteral("插入对象")), &QToolButton::clicked, this,
+    bar = BarGroup(formatBar);
+    connect(addButton(bar, "JvSpeedItem3", tr("插入对象")), &QToolButton::clicked, this,
             &TfReportEditor::InsertObjectClicked);
-    connect(addButton(bar, "JvSpeedItem1", QStringLiteral("插入图片")), &QToolButton::clicked, this,
+    connect(addButton(bar, "JvSpeedItem1", tr("插入图片")), &QToolButton::clicked, this,
             &TfReportEditor::InsertPictureClicked);
 }
 
@@ -300,7 +432,8 @@ void TfReportEditor::fillColourMenu(QMenu* menu, bool background)
         const QColor shown = item.Colour.isValid()
                                  ? item.Colour
                                  : palette().color(background ? QPalette::Base : QPalette::Text);
-        QAction* action = menu->addAction(colourSwatch(shown, frame), item.Caption);
+        // The captions are the stored colour names; the menu shows them in the chosen language.
+        QAction* action = menu->addAction(colourSwatch(shown, frame), tr(item.Caption.toUtf8().constData()));
         action->setCheckable(true);
         action->setActionGroup(group);
         action->setData(item.Colour);
@@ -522,7 +655,7 @@ void TfReportEditor::OpenClicked()
 {
     if (!confirmReplace())
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("打开"), QApplication::applicationDirPath(), kRtfFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), QApplication::applicationDirPath(), tr(kRtfFilter));
     if (path.isEmpty())
         return;
     QString why;
@@ -541,7 +674,7 @@ void TfReportEditor::SaveClicked()
 {
     // Always asks: an unpacked report must not be overwritten in place.
     m_fileName = kUntitled;
-    QString path = FileDialogs().GetSaveFileName(this, QStringLiteral("保存"), QApplication::applicationDirPath(), kRtfFilter);
+    QString path = FileDialogs().GetSaveFileName(this, tr("保存"), QApplication::applicationDirPath(), tr(kRtfFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -673,7 +806,7 @@ void TfReportEditor::InsertPicture(const QString& path)
 
 void TfReportEditor::InsertPictureClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("插入图片"), QString(), kPictureFilter);
+    const QString path = FileDialogs().GetOpenFileName(this, tr("插入图片"), QString(), tr(kPictureFilter));
     if (!path.isEmpty())
         InsertPicture(path);
 }
@@ -681,7 +814,7 @@ void TfReportEditor::InsertPictureClicked()
 // The system has no embedded objects: the chosen file goes in as a link to it.
 void TfReportEditor::InsertObjectClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, QStringLiteral("插入对象"), QString(), QStringLiteral("All Files (*)"));
+    const QString path = FileDialogs().GetOpenFileName(this, tr("插入对象"), QString(), tr("All Files (*)"));
     if (path.isEmpty())
         return;
     QTextCharFormat link = m_editor->currentCharFormat();

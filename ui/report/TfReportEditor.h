@@ -22,7 +22,6 @@ class QFontComboBox;
 class QFrame;
 class QMenu;
 class QSpinBox;
-class QToolBar;
 class QToolButton;
 class QAction;
 
@@ -88,9 +87,9 @@ protected:
 
 private:
     int textAreaWidth() const;
-    QToolButton* addButton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false);
-    void buildSpeedBar(QToolBar* bar);
-    void buildFormatBar(QToolBar* bar);
+    QToolButton* addButton(QWidget* bar, const char* name, const QString& caption, bool checkable = false);
+    void buildSpeedBar(QWidget* bar);
+    void buildFormatBar(QWidget* bar);
     void fillColourMenu(QMenu* menu, bool background);
     void mergeTarget(const QTextCharFormat& format);
     void applyStyleButtons();
@@ -110,8 +109,9 @@ private:
     std::vector<QImage> m_pictures;
     int m_imageCounter = 0;
 
-    QToolBar* m_speedBar = nullptr;
-    QToolBar* m_formatBar = nullptr;
+    // The two bars wrap onto further rows in a narrow panel instead of hiding buttons.
+    QWidget* m_speedBar = nullptr;
+    QWidget* m_formatBar = nullptr;
     TReportRuler* m_ruler = nullptr;
     TReportTextEdit* m_editor = nullptr;
     QFrame* m_guide = nullptr;

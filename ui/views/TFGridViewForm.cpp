@@ -21,6 +21,7 @@
 #include "uSensorIDs.h"
 #include "uViewDock.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -151,15 +153,15 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(2, 2, 2, 2);
     barLayout->setSpacing(2);
-    m_colSet = ToolButton(bar, QStringLiteral("spColSet"), QStringLiteral("数据列选择..."), QStyle::SP_FileDialogDetailedView);
-    m_export = ToolButton(bar, QStringLiteral("spExportExcel"), QStringLiteral("保存为Excel..."), QStyle::SP_DialogSaveButton);
-    m_func = ToolButton(bar, QStringLiteral("spFunc"), QStringLiteral("公式编辑"), QStyle::SP_FileDialogContentsView);
+    m_colSet = ToolButton(bar, QStringLiteral("spColSet"), tr("数据列选择..."), QStyle::SP_FileDialogDetailedView);
+    m_export = ToolButton(bar, QStringLiteral("spExportExcel"), tr("保存为Excel..."), QStyle::SP_DialogSaveButton);
+    m_func = ToolButton(bar, QStringLiteral("spFunc"), tr("公式编辑"), QStyle::SP_FileDialogContentsView);
     m_func->setText(QStringLiteral("f(x)"));
     m_func->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_add = ToolButton(bar, QStringLiteral("spAdd"), QStringLiteral("增加变量"), QStyle::SP_FileDialogNewFolder);
+    m_add = ToolButton(bar, QStringLiteral("spAdd"), tr("增加变量"), QStyle::SP_FileDialogNewFolder);
     m_add->setText(QStringLiteral("+"));
     m_add->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_del = ToolButton(bar, QStringLiteral("SpDel"), QStringLiteral("删除变量"), QStyle::SP_TrashIcon);
+    m_del = ToolButton(bar, QStringLiteral("SpDel"), tr("删除变量"), QStyle::SP_TrashIcon);
     m_del->setText(QStringLiteral("−"));
     m_del->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QToolButton* button : {m_colSet, m_export, m_func, m_add, m_del})
@@ -241,7 +243,29 @@ void TFGridViewForm::RebuildFromSeries()
         columns.push_back(def);
     }
     m_model->SetColumns(columns, photogate);
-    m_grid->horizontalHeader()->resizeSection(0, 60);
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        header->resizeSection(section, section == 0 ? 60 : header->defaultSectionSize());
+    fitHeaders();
+}
+
+void TFGridViewForm::fitHeaders()
+{
+    // Each column is at least as wide as its header, whatever the language and skin.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section) {
+        const int hint = header->sectionSizeHint(section);
+        if (header->sectionSize(section) < hint)
+            header->resizeSection(section, hint);
+    }
+}
+
+void TFGridViewForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A skin put on the window afterwards may give the headers other fonts or margins.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fitHeaders();
 }
 
 void TFGridViewForm::AppendData(const TMDRealArray& rows)
@@ -382,8 +406,8 @@ void TFGridViewForm::EditFormulas()
 
 void TFGridViewForm::ExportTable()
 {
-    QString fileName = FileDialogs().GetSaveFileName(this, QStringLiteral("保存为Excel..."), QString(),
-                                                     QStringLiteral("Microsoft Excel (*.xls)"));
+    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(),
+                                                     tr("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

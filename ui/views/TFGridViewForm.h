@@ -54,8 +54,13 @@ public:
     QTableView* Grid() const { return m_grid; }
     QLabel* StatusLabel() const { return m_status; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void RebuildFromSeries();
+    // Widens every column to at least its header's width.
+    void fitHeaders();
     void Reload();
     void ShowCut(bool cut);
 

@@ -90,10 +90,10 @@ TFrm1DView::TFrm1DView(QWidget* parent) : QWidget(parent)
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu"));
-    m_n9 = m_menu->addAction(QStringLiteral("数字方式"));
-    m_n10 = m_menu->addAction(QStringLiteral("仪表方式"));
-    m_n11 = m_menu->addAction(QStringLiteral("柱图方式"));
-    m_n12 = m_menu->addAction(QStringLiteral("图形方式"));
+    m_n9 = m_menu->addAction(tr("数字方式"));
+    m_n10 = m_menu->addAction(tr("仪表方式"));
+    m_n11 = m_menu->addAction(tr("柱图方式"));
+    m_n12 = m_menu->addAction(tr("图形方式"));
     const std::array<QAction*, 4> items{m_n9, m_n10, m_n11, m_n12};
     for (int i = 0; i < 4; ++i) {
         items[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("N%1").arg(9 + i));

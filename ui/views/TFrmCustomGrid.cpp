@@ -11,18 +11,18 @@ namespace qlx {
 TFrmCustomGrid::TFrmCustomGrid(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmCustomGrid"));
-    setWindowTitle(QStringLiteral("列选择"));
+    setWindowTitle(tr("列选择"));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("cklColumns"));
     layout->addWidget(m_list);
-    m_all = new QCheckBox(QStringLiteral("全选"), this);
+    m_all = new QCheckBox(tr("全选"), this);
     m_all->setObjectName(QStringLiteral("cbAll"));
     layout->addWidget(m_all);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -7,7 +7,7 @@ namespace qlx {
 TFrmGrid::TFrmGrid(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGrid"));
-    setWindowTitle(QStringLiteral("变量编辑"));
+    setWindowTitle(tr("变量编辑"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_host = new QWidget(this);

@@ -371,7 +371,7 @@ void TCompassGauge::paintEvent(QPaintEvent*)
     font.setPixelSize(std::max(10, static_cast<int>(radius / 6)));
     font.setBold(true);
     p.setFont(font);
-    const QStringList letters{QStringLiteral("北"), QStringLiteral("东"), QStringLiteral("南"), QStringLiteral("西")};
+    const QStringList letters{tr("北"), tr("东"), tr("南"), tr("西")};
     for (int i = 0; i < 4; ++i) {
         const QPointF pos = at(radius * 0.64, i * 90.0);
         p.setPen(i == 0 ? QColor(0xC0, 0x10, 0x10) : QColor(Qt::black));

@@ -1,0 +1,3 @@
+qlx_add_test(ui_wrap_layout_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wrap_layout_test.cpp
+  LIBS qlx_widgets)

@@ -1,0 +1,982 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>qlx::TCompassGauge</name>
+    <message>
+        <source>北</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>W</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TExpWindowParts</name>
+    <message>
+        <source>转动设置</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>光电门、滴定设置</source>
+        <translation>Photogates, drops</translation>
+    </message>
+    <message>
+        <source>传感器校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>触发设置</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>实验指导</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>实验报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>快速实验</source>
+        <translation>Quick start</translation>
+    </message>
+    <message>
+        <source>新建活页夹</source>
+        <translation>New page</translation>
+    </message>
+    <message>
+        <source>删除活页夹</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>增加线</source>
+        <translation>Add line</translation>
+    </message>
+    <message>
+        <source>公式编辑</source>
+        <translation>Formulas</translation>
+    </message>
+    <message>
+        <source>变量编辑</source>
+        <translation>Variables</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>手动采集</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>保存实验</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>回放模式</source>
+        <translation>Replay</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>采集模式</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>标题栏</source>
+        <translation>Title bar</translation>
+    </message>
+    <message>
+        <source>传感器</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
+        <source>操作栏</source>
+        <translation>Control bar</translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation>Hide all</translation>
+    </message>
+    <message>
+        <source>重新排列</source>
+        <translation>Rearrange</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFGridViewForm</name>
+    <message>
+        <source>数据列选择...</source>
+        <translation>Choose columns...</translation>
+    </message>
+    <message>
+        <source>保存为Excel...</source>
+        <translation>Save for Excel...</translation>
+    </message>
+    <message>
+        <source>公式编辑</source>
+        <translation>Formula editor</translation>
+    </message>
+    <message>
+        <source>增加变量</source>
+        <translation>Add variable</translation>
+    </message>
+    <message>
+        <source>删除变量</source>
+        <translation>Delete variables</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel (*.xls)</source>
+        <translation>Microsoft Excel (*.xls)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFLayoutCapturePanel</name>
+    <message>
+        <source>视频采集</source>
+        <translation>Video capture</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>回放</source>
+        <translation>Replay</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>采集</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>AVI Files(*.avi)</source>
+        <translation>AVI files (*.avi)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFLayoutImagePanel</name>
+    <message>
+        <source>All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)</source>
+        <translation>All pictures (*.jpg *.bmp);;JPEG images (*.jpg);;Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation>Open picture</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFLayoutVideoPanel</name>
+    <message>
+        <source>All Movies (*.avi *.asf *.wmv *.mpg *.dat *.mov);;AVI Files(*.avi);;Windows Media Files(*.asf *.wmv);;Mpeg Files(*.mpg);;Video CD Files(*.dat);;Quick Time Files(*.mov);;All Files(*)</source>
+        <translation>All videos (*.avi *.asf *.wmv *.mpg *.dat *.mov);;AVI files (*.avi);;Windows Media files (*.asf *.wmv);;MPEG files (*.mpg);;Video CD files (*.dat);;QuickTime files (*.mov);;All files (*)</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrm1DView</name>
+    <message>
+        <source>数字方式</source>
+        <translation>Digital</translation>
+    </message>
+    <message>
+        <source>仪表方式</source>
+        <translation>Dial</translation>
+    </message>
+    <message>
+        <source>柱图方式</source>
+        <translation>Bar</translation>
+    </message>
+    <message>
+        <source>图形方式</source>
+        <translation>Graph</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmAppConfig</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>RS-232 / 无线</source>
+        <translation>RS-232 / Radio</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>采集器选择</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>语言选择</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面选择</source>
+        <translation>Appearance</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmCustomGrid</name>
+    <message>
+        <source>列选择</source>
+        <translation>Choose columns</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmDoSave</name>
+    <message>
+        <source>保存实验</source>
+        <translation>Save experiment</translation>
+    </message>
+    <message>
+        <source>实验一</source>
+        <translation>Experiment 1</translation>
+    </message>
+    <message>
+        <source>保存为实验模板（只保存实验设置，不保存实验数据。）</source>
+        <translation>Save as a template (settings only, without the data)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>实验名称</source>
+        <translation>Experiment name</translation>
+    </message>
+    <message>
+        <source>实验指导</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Microsoft Word File(*.Doc *.doc *.DOC)</source>
+        <translation>Microsoft Word documents (*.Doc *.doc *.DOC)</translation>
+    </message>
+    <message>
+        <source>实验文件(*.vkp)</source>
+        <translation>Experiment files (*.vkp)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open...</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmEquation</name>
+    <message>
+        <source>公式编辑</source>
+        <translation>Formula editor</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>增量</source>
+        <translation>Increment</translation>
+    </message>
+    <message>
+        <source>变量</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>同步变量</source>
+        <translation>Synchronise with</translation>
+    </message>
+    <message>
+        <source>初始值</source>
+        <translation>Initial value</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGdmAB</name>
+    <message>
+        <source>选择</source>
+        <translation>Photogates</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>光电门 A</source>
+        <translation>Photogate A</translation>
+    </message>
+    <message>
+        <source>光电门 B</source>
+        <translation>Photogate B</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGdmConfig</name>
+    <message>
+        <source>光电门、滴定设置</source>
+        <translation>Photogates and drop counter</translation>
+    </message>
+    <message>
+        <source>选择实验类型</source>
+        <translation>Kind of experiment</translation>
+    </message>
+    <message>
+        <source>选择测量方式</source>
+        <translation>Way of measuring</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next &gt;</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>选择被测物理量</source>
+        <translation>Quantity to measure</translation>
+    </message>
+    <message>
+        <source>选择挡光片类型</source>
+        <translation>Kind of shade</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation>&lt; Back</translation>
+    </message>
+    <message>
+        <source>光电门传感器、滴定传感器触发采集</source>
+        <translation>Photogates and drop counters start the recording</translation>
+    </message>
+    <message>
+        <source>同一光电门数据时间同步</source>
+        <translation>One time base for the data of one photogate</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGrid</name>
+    <message>
+        <source>变量编辑</source>
+        <translation>Variable editor</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGridCol</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Variable name</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmStatus</name>
+    <message>
+        <source>进度提示栏</source>
+        <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTriggerEdit</name>
+    <message>
+        <source>触发设置</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>无触发</source>
+        <translation>No trigger</translation>
+    </message>
+    <message>
+        <source>传感器触发</source>
+        <translation>Sensor trigger</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Condition</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmVariable</name>
+    <message>
+        <source>公式编辑</source>
+        <translation>Formula editor</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Variable name</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmZDConfig</name>
+    <message>
+        <source>转动设置</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>选择类型</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>选择被测物理量</source>
+        <translation>Quantities to measure</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>滑轮半径</source>
+        <translation>Pulley radius</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TLayoutPages</name>
+    <message>
+        <source>置顶</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>置底</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation>Open picture</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TMainTitleBar</name>
+    <message>
+        <source>双击修改实验名称</source>
+        <translation>Double-click to rename the experiment</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TNormalViewBar</name>
+    <message>
+        <source>视频采集</source>
+        <translation>Video capture</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TRecentBar</name>
+    <message>
+        <source>近期实验</source>
+        <translation>Recent experiments</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TTemplatePicker</name>
+    <message>
+        <source>模板选择</source>
+        <translation>Choose a template</translation>
+    </message>
+    <message>
+        <source>预设模板</source>
+        <translation>Preset templates</translation>
+    </message>
+    <message>
+        <source>自定义模板</source>
+        <translation>Custom templates</translation>
+    </message>
+    <message>
+        <source>单图</source>
+        <translation>One graph</translation>
+    </message>
+    <message>
+        <source>左右两图</source>
+        <translation>Side by side</translation>
+    </message>
+    <message>
+        <source>上下两图</source>
+        <translation>Stacked</translation>
+    </message>
+    <message>
+        <source>图线与仪表</source>
+        <translation>Graph, meters</translation>
+    </message>
+    <message>
+        <source>四个数字显示</source>
+        <translation>Four displays</translation>
+    </message>
+    <message>
+        <source>表格与图线</source>
+        <translation>Table, graph</translation>
+    </message>
+    <message>
+        <source>自由布局</source>
+        <translation>Free layout</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfMain</name>
+    <message>
+        <source>新建实验</source>
+        <translation>New experiment</translation>
+    </message>
+    <message>
+        <source>打开实验</source>
+        <translation>Open experiment</translation>
+    </message>
+    <message>
+        <source>结束实验</source>
+        <translation>End experiment</translation>
+    </message>
+    <message>
+        <source>导入实验文件</source>
+        <translation>Import experiment file</translation>
+    </message>
+    <message>
+        <source>导出实验文件</source>
+        <translation>Export experiment files</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>环境参数</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>关于?</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>CCD光分布</source>
+        <translation>CCD light distribution</translation>
+    </message>
+    <message>
+        <source>声音软件</source>
+        <translation>Sound program</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>传感器</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
+        <source>操作栏</source>
+        <translation>Control bar</translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation>Hide all</translation>
+    </message>
+    <message>
+        <source>双击修改实验名称</source>
+        <translation>Double-click to rename the experiment</translation>
+    </message>
+    <message>
+        <source>WorkSheet Files(*.vkp)</source>
+        <translation>Experiment files (*.vkp)</translation>
+    </message>
+    <message>
+        <source>导出实验文件(*.zqv *.swr)</source>
+        <translation>Exported experiment files (*.zqv *.swr)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfReportEditor</name>
+    <message>
+        <source>Rich Text Files (*.RTF *.rtf)</source>
+        <translation>Rich Text files (*.RTF *.rtf)</translation>
+    </message>
+    <message>
+        <source>All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)</source>
+        <translation>All pictures (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG images (*.jpg *.jpeg);;GIF images (*.gif)</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>项目符号</source>
+        <translation>Bullets</translation>
+    </message>
+    <message>
+        <source>上标</source>
+        <translation>Superscript</translation>
+    </message>
+    <message>
+        <source>下标</source>
+        <translation>Subscript</translation>
+    </message>
+    <message>
+        <source>插入对象</source>
+        <translation>Insert object</translation>
+    </message>
+    <message>
+        <source>插入图片</source>
+        <translation>Insert picture</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Maroon</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Navy</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Aqua</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <comment>undo</comment>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>下划线</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>两端对齐</source>
+        <translation>Justify</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfWelcome</name>
+    <message>
+        <source>欢迎界面</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>传感器数据采集与分析</source>
+        <translation>Sensor data acquisition and analysis</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,982 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
+<context>
+    <name>qlx::TCompassGauge</name>
+    <message>
+        <source>北</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>Ю</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>З</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TExpWindowParts</name>
+    <message>
+        <source>转动设置</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>光电门、滴定设置</source>
+        <translation>Фотоворота, капли</translation>
+    </message>
+    <message>
+        <source>传感器校准</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>触发设置</source>
+        <translation>Триггер</translation>
+    </message>
+    <message>
+        <source>实验指导</source>
+        <translation>Инструкция</translation>
+    </message>
+    <message>
+        <source>实验报告</source>
+        <translation>Отчёт</translation>
+    </message>
+    <message>
+        <source>快速实验</source>
+        <translation>Быстрый старт</translation>
+    </message>
+    <message>
+        <source>新建活页夹</source>
+        <translation>Новая страница</translation>
+    </message>
+    <message>
+        <source>删除活页夹</source>
+        <translation>Удалить страницу</translation>
+    </message>
+    <message>
+        <source>增加线</source>
+        <translation>Добавить линию</translation>
+    </message>
+    <message>
+        <source>公式编辑</source>
+        <translation>Формулы</translation>
+    </message>
+    <message>
+        <source>变量编辑</source>
+        <translation>Переменные</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>手动采集</source>
+        <translation>Замер</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>保存实验</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>回放模式</source>
+        <translation>Повтор</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Точки</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Интервал</translation>
+    </message>
+    <message>
+        <source>采集模式</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>标题栏</source>
+        <translation>Заголовок</translation>
+    </message>
+    <message>
+        <source>传感器</source>
+        <translation>Датчики</translation>
+    </message>
+    <message>
+        <source>操作栏</source>
+        <translation>Панель управления</translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation>Показать все</translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation>Скрыть все</translation>
+    </message>
+    <message>
+        <source>重新排列</source>
+        <translation>Упорядочить</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFGridViewForm</name>
+    <message>
+        <source>数据列选择...</source>
+        <translation>Выбор столбцов...</translation>
+    </message>
+    <message>
+        <source>保存为Excel...</source>
+        <translation>Сохранить для Excel...</translation>
+    </message>
+    <message>
+        <source>公式编辑</source>
+        <translation>Редактор формул</translation>
+    </message>
+    <message>
+        <source>增加变量</source>
+        <translation>Добавить переменную</translation>
+    </message>
+    <message>
+        <source>删除变量</source>
+        <translation>Удалить переменные</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel (*.xls)</source>
+        <translation>Microsoft Excel (*.xls)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFLayoutCapturePanel</name>
+    <message>
+        <source>视频采集</source>
+        <translation>Запись видео</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Звук</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>回放</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Пуск</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>采集</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>AVI Files(*.avi)</source>
+        <translation>Файлы AVI (*.avi)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFLayoutImagePanel</name>
+    <message>
+        <source>All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)</source>
+        <translation>Все рисунки (*.jpg *.bmp);;Изображения JPEG (*.jpg);;Рисунки BMP (*.bmp)</translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation>Открыть рисунок</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFLayoutVideoPanel</name>
+    <message>
+        <source>All Movies (*.avi *.asf *.wmv *.mpg *.dat *.mov);;AVI Files(*.avi);;Windows Media Files(*.asf *.wmv);;Mpeg Files(*.mpg);;Video CD Files(*.dat);;Quick Time Files(*.mov);;All Files(*)</source>
+        <translation>Все видео (*.avi *.asf *.wmv *.mpg *.dat *.mov);;Файлы AVI (*.avi);;Файлы Windows Media (*.asf *.wmv);;Файлы MPEG (*.mpg);;Файлы Video CD (*.dat);;Файлы QuickTime (*.mov);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Пуск</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrm1DView</name>
+    <message>
+        <source>数字方式</source>
+        <translation>Цифровой</translation>
+    </message>
+    <message>
+        <source>仪表方式</source>
+        <translation>Стрелочный</translation>
+    </message>
+    <message>
+        <source>柱图方式</source>
+        <translation>Столбик</translation>
+    </message>
+    <message>
+        <source>图形方式</source>
+        <translation>График</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmAppConfig</name>
+    <message>
+        <source>设置</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>RS-232 / 无线</source>
+        <translation>RS-232 / радио</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>采集器选择</source>
+        <translation>Регистратор</translation>
+    </message>
+    <message>
+        <source>语言选择</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>界面选择</source>
+        <translation>Оформление</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmCustomGrid</name>
+    <message>
+        <source>列选择</source>
+        <translation>Выбор столбцов</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmDoSave</name>
+    <message>
+        <source>保存实验</source>
+        <translation>Сохранить эксперимент</translation>
+    </message>
+    <message>
+        <source>实验一</source>
+        <translation>Эксперимент 1</translation>
+    </message>
+    <message>
+        <source>保存为实验模板（只保存实验设置，不保存实验数据。）</source>
+        <translation>Сохранить как шаблон (только настройки, без данных)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>实验名称</source>
+        <translation>Название эксперимента</translation>
+    </message>
+    <message>
+        <source>实验指导</source>
+        <translation>Инструкция</translation>
+    </message>
+    <message>
+        <source>Microsoft Word File(*.Doc *.doc *.DOC)</source>
+        <translation>Документы Microsoft Word (*.Doc *.doc *.DOC)</translation>
+    </message>
+    <message>
+        <source>实验文件(*.vkp)</source>
+        <translation>Файлы экспериментов (*.vkp)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть...</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmEquation</name>
+    <message>
+        <source>公式编辑</source>
+        <translation>Редактор формул</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Переменная</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Единица</translation>
+    </message>
+    <message>
+        <source>公式</source>
+        <translation>Формула</translation>
+    </message>
+    <message>
+        <source>增量</source>
+        <translation>Приращение</translation>
+    </message>
+    <message>
+        <source>变量</source>
+        <translation>Переменная</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>同步变量</source>
+        <translation>Синхронно с</translation>
+    </message>
+    <message>
+        <source>初始值</source>
+        <translation>Начальное значение</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Изменить</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGdmAB</name>
+    <message>
+        <source>选择</source>
+        <translation>Фотоворота</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>光电门 A</source>
+        <translation>Фотоворота A</translation>
+    </message>
+    <message>
+        <source>光电门 B</source>
+        <translation>Фотоворота B</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGdmConfig</name>
+    <message>
+        <source>光电门、滴定设置</source>
+        <translation>Фотоворота и счётчик капель</translation>
+    </message>
+    <message>
+        <source>选择实验类型</source>
+        <translation>Вид эксперимента</translation>
+    </message>
+    <message>
+        <source>选择测量方式</source>
+        <translation>Способ измерения</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Далее &gt;</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>选择被测物理量</source>
+        <translation>Измеряемая величина</translation>
+    </message>
+    <message>
+        <source>选择挡光片类型</source>
+        <translation>Тип шторки</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation>&lt; Назад</translation>
+    </message>
+    <message>
+        <source>光电门传感器、滴定传感器触发采集</source>
+        <translation>Запись запускают фотоворота и счётчик капель</translation>
+    </message>
+    <message>
+        <source>同一光电门数据时间同步</source>
+        <translation>Общее время для данных одних фотоворот</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Готово</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGrid</name>
+    <message>
+        <source>变量编辑</source>
+        <translation>Редактор переменных</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmGridCol</name>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Единица</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Имя переменной</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmStatus</name>
+    <message>
+        <source>进度提示栏</source>
+        <translation>Ход выполнения</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTriggerEdit</name>
+    <message>
+        <source>触发设置</source>
+        <translation>Триггер</translation>
+    </message>
+    <message>
+        <source>无触发</source>
+        <translation>Без триггера</translation>
+    </message>
+    <message>
+        <source>传感器触发</source>
+        <translation>Триггер от датчика</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Условие</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmVariable</name>
+    <message>
+        <source>公式编辑</source>
+        <translation>Редактор формул</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Имя переменной</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Единица</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmZDConfig</name>
+    <message>
+        <source>转动设置</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>选择类型</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>选择被测物理量</source>
+        <translation>Измеряемые величины</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>滑轮半径</source>
+        <translation>Радиус шкива</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>см</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TLayoutPages</name>
+    <message>
+        <source>置顶</source>
+        <translation>На передний план</translation>
+    </message>
+    <message>
+        <source>置底</source>
+        <translation>На задний план</translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation>Открыть рисунок</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TMainTitleBar</name>
+    <message>
+        <source>双击修改实验名称</source>
+        <translation>Двойной щелчок — переименовать эксперимент</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Справка</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TNormalViewBar</name>
+    <message>
+        <source>视频采集</source>
+        <translation>Запись видео</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TRecentBar</name>
+    <message>
+        <source>近期实验</source>
+        <translation>Недавние</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TTemplatePicker</name>
+    <message>
+        <source>模板选择</source>
+        <translation>Выбор шаблона</translation>
+    </message>
+    <message>
+        <source>预设模板</source>
+        <translation>Готовые шаблоны</translation>
+    </message>
+    <message>
+        <source>自定义模板</source>
+        <translation>Свои шаблоны</translation>
+    </message>
+    <message>
+        <source>单图</source>
+        <translation>Один график</translation>
+    </message>
+    <message>
+        <source>左右两图</source>
+        <translation>Рядом</translation>
+    </message>
+    <message>
+        <source>上下两图</source>
+        <translation>Один над другим</translation>
+    </message>
+    <message>
+        <source>图线与仪表</source>
+        <translation>График, приборы</translation>
+    </message>
+    <message>
+        <source>四个数字显示</source>
+        <translation>Четыре табло</translation>
+    </message>
+    <message>
+        <source>表格与图线</source>
+        <translation>Таблица, график</translation>
+    </message>
+    <message>
+        <source>自由布局</source>
+        <translation>Свободная</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfMain</name>
+    <message>
+        <source>新建实验</source>
+        <translation>Новый эксперимент</translation>
+    </message>
+    <message>
+        <source>打开实验</source>
+        <translation>Открыть эксперимент</translation>
+    </message>
+    <message>
+        <source>结束实验</source>
+        <translation>Завершить эксперимент</translation>
+    </message>
+    <message>
+        <source>导入实验文件</source>
+        <translation>Импорт файла эксперимента</translation>
+    </message>
+    <message>
+        <source>导出实验文件</source>
+        <translation>Экспорт файлов эксперимента</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>环境参数</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>关于?</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>CCD光分布</source>
+        <translation>ПЗС: распределение света</translation>
+    </message>
+    <message>
+        <source>声音软件</source>
+        <translation>Звуковая программа</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>传感器</source>
+        <translation>Датчики</translation>
+    </message>
+    <message>
+        <source>操作栏</source>
+        <translation>Панель управления</translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation>Показать все</translation>
+    </message>
+    <message>
+        <source>全部隐藏</source>
+        <translation>Скрыть все</translation>
+    </message>
+    <message>
+        <source>双击修改实验名称</source>
+        <translation>Двойной щелчок — переименовать эксперимент</translation>
+    </message>
+    <message>
+        <source>WorkSheet Files(*.vkp)</source>
+        <translation>Файлы экспериментов (*.vkp)</translation>
+    </message>
+    <message>
+        <source>导出实验文件(*.zqv *.swr)</source>
+        <translation>Экспортированные файлы (*.zqv *.swr)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfReportEditor</name>
+    <message>
+        <source>Rich Text Files (*.RTF *.rtf)</source>
+        <translation>Файлы RTF (*.RTF *.rtf)</translation>
+    </message>
+    <message>
+        <source>All (*.bmp *.jpg *.jpeg *.gif *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;GIF Image (*.gif)</source>
+        <translation>Все рисунки (*.bmp *.jpg *.jpeg *.gif *.png);;Рисунки BMP (*.bmp);;Изображения JPEG (*.jpg *.jpeg);;Изображения GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Вернуть</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Цвет</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Фон</translation>
+    </message>
+    <message>
+        <source>项目符号</source>
+        <translation>Маркеры</translation>
+    </message>
+    <message>
+        <source>上标</source>
+        <translation>Надстрочный</translation>
+    </message>
+    <message>
+        <source>下标</source>
+        <translation>Подстрочный</translation>
+    </message>
+    <message>
+        <source>插入对象</source>
+        <translation>Вставить объект</translation>
+    </message>
+    <message>
+        <source>插入图片</source>
+        <translation>Вставить рисунок</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Чёрный</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Тёмно-красный</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Зелёный</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Оливковый</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Тёмно-синий</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Фиолетовый</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Сине-зелёный</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Серый</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Серебристый</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Красный</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Салатовый</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Жёлтый</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Синий</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Фуксия</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Голубой</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Белый</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <comment>undo</comment>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>Жирный</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Курсив</translation>
+    </message>
+    <message>
+        <source>下划线</source>
+        <translation>Подчёркнутый</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>Влево</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>Вправо</translation>
+    </message>
+    <message>
+        <source>两端对齐</source>
+        <translation>По ширине</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfWelcome</name>
+    <message>
+        <source>欢迎界面</source>
+        <translation>Добро пожаловать</translation>
+    </message>
+    <message>
+        <source>传感器数据采集与分析</source>
+        <translation>Сбор и анализ данных с датчиков</translation>
+    </message>
+</context>
+</TS>
