@@ -84,8 +84,17 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
     std::unique_ptr<TRtOrderedColumns> columns;
     if (m.OrderedX && m.X && m.MapX->Linear() && last < m.X->Count())
         columns = std::make_unique<TRtOrderedColumns>(*m.MapX, m.X->StoredValues(), first, last);
+    // The open run in locals: kept in registers through the loop.
     bool open = false;
-    TRtColumnRun run;
+    int runX = 0, firstY = 0, minY = 0, maxY = 0, lastY = 0;
+    int firstI = 0, minI = 0, maxI = 0, lastI = 0;
+    auto close = [&] {
+        TRtColumnRun r;
+        r.X = runX;
+        r.FirstY = firstY, r.MinY = minY, r.MaxY = maxY, r.LastY = lastY;
+        r.FirstIndex = firstI, r.MinIndex = minI, r.MaxIndex = maxI, r.LastIndex = lastI;
+        piece.Runs.push_back(r);
+    };
     double xBuffer[kBlock], yBuffer[kBlock];
     int px[kBlock], py[kBlock];
     unsigned char xNaN[kBlock], yNaN[kBlock];
@@ -101,13 +110,24 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
                 continue;
             const int x = px[j], y = py[j], i = start + j;
             if (decimate) {
-                if (open && x == run.X) {
-                    run.Take(y, i);
+                if (open && x == runX) {
+                    if (y < minY) {
+                        minY = y;
+                        minI = i;
+                    }
+                    if (y > maxY) {
+                        maxY = y;
+                        maxI = i;
+                    }
+                    lastY = y;
+                    lastI = i;
                 } else {
                     if (open)
-                        piece.Runs.push_back(run);
+                        close();
                     open = true;
-                    run = TRtColumnRun::Of(x, y, i);
+                    runX = x;
+                    firstY = minY = maxY = lastY = y;
+                    firstI = minI = maxI = lastI = i;
                 }
             } else {
                 piece.Points.emplace_back(x, y);
@@ -118,7 +138,7 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
         }
     }
     if (open)
-        piece.Runs.push_back(run);
+        close();
 }
 
 } // namespace
