@@ -95,6 +95,9 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
         r.FirstIndex = firstI, r.MinIndex = minI, r.MaxIndex = maxI, r.LastIndex = lastI;
         piece.Runs.push_back(r);
     };
+    int placedX = 0, placedY = 0;
+    if (places)
+        placedX = left - 1;
     double xBuffer[kBlock], yBuffer[kBlock];
     int px[kBlock], py[kBlock];
     unsigned char xNaN[kBlock], yNaN[kBlock];
@@ -109,6 +112,13 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
             if (xNaN[j] | yNaN[j])
                 continue;
             const int x = px[j], y = py[j], i = start + j;
+            // Dense data stay on one pixel for many points: such a point only
+            // moves the run's last index (its low and high stay, and its symbol
+            // is already placed or refused there).
+            if (decimate && open && x == runX && y == lastY) {
+                lastI = i;
+                continue;
+            }
             if (decimate) {
                 if (open && x == runX) {
                     if (y < minY) {
@@ -133,8 +143,14 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
                 piece.Points.emplace_back(x, y);
                 piece.Indexes.push_back(i);
             }
-            if (places && x >= left && x <= right && y >= top && y <= bottom && dedup.Take(x, y))
-                piece.Places.emplace_back(x, y);
+            // A point on the pixel of the point before has nothing to add: that
+            // one was placed or refused on this very pixel.
+            if (places && (x != placedX || y != placedY)) {
+                placedX = x;
+                placedY = y;
+                if (x >= left && x <= right && y >= top && y <= bottom && dedup.Take(x, y))
+                    piece.Places.emplace_back(x, y);
+            }
         }
     }
     if (open)
