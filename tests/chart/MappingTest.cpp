@@ -1,0 +1,164 @@
+#include "RtColumnReduction.h"
+#include "RtParallel.h"
+#include "RtPixelDecimation.h"
+#include "RtPointMapping.h"
+#include "TRtRealVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace qlx;
+
+namespace {
+
+struct Mapped {
+    std::vector<QPoint> points;
+    std::vector<int> indexes;
+    std::vector<QPoint> places;
+
+    void Take(const TRtPointVector& p, const TRtIntegerVector& i)
+    {
+        points.assign(p.Items(), p.Items() + p.Count());
+        indexes.assign(i.Items(), i.Items() + i.Count());
+    }
+};
+
+// One pass over every point, as a full redraw of one series always did.
+Mapped OnePass(const TRtPointMapping& m)
+{
+    TRtPointVector points;
+    TRtIntegerVector indexes;
+    Mapped out;
+    {
+        TRtPixelDecimator decimator(points, indexes);
+        TRtSymbolDedup dedup;
+        dedup.Reset(m.Rect.top(), m.Rect.height());
+        for (int i = m.First; i <= m.Last; ++i) {
+            const double x = RtValueAt(m.X, i), y = RtValueAt(m.Y, i);
+            if (std::isnan(x) || std::isnan(y))
+                continue;
+            const int px = (*m.MapX)(x), py = (*m.MapY)(y);
+            if (m.Decimate) {
+                decimator.Add(px, py, i);
+            } else {
+                points.Add(QPoint(px, py));
+                indexes.Add(i);
+            }
+            if (m.Places && m.Rect.contains(px, py) && dedup.Take(px, py))
+                out.places.emplace_back(px, py);
+        }
+    }
+    out.Take(points, indexes);
+    return out;
+}
+
+Mapped InPieces(const TRtPointMapping& m)
+{
+    TRtPointVector points;
+    TRtIntegerVector indexes;
+    Mapped out;
+    m.Run(points, indexes, out.places);
+    out.Take(points, indexes);
+    return out;
+}
+
+TRtAxisScale Scale(double start, double perPixel, int length, bool vertical)
+{
+    TRtAxisScale s;
+    s.Start = start;
+    s.Stop = start + perPixel * length;
+    s.ValuePerPixel = perPixel;
+    s.PixelLength = length;
+    s.Vertical = vertical;
+    return s;
+}
+
+struct MappingCase {
+    const char* name;
+    bool orderedX;
+    // Points per pixel column, roughly.
+    double density;
+};
+
+class PointMapping : public testing::TestWithParam<MappingCase> {};
+
+} // namespace
+
+// Pieces mapped on any number of threads and joined give exactly the points,
+// indexes and symbol places of one pass: runs cut by a piece's end are joined,
+// repeats of a pixel across pieces dropped, NaN and far-off values kept out.
+TEST_P(PointMapping, PiecesOnAnyNumberOfThreadsGiveOnePass)
+{
+    const MappingCase& c = GetParam();
+    std::mt19937 rng(41);
+    const int n = 3 * TRtPointMapping::kPiecePoints + 1234;
+    TRtRealVector xs, ys;
+    for (int i = 0; i < n; ++i) {
+        double x = c.orderedX ? i / c.density : 300 + 280 * std::sin(i * 0.0007) + (rng() % 100) / 50.0;
+        double y = 200 + 150 * std::sin(i / 900.0) + (rng() % 1000) / 40.0;
+        if (i % 7919 == 0)
+            y = std::nan("");
+        if (!c.orderedX && i % 10007 == 0)
+            x = std::nan("");
+        if (i % 30011 == 0)
+            y = i % 2 ? 1e300 : -std::numeric_limits<double>::infinity();
+        xs.SetValue(i, x);
+        ys.SetValue(i, y);
+    }
+    if (c.orderedX) {
+        xs.SetValue(0, -1e300);
+        xs.SetValue(n - 1, 1e300);
+    }
+    const TRtAxisScale sx = Scale(20, 1.0, 600, false);
+    const TRtAxisScale sy = Scale(0, 1.0, 400, true);
+    const TRtPixelMap mapX(sx), mapY(sy);
+    const int threads = RtMappingThreads();
+    for (bool decimate : {true, false})
+        for (bool places : {true, false}) {
+            TRtPointMapping m;
+            m.X = &xs;
+            m.Y = &ys;
+            m.First = 0;
+            m.Last = n - 1;
+            m.MapX = &mapX;
+            m.MapY = &mapY;
+            m.OrderedX = c.orderedX;
+            m.Decimate = decimate;
+            m.Places = places;
+            m.Rect = QRect(30, 30, 580, 380);
+            const Mapped want = OnePass(m);
+            for (int t : {1, 2, 5, 8}) {
+                SCOPED_TRACE(testing::Message() << "decimate " << decimate << " places " << places << " threads " << t);
+                RtSetMappingThreads(t);
+                const Mapped got = InPieces(m);
+                ASSERT_EQ(got.points, want.points);
+                ASSERT_EQ(got.indexes, want.indexes);
+                ASSERT_EQ(got.places, want.places);
+            }
+        }
+    RtSetMappingThreads(threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointMapping,
+                         testing::Values(MappingCase{"OrderedDense", true, 500}, MappingCase{"OrderedSparse", true, 0.5},
+                                         MappingCase{"Unordered", false, 1}),
+                         [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
+
+// Jobs run once each, whatever the number of threads, also more threads than jobs.
+TEST(Parallel, EveryJobRunsOnce)
+{
+    const int threads = RtMappingThreads();
+    for (int t : {1, 3, 16})
+        for (int count : {0, 1, 2, 7, 100}) {
+            RtSetMappingThreads(t);
+            std::vector<int> runs(static_cast<size_t>(count), 0);
+            RtParallelFor(count, [&](int i) { ++runs[static_cast<size_t>(i)]; });
+            EXPECT_EQ(runs, std::vector<int>(static_cast<size_t>(count), 1)) << t << " threads, " << count << " jobs";
+        }
+    RtSetMappingThreads(threads);
+}
