@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qlx {
@@ -29,6 +30,31 @@ TRtLiveVector* AsLive(TRtCustomRealVector* v)
 {
     return qobject_cast<TRtLiveVector*>(v);
 }
+
+// Walks the sorted breaks along the points of a drawing loop: Crossed(i) tells
+// whether a break lies between the previous point it was asked about and i.
+class TRtBreakCursor {
+public:
+    TRtBreakCursor(const std::vector<int>& breaks, int first)
+        : m_at(std::upper_bound(breaks.begin(), breaks.end(), first)), m_end(breaks.end())
+    {
+    }
+    bool Crossed(int i)
+    {
+        bool crossed = false;
+        while (m_at != m_end && *m_at <= i) {
+            crossed = true;
+            ++m_at;
+        }
+        const bool result = crossed && m_seen;
+        m_seen = true;
+        return result;
+    }
+
+private:
+    std::vector<int>::const_iterator m_at, m_end;
+    bool m_seen = false;
+};
 } // namespace
 
 void TRtSeries::SetDecimation(bool on)
@@ -70,6 +96,8 @@ void TRtIntegralArea::DataChanged(TRtSeries* series)
         return;
     const double value = TrapezoidIntegral(*series->XData(), *series->YData(), First, Last);
     Caption = IntegralCaptionPrefix() + QString::number(value, 'f', 3);
+    if (!Unit.isEmpty())
+        Caption += QLatin1Char(' ') + Unit;
 }
 
 void TRtIntegralArea::FillArea(QPainter& canvas, const TRtPointVector& points, int baseline, int last) const
@@ -534,7 +562,21 @@ void TRtSeries::CalcPoints()
     if (decimate && !places && m_xMonotonic && m_xData && m_yData) {
         // Ordered X lets whole pixel columns be reduced from the envelopes.
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
-        mapped = RtReduceByColumns(*m_xData, *m_yData, first, last, mapX, mapY, decimator);
+        // Each stretch between breaks is reduced on its own: a column is not
+        // carried over a break.
+        mapped = mapX.Linear() && mapY.Linear();
+        if (mapped) {
+            auto gap = std::upper_bound(m_breaks.begin(), m_breaks.end(), first);
+            for (int from = first; from <= last;) {
+                int to = last;
+                if (gap != m_breaks.end() && *gap <= last)
+                    to = *gap++ - 1;
+                if (from > first)
+                    decimator.Break();
+                RtReduceByColumns(*m_xData, *m_yData, from, to, mapX, mapY, decimator);
+                from = to + 1;
+            }
+        }
     }
     if (!mapped && (decimate || places)) {
         // Every point is mapped, on the mapping threads. The symbols' rule:
@@ -549,6 +591,7 @@ void TRtSeries::CalcPoints()
         mapping.OrderedX = m_xMonotonic;
         mapping.Decimate = RasterLine();
         mapping.Places = places;
+        mapping.Breaks = &m_breaks;
         if (places)
             mapping.Rect = m_graph->DataRect;
         mapping.Run(m_pixelPoints, m_pointIndexes, m_symbolPlaces.Points);
@@ -715,7 +758,7 @@ bool TRtSeries::DrawAppended(QPainter& canvas)
     m_symbolPlaces.Valid = false;
     RefreshCount();
     UpdateMonotonic();
-    if (!m_xMonotonic || m_pointCount - 1 < from)
+    if (!m_xMonotonic || m_pointCount - 1 < from || BrokenBetween(from, m_pointCount - 1))
         return false;
     // The last drawn point and the new ones, as a polyline of their own.
     TRtPointVector points(64);
@@ -857,7 +900,10 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
     }
     if (OnGetPointStyle) {
         const QPoint* p = m_pixelPoints.Items();
+        const int* idx = m_pointIndexes.Items();
         for (int k = 1; k < m_pixelPoints.Count(); ++k) {
+            if (!m_breaks.empty() && BrokenBetween(idx[k - 1], idx[k]))
+                continue;
             TRtStyleRec rec;
             ResetStyleRec(rec);
             OnGetPointStyle(this, k, rec);
@@ -873,7 +919,92 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
     }
     canvas.restore();
     if (!OnGetPointStyle && m_lineStyle->Visible())
-        DrawLinePoints(canvas, m_pixelPoints.Items(), m_pixelPoints.Count());
+        DrawLineRuns(canvas, m_pixelPoints.Items(), m_pointIndexes.Items(), m_pixelPoints.Count());
+}
+
+void TRtSeries::DrawLineRuns(QPainter& canvas, const QPoint* points, const int* indexes, int count) const
+{
+    if (m_breaks.empty()) {
+        DrawLinePoints(canvas, points, count);
+        return;
+    }
+    int start = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (k < count && !BrokenBetween(indexes[k - 1], indexes[k]))
+            continue;
+        if (k - start >= 2) {
+            DrawLinePoints(canvas, points + start, k - start);
+        } else if (k - start == 1) {
+            // A stretch of one kept point is the pixel its points cover.
+            const QPoint dot[2] = {points[start], points[start]};
+            DrawLinePoints(canvas, dot, 2);
+        }
+        start = k;
+    }
+}
+
+void TRtSeries::AddBreak(int index)
+{
+    if (index <= 0)
+        return;
+    const auto at = std::lower_bound(m_breaks.begin(), m_breaks.end(), index);
+    if (at != m_breaks.end() && *at == index)
+        return;
+    m_breaks.insert(at, index);
+    // Points already drawn on the far side are joined to the near side: draw anew.
+    if (index < m_pointCount)
+        InvalidateData();
+}
+
+void TRtSeries::SetBreaks(std::vector<int> breaks)
+{
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    breaks.erase(breaks.begin(), std::upper_bound(breaks.begin(), breaks.end(), 0));
+    if (breaks == m_breaks)
+        return;
+    m_breaks = std::move(breaks);
+    InvalidateData();
+}
+
+void TRtSeries::ClearBreaks()
+{
+    SetBreaks({});
+}
+
+void TRtSeries::BreaksAfterDelete(int index)
+{
+    bool changed = false;
+    for (int& b : m_breaks)
+        if (b > index) {
+            --b;
+            changed = true;
+        }
+    if (!changed)
+        return;
+    m_breaks.erase(std::unique(m_breaks.begin(), m_breaks.end()), m_breaks.end());
+    m_breaks.erase(m_breaks.begin(), std::upper_bound(m_breaks.begin(), m_breaks.end(), 0));
+    InvalidateData();
+}
+
+void TRtSeries::BreaksAfterInsert(int index)
+{
+    bool changed = false;
+    for (int& b : m_breaks)
+        if (b >= index) {
+            ++b;
+            changed = true;
+        }
+    if (changed)
+        InvalidateData();
+}
+
+bool TRtSeries::BrokenBetween(int a, int b) const
+{
+    if (m_breaks.empty() || b <= a)
+        return false;
+    const auto at = std::upper_bound(m_breaks.begin(), m_breaks.end(), a);
+    return at != m_breaks.end() && *at <= b;
 }
 
 void TRtSeries::Draw(QPainter& canvas)

@@ -45,10 +45,12 @@ struct TRtStyleRec {
 class TRtIntegralArea {
 public:
     QString Caption;
+    // The unit the value carries in the caption (Y unit times X unit); none: a bare number.
+    QString Unit;
     int First = 0;
     int Last = 0;
     void SetIndexRange(int a, int b);
-    // Caption = prefix + the trapezoid integral over First..Last.
+    // Caption = prefix + the trapezoid integral over First..Last, then the unit.
     void DataChanged(TRtSeries* series);
     void FillArea(QPainter& canvas, const TRtPointVector& points, int baseline, int last) const;
 };
@@ -157,6 +159,21 @@ public:
     void UpdateFromPoll();
     void RefreshLegends();
     void BindToGraph();
+    // ---- gaps: no line between the points on either side of a break (break b lies
+    // before data point b, so the line from the last point before b to the first
+    // one at or after it is left out); the points themselves stay.
+    const std::vector<int>& Breaks() const { return m_breaks; }
+    void AddBreak(int index);
+    void SetBreaks(std::vector<int> breaks);
+    void ClearBreaks();
+    // The breaks stay with their points when point `index` is deleted, or when a
+    // point is inserted at `index` (a break there stays before the point it was
+    // before).
+    void BreaksAfterDelete(int index);
+    void BreaksAfterInsert(int index);
+    // Whether a break lies in (a, b].
+    bool BrokenBetween(int a, int b) const;
+
     // How many pixel points (of the drawn polyline) the last CalcPoints kept.
     int DrawnCount() const { return m_pixelPoints.Count(); }
 
@@ -185,6 +202,9 @@ protected:
     // lets the points be reduced per pixel column.
     bool RasterLine() const;
     void DrawLinePoints(QPainter& canvas, const QPoint* points, int count) const;
+    // The kept points as one polyline per stretch between breaks (`indexes` are
+    // their data indexes).
+    void DrawLineRuns(QPainter& canvas, const QPoint* points, const int* indexes, int count) const;
     // The index range of data that can show, for data with non-decreasing X.
     void VisibleIndexRange(int& first, int& last) const;
     void DrawLineAndArea(QPainter& canvas);
@@ -225,6 +245,7 @@ private:
     TRtIniList m_results;
     TRtIntegralArea m_integralArea;
     TRtSeriesList m_children;
+    std::vector<int> m_breaks;
     QString m_caption;
     QString m_userCaption;
     QString m_autoCaption;

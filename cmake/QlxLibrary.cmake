@@ -1,12 +1,17 @@
-# qlx_glob_library(<target> <dir> [PUBLIC ...] [PRIVATE ...]): a static library of every
-# .cpp/.h under <dir>, its subfolders included. Each folder is a stage of the data's
+# qlx_glob_library(<target> <dir> [PUBLIC ...] [PRIVATE ...] [EXCLUDE <file>...]): a static
+# library of every .cpp/.h under <dir>, its subfolders included, but the excluded files
+# (built into a library of their own). Each folder is a stage of the data's
 # way (core, device, sensors ...); all of them are on the public include path so that
 # a unit is included by its bare file name. A folder with no sources yet gives an
 # interface library so that dependants can already link it.
 function(qlx_glob_library target dir)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS ${dir}/*.h)
+  foreach(_excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM _src ${dir}/${_excluded})
+    list(REMOVE_ITEM _hdr ${dir}/${_excluded})
+  endforeach()
   set(_dirs ${dir})
   foreach(_file IN LISTS _hdr)
     get_filename_component(_d ${_file} DIRECTORY)

@@ -5,13 +5,25 @@
 
 #include "TFMain.h"
 #include "TQtMessageSink.h"
+#include "uCommandLine.h"
 #include "uGlobal.h"
 #include "uMsgBox.h"
 
 using namespace qlx;
 
+namespace {
+
+const TProgramInfo kProgramInfo{
+    "siphon", QLX_VERSION_TEXT, "",
+    "Reads the runs that the data collector stored on its own into .zqv files, which\n"
+    "QLX imports, and clears the collector's memory."};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (PrintInfoOption(argc, argv, kProgramInfo))
+        return 0;
     QApplication app(argc, argv);
     // Folders and the user's copy of setup.ini; the temporary folder stays at exit.
     InitGlobalPaths();

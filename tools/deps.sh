@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing QLX need.
 # Packages already present are skipped, so a warm machine does no network work.
+# The windows speak Chinese, English and Russian: the CJK font draws Chinese, DejaVu
+# the Latin and Cyrillic letters of the same widgets.
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,8 @@ packages=(
   libzip-dev zlib1g-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
-  xvfb xauth fonts-wqy-microhei libgl1-mesa-dev unzip qt6-translations-l10n
+  xvfb xauth fonts-wqy-microhei fonts-dejavu-core libgl1-mesa-dev unzip qt6-translations-l10n
+  desktop-file-utils appstream lintian shared-mime-info dpkg-dev file
 )
 
 missing=()

@@ -81,4 +81,23 @@ fi
 echo "run-qlx: collector emulator on $port (log: $emulator_log)"
 
 export PORTLINK_SERIAL_PORT="$port"
-XDG_DATA_HOME="$demo_home" build/bin/qlx "$@"
+status=0
+XDG_DATA_HOME="$demo_home" build/bin/qlx "$@" || status=$?
+
+# A new collector interface or language in the settings restarts the program: the old
+# process starts a new one and ends. The emulator stays up while a QLX runs on the demo
+# folder.
+qlx_on_demo_home() {
+  local p
+  for p in $(pgrep -x qlx); do
+    if grep -qzxF "XDG_DATA_HOME=$demo_home" "/proc/$p/environ" 2>/dev/null; then
+      return 0
+    fi
+  done
+  return 1
+}
+sleep 1
+while qlx_on_demo_home; do
+  sleep 1
+done
+exit "$status"

@@ -18,6 +18,9 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+# The Debian package: built, unpacked and started from the unpacked folder, and
+# checked by desktop-file-validate, appstreamcli and lintian.
+ctest --preset package
 
 cmake --preset fuzz
 cmake --build --preset fuzz

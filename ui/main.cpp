@@ -3,12 +3,16 @@
 // start window and the message loop.
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
 #include "IniFile.h"
+#include "TFileHandOver.h"
 #include "TQtMessageSink.h"
+#include "TSelfCheck.h"
 #include "uAppObjects.h"
+#include "uCommandLine.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uLanguages.h"
@@ -21,8 +25,25 @@
 
 using namespace qlx;
 
+namespace {
+
+const TProgramInfo kProgramInfo{
+    "qlx", QLX_VERSION_TEXT, "[FILE]",
+    "Records, shows and analyses school science experiments with the sensors of a\n"
+    "six-channel data collector.\n"
+    "\n"
+    "FILE is an experiment package (.vkp) to open or a stored run (.zqv) to import;\n"
+    "when QLX is already running, the file opens there."};
+
+// How long a later start waits for the running instance to take its file.
+constexpr int kHandOverWaitMs = 10000;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (PrintInfoOption(argc, argv, kProgramInfo))
+        return 0;
     // Only the FFmpeg media backend plays and records AVI here; a user's choice stands.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
@@ -33,21 +54,35 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QLX_NONINTERACTIVE"))
         SetMessageSink(&sink);
 
+    // A single argument that names a package or a stored run is opened; any other
+    // single argument marks the start as QlxExp.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString document = arguments.size() == 2 ? TFileHandOver::OpenableFile(arguments[1]) : QString();
+
     TSingleInstance instance;
     const bool restarting = ReadAndClearRestartFlag();
     if (restarting) {
         // The old process may still hold the lock while it ends.
         instance.AcquireAfterRestart(5000);
     } else if (!instance.TryAcquire()) {
+        // The running instance owns the temporary folder: leave it alone.
+        if (!document.isEmpty() && TFileHandOver::Send(instance.ChannelPath(), document, kHandOverWaitMs)) {
+            SetMessageSink(nullptr);
+            return 0;
+        }
         TGlobals& g = Globals();
         const int index = TIniFile(g.AppDir + QStringLiteral("setup.ini")).ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
         g.LanguageDir = LanguageFolder(index);
         LoadLanguageTexts(g.AppDir, index);
         ShowWarning(LangTexts().QLX_Run);
-        // The running instance owns the temporary folder: leave it alone.
         SetMessageSink(nullptr);
         return 0;
     }
+    // Listening from now on: a file handed over while the windows are still being
+    // made waits for the start window.
+    TFileHandOver handOver(instance.ChannelPath());
+    if (instance.Owned())
+        handOver.Listen();
 
     TdmLanguages languages;
     // The welcome window speaks the chosen language already; the settings read during
@@ -64,14 +99,20 @@ int main(int argc, char** argv)
     if (InitApplicationObjects() == TStartupResult::Ready) {
         if (const int language = TdmLanguages::DispatcherLanguage(Globals().LanguageIndex); language != languages.ActiveLanguage())
             languages.SetActiveLanguage(language);
-        if (argc == 2)
+        if (argc == 2 && document.isEmpty())
             Globals().QlxExpFlag = true;
         InstallExperimentPackage();
         InstallStoredDataImport();
         TfMain mainWindow(&languages.Skin());
         welcome.reset();
         mainWindow.show();
+        if (!document.isEmpty())
+            QTimer::singleShot(0, &mainWindow, [&mainWindow, document] { mainWindow.OpenDocument(document); });
+        handOver.SetReceiver([&mainWindow](const QString& path) { mainWindow.OpenDocument(path); });
+        if (TSelfCheck::Requested())
+            new TSelfCheck(mainWindow); // owned by the window
         exitCode = app.exec();
+        handOver.SetReceiver({});
     }
     welcome.reset();
     FreeApplicationObjects();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 #include "TCalibrationLinkAdapter.h"
 #include "TCompanionPrograms.h"
@@ -411,6 +412,31 @@ void TfMain::recentChosen(const QString& path)
     } catch (...) {
         ShowError(LangTexts().UUnknownError);
     }
+}
+
+void TfMain::OpenDocument(const QString& path)
+{
+    // The person asked for this window by opening a file: bring it to the front.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // Only one experiment is open at a time: a later file replaces one still waiting.
+    m_pendingDocument = path;
+    openPendingDocument();
+}
+
+void TfMain::openPendingDocument()
+{
+    if (m_pendingDocument.isEmpty())
+        return;
+    // Not in the middle of a dialog, a menu or a step of this window: wait for its end.
+    if (anyoneBusy() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(250, this, &TfMain::openPendingDocument);
+        return;
+    }
+    recentChosen(std::exchange(m_pendingDocument, QString()));
+    LoadHistory();
 }
 
 void TfMain::openExperiment()

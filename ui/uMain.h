@@ -43,6 +43,10 @@ public:
     bool CloseExperiment();
     void OpenExperimentFile(const QString& path);
     void ImportDataFile(const QString& path);
+    // A package to open or a stored run to import that comes from outside the window
+    // (the command line, or a later start of the program): opened as a recent entry
+    // is, once no dialog or step of the program is open, and the bar is reloaded.
+    void OpenDocument(const QString& path);
     void AddHistory(const QString& caption, const QString& path);
     void LoadHistory();
     // The recent files, in the order of the bar's buttons.
@@ -108,12 +112,14 @@ private:
     void hideAllBars();
     void reopenReleasedLink();
     bool canOpen(const QString& path) const;
+    void openPendingDocument();
 
     TSkinController* m_skin;
     TMainTitleBar* m_title = nullptr;
     TRecentBar* m_recent = nullptr;
     QPointer<TfMainExp> m_exp;
     bool m_linkReleased = false;
+    QString m_pendingDocument;
     std::function<void()> m_quit;
 };
 

@@ -31,15 +31,15 @@ TScriptedSeams::~TScriptedSeams()
     SetModalDialogs(m_prevModal);
 }
 
-QString TScriptedSeams::GetOpenFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString TScriptedSeams::GetOpenFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
 {
-    asked.append({QStringLiteral("open"), caption});
+    asked.append({QStringLiteral("open"), caption, dir});
     return takeOr(files, QString());
 }
 
-QStringList TScriptedSeams::GetOpenFileNames(QWidget*, const QString& caption, const QString&, const QString&)
+QStringList TScriptedSeams::GetOpenFileNames(QWidget*, const QString& caption, const QString& dir, const QString&)
 {
-    asked.append({QStringLiteral("openMany"), caption});
+    asked.append({QStringLiteral("openMany"), caption, dir});
     if (!fileLists.isEmpty())
         return fileLists.takeFirst();
     const QString one = takeOr(files, QString());
@@ -52,9 +52,9 @@ QString TScriptedSeams::GetSaveFileName(QWidget*, const QString& caption, const 
     return takeOr(files, QString());
 }
 
-QString TScriptedSeams::GetExistingDirectory(QWidget*, const QString& caption, const QString&)
+QString TScriptedSeams::GetExistingDirectory(QWidget*, const QString& caption, const QString& dir)
 {
-    asked.append({QStringLiteral("dir"), caption});
+    asked.append({QStringLiteral("dir"), caption, dir});
     return takeOr(files, QString());
 }
 

@@ -112,7 +112,9 @@ int RtUpperBound(const TRtCustomRealVector& v, int first, int last, double x)
 void TRtPixelDecimator::Emit(int y, int index)
 {
     const int n = m_points.Count();
-    if (n > 0) {
+    if (m_broken) {
+        m_broken = false;
+    } else if (n > 0) {
         const QPoint& p = m_points.Items()[n - 1];
         if (p.x() == m_run.X && p.y() == y)
             return;

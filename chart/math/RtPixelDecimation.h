@@ -196,6 +196,14 @@ public:
     }
     // Emits the open column.
     void Flush();
+    // The line is broken before the next point: the open column is emitted and
+    // the next point is kept even on the pixel of the last one, so each side of
+    // the break keeps what it needs to draw its own pixels.
+    void Break()
+    {
+        Flush();
+        m_broken = true;
+    }
 
 private:
     void Emit(int y, int index);
@@ -203,6 +211,7 @@ private:
     TRtPointVector& m_points;
     TRtIntegerVector& m_indexes;
     bool m_open = false;
+    bool m_broken = false;
     TRtColumnRun m_run;
 };
 

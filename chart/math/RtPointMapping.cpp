@@ -12,6 +12,9 @@ namespace {
 
 // What one piece maps to.
 struct TRtPiece {
+    int First = 0, Last = -1;
+    // The line is broken before First.
+    bool Broken = false;
     std::vector<TRtColumnRun> Runs;
     std::vector<QPoint> Points;
     std::vector<int> Indexes;
@@ -163,13 +166,28 @@ void TRtPointMapping::Run(TRtPointVector& points, TRtIntegerVector& indexes, std
 {
     if (Last < First)
         return;
-    const long long total = static_cast<long long>(Last) - First + 1;
-    const int count = static_cast<int>((total + kPiecePoints - 1) / kPiecePoints);
-    std::vector<TRtPiece> pieces(static_cast<size_t>(count));
-    RtParallelFor(count, [&](int p) {
-        const int a = First + p * kPiecePoints;
-        const int b = static_cast<int>(std::min<long long>(Last, static_cast<long long>(a) + kPiecePoints - 1));
-        MapPiece(*this, a, b, pieces[static_cast<size_t>(p)]);
+    // Pieces of a fixed size, cut also at the breaks: a piece lies within one
+    // stretch of the line, and where they lie depends on the data alone.
+    std::vector<TRtPiece> pieces;
+    const std::vector<int> none;
+    const std::vector<int>& breaks = Breaks ? *Breaks : none;
+    auto gap = std::lower_bound(breaks.begin(), breaks.end(), First);
+    for (int a = First; a <= Last;) {
+        bool broken = false;
+        for (; gap != breaks.end() && *gap <= a; ++gap)
+            broken = broken || (*gap == a && a > First);
+        int b = static_cast<int>(std::min<long long>(Last, static_cast<long long>(a) + kPiecePoints - 1));
+        if (gap != breaks.end() && *gap <= b)
+            b = *gap - 1;
+        TRtPiece& piece = pieces.emplace_back();
+        piece.First = a;
+        piece.Last = b;
+        piece.Broken = broken;
+        a = b + 1;
+    }
+    RtParallelFor(static_cast<int>(pieces.size()), [&](int p) {
+        TRtPiece& piece = pieces[static_cast<size_t>(p)];
+        MapPiece(*this, piece.First, piece.Last, piece);
     });
     // Joined in order: a run cut by a piece's end goes on in the next piece,
     // and a place another piece already holds (a repeat within one run of its
@@ -179,6 +197,8 @@ void TRtPointMapping::Run(TRtPointVector& points, TRtIntegerVector& indexes, std
         dedup.Reset(Rect.top(), Rect.height());
     TRtPixelDecimator decimator(points, indexes);
     for (const TRtPiece& piece : pieces) {
+        if (piece.Broken && Decimate)
+            decimator.Break();
         for (const TRtColumnRun& run : piece.Runs)
             decimator.AddRun(run);
         for (size_t k = 0; k < piece.Points.size(); ++k) {

@@ -13,7 +13,8 @@ namespace qlx {
 // of a fixed number of points on the mapping threads (RtParallelFor); the
 // pieces are joined in index order, so the result is that of one pass over
 // every point whatever the number of threads:
-// - with Decimate, the points kept by TRtPixelDecimator, else every point;
+// - with Decimate, the points kept by TRtPixelDecimator (broken before each of
+//   Breaks), else every point;
 // - with Places, the symbol places: each point inside Rect once per run of
 //   its pixel (TRtSymbolDedup), in index order.
 // NaN points are left out. Reads the vectors only: callers keep them unchanged
@@ -31,6 +32,9 @@ struct TRtPointMapping {
     bool Decimate = true;
     bool Places = false;
     QRect Rect;
+    // Sorted indexes the line is broken before (TRtPixelDecimator::Break);
+    // none: one unbroken line.
+    const std::vector<int>* Breaks = nullptr;
 
     // Points of one piece.
     static constexpr int kPiecePoints = 1 << 16;

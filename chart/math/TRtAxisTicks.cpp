@@ -80,6 +80,20 @@ TRtTickPlan BuildLinearTicks(TRtAxisScale& s, const TRtTickOptions& options)
     return plan;
 }
 
+namespace {
+// Whether a tick of the decade mode gets a label; `place` is its position inside its
+// decade in decades (0 at the power of ten). Parts below 1 label the same places of
+// every decade, so each decade reads alike; whole parts label every power of ten
+// (part 1) or every part-th one.
+bool logTickLabelled(int decade, double place, double labelPart)
+{
+    if (labelPart < 1)
+        return RoundToInt(place * 10 / labelPart) % 10 == 0;
+    const double decades = (decade + place) / labelPart;
+    return std::fabs(decades - std::round(decades)) < 1e-6;
+}
+} // namespace
+
 TRtTickPlan BuildLogTicks(TRtAxisScale& s, const TRtTickOptions& options)
 {
     TRtTickPlan plan;
@@ -129,11 +143,7 @@ TRtTickPlan BuildLogTicks(TRtAxisScale& s, const TRtTickOptions& options)
             if (value > stopLimit)
                 break;
             TRtTick tick{value, s.ValueToPixel(value), idx == 0};
-            // A label where the tick's place, counted in decades, is a whole
-            // number of label parts: every power of ten for a part of 1, every
-            // third for 3, fractions of a decade for parts below 1.
-            const double place = (decade + idx * s.TickPart) / s.LabelPart;
-            if (options.ShowScaleLabels && std::fabs(place - std::round(place)) < 1e-6)
+            if (options.ShowScaleLabels && logTickLabelled(decade, idx * s.TickPart, s.LabelPart))
                 plan.Labels.push_back({value, tick.Pixel, labelText(value, decade)});
             plan.Ticks.push_back(tick);
             ++idx;

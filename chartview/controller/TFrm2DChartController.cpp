@@ -1,5 +1,7 @@
 #include "TFrm2DChartController.h"
 
+#include "uChartTangent.h"
+
 #include "TCurveFit.h"
 #include "TColumnManager.h"
 #include "TColumnObject.h"
@@ -13,6 +15,7 @@
 #include "TSeriesTableModel.h"
 #include "TView.h"
 #include "TWorkBook.h"
+#include "uChartTangent.h"
 #include "uDerivedLines.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -944,6 +947,8 @@ void TFrm2DChartController::DifferentialLine()
         return;
     AddNode(slot, node);
     node->setExpanded(true);
+    if (m_frame)
+        m_frame->UpdateAxisCaptions();
 }
 
 void TFrm2DChartController::Derivative()
@@ -954,6 +959,8 @@ void TFrm2DChartController::Derivative()
     const int slot = DerivativeSeries(*manager, m_selectedSlot);
     if (slot >= 0)
         AddSiblingNode(slot);
+    if (slot >= 0 && m_frame)
+        m_frame->UpdateAxisCaptions();
 }
 
 void TFrm2DChartController::Difference()
@@ -1114,8 +1121,19 @@ void TFrm2DChartController::AddIntegral()
 {
     TSerieManager* manager = Manager();
     TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
-    if (!series || !SelectionShown() || !series->XData() || series->XData()->Count() == 0)
+    if (!series)
         return;
+    // Without a selection there is no range to integrate over: say so.
+    if (!SelectionShown()) {
+        ShowWarning(LangTexts().UFrameGraph2D_IntegralNeedsSelection);
+        return;
+    }
+    if (!series->XData() || series->XData()->Count() == 0)
+        return;
+    {
+        const TSerieSetting& record = manager->Setting(m_selectedSlot);
+        series->IntegralArea().Unit = AreaUnit(record.YUnit, record.XUnit);
+    }
     series->AreaStyle()->SetVisible(false);
     series->OnDataChanged = nullptr;
     double a = 0, b = 0;

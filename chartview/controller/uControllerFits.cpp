@@ -7,10 +7,9 @@
 #include "TRtLiveVector.h"
 #include "TSerieManager.h"
 #include "uAmoeba.h"
+#include "uDerivedLines.h"
 #include "uFormatFloat.h"
 #include "uLanguageConst.h"
-
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +29,8 @@ double PolyValue(const TFitParams& k, int order, double x)
     return y;
 }
 
-int RandomColor()
-{
-    return static_cast<int>(QRandomGenerator::global()->bounded(0x7FFFFFFF));
-}
+// Pixels of a fitted curve's line.
+constexpr int kFittedWidth = 2;
 
 void Quality(const TCurveFit& fit, int kind, int order, TFitParams& k)
 {
@@ -233,8 +230,11 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
     record.SetAllRights(false);
     record.RightRemove = true;
     record.Series = series;
-    record.LineColor = RandomColor();
-    record.PointColor = RandomColor();
+    // A fitted curve stands out from the data it fits: a colour no line has, two
+    // pixels wide.
+    record.LineColor = DistinctLineColor(manager);
+    record.PointColor = record.LineColor;
+    record.LineWidth = kFittedWidth;
     record.PointVisible = false;
     record.PointSize = 1;
     const int slot = manager.AddSetting(record, true);
@@ -249,7 +249,7 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
     series->LineStyle()->SetColor(record.LineColor);
     series->LineStyle()->SetVisible(true);
     series->LineStyle()->SetStyle(TRtLineStyle::psSolid);
-    series->LineStyle()->SetWidth(1);
+    series->LineStyle()->SetWidth(kFittedWidth);
     series->PointStyle()->SetColor(record.PointColor);
     series->PointStyle()->SetVisible(false);
     series->PointStyle()->SetSize(1);

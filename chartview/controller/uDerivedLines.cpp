@@ -9,16 +9,18 @@
 #include "Complexs.h"
 #include "FFTs.h"
 #include "RtHelpers.h"
+#include "uChartTangent.h"
 #include "uLanguageConst.h"
+#include "uPubFunction.h"
 #include "uMsgBox.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -33,10 +35,6 @@ TRtDataSeries* SourceOf(TSerieManager& manager, int slot)
     return slot >= 0 && slot < TSerieManager::kSlots ? manager.DataSeriesOf(slot) : nullptr;
 }
 
-int RandomColor()
-{
-    return static_cast<int>(QRandomGenerator::global()->bounded(0x7FFFFFFF));
-}
 
 void CopyLooks(const TRtDataSeries& from, TRtDataSeries& to)
 {
@@ -57,18 +55,24 @@ void CopyLooks(const TRtDataSeries& from, TRtDataSeries& to)
     to.AreaStyle()->SetDrawXOred(from.AreaStyle()->DrawXOred());
 }
 
-// A new data series on the given vectors with the source's looks, kept in a slot of
-// its own; -1 (and nothing left behind) when no slot is free.
+// A new data series on the given vectors with the source's looks in a colour of
+// its own, kept in a slot of its own; -1 (and nothing left behind) when no slot
+// is free.
 int AddCopy(TSerieManager& manager, int slot, TRtDataSeries& source, TRtRealVector* x, TRtRealVector* y,
             const QString& name)
 {
     TRt2DGraph* graph = manager.Graph();
     auto* series = new TRtDataSeries(graph);
     CopyLooks(source, *series);
+    const int colour = DistinctLineColor(manager);
+    series->LineStyle()->SetColor(colour);
+    series->PointStyle()->SetColor(colour);
     series->SetXData(x);
     series->SetYData(y);
     TSerieSetting record = manager.Setting(slot);
     record.SetAllRights(true);
+    record.LineColor = colour;
+    record.PointColor = colour;
     record.Series = series;
     // Names are keys: a copy never shares its source's name.
     QString unique = name;
@@ -114,7 +118,67 @@ void DropLast(TRtDataSeries& series)
     series.InvalidateData();
 }
 
+// An axis at the right for values of `unit`: the one a line of that unit already
+// uses, else a new one.
+TRtAxis* UnitAxis(TSerieManager& manager, const QString& unit)
+{
+    TRt2DGraph* graph = manager.Graph();
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+        TRtSeries* series = manager.IsUsed(slot) ? manager.SeriesOf(slot) : nullptr;
+        TRtAxis* axis = series ? series->YAxis() : nullptr;
+        if (axis && axis != graph->PrimaryYAxis() && manager.Setting(slot).YUnit == unit) {
+            axis->show();
+            return axis;
+        }
+    }
+    // Made as the differential line's engine makes its axis: owned with the
+    // graph's axes, numbered after the axes already there.
+    auto* axis = new TRtAxis(graph);
+    QObject* owner = ComponentOwner(graph->PrimaryXAxis());
+    if (owner)
+        SetComponentOwner(axis, owner);
+    axis->setObjectName(UniqueComponentName(owner ? owner : graph, QStringLiteral("SecondaryAxis")));
+    axis->SetPosition(AxRightPos);
+    axis->SetIsSlaveAxis(false);
+    axis->show();
+    return axis;
+}
+
+// The axis names the line too (as the frame's captions do: each name once).
+void NameAxis(TRtAxis* axis, const QString& name, const QString& unit)
+{
+    const QString line = CaptionWithUnit(name, unit, QString());
+    QString caption = axis->ShowCaption() ? axis->Caption() : QString();
+    if (!caption.contains(line))
+        caption = (caption + QLatin1Char(' ') + line).trimmed();
+    axis->SetCaption(caption);
+    axis->SetShowCaption(!caption.isEmpty());
+}
+
 } // namespace
+
+int DistinctLineColor(const TSerieManager& manager)
+{
+    // Crimson, green, orange, purple, teal, brown, magenta, olive, royal blue, grey
+    // (colour values are blue, green, red from the high byte down).
+    static constexpr int kPalette[] = {0x3C14DC, 0x3C8C00, 0x0078E6, 0xB4288C, 0xA09600,
+                                       0x145096, 0x9600C8, 0x00786E, 0xC83C1E, 0x5A5A5A};
+    int uses[std::size(kPalette)] = {};
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+        const TRtSeries* series = manager.IsUsed(slot) ? manager.SeriesOf(slot) : nullptr;
+        if (!series)
+            continue;
+        const int colour = static_cast<int>(series->LineStyle()->Color()) & 0xFFFFFF;
+        for (size_t k = 0; k < std::size(kPalette); ++k)
+            if (kPalette[k] == colour)
+                ++uses[k];
+    }
+    size_t best = 0;
+    for (size_t k = 1; k < std::size(kPalette); ++k)
+        if (uses[k] < uses[best])
+            best = k;
+    return kPalette[best];
+}
 
 bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlot, bool overSelection)
 {
@@ -129,6 +193,13 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
         from = graph->PrimaryXAxis()->Start();
         to = graph->PrimaryXAxis()->Stop();
     }
+    // Not beyond the data: the spline's end pieces carried on past the last point
+    // give slopes nothing was measured for (and swamp the line's own axis).
+    double lo = 0, hi = 0;
+    if (parent->XData() && VectorMinMax(*parent->XData(), lo, hi)) {
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+    }
     int slot = -1;
     for (int s = 0; s < TSerieManager::kSlots && slot < 0; ++s)
         if (!manager.IsUsed(s))
@@ -136,7 +207,8 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
     if (slot < 0)
         return false;
     auto* line = new TRtDifferential(graph);
-    line->SetYAxis(graph->PrimaryYAxis());
+    // No Y axis given: the line takes an axis of its own at the right, whose
+    // caption carries the slope's unit.
     line->SetXAxis(graph->PrimaryXAxis());
     line->SetTag(0);
     line->SetParentSeries(parent);
@@ -155,7 +227,7 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
         ShowInfo(QString::fromUtf8(error.what()));
         return false;
     }
-    line->LineStyle()->SetColor(RandomColor());
+    line->LineStyle()->SetColor(DistinctLineColor(manager));
     line->LineStyle()->SetVisible(true);
     line->LineStyle()->SetWidth(1);
     line->LineStyle()->SetStyle(TRtLineStyle::psSolid);
@@ -170,7 +242,11 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
     for (int k = 1; manager.NameExists(record.Name); ++k)
         record.Name = LangTexts().cDifferential + QLatin1Char('_') + QString::number(k);
     record.XName = src.XName;
+    record.XUnit = src.XUnit;
+    record.XKey = src.XKey;
     record.YName = src.YName;
+    record.YUnit = SlopeUnit(src.YUnit, src.XUnit);
+    record.LineColor = static_cast<int>(line->LineStyle()->Color());
     record.FitKind = static_cast<std::uint8_t>(kind);
     record.TableAllowed = false;
     record.RangeLimited = false;
@@ -180,6 +256,10 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
     record.Slot = slot;
     line->SetCaption(record.Name);
     line->setObjectName(UniqueComponentName(graph, QStringLiteral("line")));
+    if (TRtAxis* axis = line->YAxis(); axis && axis != graph->PrimaryYAxis()) {
+        NameAxis(axis, record.Name, record.YUnit);
+        axis->show();
+    }
     outSlot = slot;
     graph->update();
     return true;
@@ -200,7 +280,10 @@ int CopySeries(TSerieManager& manager, int slot)
         x->Add(sx.GetValue(i));
     for (int i = 0; i < sy.Count(); ++i)
         y->Add(sy.GetValue(i));
-    return AddCopy(manager, slot, *source, x, y, manager.Setting(slot).Name);
+    const int copy = AddCopy(manager, slot, *source, x, y, manager.Setting(slot).Name);
+    if (copy >= 0)
+        manager.SeriesOf(copy)->SetBreaks(source->Breaks());
+    return copy;
 }
 
 int CopySeriesRange(TSerieManager& manager, int slot, double xFrom, double xTo)
@@ -213,14 +296,23 @@ int CopySeriesRange(TSerieManager& manager, int slot, double xFrom, double xTo)
     const TRtCustomRealVector& sx = *source->XData();
     const TRtCustomRealVector& sy = *source->YData();
     const int n = std::min(sx.Count(), sy.Count());
+    std::vector<int> breaks;
+    int previous = -1;
     for (int i = 0; i < n; ++i) {
         const double v = sx.GetValue(i);
         if (xFrom <= v && v <= xTo) {
+            // A gap between two points taken stays between them.
+            if (previous >= 0 && source->BrokenBetween(previous, i))
+                breaks.push_back(x->Count());
+            previous = i;
             x->Add(v);
             y->Add(sy.GetValue(i));
         }
     }
-    return AddCopy(manager, slot, *source, x, y, manager.Setting(slot).Name);
+    const int copy = AddCopy(manager, slot, *source, x, y, manager.Setting(slot).Name);
+    if (copy >= 0)
+        manager.SeriesOf(copy)->SetBreaks(std::move(breaks));
+    return copy;
 }
 
 int DerivativeSeries(TSerieManager& manager, int slot)
@@ -244,9 +336,23 @@ int DerivativeSeries(TSerieManager& manager, int slot)
     const int n = std::min(x.Count(), y.Count());
     for (int i = 0; i + 1 < n; ++i) {
         const double dx = x.GetValue(i + 1) - x.GetValue(i);
-        y.SetValue(i, dx != 0 ? (y.GetValue(i + 1) - y.GetValue(i)) / dx : std::numeric_limits<double>::quiet_NaN());
+        // No quotient across a pause: the points either side were not measured
+        // one after the other.
+        const bool gap = series->BrokenBetween(i, i + 1);
+        y.SetValue(i, dx != 0 && !gap ? (y.GetValue(i + 1) - y.GetValue(i)) / dx
+                                      : std::numeric_limits<double>::quiet_NaN());
     }
     DropLast(*series);
+    // Its values are slopes: on an axis of their own at the right, named with the
+    // slope's unit, under the copy's own name.
+    const TSerieSetting& source = manager.Setting(slot);
+    const QString unit = SlopeUnit(source.YUnit, source.XUnit);
+    TRtAxis* axis = UnitAxis(manager, unit);
+    TSerieSetting& record = manager.Setting(copy);
+    record.YUnit = unit;
+    record.YName = record.Name;
+    series->SetYAxis(axis);
+    NameAxis(axis, record.Name, unit);
     return copy;
 }
 

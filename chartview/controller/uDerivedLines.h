@@ -12,6 +12,11 @@ namespace qlx {
 
 class TSerieManager;
 
+// A line colour that stands apart from the colours of the lines already in the
+// manager's slots (the first of a palette of clearly different colours that no
+// line uses; when all are used, the least used).
+int DistinctLineColor(const TSerieManager& manager);
+
 // Adds a differential line of the data series in `source` over the selection (when
 // asked and shown) or the visible X range. False when nothing was added.
 bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlot, bool overSelection);

@@ -1,4 +1,6 @@
 #include "TFrame2DChart.h"
+
+#include "RtAutoRange.h"
 #include "TFrm2DChartController.h"
 
 #include "RtHelpers.h"
@@ -133,6 +135,7 @@ TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
 
     BuildToolBar();
     BuildMenu();
+    BuildAnalysisTools();
 }
 
 TFrame2DChart::~TFrame2DChart()
@@ -286,6 +289,18 @@ void TFrame2DChart::AddPoint(int viewIndex, double x, double y)
         AppendPoint(slot, x, y);
 }
 
+void TFrame2DChart::AddBreak(int viewIndex)
+{
+    const int slot = m_map.value(viewIndex, -1);
+    if (!m_manager || slot < 0 || !m_manager->IsUsed(slot))
+        return;
+    const TSerieSetting& record = m_manager->Setting(slot);
+    if (!Globals().ReplayActive.load() && record.Frozen)
+        return;
+    if (TRtSeries* series = record.Series.data(); series && series->XData())
+        series->AddBreak(series->XData()->Count());
+}
+
 void TFrame2DChart::AppendPoint(int slot, double x, double y)
 {
     if (!m_manager || !m_manager->IsUsed(slot))
@@ -306,16 +321,27 @@ void TFrame2DChart::AppendPoint(int slot, double x, double y)
 
     TRtAxis* xa = XAxis();
     TRtAxis* ya = YAxis();
+    // An end that moves leaves a margin and stops at a label, so the newest peak
+    // never sits on the frame and both outer ticks are labelled.
+    // The other end only moves out to a label of the new step.
+    auto widen = [](TRtAxis* axis, double lo, double hi, bool holdLo, bool holdHi, double margin) {
+        RtAutoRange(axis->Scale(), lo, hi, holdLo, holdHi, margin);
+        if (hi != axis->Stop())
+            axis->SetStop(hi);
+        if (lo != axis->Start())
+            axis->SetStart(lo);
+    };
     if (y >= ya->Stop())
-        ya->SetStop(y);
+        widen(ya, ya->Start(), y, true, false, kRtAutoMargin);
     if (y <= ya->Start())
-        ya->SetStart(y);
+        widen(ya, y, ya->Stop(), false, true, kRtAutoMargin);
     if (x >= xa->Stop()) {
         // Doubling only moves a positive end outwards; otherwise keep the width.
-        xa->SetStop(x > 0 ? 2 * x : x + (xa->Stop() - xa->Start()));
+        // Doubling leaves room enough: no further margin.
+        widen(xa, xa->Start(), x > 0 ? 2 * x : x + (xa->Stop() - xa->Start()), true, false, 0);
     }
     if (x <= xa->Start())
-        xa->SetStart(x);
+        widen(xa, x, xa->Stop(), false, true, kRtAutoMargin);
     // A drag in progress keeps the view it started from.
     if (!m_pressed)
         RememberView();
@@ -368,11 +394,18 @@ void TFrame2DChart::UpdateAxisCaptions()
         if (!text.contains(caption))
             text += QLatin1Char(' ') + caption;
     };
+    // A line on an axis of its own (a differential line at the right) names that
+    // axis, with its unit, instead of the primary one.
+    QHash<TRtAxis*, QString> ownTexts;
     for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
         if (!m_manager->IsUsed(slot))
             continue;
         const TSerieSetting& r = m_manager->Setting(slot);
-        append(yText, CaptionWithUnit(r.YName, r.YUnit, r.YKey));
+        TRtAxis* own = r.Series ? r.Series->YAxis() : nullptr;
+        if (own && own != YAxis())
+            append(ownTexts[own], CaptionWithUnit(r.Name, r.YUnit, QString()));
+        else
+            append(yText, CaptionWithUnit(r.YName, r.YUnit, r.YKey));
         append(xText, CaptionWithUnit(r.XName, r.XUnit, r.XKey));
     }
     xText = xText.trimmed();
@@ -381,6 +414,17 @@ void TFrame2DChart::UpdateAxisCaptions()
     XAxis()->SetShowCaption(!xText.isEmpty());
     YAxis()->SetCaption(yText);
     YAxis()->SetShowCaption(!yText.isEmpty());
+    for (TRtAxis* axis : Graph2D->findChildren<TRtAxis*>(Qt::FindDirectChildrenOnly)) {
+        if (axis == XAxis() || axis == YAxis() || (axis->Position() != AxLeftPos && axis->Position() != AxRightPos))
+            continue;
+        const auto text = ownTexts.constFind(axis);
+        // An axis no line uses any more goes out of sight.
+        axis->setVisible(text != ownTexts.constEnd());
+        if (text != ownTexts.constEnd()) {
+            axis->SetCaption(text->trimmed());
+            axis->SetShowCaption(!text->trimmed().isEmpty());
+        }
+    }
 }
 
 void TFrame2DChart::PublishLineStyles()

@@ -7,6 +7,7 @@
 #include "TCaptionMarker.h"
 #include "TLineInfo.h"
 #include "TSerieManager.h"
+#include "uChartTangent.h"
 
 #include <QHash>
 #include <QImage>
@@ -26,6 +27,7 @@ class QToolButton;
 namespace qlx {
 
 class TCaptionMarker;
+class TChartOverlay;
 class TFrm2DChartController;
 class TRTErrorDataSeriesManager;
 class TRt2DGraph;
@@ -68,6 +70,9 @@ public:
         tmEditHand = 11,
         tmMoveHand = 12,
         tmScaleHand = 13,
+        // The tangent at the point nearest the mouse, and zooming to a dragged box.
+        tmTangent = 14,
+        tmBoxZoom = 15,
     };
     // One zoom step changes the zoom factor by this much (dimensionless: a tenth of
     // the remembered width comes off each side).
@@ -82,6 +87,9 @@ public:
     void SetEditable(bool editable);
     int AddLine(const T2DSerie& serie);
     void AddPoint(int viewIndex, double x, double y);
+    // The run was paused before the next point of the view series: its line is
+    // broken there.
+    void AddBreak(int viewIndex);
     void RemoveLine(int viewIndex);
     void ReloadSeries();
     void SmoothSeries();
@@ -135,6 +143,9 @@ public:
     QString SeriesRangeStats(TRtSeries* series, const QString& yKey, const QString& yUnit, double xFrom, double xTo) const;
     void StatClick();
     void DeletePoints();
+    // Puts the points of the last deletion back; false when there is none.
+    bool UndoDeletion();
+    int DeletionCount() const { return static_cast<int>(m_deletions.size()); }
     void BeginHandLine();
     void EndHandLine();
     void HandTimerTick();
@@ -157,6 +168,20 @@ public:
     };
     THandHit HitTestHandLine(int mx, int my);
     static double PointSegmentDistance(QPointF p, QPointF a, QPointF b);
+    // The tangent tool at the graph pixel `at`, and the box zoom to a pixel box.
+    void UpdateTangent(QPoint at);
+    const TChartTangent& Tangent() const { return m_tangent; }
+    QString TangentText() const;
+    void BoxZoom(const QRect& box);
+    // The box whose opposite corners are a and b, both corners inside.
+    static QRect BoxOf(QPoint a, QPoint b);
+    TChartOverlay* Overlay() const { return m_overlay; }
+    // The legend goes to the corner of the plot holding the fewest points, none
+    // at all, or beside the plot when every corner holds some. A legend the user
+    // dragged stays where it was put.
+    void PlaceLegend();
+    int PointsInside(const QRect& area) const;
+    TRtLegend* Legend() const { return RtLegend1; }
     void EnsurePointMarker();
 
     // The mouse, in graph pixels (the frame's handlers and tests).
@@ -182,10 +207,13 @@ protected:
 private:
     void BuildToolBar();
     void BuildMenu();
+    void BuildAnalysisTools();
     void ButtonClicked(QToolButton* button);
     void GroupOneDown(QToolButton* button, int mode);
     void ClearSelection();
     void SelectionRefresh();
+    // The statistics of the visible selection, again (after its points changed).
+    void RefreshSelectionStats();
     void SetCursorForMode();
     bool SetRangeChecked(TRtAxis* axis, double start, double stop);
     void CrossHairMoved();
@@ -240,11 +268,25 @@ private:
     double m_drawX = 0, m_drawY = 0;
     double m_lastX = 0, m_lastY = 0;
     QPointer<TRtSeries> m_undoTarget;
+    // Deletions of points, newest last, and the order of undoable actions.
+    struct TDeletion {
+        std::vector<TSerieManager::TDeletedPoints> Series;
+        quint64 Stamp = 0;
+    };
+    std::vector<TDeletion> m_deletions;
+    quint64 m_actionStamp = 0;
+    quint64 m_handStamp = 0;
     std::vector<double> m_savedX, m_savedY;
     double m_leastX = 0, m_leastY = 0;
     QPointer<TCaptionMarker> m_selectedMarker;
     QStringList m_statLines;
     QPointer<QWidget> m_controller;
+    TChartOverlay* m_overlay = nullptr;
+    TChartTangent m_tangent;
+    QTimer* m_legendTimer = nullptr;
+    bool m_legendPlaced = false;
+    bool m_legendUserPlaced = false;
+    QPoint m_legendAt;
 };
 
 } // namespace qlx

@@ -53,6 +53,12 @@ int TFrame2DChartHandle::AddLine(const T2DSerie& serie)
     return m_frame ? m_frame->AddLine(serie) : -1;
 }
 
+void TFrame2DChartHandle::AddBreak(int seriesIndex)
+{
+    if (m_frame)
+        m_frame->AddBreak(seriesIndex);
+}
+
 void TFrame2DChartHandle::AddPoint(int seriesIndex, double x, double y)
 {
     if (m_frame)

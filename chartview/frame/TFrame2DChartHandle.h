@@ -25,6 +25,7 @@ public:
     void SetEditable(bool editable) override;
     int AddLine(const T2DSerie& serie) override;
     void AddPoint(int seriesIndex, double x, double y) override;
+    void AddBreak(int seriesIndex) override;
     void RemoveLine(int seriesIndex) override;
     void ReloadSeries() override;
     void SmoothSeries() override;

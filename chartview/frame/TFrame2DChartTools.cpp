@@ -3,8 +3,10 @@
 
 #include "TFrame2DChart.h"
 
+#include "RtAutoRange.h"
 #include "RtHelpers.h"
 #include "TCaptionMarker.h"
+#include "TChartOverlay.h"
 #include "TFrmLineList.h"
 #include "TFrmMarkerEditor.h"
 #include "TFrmXYRange.h"
@@ -174,6 +176,7 @@ void TFrame2DChart::ButtonClicked(QToolButton* button)
         {QStringLiteral("sbMovePan"), tmPan},          {QStringLiteral("sbMoveH"), tmMoveH},
         {QStringLiteral("sbMoveV"), tmMoveV},          {QStringLiteral("btnMoveLineByHand"), tmMoveHand},
         {QStringLiteral("btnZoomLineByHand"), tmScaleHand}, {QStringLiteral("SpLineEditer"), tmEditHand},
+        {QStringLiteral("sbTangent"), tmTangent},      {QStringLiteral("sbBoxZoom"), tmBoxZoom},
     };
     QToolButton* none = Button(QStringLiteral("sbNone"));
     if (name == QLatin1String("sbNone")) {
@@ -258,6 +261,13 @@ void TFrame2DChart::SetMode(int mode)
     m_mode = mode;
     if (leaving == tmDraw && mode != tmDraw)
         EndHandLine();
+    if (m_overlay && mode != tmTangent && leaving == tmTangent) {
+        m_overlay->HideTangent();
+        m_tangent = {};
+        pnlXY->clear();
+    }
+    if (m_overlay && mode != tmBoxZoom)
+        m_overlay->HideBand();
     SetCursorForMode();
 }
 
@@ -281,6 +291,8 @@ void TFrame2DChart::SetCursorForMode()
         shape = Qt::PointingHandCursor;
         break;
     case tmSelect:
+    case tmTangent:
+    case tmBoxZoom:
         shape = Qt::CrossCursor;
         break;
     case tmPlaceMarker:
@@ -366,11 +378,15 @@ void TFrame2DChart::ShowAll()
         grow(series->XData(), x0, x1);
         grow(series->YData(), y0, y1);
     }
+    // A margin at each end the data reach, out to the next label; an end at the
+    // origin stays there.
     if (x0 != x1) {
+        RtAutoRange(XAxis()->Scale(), x0, x1, x0 == 0, x1 == 0);
         XAxis()->SetStart(x0);
         XAxis()->SetStop(x1);
     }
     if (y0 != y1) {
+        RtAutoRange(YAxis()->Scale(), y0, y1, y0 == 0, y1 == 0);
         YAxis()->SetStart(y0);
         YAxis()->SetStop(y1);
     }
@@ -478,8 +494,9 @@ void TFrame2DChart::DeletePoints()
     for (int slot = 0; slot < TSerieManager::kSlots; ++slot)
         if (m_manager->IsPlainSeries(slot))
             candidates.append(slot);
+    QList<int> chosen;
     if (candidates.size() == 1) {
-        m_manager->DeletePointsInRange(candidates.first(), from, to);
+        chosen = candidates;
     } else if (candidates.size() > 1) {
         TFrmLineList chooser(this);
         for (int slot : candidates) {
@@ -490,9 +507,39 @@ void TFrame2DChart::DeletePoints()
         }
         if (ExecModal(chooser) != QDialog::Accepted)
             return;
-        for (int slot : chooser.CheckedValues())
-            m_manager->DeletePointsInRange(slot, from, to);
+        chosen = chooser.CheckedValues();
     }
+    TDeletion deletion;
+    for (int slot : chosen) {
+        TSerieManager::TDeletedPoints deleted = m_manager->DeletePointsInRange(slot, from, to);
+        if (!deleted.Empty())
+            deletion.Series.push_back(std::move(deleted));
+    }
+    if (deletion.Series.empty())
+        return;
+    deletion.Stamp = ++m_actionStamp;
+    m_deletions.push_back(std::move(deletion));
+    RefreshSelectionStats();
+}
+
+bool TFrame2DChart::UndoDeletion()
+{
+    if (m_deletions.empty())
+        return false;
+    const TDeletion deletion = std::move(m_deletions.back());
+    m_deletions.pop_back();
+    for (const TSerieManager::TDeletedPoints& deleted : deletion.Series)
+        TSerieManager::RestorePoints(deleted);
+    RefreshSelectionStats();
+    return true;
+}
+
+void TFrame2DChart::RefreshSelectionStats()
+{
+    if (!Graph2D->SelectVisible)
+        return;
+    const QRect r = Graph2D->SelectionRect;
+    UpdateSelectionStats(true, XAxis()->PixelToValue(r.left()), XAxis()->PixelToValue(r.right()));
 }
 
 // ---- mouse
@@ -598,6 +645,8 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
             const QRect r = Graph2D->SelectionRect;
             if (!(at.x() >= r.left() && at.x() <= r.right() && at.y() >= r.top() && at.y() <= r.bottom()))
                 SetMode(tmSelect);
+        } else if (m_mode == tmTangent) {
+            UpdateTangent(at);
         }
         return;
     }
@@ -656,6 +705,12 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
         m_drawX = xa->PixelToValue(at.x());
         m_drawY = ya->PixelToValue(at.y());
         return;
+    case tmTangent:
+        UpdateTangent(at);
+        return;
+    case tmBoxZoom:
+        m_overlay->ShowBand(BoxOf(m_pressPos, at));
+        return;
     case tmEditHand:
         if (m_manager && m_manager->EditedLine && m_manager->EditedIndex >= 0) {
             TRtSeries* line = m_manager->EditedLine.data();
@@ -696,9 +751,13 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
     RefitAll();
 }
 
-void TFrame2DChart::GraphMouseUp(QPoint)
+void TFrame2DChart::GraphMouseUp(QPoint at)
 {
     m_pressed = false;
+    if (m_mode == tmBoxZoom) {
+        BoxZoom(BoxOf(m_pressPos, at));
+        return;
+    }
     if ((m_mode == tmXAxisDrag || m_mode == tmYAxisDrag) && m_axisDragAllowed)
         RestoreMode();
     if (m_mode == tmEditHand && m_manager && m_manager->EditedIndex >= 0) {
@@ -869,12 +928,18 @@ void TFrame2DChart::HandTimerTick()
         return;
     line->XData()->Add(m_drawX);
     line->YData()->Add(m_drawY);
+    m_handStamp = ++m_actionStamp;
     m_lastX = m_drawX;
     m_lastY = m_drawY;
 }
 
 void TFrame2DChart::Undo()
 {
+    // The later of the last deletion and the last point drawn by hand goes first.
+    if (!m_deletions.empty() && (!m_undoTarget || m_deletions.back().Stamp > m_handStamp)) {
+        UndoDeletion();
+        return;
+    }
     TRtSeries* target = m_undoTarget.data();
     if (!target)
         return;

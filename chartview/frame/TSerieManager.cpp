@@ -7,6 +7,7 @@
 #include "TRtRealVector.h"
 #include "uGlobal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,6 +121,7 @@ void TSerieManager::ClearSeriesData(int slot, bool remove)
         return;
     }
     if (series->Tag() == kViewSeriesTag || series->Tag() == kFittedTag) {
+        series->ClearBreaks();
         if (series->XData())
             if (TRtRealVector* v = RealVector(series->XData()))
                 v->Clear();
@@ -227,23 +229,61 @@ void TSerieManager::SmoothAll()
     }
 }
 
-void TSerieManager::DeletePointsInRange(int slot, double from, double to)
+TSerieManager::TDeletedPoints TSerieManager::DeletePointsInRange(int slot, double from, double to)
 {
+    TDeletedPoints deleted;
     TRtDataSeries* series = DataSeriesOf(slot);
     if (!series || !series->XData() || !series->YData())
-        return;
+        return deleted;
+    deleted.Series = series;
+    deleted.Breaks = series->Breaks();
     TRtCustomRealVector& x = *series->XData();
     TRtCustomRealVector& y = *series->YData();
     for (int i = x.Count() - 1; i >= 0; --i) {
         const double v = x.GetValue(i);
         if (v > from && v < to) {
-            if (TRtRealVector* rx = RealVector(&x))
-                rx->Delete(i);
-            if (TRtRealVector* ry = RealVector(&y); ry && i < y.Count())
-                ry->Delete(i);
+            TRtRealVector* rx = RealVector(&x);
+            TRtRealVector* ry = RealVector(&y);
+            // Only a point that really goes from both vectors can be put back.
+            if (!rx || !ry || i >= y.Count())
+                continue;
+            deleted.Indexes.push_back(i);
+            deleted.X.push_back(v);
+            deleted.Y.push_back(y.GetValue(i));
+            rx->Delete(i);
+            ry->Delete(i);
+            series->BreaksAfterDelete(i);
         }
     }
+    std::reverse(deleted.Indexes.begin(), deleted.Indexes.end());
+    std::reverse(deleted.X.begin(), deleted.X.end());
+    std::reverse(deleted.Y.begin(), deleted.Y.end());
     series->InvalidateData();
+    return deleted;
+}
+
+bool TSerieManager::RestorePoints(const TDeletedPoints& deleted)
+{
+    TRtSeries* series = deleted.Series.data();
+    if (!series)
+        return false;
+    TRtRealVector* x = RealVector(series->XData());
+    TRtRealVector* y = RealVector(series->YData());
+    if (!x || !y)
+        return false;
+    // Ascending: every point goes back in front of the ones that followed it.
+    for (size_t k = 0; k < deleted.Indexes.size(); ++k) {
+        const int i = deleted.Indexes[k];
+        for (auto [vector, value] : {std::pair{x, deleted.X[k]}, std::pair{y, deleted.Y[k]}}) {
+            if (i < vector->Count())
+                vector->Insert(i, value);
+            else
+                vector->SetValue(vector->Count(), value);
+        }
+    }
+    series->SetBreaks(deleted.Breaks);
+    series->InvalidateData();
+    return true;
 }
 
 TRtRealVector* RealVector(TRtCustomRealVector* vector)

@@ -87,7 +87,19 @@ public:
     void ReloadAll();
     void SmoothAll();
     // Deletes the points with from < X < to of a used data series.
-    void DeletePointsInRange(int slot, double from, double to);
+    // What a deletion took from a series, enough to put it back.
+    struct TDeletedPoints {
+        QPointer<TRtSeries> Series;
+        // Original indexes, ascending, with their values.
+        std::vector<int> Indexes;
+        std::vector<double> X, Y;
+        std::vector<int> Breaks;
+        bool Empty() const { return Indexes.empty(); }
+    };
+    TDeletedPoints DeletePointsInRange(int slot, double from, double to);
+    // Puts deleted points back where they were, breaks included; false when the
+    // series is gone.
+    static bool RestorePoints(const TDeletedPoints& deleted);
 
     // Direct access for the frame and its tools.
     TSerieSetting& Setting(int slot) { return m_slots[static_cast<size_t>(slot)]; }

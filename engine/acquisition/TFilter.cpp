@@ -103,8 +103,14 @@ bool TFilter::chain(TFrameNodes& frame, TAfterChain& after)
     fivePointSmooth(frame);
     if (m_decimation.load() > 0)
         decimate(frame);
-    if (!m_active.load())
+    if (!m_active.load()) {
+        if (m_pausing && !m_pauseDropped) {
+            m_pauseDropped = true;
+            m_pauseTime = 0;
+            frame.ForEachFilled([this](int, const TDataItemNode& node) { m_pauseTime = std::max(m_pauseTime, node.Time); });
+        }
         return false;
+    }
     if (m_gdmTrigger.load())
         syncToPhotogate(frame);
     if (m_trigger.Enabled && !checkTrigger(frame))
@@ -392,12 +398,36 @@ void TFilter::Reset()
         m_pointCounts.fill(0);
         m_synced = false;
         m_lastSyncTime = 0;
+        m_pausing = false;
+        m_pauseDropped = false;
         m_active.store(false);
         m_singleShot.store(false);
         m_limitRaised.store(false);
     }
     stopLimitTimer();
     ResetSeen();
+}
+
+void TFilter::Pause()
+{
+    std::lock_guard lock(m_chainLock);
+    m_active.store(false);
+    m_pausing = true;
+    m_pauseDropped = false;
+}
+
+std::optional<std::uint32_t> TFilter::Resume()
+{
+    // Under the chain's lock: a frame is either dropped before the answer is taken
+    // or passes after it, so the answer never misses a dropped frame.
+    std::lock_guard lock(m_chainLock);
+    const bool dropped = m_pausing && m_pauseDropped;
+    m_pausing = false;
+    m_pauseDropped = false;
+    m_active.store(true);
+    if (!dropped)
+        return std::nullopt;
+    return m_pauseTime;
 }
 
 void TFilter::ResetSeen()

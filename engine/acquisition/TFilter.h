@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QTimer;
 
@@ -93,6 +94,11 @@ public:
     void ResetSeen();
 
     void SetActive(bool active) { m_active.store(active); }
+    // The user's pause: frames are dropped from now on, and the time of the first
+    // one dropped is kept. Resume lets frames pass again and answers that time, or
+    // nothing when the pause dropped no frame. Main thread.
+    void Pause();
+    std::optional<std::uint32_t> Resume();
     bool Active() const { return m_active.load(); }
     void SetSingleShot(bool singleShot) { m_singleShot.store(singleShot); }
     bool SingleShot() const { return m_singleShot.load(); }
@@ -204,6 +210,10 @@ private:
     // The photogate event the channels were last sampled at.
     bool m_synced = false;
     std::uint32_t m_lastSyncTime = 0;
+    // The user's pause and the time of the first frame it dropped.
+    bool m_pausing = false;
+    bool m_pauseDropped = false;
+    std::uint32_t m_pauseTime = 0;
 
     mutable std::mutex m_eventLock; // leaf lock
     TEvent m_onSingleShotDone;

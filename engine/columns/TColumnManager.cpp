@@ -453,4 +453,38 @@ int TColumnManager::MaxCollectOrder() const
     return largest;
 }
 
+void TColumnManager::AddPauseMark(int run, std::uint32_t timeKey)
+{
+    std::unique_lock guard(m_lock);
+    std::vector<std::uint32_t>& marks = m_pauseMarks[run];
+    marks.insert(std::upper_bound(marks.begin(), marks.end(), timeKey), timeKey);
+}
+
+std::vector<std::uint32_t> TColumnManager::PauseMarks(int run) const
+{
+    std::shared_lock guard(m_lock);
+    const auto found = m_pauseMarks.find(run);
+    return found == m_pauseMarks.end() ? std::vector<std::uint32_t>() : found->second;
+}
+
+void TColumnManager::ClearPauseMarks(int run)
+{
+    std::unique_lock guard(m_lock);
+    m_pauseMarks.erase(run);
+}
+
+std::map<int, std::vector<std::uint32_t>> TColumnManager::AllPauseMarks() const
+{
+    std::shared_lock guard(m_lock);
+    return m_pauseMarks;
+}
+
+void TColumnManager::SetAllPauseMarks(std::map<int, std::vector<std::uint32_t>> marks)
+{
+    for (auto& [run, list] : marks)
+        std::sort(list.begin(), list.end());
+    std::unique_lock guard(m_lock);
+    m_pauseMarks = std::move(marks);
+}
+
 } // namespace qlx

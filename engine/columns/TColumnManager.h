@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
@@ -94,6 +95,15 @@ public:
     void SetRunNumber(int n);
     int MaxCollectOrder() const;
 
+    // Where the user paused a run: the time key of the first frame each pause
+    // dropped, in order. Rows of that run at or after a mark follow a gap.
+    void AddPauseMark(int run, std::uint32_t timeKey);
+    std::vector<std::uint32_t> PauseMarks(int run) const;
+    void ClearPauseMarks(int run);
+    // Every run's marks, by run number.
+    std::map<int, std::vector<std::uint32_t>> AllPauseMarks() const;
+    void SetAllPauseMarks(std::map<int, std::vector<std::uint32_t>> marks);
+
 private:
     TColumnPtr FindColumnLocked(const QString& varName) const;
     void RegisterLocked(const TColumnPtr& column);
@@ -114,6 +124,8 @@ private:
     std::array<TColumnObjectNode*, kSlotCount + 1> m_slotLinks{};
     // Columns holding staged rows of the batch being delivered (AppendPooled only).
     std::vector<TColumnObject*> m_touched;
+    // Pause marks by run number, ascending in each run.
+    std::map<int, std::vector<std::uint32_t>> m_pauseMarks;
 };
 
 } // namespace qlx

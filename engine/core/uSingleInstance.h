@@ -8,8 +8,10 @@
 namespace qlx {
 
 // Keeps the program to one running instance, under the name "Project_QLX". A lock
-// file in the temporary location stands in for a named mutex; a lock left by a
-// crashed process is taken over.
+// file stands in for a named mutex; a lock left by a crashed process is taken over.
+// It lives in the user's own runtime folder (private to the user, like the session
+// namespace of a named mutex), so another person logged in on the same computer runs
+// an instance of their own and a crashed instance's lock never shuts anyone out.
 class TSingleInstance {
 public:
     explicit TSingleInstance(const QString& name = QStringLiteral("Project_QLX"), const QString& folder = QString());
@@ -21,9 +23,12 @@ public:
     bool AcquireAfterRestart(int timeoutMs);
     bool Owned() const { return m_owned; }
     QString LockPath() const { return m_lock->fileName(); }
+    // Where the owner listens for files handed over by a later start.
+    QString ChannelPath() const { return m_channelPath; }
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    QString m_channelPath;
     bool m_owned = false;
 };
 

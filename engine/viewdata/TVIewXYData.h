@@ -17,6 +17,7 @@ public:
     // The pairs of rows added since the last call. A row is passed over only once it
     // has been paired or can no longer be (the other column is already past its time
     // key); a row whose partner has not arrived yet is paired on a later call.
+    // A pair that follows a pause of its run is marked as a break.
     void ReadNew(TXYRealArray& pairs);
 
     QString XName() const { return AxisName(m_x); }
@@ -39,6 +40,9 @@ private:
     TColumnManager& m_manager;
     TViewColumnReader m_x;
     TViewColumnReader m_y;
+    // The time key of the last pair delivered, for the pause marks.
+    bool m_paired = false;
+    std::uint32_t m_lastPairTime = 0;
 };
 
 } // namespace qlx

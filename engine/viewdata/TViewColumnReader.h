@@ -17,6 +17,9 @@ using TMDRealArray = std::vector<TMDReal>;
 struct TXYReal {
     double X = 0.0;
     double Y = 0.0;
+    // The run was paused between the previous pair and this one: the line is
+    // broken before it.
+    bool Break = false;
 };
 using TXYRealArray = std::vector<TXYReal>;
 

@@ -64,8 +64,11 @@ void TViewForm::DrainDeliveries()
 void TViewForm::AddPoints(std::int32_t index, TXYRealArray pairs)
 {
     Deliver([index, pairs = std::move(pairs)](TViewForm& form) {
-        for (const TXYReal& pair : pairs)
+        for (const TXYReal& pair : pairs) {
+            if (pair.Break)
+                form.AddBreak(index);
             form.AddPoint(index, pair.X, pair.Y);
+        }
     });
 }
 
@@ -146,6 +149,12 @@ void T2DViewForm::AddPoint(std::int32_t index, double x, double y)
 {
     if (m_frame)
         m_frame->AddPoint(index, x, y);
+}
+
+void T2DViewForm::AddBreak(std::int32_t index)
+{
+    if (m_frame)
+        m_frame->AddBreak(index);
 }
 
 void T2DViewForm::ClearWindowData()

@@ -48,6 +48,8 @@ public:
     // Empties the window's data; data fetched before and not yet shown is dropped.
     void UpdateData();
     virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) {}
+    // The next point of series `index` starts a new stretch of line.
+    virtual void AddBreak(std::int32_t /*index*/) {}
 
     // From any thread: new pairs of series `index`, or new grid rows.
     void AddPoints(std::int32_t index, TXYRealArray pairs);
@@ -87,6 +89,7 @@ public:
     void StoreAxisRange() override;
     void SetAxisRange(double xMax, double xMin, double yMax, double yMin) override;
     void AddPoint(std::int32_t index, double x, double y) override;
+    void AddBreak(std::int32_t index) override;
 
 protected:
     void ClearWindowData() override;

@@ -193,6 +193,43 @@ int TWorkBook::GetSeriesOfView(const QString& viewName, std::vector<std::pair<QS
     return static_cast<int>(list.size());
 }
 
+bool TWorkBook::PlotColumn(const QString& varName, int layoutIndex)
+{
+    const TColumnPtr column = m_columns->FindColumn(varName);
+    if (!column)
+        return false;
+    TViewList views;
+    TView* view = GetViewsOfLayout(layoutIndex, views, kViewType2D) > 0 ? views.front().second : nullptr;
+    for (const auto& other : m_views->Items())
+        if (!view && other->Type == kViewType2D)
+            view = other.get();
+    if (!view)
+        return false;
+    QString xKey = QStringLiteral("timestamp@") + column->VarName();
+    {
+        std::lock_guard guard(view->Lock());
+        for (const auto& serie : view->Series().Items())
+            if (const auto* line = dynamic_cast<const T2DSerie*>(serie.get())) {
+                const TViewKey x = ParseViewKey(line->XDataColumn);
+                // A time or row number goes with the new column's own rows.
+                if (x.Time)
+                    xKey = QStringLiteral("timestamp@") + column->VarName();
+                else if (x.RowNumber)
+                    xKey = QStringLiteral("count@") + column->VarName();
+                else
+                    xKey = line->XDataColumn;
+                break;
+            }
+    }
+    TLineInfo line = InitLineInfo();
+    line.LineColor = line.PointColor = view->LineColors().CurrentColor();
+    line.Name = column->Name();
+    if (!AddLine(view->Name, line.Name, line, xKey, column->VarName()))
+        return false;
+    view->LineColors().NextColor();
+    return true;
+}
+
 bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const TLineInfo& line,
                         const QString& xKey, const QString& yKey)
 {

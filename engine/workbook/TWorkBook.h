@@ -21,6 +21,7 @@ class ILayoutForm;
 class IMeterWindow;
 class IViewWindowFactory;
 class TColumnManager;
+class TFilter;
 class TColumnsSection;
 class TDataHandleThread;
 class TDataPool;
@@ -101,6 +102,10 @@ public:
     bool StartAcquisition();
     void BeginRun();
     void StopAcquisition();
+    // The user's pause of the run and its end: the filter drops frames meanwhile,
+    // and the run keeps where it dropped them, so its lines break there.
+    void PauseRun(TFilter& filter);
+    void ResumeRun(TFilter& filter);
     void ResumeDataThread();
     void ResetAllSeries();
     void ClearAllData();
@@ -149,6 +154,11 @@ public:
     // A 2-D series over an x and a y key ("timestamp@"/"count@" prefixes kept).
     bool AddLine(const QString& viewName, const QString& serieName, const TLineInfo& line, const QString& xKey,
                  const QString& yKey);
+    // Draws the column as a new line of the first chart view of the layout (of any
+    // chart view when that layout has none), in the view's next line colour,
+    // against the X its lines already use (their first line's), else against the
+    // column's own time. False when there is no such column or chart view.
+    bool PlotColumn(const QString& varName, int layoutIndex);
     // A copy of a series over TEMP copies of its columns.
     bool DuplicateSerie(const QString& viewName, const QString& serieName, const QString& newName);
     // The meter window's view shows the column of `varName` from now on.

@@ -4,6 +4,7 @@
 
 #include "TColumnManager.h"
 #include "TColumnsSection.h"
+#include "TPauseMarksSection.h"
 #include "TLayouts.h"
 #include "TWorkbookReport.h"
 #include "TSensorList.h"
@@ -69,6 +70,10 @@ void TWorkBook::SaveToXml(TXML& xml, bool withData)
         saveSection(xml, QStringLiteral("GDMMANAGE"), *c.Gdm, withData);
     if (c.Zd)
         saveSection(xml, QStringLiteral("ZDMANAGER"), *c.Zd, withData);
+    if (withData && !m_columns->AllPauseMarks().empty()) {
+        TPauseMarksSection pauses(*m_columns);
+        saveSection(xml, QStringLiteral("Pauses"), pauses, withData);
+    }
 }
 
 void TWorkBook::LoadFromFile(const QString& path, bool withData)
@@ -107,6 +112,8 @@ void TWorkBook::LoadSections(TXML& xml, bool withData, TColumnsSection& columns)
         c.Gdm->LoadFromXml(xml, gdm, false);
     if (TXmlElement* zd = xml.FindSection(QStringLiteral("ZDMANAGER")); zd && c.Zd)
         c.Zd->LoadFromXml(xml, zd, false);
+    TPauseMarksSection pauses(*m_columns);
+    pauses.LoadFromXml(xml, xml.FindSection(QStringLiteral("Pauses")), withData);
     m_runNumber = m_columns->MaxCollectOrder();
 }
 

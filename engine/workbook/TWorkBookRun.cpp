@@ -5,6 +5,7 @@
 #include "IAcquireControl.h"
 #include "TColumnManager.h"
 #include "TDataHandleThread.h"
+#include "TFilter.h"
 #include "TViewThread.h"
 #include "uGlobal.h"
 
@@ -33,8 +34,20 @@ void TWorkBook::BeginRun()
 {
     ++m_runNumber;
     m_columns->SetRunNumber(m_runNumber);
+    m_columns->ClearPauseMarks(m_runNumber);
     if (m_acquisition)
         m_acquisition->Resume();
+}
+
+void TWorkBook::PauseRun(TFilter& filter)
+{
+    filter.Pause();
+}
+
+void TWorkBook::ResumeRun(TFilter& filter)
+{
+    if (const std::optional<std::uint32_t> mark = filter.Resume())
+        m_columns->AddPauseMark(m_runNumber, *mark);
 }
 
 void TWorkBook::StopAcquisition()

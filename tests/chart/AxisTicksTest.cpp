@@ -182,6 +182,38 @@ TEST(LogTicks, HalfDecadeLabels)
     EXPECT_EQ(Texts(plan), (Strings{"1", "6", "10", "60", "100"}));
 }
 
+struct LogLabelCase {
+    const char* name;
+    double stop;
+    double tickPart;
+    double labelPart;
+    Strings labels;
+};
+
+class LogLabelParts : public ::testing::TestWithParam<LogLabelCase> {};
+
+// Parts below one label the same places of every decade; whole parts label powers.
+TEST_P(LogLabelParts, LabelTheRightTicks)
+{
+    const LogLabelCase& c = GetParam();
+    TRtAxisScale s = Prepared(AxLog, 1, c.stop);
+    s.AutoTicks = false;
+    s.TickPart = c.tickPart;
+    s.LabelPart = c.labelPart;
+    const TRtTickPlan plan = BuildLogTicks(s, {});
+    EXPECT_EQ(Texts(plan), c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogTicks, LogLabelParts,
+    ::testing::Values(
+        LogLabelCase{"FifthTicksLabelEverySecondInEachDecade", 100, 0.2, 0.4, {"1", "4", "8", "10", "40", "80", "100"}},
+        LogLabelCase{"DigitTicksLabelEveryThirdInEachDecade", 100, 0.1, 0.3,
+                     {"1", "4", "7", "10", "40", "70", "100"}},
+        LogLabelCase{"FifthTicksWithHalfDecadesFindNoMiddleTick", 100, 0.2, 0.5, {"1", "10", "100"}},
+        LogLabelCase{"WholePartOfTwoLabelsEverySecondPower", 1000, 0.1, 2, {"1", "100"}}),
+    [](const ::testing::TestParamInfo<LogLabelCase>& info) { return std::string(info.param.name); });
+
 TEST(LogTicks, SubUnitValuesReadAsDecimals)
 {
     TRtAxisScale s = Prepared(AxLog, 0.001, 0.1);

@@ -38,12 +38,21 @@ Mapped OnePass(const TRtPointMapping& m)
         TRtPixelDecimator decimator(points, indexes);
         TRtSymbolDedup dedup;
         dedup.Reset(m.Rect.top(), m.Rect.height());
+        // A break between the last point taken and this one breaks the line.
+        int previous = -1;
         for (int i = m.First; i <= m.Last; ++i) {
             const double x = RtValueAt(m.X, i), y = RtValueAt(m.Y, i);
             if (std::isnan(x) || std::isnan(y))
                 continue;
             const int px = (*m.MapX)(x), py = (*m.MapY)(y);
+            bool broken = false;
+            if (m.Breaks && previous >= 0)
+                for (int b : *m.Breaks)
+                    broken = broken || (b > previous && b <= i);
+            previous = i;
             if (m.Decimate) {
+                if (broken)
+                    decimator.Break();
                 decimator.Add(px, py, i);
             } else {
                 points.Add(QPoint(px, py));
@@ -91,7 +100,9 @@ class PointMapping : public testing::TestWithParam<MappingCase> {};
 
 // Pieces mapped on any number of threads and joined give exactly the points,
 // indexes and symbol places of one pass: runs cut by a piece's end are joined,
-// repeats of a pixel across pieces dropped, NaN and far-off values kept out.
+// repeats of a pixel across pieces dropped, NaN and far-off values kept out,
+// and the line broken where marked (on a piece's end, next to each other,
+// before an empty value, at the first and the last point).
 TEST_P(PointMapping, PiecesOnAnyNumberOfThreadsGiveOnePass)
 {
     const MappingCase& c = GetParam();
@@ -118,29 +129,34 @@ TEST_P(PointMapping, PiecesOnAnyNumberOfThreadsGiveOnePass)
     const TRtAxisScale sy = Scale(0, 1.0, 400, true);
     const TRtPixelMap mapX(sx), mapY(sy);
     const int threads = RtMappingThreads();
-    for (bool decimate : {true, false})
-        for (bool places : {true, false}) {
-            TRtPointMapping m;
-            m.X = &xs;
-            m.Y = &ys;
-            m.First = 0;
-            m.Last = n - 1;
-            m.MapX = &mapX;
-            m.MapY = &mapY;
-            m.OrderedX = c.orderedX;
-            m.Decimate = decimate;
-            m.Places = places;
-            m.Rect = QRect(30, 30, 580, 380);
-            const Mapped want = OnePass(m);
-            for (int t : {1, 2, 5, 8}) {
-                SCOPED_TRACE(testing::Message() << "decimate " << decimate << " places " << places << " threads " << t);
-                RtSetMappingThreads(t);
-                const Mapped got = InPieces(m);
-                ASSERT_EQ(got.points, want.points);
-                ASSERT_EQ(got.indexes, want.indexes);
-                ASSERT_EQ(got.places, want.places);
+    const int piece = TRtPointMapping::kPiecePoints;
+    const std::vector<int> breaks = {1, 1000, 7919, 20000, 20001, piece, 2 * piece - 1, 2 * piece + 3, n - 1};
+    for (const std::vector<int>* gaps : {static_cast<const std::vector<int>*>(nullptr), &breaks})
+        for (bool decimate : {true, false})
+            for (bool places : {true, false}) {
+                TRtPointMapping m;
+                m.X = &xs;
+                m.Y = &ys;
+                m.First = 0;
+                m.Last = n - 1;
+                m.MapX = &mapX;
+                m.MapY = &mapY;
+                m.OrderedX = c.orderedX;
+                m.Decimate = decimate;
+                m.Places = places;
+                m.Rect = QRect(30, 30, 580, 380);
+                m.Breaks = gaps;
+                const Mapped want = OnePass(m);
+                for (int t : {1, 2, 5, 8}) {
+                    SCOPED_TRACE(testing::Message() << "breaks " << (gaps != nullptr) << " decimate " << decimate
+                                                    << " places " << places << " threads " << t);
+                    RtSetMappingThreads(t);
+                    const Mapped got = InPieces(m);
+                    ASSERT_EQ(got.points, want.points);
+                    ASSERT_EQ(got.indexes, want.indexes);
+                    ASSERT_EQ(got.places, want.places);
+                }
             }
-        }
     RtSetMappingThreads(threads);
 }
 

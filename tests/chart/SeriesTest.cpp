@@ -2,6 +2,7 @@
 
 #include "RtParallel.h"
 #include "RtPixelDecimation.h"
+#include "RtPointMapping.h"
 #include "RtRasterLine.h"
 
 #include <cmath>
@@ -427,8 +428,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Points mapped in pieces on any number of threads give the picture of one
 // pass over every point: runs and symbol repeats that a piece's end cuts are
-// joined, for ordered and unordered X, reduced and unreduced lines, and
-// symbols of one colour (stamped) or two (painted in order).
+// joined, for ordered and unordered X, reduced and unreduced lines, lines
+// broken where marked, and symbols of one colour (stamped) or two (painted in
+// order).
 TEST_F(GraphFixture, MappingThreadsLeaveThePictureAsItIs)
 {
     const int threads = RtMappingThreads();
@@ -437,11 +439,14 @@ TEST_F(GraphFixture, MappingThreadsLeaveThePictureAsItIs)
         bool orderedX;
         TRtPenStyle pen;
         int symbolSize;
+        bool broken = false;
     };
     for (const Case& c : {Case{"ordered X, symbols of one colour", true, TRtLineStyle::psSolid, 1},
                           Case{"ordered X, two-colour symbols", true, TRtLineStyle::psSolid, 4},
                           Case{"unordered X, two-colour symbols", false, TRtLineStyle::psSolid, 3},
-                          Case{"unordered X, dashed line", false, TRtLineStyle::psDash, 1}}) {
+                          Case{"unordered X, dashed line", false, TRtLineStyle::psDash, 1},
+                          Case{"ordered X, broken line", true, TRtLineStyle::psSolid, 1, true},
+                          Case{"unordered X, broken line", false, TRtLineStyle::psSolid, 3, true}}) {
         SCOPED_TRACE(c.name);
         std::mt19937 rng(29);
         std::vector<double> xs, ys;
@@ -455,6 +460,10 @@ TEST_F(GraphFixture, MappingThreadsLeaveThePictureAsItIs)
         s->PointStyle()->SetStyle(TRtPointStyle::SyCircleFilled);
         s->PointStyle()->SetSize(c.symbolSize);
         s->LineStyle()->SetStyle(c.pen);
+        if (c.broken) {
+            const int piece = TRtPointMapping::kPiecePoints;
+            s->SetBreaks({1000, 50000, piece, piece + 1, 2 * piece + 7, 250001});
+        }
         Settle();
         TRtSeries::SetDecimation(false);
         graph->InvalidateSeries();

@@ -4,3 +4,6 @@ qlx_add_test(chart_axis_scale_test
 qlx_add_test(chart_axis_ticks_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisTicksTest.cpp
   LIBS qlx_chartmath)
+qlx_add_test(chart_auto_range_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AutoRangeTest.cpp
+  LIBS qlx_chartmath)

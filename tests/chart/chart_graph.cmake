@@ -18,3 +18,7 @@ qlx_add_test(chart_shape_series_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShapeSeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
   LIBS qlx_chart Qt6::Test
   GUI)
+qlx_add_test(chart_series_breaks_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SeriesBreaksTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GraphFixture.h
+  LIBS qlx_chart Qt6::Test
+  GUI)

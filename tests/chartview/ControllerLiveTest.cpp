@@ -53,13 +53,10 @@ TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
     ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
     std::unique_ptr<TWorkBook>& workbook = live.workbook;
     ASSERT_TRUE(WaitUntil([&] { return !workbook->Columns().GetColumnList().empty(); }));
-    const QString v1 = workbook->Columns().GetColumnList()[0].Column->VarName();
-    TView* view = AddChartView(*workbook);
-    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
-    TFrame2DChart* frame = FrameOf(view);
-    ASSERT_NE(frame, nullptr);
-    frame->resize(900, 600);
-    frame->show();
+    TView* view = nullptr;
+    TFrame2DChart* frame = nullptr;
+    QString v1;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstColumnChart(*workbook, QSize(900, 600), view, frame, v1));
     frame->Button(QStringLiteral("sbConfig"))->click();
     TFrm2DChartController* ctrl = frame->Controller();
     ASSERT_NE(ctrl, nullptr);

@@ -2,16 +2,19 @@
 
 #include "TCurveFit.h"
 #include "TFrame2DChart.h"
+#include "TRtAxis.h"
 #include "TRtInterpolatedLines.h"
 #include "TScriptedSeams.h"
 #include "uControllerFits.h"
 #include "uDerivedLines.h"
 #include "uPrompt.h"
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <cmath>
 #include <functional>
@@ -299,4 +302,79 @@ TEST(NoisyFit, LineAndLogarithmMatchTheClosedForm)
     }
     EXPECT_NEAR(k[8], ms / n, 1e-12);
     EXPECT_NEAR(k[9], std::sqrt(ms / n), 1e-12);
+}
+
+// Lines derived from a force over time read at a glance: each in a colour no
+// other line has, the slopes in N/s (the differential line on an axis of its own
+// at the right, named with that unit), a fitted curve two pixels wide, and an
+// integral that asks for its range and gives its value in N·s.
+TEST_F(ControllerFixture, DerivedLinesHaveTheirOwnColoursAndUnits)
+{
+    const int a = Line(QStringLiteral("F"), QStringLiteral("Time"), QStringLiteral("s"), QStringLiteral("F"),
+                       QStringLiteral("N"), QStringLiteral("F1"));
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 100; ++i) {
+        xs.push_back(0.1 * i);
+        ys.push_back(3 * xs.back());
+    }
+    Fill(a, xs, ys);
+    SetRanges(0, 10, 0, 40);
+    ctrl->BuildTree();
+    QSet<int> colours{static_cast<int>(M().SeriesOf(a)->LineStyle()->Color()) & 0xFFFFFF};
+    auto colourOf = [&](int slot) { return static_cast<int>(M().SeriesOf(slot)->LineStyle()->Color()) & 0xFFFFFF; };
+
+    int diff = -1;
+    ASSERT_TRUE(AddCalculatedLine(M(), a, 2, diff, false));
+    TRtAxis* own = M().SeriesOf(diff)->YAxis();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, Y());
+    EXPECT_EQ(own->Position(), AxRightPos);
+    EXPECT_EQ(own->Caption(), QStringLiteral("微分曲线(N/s)"));
+    EXPECT_FALSE(colours.contains(colourOf(diff)));
+    colours << colourOf(diff);
+
+    // The derivative's slopes share the axis of their unit.
+    const int d = DerivativeSeries(M(), a);
+    EXPECT_EQ(M().Setting(d).YUnit, QStringLiteral("N/s"));
+    EXPECT_EQ(M().SeriesOf(d)->YAxis(), own);
+    EXPECT_FALSE(colours.contains(colourOf(d)));
+    colours << colourOf(d);
+    EXPECT_EQ(own->Caption(), QStringLiteral("微分曲线(N/s) F[导数](N/s)"));
+    frame->UpdateAxisCaptions();
+    EXPECT_EQ(Y()->Caption(), QStringLiteral("F(N)"));
+    EXPECT_EQ(own->Caption(), QStringLiteral("微分曲线(N/s) F[导数](N/s)"));
+    EXPECT_TRUE(own->isVisibleTo(frame->Graph()));
+
+    ctrl->SelectSlot(a);
+    ctrl->FitByKind(fkLine, -1);
+    const int fit = ctrl->SelectedSlot();
+    ASSERT_NE(fit, a);
+    EXPECT_EQ(M().SeriesOf(fit)->LineStyle()->Width(), 2);
+    EXPECT_FALSE(colours.contains(colourOf(fit)));
+
+    // The integral without a selection says what it needs.
+    TRecordingMessageSink sink;
+    ctrl->SelectSlot(a);
+    ctrl->AddIntegral();
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, LangTexts().UFrameGraph2D_IntegralNeedsSelection);
+    EXPECT_FALSE(ctrl->IntegralShown());
+    Select(0, 10);
+    ctrl->AddIntegral();
+    ASSERT_TRUE(ctrl->IntegralShown());
+    // ∫0..10 3t dt = 150 N·s.
+    EXPECT_TRUE(M().SeriesOf(a)->IntegralArea().Caption.endsWith(QStringLiteral("150.000 N·s")))
+        << M().SeriesOf(a)->IntegralArea().Caption.toStdString();
+
+    // With the lines on it gone, the axis goes out of sight.
+    frame->RemoveSeriesAndRefresh(diff);
+    EXPECT_TRUE(own->isVisibleTo(frame->Graph()));
+    EXPECT_EQ(own->Caption(), QStringLiteral("F[导数](N/s)"));
+    frame->RemoveSeriesAndRefresh(d);
+    EXPECT_FALSE(own->isVisibleTo(frame->Graph()));
+
+    // A derivative with no line of its unit yet gets a new axis.
+    const int again = DerivativeSeries(M(), a);
+    EXPECT_NE(M().SeriesOf(again)->YAxis(), Y());
+    EXPECT_NE(M().SeriesOf(again)->YAxis(), own);
 }

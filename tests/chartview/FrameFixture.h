@@ -10,11 +10,15 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "TFrame2DChart.h"
 #include "TLineInfo.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
+#include "TSerieManager.h"
 #include "uGlobal.h"
 
 class FrameFixture : public ::testing::Test {
@@ -51,6 +55,16 @@ public:
         frame->Graph()->repaint();
         Settle();
         frame->RememberView();
+    }
+    // Appends the points to the data series in the slot.
+    qlx::TRtDataSeries* Fill(int slot, const std::vector<std::pair<double, double>>& points)
+    {
+        auto* series = frame->Manager()->DataSeriesOf(slot);
+        for (auto [x, y] : points) {
+            series->XData()->Add(x);
+            series->YData()->Add(y);
+        }
+        return series;
     }
     qlx::TRtAxis* X() const { return frame->XAxis(); }
     qlx::TRtAxis* Y() const { return frame->YAxis(); }

@@ -46,11 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
     Points, FrameAxes,
     ::testing::Values(AxisCase{"inside", {{0.6, 1}}, 0, 1, 0, 1.5},
                       AxisCase{"x_doubles", {{1, 1}, {3, 1}}, 0, 6, 0, 1.5},
-                      AxisCase{"y_widens_exactly", {{0.5, 2}, {0.5, -0.5}}, 0, 1, -0.5, 2},
-                      AxisCase{"x_start_follows", {{-4, 1}}, -4, 1, 0, 1.5},
+                      // An end that moves leaves 5 % of the span free and goes on to the
+                      // next label: 2 + 0.1 gives 2.5 (labels every 0.5), then
+                      // -0.5 - 0.05 x 3 gives -1, and with labels every 1 on the wider
+                      // range the other end goes out to 3.
+                      AxisCase{"y_widens_with_a_margin_to_a_label", {{0.5, 2}, {0.5, -0.5}}, 0, 1, -1, 3},
+                      AxisCase{"x_start_follows", {{-4, 1}}, -5, 1, 0, 1.5},
                       AxisCase{"nan_changes_nothing", {{NAN, NAN}}, 0, 1, 0, 1.5},
-                      // A stop at or below zero keeps the width instead of doubling.
-                      AxisCase{"stop_at_or_below_zero", {{-8, 1}}, -20, 2, 0, 1.5}),
+                      // A stop at or below zero keeps the width instead of doubling
+                      // (-8 + 10 = 2), out to the next label (5 on -20 .. 2).
+                      AxisCase{"stop_at_or_below_zero", {{-8, 1}}, -20, 5, 0, 1.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameFixture, SeventeenthLineGetsNoSlotAndNothingStaysBehind)

@@ -27,16 +27,6 @@ using namespace qlx;
 
 namespace {
 
-TRtDataSeries* Fill(FrameFixture& f, int slot, const std::vector<std::pair<double, double>>& points)
-{
-    auto* series = f.frame->Manager()->DataSeriesOf(slot);
-    for (auto [x, y] : points) {
-        series->XData()->Add(x);
-        series->YData()->Add(y);
-    }
-    return series;
-}
-
 TEST_F(FrameFixture, DragZoomWithTheMouseFollowsTheAxesMapping)
 {
     SetRanges(0, 10, 0, 10);
@@ -119,12 +109,14 @@ TEST_F(FrameFixture, RefusedZoomStepKeepsItsFactor)
 TEST_F(FrameFixture, ShowAllTakesInTheOriginAndSkipsEmptyValues)
 {
     const int slot = Line(QStringLiteral("A"));
-    Fill(*this, slot, {{NAN, NAN}, {2, 1}, {5, 3}});
+    Fill(slot, {{NAN, NAN}, {2, 1}, {5, 3}});
     frame->ShowAll();
+    // The origin end stays; the data's end gets its margin and goes on to a label
+    // (5.25 to 6, 3.15 to 4).
     EXPECT_DOUBLE_EQ(X()->Start(), 0);
-    EXPECT_DOUBLE_EQ(X()->Stop(), 5);
+    EXPECT_DOUBLE_EQ(X()->Stop(), 6);
     EXPECT_DOUBLE_EQ(Y()->Start(), 0);
-    EXPECT_DOUBLE_EQ(Y()->Stop(), 3);
+    EXPECT_DOUBLE_EQ(Y()->Stop(), 4);
 }
 
 TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)
@@ -139,9 +131,9 @@ TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)
     frame->SetViewAndWorkbook(nullptr, &workbook);
     const int t = frame->AddDataLine(QStringLiteral("T"), {}, {}, {}, QStringLiteral("T"), QStringLiteral("s"),
                                      QStringLiteral("T"), InitLineInfo());
-    Fill(*this, t, {{0.1, 1.5}, {0.2, 0.2}, {0.3, NAN}, {0.9, 7}});
+    Fill(t, {{0.1, 1.5}, {0.2, 0.2}, {0.3, NAN}, {0.9, 7}});
     const int u = Line(QStringLiteral("U"));
-    Fill(*this, u, {{0.15, 2}});
+    Fill(u, {{0.15, 2}});
     frame->UpdateSelectionStats(true, 0.05, 0.5);
     ASSERT_EQ(frame->StatLines().size(), 2);
     EXPECT_EQ(frame->StatLines()[0],
@@ -157,7 +149,7 @@ TEST_F(FrameFixture, SelectionDragThenDeletePointsOfTheOnlyLine)
 {
     SetRanges(0, 10, 0, 10);
     const int slot = Line(QStringLiteral("A"));
-    TRtDataSeries* series = Fill(*this, slot, {{1, 1}, {4, 2}, {5, 3}, {9, 4}});
+    TRtDataSeries* series = Fill(slot, {{1, 1}, {4, 2}, {5, 3}, {9, 4}});
     frame->Button(QStringLiteral("sbSelect"))->click();
     EXPECT_EQ(frame->Mode(), TFrame2DChart::tmSelect);
     const QPoint a(X()->ValueToPixel(3), Y()->ValueToPixel(9));

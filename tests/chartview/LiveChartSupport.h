@@ -9,6 +9,13 @@
 #include "TViewForm.h"
 #include "TWorkBook.h"
 
+#include "TColumnManager.h"
+#include "TLineInfo.h"
+
+#include <QSize>
+
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace qlxtest {
@@ -38,6 +45,23 @@ inline qlx::TFrame2DChart* FrameOf(qlx::TView* view)
     auto* form = dynamic_cast<qlx::T2DViewForm*>(view->Form());
     auto* handle = form ? dynamic_cast<qlx::TFrame2DChartHandle*>(form->Frame()) : nullptr;
     return handle ? handle->Frame() : nullptr;
+}
+
+// A chart view with one line "A": the workbook's first column against its own
+// time; the frame shown at `size`. Answers the column's variable name. Call
+// through ASSERT_NO_FATAL_FAILURE.
+inline void ShowFirstColumnChart(qlx::TWorkBook& workbook, QSize size, qlx::TView*& view, qlx::TFrame2DChart*& frame,
+                                 QString& varName)
+{
+    ASSERT_FALSE(workbook.Columns().GetColumnList().empty());
+    varName = workbook.Columns().GetColumnList()[0].Column->VarName();
+    view = AddChartView(workbook);
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), qlx::InitLineInfo(),
+                                 QStringLiteral("timestamp@") + varName, varName));
+    frame = FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    frame->resize(size);
+    frame->show();
 }
 
 } // namespace qlxtest

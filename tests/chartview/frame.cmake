@@ -12,3 +12,14 @@ qlx_add_test(chartview_frame_live_tests GUI
   TIMEOUT 180)
 add_dependencies(chartview_frame_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
 target_include_directories(chartview_frame_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
+# A paused run from the collector emulator: its gap live, read again and reopened.
+qlx_add_test(chartview_frame_pause_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FramePauseTest.cpp
+  LIBS qlx_ui qlx_chartview qlx_testharness
+  TIMEOUT 180)
+add_dependencies(chartview_frame_pause_tests Portlink Gaugeterm collector-emulator qlx_resources)
+target_include_directories(chartview_frame_pause_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
+# The tangent, box zoom and undo of deleted points.
+qlx_add_test(chartview_frame_analysis_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameAnalysisTest.cpp
+  LIBS qlx_ui qlx_chartview)

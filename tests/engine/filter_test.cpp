@@ -496,3 +496,27 @@ TEST_F(FilterTest, SectionReading)
 }
 
 } // namespace
+
+// The user's pause keeps the time of the first frame it dropped; a pause that
+// dropped nothing leaves no time, and a pause ended by the run's reset none either.
+TEST_F(FilterTest, PauseKeepsTheFirstDroppedTime)
+{
+    filter().Reset();
+    filter().SetActive(true);
+    ASSERT_TRUE(pass(1000, 1.0));
+    filter().Pause();
+    EXPECT_FALSE(filter().Resume().has_value());
+    filter().Pause();
+    EXPECT_FALSE(pass(2000, 1.0));
+    EXPECT_FALSE(pass(3000, 1.0));
+    const std::optional<std::uint32_t> mark = filter().Resume();
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(*mark, 2000u);
+    EXPECT_TRUE(pass(4000, 1.0));
+    // Only the pause's own drops count.
+    filter().Pause();
+    filter().Reset();
+    filter().SetActive(true);
+    EXPECT_TRUE(pass(5000, 1.0));
+    EXPECT_FALSE(filter().Resume().has_value());
+}

@@ -21,7 +21,9 @@ TEST_F(ExpWindowTest, SetupShowsTheSensorsAndIsIdle)
     ASSERT_TRUE(pumpUntil([&] { return !p().Strip->Channel(1).name->text().isEmpty(); }, 3000));
     EXPECT_NE(p().Strip->Channel(1).name->text(), LangTexts().frmMain_NoSensor);
     EXPECT_EQ(p().Strip->Channel(3).name->text(), LangTexts().frmMain_NoSensor);
-    EXPECT_TRUE(p().Strip->Channel(1).value->text().isEmpty()) << "values only while running";
+    EXPECT_TRUE(pumpUntil([&] { return !p().Strip->Channel(1).value->text().isEmpty(); }, 3000))
+        << "the present reading between runs";
+    EXPECT_TRUE(p().Strip->Channel(3).value->text().isEmpty());
     EXPECT_EQ(p().Strip->Channel(1).color, TSensorStrip::kPanelColor);
     EXPECT_FALSE(p().Strip->Channel(5).panel->isVisibleTo(window.get()));
     EXPECT_TRUE(p().btnStart->isEnabled());
@@ -47,6 +49,48 @@ TEST_F(ExpWindowTest, SetupShowsTheSensorsAndIsIdle)
     window->RefreshSensorStrip();
     EXPECT_EQ(p().Strip->Channel(2).color, TSensorStrip::kTriggerColor);
     EXPECT_TRUE(p().Strip->Channel(2).panel->toolTip().endsWith(LangTexts().UTrigger1 + "1.5"));
+}
+
+TEST_F(ExpWindowTest, BetweenRunsTheStripFollowsTheSensorWithoutRecording)
+{
+    // A sine of raw readings 1048 .. 3048 with a period of 5 s.
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2:sine"}));
+    TSensorDLLDeclare& dll = *App().SensorDll;
+    ASSERT_TRUE(pumpUntil([&] { return dll.GetChannelSensorID(1) == 2; }, 3000));
+    const double a = dll.MapRealValue(1, 1048);
+    const double b = dll.MapRealValue(1, 3048);
+    const double low = std::min(a, b);
+    const double high = std::max(a, b);
+    ASSERT_LT(low, high);
+    const double slack = (high - low) * 0.02 + 0.01;
+
+    double seenLow = high;
+    double seenHigh = low;
+    int readings = 0;
+    bool outside = false;
+    QString last;
+    // Sampled as the strip shows them: the wave's swing must come through.
+    pumpUntil(
+        [&] {
+            const QString text = p().Strip->Channel(1).value->text();
+            if (text.isEmpty() || text == last)
+                return false;
+            last = text;
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            outside = outside || !ok || v < low - slack || v > high + slack;
+            seenLow = std::min(seenLow, v);
+            seenHigh = std::max(seenHigh, v);
+            ++readings;
+            return readings >= 5 && seenHigh - seenLow > (high - low) * 0.6;
+        },
+        15000);
+    EXPECT_FALSE(outside) << last.toStdString() << " outside " << low << " .. " << high;
+    EXPECT_GE(readings, 5);
+    EXPECT_GT(seenHigh - seenLow, (high - low) * 0.6) << "seen " << seenLow << " .. " << seenHigh;
+    EXPECT_EQ(totalRows(rows()), 0u) << "nothing recorded between runs";
+    EXPECT_TRUE(emulator.Events().filter("started").isEmpty()) << "no run reached the collector";
+    EXPECT_FALSE(window->Running());
 }
 
 struct Refusal {
@@ -111,6 +155,7 @@ TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
     EXPECT_TRUE(p().TimerHFS->isActive());
     EXPECT_FALSE(p().btnStart->isEnabled());
     EXPECT_TRUE(p().BtnStop->isEnabled());
+    EXPECT_FALSE(p().btnClose->isEnabled());
     EXPECT_FALSE(emulator.WaitForEvent("started index=6").isEmpty());
 
     ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
@@ -118,6 +163,9 @@ TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
     EXPECT_FALSE(window->Running());
     EXPECT_TRUE(p().btnStart->isEnabled());
     EXPECT_FALSE(p().BtnStop->isEnabled());
+    // The hidden button follows its rule like the rest of the bar.
+    EXPECT_TRUE(p().btnClose->isHidden());
+    EXPECT_TRUE(p().btnClose->isEnabled());
     EXPECT_FALSE(p().TimerHFS->isActive());
     pumpFor(400);
     const Rows recorded = rows();

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFile>
@@ -289,6 +291,55 @@ TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)
     EXPECT_EQ(seams.asked[0].kind, QStringLiteral("open"));
 }
 
+// A file from outside (the command line, a later start) opens as its recent entry
+// would, and the bar shows it afterwards.
+TEST_F(StartWindow, FilesFromOutsideOpenByKindAndJoinTheBar)
+{
+    const QString package = touch(app, QStringLiteral("exp.vkp"));
+    const QString stored = touch(app, QStringLiteral("run.ZQV"));
+    QStringList opened;
+    TfMain::SetPackageOpener([&opened](TfMainExp&, const QString& path) {
+        opened.append(path);
+        return true;
+    });
+    QStringList imported;
+    TfMain::SetStoredDataImporter([&imported](TfMain& main, const QString& path) {
+        imported.append(path);
+        main.AddHistory(QStringLiteral("run"), path);
+        return true;
+    });
+    TfMain& main = open();
+    main.OpenDocument(package);
+    main.OpenDocument(stored);
+    EXPECT_EQ(opened, QStringList{package});
+    EXPECT_EQ(imported, QStringList{stored});
+    EXPECT_EQ(main.HistoryFiles(), (QStringList{stored, package}));
+}
+
+// While a dialog is open the file waits, and opens once the dialog has closed.
+TEST_F(StartWindow, AFileFromOutsideWaitsForAnOpenDialog)
+{
+    const QString stored = touch(app, QStringLiteral("run.zqv"));
+    QStringList imported;
+    TfMain::SetStoredDataImporter([&imported](TfMain&, const QString& path) {
+        imported.append(path);
+        return true;
+    });
+    TfMain& main = open();
+    main.show();
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    main.OpenDocument(stored);
+    QApplication::processEvents();
+    EXPECT_TRUE(imported.isEmpty()) << "opened under the dialog";
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !imported.isEmpty(); }, 10000));
+    EXPECT_EQ(imported, QStringList{stored});
+}
+
 TEST_F(StartWindow, ReadoutToolIsRefusedWhileAnExperimentIsOpen)
 {
     fakeProgram(QStringLiteral("siphon"));
@@ -382,6 +433,26 @@ TEST_F(StartWindow, ViewTogglesDriveTheExperimentsBars)
     EXPECT_TRUE(exp->ControlPanelShown());
     EXPECT_TRUE(main.actShowAll->isChecked());
     EXPECT_FALSE(main.actHideAll->isChecked());
+}
+
+TEST_F(StartWindow, ViewMenuOpensWithTheShownBarsTickedAndTheFirstClickHides)
+{
+    TfMain& main = open();
+    main.show();
+    TfMainExp* exp = main.ExperimentWindow();
+    ASSERT_TRUE(exp->SensorsShown());
+    ASSERT_TRUE(exp->ControlPanelShown());
+    EXPECT_TRUE(main.actShowSensors->isChecked());
+    EXPECT_TRUE(main.actShowControlPanel->isChecked());
+    main.TitlePanel()->btnView->click();
+    ASSERT_TRUE(main.MainPop->isVisible());
+    EXPECT_TRUE(main.actShowSensors->isChecked());
+    EXPECT_TRUE(main.actShowControlPanel->isChecked());
+    EXPECT_TRUE(main.actShowAll->isChecked());
+    main.MainPop->hide();
+    main.actShowControlPanel->trigger();
+    EXPECT_FALSE(exp->ControlPanelShown());
+    EXPECT_TRUE(exp->SensorsShown());
 }
 
 TEST_F(StartWindow, CalibrationWithoutALinkWarns)

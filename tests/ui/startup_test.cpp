@@ -36,15 +36,16 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QLX_NONINTERACTIVE", "1");
         env.insert("XDG_DATA_HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", tmp.path());
         env.insert("TMPDIR", tmp.path());
         return env;
     }
 
-    RunResult run(int timeoutMs = 20000)
+    RunResult run(int timeoutMs = 20000, const QString& program = QString(), const QStringList& arguments = {})
     {
         QProcess process;
         process.setProcessEnvironment(environment());
-        process.start(programDir.filePath("qlx"), {});
+        process.start(program.isEmpty() ? programDir.filePath("qlx") : program, arguments);
         RunResult result;
         result.finished = process.waitForFinished(timeoutMs);
         if (!result.finished) {
@@ -98,6 +99,46 @@ TEST_F(StartupTest, RestartSkipsTheInstanceTestAndClearsTheFlag)
     EXPECT_FALSE(result.stderrText.contains(QString::fromUtf8("程序已经在运行。")));
     ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
     EXPECT_TRUE(setup.readAll().contains("ExitRunQLX=0"));
+}
+
+// A second start with a package or a stored run hands it to the running QLX, which
+// imports it (and so lists it among the recent files); a second start with anything
+// else is still refused.
+TEST_F(StartupTest, ASecondStartWithAFileHandsItToTheRunningProgram)
+{
+    QDir().mkpath(home.filePath("qlx"));
+    // No collector: the link binds nothing, and the program starts all the same.
+    qlxtest::WriteFile(home.filePath("qlx/setup.ini"), "[Config]\nInterface=0\n");
+    const QString storedRun = qlxtest::WriteFile(tmp.filePath("handed run.zqv"),
+                                           qlxtest::ReadFile(qlxtest::sourceDir() + "/tools/collector-emulator/scenarios/demo-run.zqv"));
+    ASSERT_FALSE(storedRun.isEmpty());
+
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.start(qlxtest::binDir() + "/qlx", {});
+    ASSERT_TRUE(first.waitForStarted());
+    // Listening once the socket is there.
+    const QString channel = tmp.filePath("Project_QLX.socket");
+    for (int i = 0; i < 400 && !QFile::exists(channel) && first.state() == QProcess::Running; ++i)
+        first.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(channel)) << first.readAllStandardError().toStdString();
+
+    const RunResult second = run(20000, qlxtest::binDir() + "/qlx", {storedRun});
+    const RunResult third = run(20000, qlxtest::binDir() + "/qlx", {tmp.filePath("missing.zqv")});
+
+    const QString history = home.filePath("qlx/History.ini");
+    for (int i = 0; i < 400 && !qlxtest::ReadFile(history).contains(storedRun.toUtf8()); ++i)
+        first.waitForFinished(50);
+    const QByteArray listed = qlxtest::ReadFile(history);
+    first.kill();
+    first.waitForFinished();
+
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_FALSE(second.stderrText.contains(QString::fromUtf8("程序已经在运行。"))) << second.stderrText.toStdString();
+    EXPECT_TRUE(listed.contains(storedRun.toUtf8())) << listed.toStdString() << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(third.finished);
+    EXPECT_TRUE(third.stderrText.contains(QString::fromUtf8("程序已经在运行。"))) << third.stderrText.toStdString();
 }
 
 } // namespace

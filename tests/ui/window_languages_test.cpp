@@ -31,7 +31,10 @@
 #include "TFrm1DView.h"
 #include "TFrmGdmAB.h"
 #include "TFrmVariable.h"
+#include "TLayout.h"
 #include "TLayoutPages.h"
+#include "TLayoutPanelInfo.h"
+#include "TRecentHistory.h"
 #include "TScriptedSeams.h"
 #include "TSensorStrip.h"
 #include "TWorkBook.h"
@@ -114,8 +117,13 @@ protected:
     bool english() const { return GetParam().index != 0; }
 
     // The start window with its empty experiment, at its default size on the screen.
+    // One experiment is in the recent list, with a caption wider than the list's
+    // narrowest width.
     void openStartWindow()
     {
+        const QString package = WriteFile(data.filePath(QStringLiteral("fall.vkp")), "PK");
+        TRecentHistory(Globals().DataDir + QStringLiteral("History.ini"))
+            .Add(QString::fromUtf8("Free fall \u2014 \u0421\u0432\u043e\u0431\u043e\u0434\u043d\u043e\u0435 \u043f\u0430\u0434\u0435\u043d\u0438\u0435"), package);
         main = std::make_unique<TfMain>(&languages->Skin());
         main->SetQuitHandler([] {});
         main->show();
@@ -274,6 +282,14 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
         add->click();
         settle();
     }
+    // The video capture panel, whose button the bar keeps hidden, comes from files.
+    TLayout* normal = nullptr;
+    for (int index = 0; index < 20 && !normal; ++index)
+        if (TLayout* layout = CurrentWorkBook()->FindLayout(index); layout && layout->Type == QLatin1String("NORMAL"))
+            normal = layout;
+    ASSERT_TRUE(normal);
+    p().Pages->NewPanelInfo(*normal, 404, 343, TLayoutPanelInfo::kStyleCapture, LangTexts().UVideo);
+    settle();
     auditMain(QStringLiteral("free layout with every panel"));
 
     // The meters in each of their ways of showing.

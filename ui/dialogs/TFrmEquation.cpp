@@ -121,7 +121,11 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
     m_delete->setObjectName(QStringLiteral("btnDelete"));
     m_exit = new QPushButton(tr("退出"), this);
     m_exit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton* button : {m_add, m_delete, m_exit}) {
+    m_plot = new QPushButton(tr("在图中显示"), this);
+    m_plot->setObjectName(QStringLiteral("btnPlot"));
+    m_plot->setToolTip(tr("把选中的列作为一条新线画进图表"));
+    m_plot->hide();
+    for (QPushButton* button : {m_add, m_plot, m_delete, m_exit}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
@@ -141,6 +145,7 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
 
     connect(m_add, &QPushButton::clicked, this, [this] { AddColumn(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { DeleteCurrent(); });
+    connect(m_plot, &QPushButton::clicked, this, [this] { PlotCurrent(); });
     connect(m_exit, &QPushButton::clicked, this, &QDialog::accept);
     connect(n1, &QAction::triggered, this, &TFrmEquation::EditCurrent);
     connect(n2, &QAction::triggered, this, [this] {
@@ -167,8 +172,16 @@ void TFrmEquation::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     Refresh();
     // The skin is on by now: its header margins count.
-    m_table->resizeColumnsToContents();
+    fitColumns();
     m_timer->start();
+}
+
+void TFrmEquation::fitColumns()
+{
+    // Every column but the formula, which takes the rest of the width, is as wide as
+    // its header and its values.
+    for (int column = 0; column + 1 < m_rows->columnCount(); ++column)
+        m_table->resizeColumnToContents(column);
 }
 
 void TFrmEquation::Refresh()
@@ -188,7 +201,7 @@ void TFrmEquation::Refresh()
         m_table->setCurrentIndex(m_rows->index(0, 0));
     // Headers and cells are shown whole ("Decimal places" is longer than its column's
     // values in most languages).
-    m_table->resizeColumnsToContents();
+    fitColumns();
     CurrentRowChanged();
 }
 
@@ -221,6 +234,20 @@ void TFrmEquation::CurrentRowChanged()
 {
     const TColumnPtr column = m_workbook.FindColumn(CurrentVarName());
     m_delete->setEnabled(column && column->Type() != kColumnTypeRaw);
+    m_plot->setEnabled(column != nullptr);
+}
+
+void TFrmEquation::SetPlotter(std::function<bool(const QString& varName)> plot)
+{
+    m_plotter = std::move(plot);
+    m_plot->setVisible(static_cast<bool>(m_plotter));
+    CurrentRowChanged();
+}
+
+bool TFrmEquation::PlotCurrent()
+{
+    const QString varName = CurrentVarName();
+    return m_plotter && !varName.isEmpty() && m_plotter(varName);
 }
 
 bool TFrmEquation::AddColumn()
@@ -286,6 +313,12 @@ bool TFrmEquation::AddColumn()
     m_formula->clear();
     m_name->setFocus();
     m_workbook.Columns().RecalculateAll();
+    if (column) {
+        // The new column is the one to plot next.
+        m_table->setCurrentIndex(m_rows->index(m_rows->rowCount() - 1, 0));
+        if (OnColumnAdded)
+            OnColumnAdded(column->VarName());
+    }
     return true;
 }
 
@@ -342,7 +375,7 @@ void TFrmEquation::EditCurrent()
     m_rows->item(row, FieldName)->setText(update.Name);
     m_rows->item(row, FieldUnit)->setText(update.UnitLocal);
     m_rows->item(row, FieldDecimals)->setText(DecimalsText(update.FormatStr));
-    m_table->resizeColumnsToContents();
+    fitColumns();
 }
 
 } // namespace qlx

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -35,6 +37,14 @@ public:
     // Edit of the current row through TFrmVariable.
     void EditCurrent();
 
+    // Told of every column added, so the open tables show it at once.
+    std::function<void(const QString& varName)> OnColumnAdded;
+    // Draws a column in the chart at once; with it set, the dialog offers to plot
+    // the selected column (a column just added is selected).
+    void SetPlotter(std::function<bool(const QString& varName)> plot);
+    bool PlotCurrent();
+    QPushButton* PlotButton() const { return m_plot; }
+
     QTableView* Table() const { return m_table; }
     QStandardItemModel* Rows() const { return m_rows; }
     QLineEdit* VarNameEdit() const { return m_varName; }
@@ -54,6 +64,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitColumns();
     void AppendRow(const TColumnObject& column);
     void TypeChanged();
     void CurrentRowChanged();
@@ -76,6 +87,8 @@ private:
     QPushButton* m_add;
     QPushButton* m_delete;
     QPushButton* m_exit;
+    QPushButton* m_plot;
+    std::function<bool(const QString&)> m_plotter;
     QMenu* m_menu;
     QTimer* m_timer;
 };

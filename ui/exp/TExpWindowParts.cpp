@@ -235,9 +235,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     PopSeparator->setVisible(false);
     NReArrange->setVisible(false);
 
-    // Windows and dialogs this program does not have yet keep their buttons disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnClose})
-        MarkUnavailable(w);
+    // Windows this program cannot make keep their buttons disabled.
     if (!TExpViewWindowFactory::CanCreateChart())
         MarkUnavailable(btnFast);
     if (!TExpViewWindowFactory::CanCreateGrid())

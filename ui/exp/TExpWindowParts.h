@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "TLiveReadings.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -108,6 +110,8 @@ public:
     QString experimentFolder;
 
     QTimer* TimerRefreshSensor = nullptr;
+    // The sensors' readings between runs, asked for on each strip refresh.
+    TLiveReadings Live;
     QTimer* TimerReflash = nullptr;
     QTimer* TimerHFS = nullptr;
     QTimer* TimerReplay = nullptr;

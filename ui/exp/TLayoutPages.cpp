@@ -10,6 +10,7 @@
 #include "TLayouts.h"
 #include "TNormalViewBar.h"
 #include "TSerieLineColor.h"
+#include "TSplitPane.h"
 #include "TTemplatePicker.h"
 #include "TView.h"
 #include "TViewForm.h"
@@ -124,23 +125,21 @@ void TLayoutPages::BuildLayoutPage(TLayout& layout)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    const auto makeSplitter = [&](Qt::Orientation o, int handle) {
-        auto* s = new QSplitter(o, page);
+    const auto styleSplitter = [](QSplitter* s, int handle) {
         s->setHandleWidth(handle);
         s->setChildrenCollapsible(false);
         s->setStyleSheet(QStringLiteral("QSplitter::handle { background: #6AB8E6; }"));
-        return s;
     };
 
     if (type == QLatin1String("LR") || type == QLatin1String("TB")) {
         const bool lr = type == QLatin1String("LR");
-        QSplitter* s = makeSplitter(lr ? Qt::Horizontal : Qt::Vertical, 2);
-        QWidget* first = newPanel(s, index, lr ? QStringLiteral("_LEFT") : QStringLiteral("_TOP"));
-        newPanel(s, index, lr ? QStringLiteral("_RIGHT") : QStringLiteral("_BOTTOM"));
+        QWidget* first = newPanel(page, index, lr ? QStringLiteral("_LEFT") : QStringLiteral("_TOP"));
+        QWidget* second = newPanel(page, index, lr ? QStringLiteral("_RIGHT") : QStringLiteral("_BOTTOM"));
+        auto* s = new TSplitPane(lr ? Qt::Horizontal : Qt::Vertical, page, first, second);
+        styleSplitter(s, 2);
         root->addWidget(s);
         m_splits.push_back({first, s, lr ? 1 : 2, index});
-        const int size = position > 0 ? position : (lr ? W / 2 : H / 2);
-        s->setSizes({size, std::max(1, (lr ? W : H) - size)});
+        s->SetFirstSize(position > 0 ? position : (lr ? W / 2 : H / 2));
     } else if (type == QLatin1String("LR2")) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +184,8 @@ void TLayoutPages::BuildLayoutPage(TLayout& layout)
         m_splits.push_back({lt, nullptr, 2, index});
         m_splits.push_back({rt, nullptr, 2, index});
     } else if (type == QLatin1String("NORMAL")) {
-        QSplitter* s = makeSplitter(Qt::Horizontal, 8);
+        auto* s = new QSplitter(Qt::Horizontal, page);
+        styleSplitter(s, 8);
         s->setChildrenCollapsible(true);
         s->setStyleSheet(QStringLiteral("QSplitter::handle { background: #BDE0F4; }"));
         QWidget* left = newPanel(s, index, QStringLiteral("_LEFTNORMAL"));
@@ -246,10 +246,7 @@ void TLayoutPages::ResizeSplitPanels()
                 h = w = std::clamp(layout->Position, 1, 10000);
         }
         if (e.splitter) {
-            const QList<int> sizes = e.splitter->sizes();
-            const int total = std::max(1, sizes.value(0) + sizes.value(1));
-            const int first = e.role == 1 ? w : h;
-            e.splitter->setSizes({first, std::max(1, total - first)});
+            e.splitter->SetFirstSize(e.role == 1 ? w : h);
             continue;
         }
         if (e.role == 1)
@@ -733,12 +730,17 @@ void TLayoutPages::StoreSplitPositions()
         if (!layout)
             continue;
         const QString type = layout->Type.toUpper();
+        // A page never shown yet keeps the size it was built with.
+        const auto splitOf = [this, index](const char* place) -> TSplitPane* {
+            QWidget* panel = Panel(index, QLatin1String(place));
+            return panel ? qobject_cast<TSplitPane*>(panel->parentWidget()) : nullptr;
+        };
         if (type == QLatin1String("LR")) {
-            if (QWidget* p = Panel(index, QStringLiteral("LEFT")))
-                layout->Position = p->width();
+            if (TSplitPane* s = splitOf("LEFT"))
+                layout->Position = s->FirstSize();
         } else if (type == QLatin1String("TB")) {
-            if (QWidget* p = Panel(index, QStringLiteral("TOP")))
-                layout->Position = p->height();
+            if (TSplitPane* s = splitOf("TOP"))
+                layout->Position = s->FirstSize();
         }
     }
 }

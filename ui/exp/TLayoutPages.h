@@ -26,6 +26,7 @@ class TLayout;
 class TViewForm;
 class TWorkBook;
 struct TLayoutPanelInfo;
+class TSplitPane;
 
 class TLayoutPages : public QObject {
     Q_OBJECT
@@ -83,7 +84,7 @@ private:
     int freeLayoutIndex() const;
     struct TSplitEntry {
         QPointer<QWidget> panel;
-        QPointer<QSplitter> splitter;
+        QPointer<TSplitPane> splitter;
         int role = 0;
         int layoutIndex = 0;
     };

@@ -299,7 +299,7 @@ void TRunControl::StartClicked()
     if (!filter || !wb)
         return;
     if (m_p.paused) {
-        filter->SetActive(true);
+        wb->ResumeRun(*filter);
         m_p.btnPause->setEnabled(true);
         m_p.btnStart->setEnabled(false);
         m_p.paused = false;
@@ -352,7 +352,10 @@ void TRunControl::PauseClicked()
 {
     if (!m_p.btnPause->isEnabled() || !App().GlobalFilter)
         return;
-    App().GlobalFilter->SetActive(false);
+    if (TWorkBook* wb = workbook())
+        wb->PauseRun(*App().GlobalFilter);
+    else
+        App().GlobalFilter->Pause();
     m_p.btnPause->setEnabled(false);
     m_p.btnStart->setEnabled(true);
     m_p.paused = true;

@@ -1,8 +1,10 @@
 #include "TSensorStrip.h"
 
 #include "TFilter.h"
+#include "TLiveReadings.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
+#include "uSamplingTables.h"
 #include "uLanguageConst.h"
 #include "uSensorDLL.h"
 #include "uSensorIDs.h"
@@ -10,6 +12,8 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+
+#include <optional>
 
 namespace qlx {
 
@@ -93,7 +97,7 @@ void TSensorStrip::setColor(TChannelPanel& c, std::uint32_t color)
     c.panel->setPalette(pal);
 }
 
-void TSensorStrip::Refresh(bool running)
+void TSensorStrip::Refresh(bool running, const TLiveReadings* live)
 {
     TSensorDLLDeclare* dll = App().SensorDll.get();
     if (!dll || !dll->IsLoaded())
@@ -129,9 +133,17 @@ void TSensorStrip::Refresh(bool running)
             dll->SensorName(id, name);
             dll->SensorUnitName(id, unit);
             caption = unit.isEmpty() ? name : name + QLatin1Char('(') + unit + QLatin1Char(')');
+            std::optional<double> reading;
             if (running) {
+                reading = dll->GetChannelLastValue(n);
+            } else if (live && !IsFastSensor(id)) {
+                // Counting and event sensors have no present value outside a run.
+                if (const std::optional<std::int32_t> raw = live->Raw(n))
+                    reading = dll->MapRealValue(n, *raw);
+            }
+            if (reading) {
                 dll->FormatString(id, format);
-                lastValue = dll->GetChannelLastValue(n);
+                lastValue = *reading;
                 c.value->setText(FormatSensorValue(format, lastValue));
                 showsValue = true;
             } else {
@@ -143,7 +155,7 @@ void TSensorStrip::Refresh(bool running)
 
         if (CheckZeroOffsetEntry(n, id)) {
             setColor(c, kZeroedColor);
-            if (running) {
+            if (running || showsValue) {
                 const double offset = ChannelZeroOffset(n);
                 c.offset->setText(ShortestDecimal(offset));
                 if (showsValue)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The six sensor panels of the experiment window's top strip: which sensor sits on
-// each channel, its live value while running, its zero offset and the trigger.
+// each channel, its present value, its zero offset and the trigger.
 // Main thread; the library's last values and the filter's trigger are read without a
 // lock (single word reads the acquisition thread writes).
 
@@ -14,6 +14,8 @@
 class QLabel;
 
 namespace qlx {
+
+class TLiveReadings;
 
 class TSensorStrip : public QObject {
     Q_OBJECT
@@ -41,7 +43,9 @@ public:
     // Longer words (English, Russian): names wrap on two lines, values move down.
     void RelayForLongNames();
     void ClearCaptions();
-    void Refresh(bool running);
+    // While running the values are the library's last values; between runs they are
+    // the `live` readings, when given.
+    void Refresh(bool running, const TLiveReadings* live = nullptr);
 
 private:
     void setColor(TChannelPanel& c, std::uint32_t color);

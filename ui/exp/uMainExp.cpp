@@ -5,6 +5,7 @@
 #include "TExpWindowParts.h"
 #include "TExperimentPackage.h"
 #include "TFilter.h"
+#include "TFGridViewForm.h"
 #include "TFrmEquation.h"
 #include "TFrmGrid.h"
 #include "TView.h"
@@ -319,8 +320,16 @@ void TfMainExp::refreshSensorTick()
     TExpWindowParts& p = *m_parts;
     TAppObjects& app = App();
     TWorkBook* wb = app.CurrentWorkBook.get();
-    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition())))
-        app.LinkObject->Drain();
+    // Between runs the strip's timer is the link's one user: it drains the link and
+    // asks for the readings the strip shows.
+    if (!p.running && app.LinkObject && (!wb || AcquisitionParked(wb->Acquisition()))) {
+        if (app.CalibrationLink)
+            p.Live.Poll(*app.CalibrationLink);
+        else
+            app.LinkObject->Drain();
+    } else {
+        p.Live.Forget();
+    }
     RefreshSensorStrip();
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
@@ -354,7 +363,7 @@ void TfMainExp::hfsTick()
 
 void TfMainExp::RefreshSensorStrip()
 {
-    m_parts->Strip->Refresh(m_parts->running);
+    m_parts->Strip->Refresh(m_parts->running, m_parts->running ? nullptr : &m_parts->Live);
 }
 
 // ---- link state ----------------------------------------------------------------------
@@ -587,6 +596,16 @@ void TfMainExp::funcClicked()
     if (!m_parts->btnFunc->isEnabled() || !wb)
         return;
     TFrmEquation dialog(*wb, this);
+    // A new column shows in every open table at once and can go into the chart
+    // of the page in view without the column chooser.
+    dialog.OnColumnAdded = [this](const QString& varName) {
+        for (TFGridViewForm* grid : findChildren<TFGridViewForm*>())
+            grid->ShowNewColumn(varName);
+    };
+    dialog.SetPlotter([this, wb](const QString& varName) {
+        const TLayout* layout = m_parts->Pages ? m_parts->Pages->ActiveLayout() : nullptr;
+        return wb->PlotColumn(varName, layout ? layout->Index : -1);
+    });
     ExecModal(dialog);
 }
 

@@ -1,6 +1,7 @@
 #include "TMediaPanels.h"
 
 #include "TLayoutPanelInfo.h"
+#include "TWrapLayout.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -42,6 +43,20 @@ QFrame* newBar(QWidget* parent, const char* name)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(1);
+    return bar;
+}
+
+// A bar of buttons only, which goes onto a second row in a narrow panel rather than
+// squeezing its buttons below their texts.
+QFrame* newWrappingBar(QWidget* parent, const char* name)
+{
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setMinimumHeight(25);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* rows = new TWrapLayout(bar);
+    rows->setContentsMargins(1, 1, 1, 1);
+    rows->setSpacing(1);
     return bar;
 }
 
@@ -272,7 +287,7 @@ TFLayoutCapturePanel::TFLayoutCapturePanel(QWidget* parent, TLayoutPanelInfo& re
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_captureBar = newBar(this, "pnlcapture");
+    m_captureBar = newWrappingBar(this, "pnlcapture");
     QPushButton* video = barButton(m_captureBar, "btnVideo", tr("视频"));
     QPushButton* audio = barButton(m_captureBar, "btnAudio", tr("音频"));
     QPushButton* start = barButton(m_captureBar, "StartButton", tr("开始"));
@@ -281,7 +296,7 @@ TFLayoutCapturePanel::TFLayoutCapturePanel(QWidget* parent, TLayoutPanelInfo& re
     QPushButton* toReplay = barButton(m_captureBar, "btntoreplay", tr("回放"));
     stop->setEnabled(false);
     save->setEnabled(false);
-    m_replayBar = newBar(this, "pnlreplay");
+    m_replayBar = newWrappingBar(this, "pnlreplay");
     QPushButton* play = barButton(m_replayBar, "btnStart", tr("播放"));
     QPushButton* pause = barButton(m_replayBar, "btnPause", tr("暂停"));
     QPushButton* halt = barButton(m_replayBar, "btnStop", tr("停止"));

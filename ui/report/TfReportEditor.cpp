@@ -6,6 +6,7 @@
 #include "TRtfReader.h"
 #include "TRtfWriter.h"
 #include "TWrapLayout.h"
+#include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportServices.h"
@@ -655,7 +656,7 @@ void TfReportEditor::OpenClicked()
 {
     if (!confirmReplace())
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), QApplication::applicationDirPath(), tr(kRtfFilter));
+    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), Globals().DataDir, tr(kRtfFilter));
     if (path.isEmpty())
         return;
     QString why;
@@ -674,7 +675,7 @@ void TfReportEditor::SaveClicked()
 {
     // Always asks: an unpacked report must not be overwritten in place.
     m_fileName = kUntitled;
-    QString path = FileDialogs().GetSaveFileName(this, tr("保存"), QApplication::applicationDirPath(), tr(kRtfFilter));
+    QString path = FileDialogs().GetSaveFileName(this, tr("保存"), Globals().DataDir, tr(kRtfFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -4,6 +4,7 @@
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLayout>
 #include <QTabBar>
@@ -13,19 +14,31 @@
 
 namespace qlx {
 
-QImage SnapshotControl(QTabWidget& pages, QWidget& sheet)
+namespace {
+QImage drawSheet(QWidget& sheet)
 {
-    // A hidden page has no size of its own yet: give it the page area's.
-    if (!sheet.isVisible()) {
-        sheet.resize(pages.currentWidget() ? pages.currentWidget()->size() : pages.size());
-        if (sheet.layout())
-            sheet.layout()->activate();
-    }
     // The sheet's own background first, as the person sees it behind its panels.
     QImage picture(sheet.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     picture.fill(sheet.palette().color(sheet.backgroundRole()));
     sheet.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return picture;
+}
+} // namespace
+
+QImage SnapshotControl(QTabWidget& pages, QWidget& sheet)
+{
+    // A hidden page has no size of its own yet: give it the page area's.
+    if (!sheet.isVisible())
+        sheet.resize(pages.currentWidget() ? pages.currentWidget()->size() : pages.size());
+    // Panels and views settle into their places before anything is drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (sheet.layout())
+        sheet.layout()->activate();
+    // A chart whose data arrived while its sheet was hidden finds its new scales only
+    // while it paints, after its data area was drawn with the old ones: one pass off
+    // screen lets every chart settle, the second is the picture.
+    drawSheet(sheet);
+    return drawSheet(sheet);
 }
 
 bool GenerateReport(QTabWidget& pages, QWidget* helpSheet, QWidget* reportSheet, TfReportEditor& editor,

@@ -12,7 +12,8 @@ namespace qlx {
 
 class TfReportEditor;
 
-// A picture of a sheet as it looks, laid out first if it was never shown.
+// A picture of a sheet as it looks, laid out first if it was never shown, with its
+// charts drawn to the data they hold.
 QImage SnapshotControl(QTabWidget& pages, QWidget& sheet);
 
 // Asks before a second generation (Cancel keeps the report as it is); `generated`

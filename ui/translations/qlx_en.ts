@@ -413,6 +413,14 @@
         <source>编辑</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>在图中显示</source>
+        <translation>Show in the chart</translation>
+    </message>
+    <message>
+        <source>把选中的列作为一条新线画进图表</source>
+        <translation>Draw the selected column as a new line in the chart</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmGdmAB</name>

@@ -413,6 +413,14 @@
         <source>编辑</source>
         <translation>Изменить</translation>
     </message>
+    <message>
+        <source>在图中显示</source>
+        <translation>Показать на графике</translation>
+    </message>
+    <message>
+        <source>把选中的列作为一条新线画进图表</source>
+        <translation>Нарисовать выбранный столбец новой линией на графике</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmGdmAB</name>

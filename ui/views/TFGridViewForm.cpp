@@ -330,6 +330,20 @@ void TFGridViewForm::ShowAllColumns()
     Reload();
 }
 
+void TFGridViewForm::ShowNewColumn(const QString& varName)
+{
+    EnsureSeries();
+    if (!m_view || !m_serie || !m_workbook)
+        return;
+    {
+        std::lock_guard guard(m_view->Lock());
+        if (m_serie->GridColumns.contains(varName, Qt::CaseInsensitive))
+            return;
+        m_serie->GridColumns << varName;
+    }
+    Reload();
+}
+
 void TFGridViewForm::ChooseColumns()
 {
     if (!m_workbook || !m_view)
@@ -400,6 +414,7 @@ void TFGridViewForm::EditFormulas()
     if (!m_workbook)
         return;
     TFrmEquation editor(*m_workbook, this);
+    editor.OnColumnAdded = [this](const QString& varName) { ShowNewColumn(varName); };
     ExecModal(editor);
     ShowAllColumns();
 }

@@ -38,6 +38,8 @@ public:
     void EnsureSeries();
     // Shows every column of the workbook.
     void ShowAllColumns();
+    // A column just made shows at the end of the table (once).
+    void ShowNewColumn(const QString& varName);
 
     // The tool bar's actions.
     void ChooseColumns();

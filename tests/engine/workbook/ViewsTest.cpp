@@ -408,3 +408,37 @@ TEST_F(ViewsTest, ATemplateLeavesOutWhatShowsTemporaryCopies)
     EXPECT_EQ(static_cast<const TGridSerie&>(*copy->FindView("Grid")->Series().At(0)).GridColumns,
               QStringList({"a", "x"}));
 }
+
+// A column drawn at once: in the first chart of the page, against the X its lines
+// use (their time becomes the column's own time), in the view's next colour; any
+// chart when the page has none.
+TEST_F(ViewsTest, PlotColumnDrawsAColumnInThePagesChart)
+{
+    AddColumn(*workbook, "a", {{0, 1.0}});
+    AddColumn(*workbook, "b", {{0, 2.0}});
+    AddColumn(*workbook, "c", {{0, 3.0}});
+    TView* other = AddView(*workbook, "Other", "2D", 1);
+    TView* chart = AddView(*workbook, "Chart", "2D", 2);
+    AddView(*workbook, "Meter", "DIGITAL", 3);
+    EXPECT_FALSE(workbook->PlotColumn("none", 2));
+
+    const std::int32_t colour = chart->LineColors().CurrentColor();
+    ASSERT_TRUE(workbook->PlotColumn("b", 2));
+    ASSERT_EQ(chart->Series().Count(), 1);
+    auto* first = dynamic_cast<T2DSerie*>(chart->Series().Items().back().get());
+    EXPECT_EQ(first->XDataColumn, "timestamp@b");
+    EXPECT_EQ(first->YDataColumn, "b");
+    EXPECT_EQ(first->LineColor, colour);
+    EXPECT_NE(chart->LineColors().CurrentColor(), colour);
+
+    // Against another column: the next line takes the same X.
+    addLine(*other, "ab", "a", "b", 4);
+    ASSERT_TRUE(workbook->PlotColumn("c", 1));
+    auto* second = dynamic_cast<T2DSerie*>(other->Series().Items().back().get());
+    EXPECT_EQ(second->XDataColumn, "a");
+    EXPECT_EQ(second->YDataColumn, "c");
+
+    // A page without a chart: the first chart of the workbook.
+    ASSERT_TRUE(workbook->PlotColumn("a", 3));
+    EXPECT_EQ(other->Series().Count(), 3);
+}

@@ -40,6 +40,17 @@ std::vector<TPanelShape> panelsOf(const TWorkBook& wb)
     return shapes;
 }
 
+// A fresh experiment window that opens the package.
+bool reopen(std::unique_ptr<TfMainExp>& window, const QString& file)
+{
+    window.reset();
+    window = std::make_unique<TfMainExp>();
+    window->resize(1100, 700);
+    window->show();
+    window->Setup();
+    return TExperimentPackage::Of(*window).Open(file);
+}
+
 TEST_F(ExpWindowTest, PackageOfARunReopensBitForBit)
 {
     ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
@@ -87,13 +98,7 @@ TEST_F(ExpWindowTest, PackageOfARunReopensBitForBit)
     const int rule = p().cbRule->currentIndex();
     const bool timeMode = p().rbTime->isChecked();
 
-    // A fresh experiment window.
-    window.reset();
-    window = std::make_unique<TfMainExp>();
-    window->resize(1100, 700);
-    window->show();
-    window->Setup();
-    ASSERT_TRUE(TExperimentPackage::Of(*window).Open(file));
+    ASSERT_TRUE(reopen(window, file));
     pumpFor(300);
     const Rows reopened = rows();
     ASSERT_EQ(reopened.size(), recorded.size());
@@ -119,6 +124,55 @@ TEST_F(ExpWindowTest, PackageOfARunReopensBitForBit)
     EXPECT_EQ(p().cbRule->currentIndex(), rule);
     EXPECT_EQ(p().rbTime->isChecked(), timeMode);
     EXPECT_TRUE(p().btnToReplay->isEnabled());
+}
+
+TLayout* addSplitLayout(int index, const char* type, int position)
+{
+    auto layout = std::make_unique<TLayout>();
+    layout->Index = index;
+    layout->Name = QString::fromLatin1(type);
+    layout->Type = QString::fromLatin1(type);
+    layout->Position = position;
+    return CurrentWorkBook()->AddLayout(std::move(layout));
+}
+
+TEST_F(ExpWindowTest, SplitPagesAtFirstBuildShowWhatTheLayoutSays)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    // Odd sizes, where halves round.
+    window->resize(1101, 701);
+    pumpFor(100);
+    ASSERT_EQ(window->width(), 1101);
+    addSplitLayout(1, "LR", 0);
+    addSplitLayout(2, "TB", 0);
+    addSplitLayout(3, "LR", 333);
+    pumpFor(100);
+    EXPECT_EQ(p().Pages->Panel(1, "LEFT")->width(), 1101 / 2);
+    EXPECT_EQ(p().Pages->Panel(2, "TOP")->height(), (p().pgcLayouts->height() - 23) / 2);
+    EXPECT_EQ(p().Pages->Panel(3, "LEFT")->width(), 333);
+}
+
+TEST_F(ExpWindowTest, SplitPositionsComeBackExactlyThroughSaveAndOpenRounds)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    addSplitLayout(1, "LR", 300);
+    addSplitLayout(2, "TB", 200);
+    pumpFor(100);
+    const QString file = data.filePath("split.vkp");
+    for (int round = 0; round < 3; ++round) {
+        window->StorePanelGeometry();
+        EXPECT_EQ(CurrentWorkBook()->FindLayout(1)->Position, 300) << "round " << round;
+        EXPECT_EQ(CurrentWorkBook()->FindLayout(2)->Position, 200) << "round " << round;
+        TSaveRequest request{file, QStringLiteral("split"), false, false, {}, {}};
+        ASSERT_TRUE(TExperimentPackage::Of(*window).Save(request));
+        ASSERT_TRUE(reopen(window, file));
+        pumpFor(200);
+        // The page shown last and a page behind it.
+        EXPECT_EQ(p().Pages->Panel(2, "TOP")->height(), 200) << "round " << round;
+        p().pgcLayouts->setCurrentWidget(p().Pages->PageOf(1));
+        pumpFor(50);
+        EXPECT_EQ(p().Pages->Panel(1, "LEFT")->width(), 300) << "round " << round;
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "TReportTextEdit.h"
 #include "TScriptedSeams.h"
 #include "TfReportEditor.h"
+#include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uReportGeneration.h"
@@ -407,4 +408,23 @@ TEST(ReportEditor, InsertObjectInsertsALinkToTheFile)
     QTextCursor c(editor.Editor()->document());
     c.setPosition(2);
     EXPECT_EQ(c.charFormat().anchorHref(), QStringLiteral("file:///tmp/data sheet.xls"));
+}
+
+// The program folder is not the user's to write in (an installed copy lives under
+// /usr): the report's file choosers start in the user folder.
+TEST(ReportEditor, FileChoosersStartInTheUserFolder)
+{
+    QTemporaryDir dir;
+    TGlobalsScope scope;
+    scope.globals().AppDir = dir.filePath(QStringLiteral("program/"));
+    scope.globals().DataDir = dir.filePath(QStringLiteral("user/"));
+    TfReportEditor editor(nullptr);
+    TRecordingMessageSink replace(true);
+    TScriptedSeams seams;
+    seams.files = {QString(), QString()};
+    editor.OpenClicked();
+    editor.SaveClicked();
+    ASSERT_EQ(seams.asked.size(), 2);
+    EXPECT_EQ(seams.asked[0].dir, scope.globals().DataDir);
+    EXPECT_EQ(seams.asked[1].dir, scope.globals().DataDir);
 }

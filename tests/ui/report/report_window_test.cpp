@@ -9,6 +9,8 @@
 #include "TMediaPanels.h"
 #include "TReportTextEdit.h"
 #include "TfReportEditor.h"
+#include "TViewKinds.h"
+#include "T2DSerie.h"
 
 using namespace qlxtest;
 
@@ -60,6 +62,71 @@ TEST_F(ExpWindowTest, ReportButtonPicturesEveryLayoutSheetOnTheReportSheet)
     p().btnReport->click();
     EXPECT_TRUE(shown(LangTexts().frmMain_CreateReportAgain));
     EXPECT_TRUE(doc.toPlainText().endsWith(QStringLiteral("我的结论")));
+}
+
+std::vector<QImage> picturesAfterHeading(QTextDocument& doc, const QString& heading)
+{
+    std::vector<QImage> images;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text() != heading)
+            continue;
+        for (auto it = b.next().begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                images.push_back(doc.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>());
+        }
+    }
+    return images;
+}
+
+// The columns of the picture that hold the colour: a curve across the chart holds
+// most of them, the legend's sample line only a few.
+int columnsWith(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+TEST_F(ExpWindowTest, ReportPicturesOfSheetsNotShownSinceTheRunHoldTheirCurves)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_TRUE(pumpUntil([&] { return p().btnFast->isEnabled(); }, 5000));
+    p().btnFast->click();
+    ASSERT_EQ(CurrentWorkBook()->Layouts().Count(), 1);
+    const QWidget* quickSheet = p().pgcLayouts->currentWidget();
+    // The quick sheet is drawn once, empty, before another sheet hides it.
+    pumpFor(300);
+    p().Pages->ApplyTemplate(QStringLiteral("LR"), QStringLiteral("GRID2D"));
+    ASSERT_NE(p().pgcLayouts->currentWidget(), quickSheet);
+    pumpFor(100);
+
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 1, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    p().btnStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return shown(LangTexts().frmMain_GatherOK); }, 15000));
+    pumpFor(300);
+    ASSERT_GT(totalRows(rows()), 10u);
+    ASSERT_NE(p().pgcLayouts->currentWidget(), quickSheet) << "the quick sheet stays behind";
+
+    TViewList views;
+    ASSERT_EQ(CurrentWorkBook()->GetViewsOfLayout(0, views, kViewType2D), 1);
+    const auto* line = dynamic_cast<const T2DSerie*>(views.front().second->Series().At(0));
+    ASSERT_TRUE(line);
+    const QColor curve = ColorFromBgr(static_cast<std::uint32_t>(line->LineColor));
+
+    p().btnReport->click();
+    const std::vector<QImage> pictures = picturesAfterHeading(*p().Report1->Editor()->document(),
+                                                              LangTexts().UReport_ResultPIC);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_GT(columnsWith(pictures[0], curve), pictures[0].width() / 2)
+        << "the quick sheet's chart was pictured without its curve";
 }
 
 TEST_F(ExpWindowTest, ContentPanelsGetTheirEditorsAndMediaControls)

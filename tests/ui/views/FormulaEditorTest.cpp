@@ -212,3 +212,26 @@ TEST_F(FormulaEditor, TheTableIsRebuiltOnlyWhenTheNumberOfColumnsChanges)
     EXPECT_EQ(editor->Rows()->rowCount(), 3);
     EXPECT_EQ(editor->Rows()->item(1, 1)->text(), QStringLiteral("v"));
 }
+
+// A column just added is announced (the open tables show it) and selected, and the
+// plot button draws it straight away; without a plotter there is no such button.
+TEST_F(FormulaEditor, ANewColumnIsAnnouncedAndPlottedAtOnce)
+{
+    EXPECT_TRUE(editor->PlotButton()->isHidden());
+    QStringList announced, plotted;
+    editor->OnColumnAdded = [&](const QString& var) { announced << var; };
+    editor->SetPlotter([&](const QString& var) {
+        plotted << var;
+        return true;
+    });
+    EXPECT_FALSE(editor->PlotButton()->isHidden());
+    Fill(TFrmEquation::FormulaKind, QStringLiteral("dbl"), QStringLiteral("二倍"), QStringLiteral("2*T"));
+    ASSERT_TRUE(editor->AddColumn());
+    EXPECT_EQ(announced, QStringList{QStringLiteral("DBL")});
+    ASSERT_TRUE(editor->PlotButton()->isEnabled());
+    editor->PlotButton()->click();
+    EXPECT_EQ(plotted, QStringList{QStringLiteral("DBL")});
+    SelectRow(QStringLiteral("T"));
+    EXPECT_TRUE(editor->PlotCurrent());
+    EXPECT_EQ(plotted.last(), QStringLiteral("T"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "uAppXML.h"
+
+namespace qlx {
+
+class TColumnManager;
+
+// The "Pauses" section of the workbook file: where each recorded run was paused,
+// so that a reopened run shows its gaps. One "Run" element per run with its
+// "Number" and its "Marks" (time keys, separated by blanks). Written only with
+// data; a program that does not know the section passes it by, and a file
+// without it opens with no pauses.
+class TPauseMarksSection : public IXmlStorable {
+public:
+    explicit TPauseMarksSection(TColumnManager& columns) : m_columns(columns) {}
+
+    void SaveToXml(TXML& xml, TXmlElement* element, bool withData) override;
+    // Replaces every run's marks (a missing section leaves none).
+    void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
+
+private:
+    TColumnManager& m_columns;
+};
+
+} // namespace qlx

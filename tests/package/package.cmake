@@ -1,0 +1,63 @@
+# The Debian package as a technician receives it: built by CPack, unpacked with
+# dpkg-deb, its programs run from the unpacked folder, its desktop files, file types
+# and AppStream data validated and the package checked by lintian. These tests run
+# in the "package" test preset (tools/test.sh); the default preset leaves them out.
+find_program(QLX_DPKG dpkg)
+if(NOT QLX_DPKG)
+  return()
+endif()
+execute_process(COMMAND ${QLX_DPKG} --print-architecture OUTPUT_VARIABLE _arch OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(QLX_PACKAGE_FILE ${CMAKE_BINARY_DIR}/qlx_${PROJECT_VERSION}_${_arch}.deb)
+set(QLX_PACKAGE_ROOT ${CMAKE_BINARY_DIR}/package-root)
+
+add_test(NAME package_build
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DROOT=${QLX_PACKAGE_ROOT}
+    -P ${PROJECT_SOURCE_DIR}/cmake/QlxPackageUnpack.cmake)
+set_tests_properties(package_build PROPERTIES FIXTURES_SETUP qlx_package LABELS package TIMEOUT 600)
+
+set(_qlx_package_checks)
+macro(qlx_package_test name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  list(APPEND _qlx_package_checks ${name})
+endmacro()
+
+qlx_package_test(package_qlx_version ${QLX_PACKAGE_ROOT}/usr/bin/qlx --version)
+set_tests_properties(package_qlx_version PROPERTIES PASS_REGULAR_EXPRESSION "^qlx ${PROJECT_VERSION}\n$")
+qlx_package_test(package_siphon_version ${QLX_PACKAGE_ROOT}/usr/bin/siphon --version)
+set_tests_properties(package_siphon_version PROPERTIES PASS_REGULAR_EXPRESSION "^siphon ${PROJECT_VERSION}\n$")
+qlx_package_test(package_qlx_help ${QLX_PACKAGE_ROOT}/usr/bin/qlx --help)
+set_tests_properties(package_qlx_help PROPERTIES PASS_REGULAR_EXPRESSION "^Usage: qlx \\[FILE\\]\n.*--version")
+
+set(_share ${QLX_PACKAGE_ROOT}/usr/share)
+find_program(QLX_DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(QLX_DESKTOP_FILE_VALIDATE)
+  qlx_package_test(package_desktop_files sh ${CMAKE_CURRENT_LIST_DIR}/CheckTool.sh ${QLX_DESKTOP_FILE_VALIDATE}
+    ${_share}/applications/${QLX_APP_ID}.desktop ${_share}/applications/${QLX_SIPHON_ID}.desktop)
+endif()
+find_program(QLX_UPDATE_MIME_DATABASE update-mime-database)
+if(QLX_UPDATE_MIME_DATABASE)
+  # The file types built into a throw-away database: a fault in the XML is reported.
+  set(_mime ${CMAKE_BINARY_DIR}/package-mime-check)
+  qlx_package_test(package_mime_types sh -c
+    "rm -rf '${_mime}' && mkdir -p '${_mime}/mime/packages' && cp '${_share}/mime/packages/qlx.xml' '${_mime}/mime/packages/' && XDG_DATA_DIRS='${_mime}' sh '${CMAKE_CURRENT_LIST_DIR}/CheckTool.sh' '${QLX_UPDATE_MIME_DATABASE}' '${_mime}/mime' && grep -qxF 'application/x-qlx-experiment:*.vkp' '${_mime}/mime/globs' && grep -qxF 'application/x-qlx-stored-run:*.zqv' '${_mime}/mime/globs'")
+endif()
+find_program(QLX_APPSTREAMCLI appstreamcli)
+if(QLX_APPSTREAMCLI)
+  qlx_package_test(package_metainfo ${QLX_APPSTREAMCLI} validate --no-net ${_share}/metainfo/${QLX_APP_ID}.metainfo.xml)
+endif()
+find_program(QLX_LINTIAN lintian)
+if(QLX_LINTIAN)
+  # Errors fail; warnings are printed for the record.
+  qlx_package_test(package_lintian ${QLX_LINTIAN} --fail-on error --display-info ${QLX_PACKAGE_FILE})
+endif()
+
+# The unpacked QLX against the collector emulator, from its own folder.
+add_executable(package_start_tests ${CMAKE_CURRENT_LIST_DIR}/package_start_test.cpp)
+set_target_properties(package_start_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(package_start_tests PRIVATE qlx_testharness qlx_testmain_core)
+target_compile_definitions(package_start_tests PRIVATE QLX_PACKAGE_ROOT="${QLX_PACKAGE_ROOT}"
+  QLX_VERSION_TEXT="${PROJECT_VERSION}")
+add_dependencies(package_start_tests collector-emulator)
+qlx_package_test(package_start package_start_tests)
+
+set_tests_properties(${_qlx_package_checks} PROPERTIES FIXTURES_REQUIRED qlx_package LABELS package TIMEOUT 300)

@@ -1,0 +1,158 @@
+// The hand-over of a file from a later start to the running instance: what the
+// sender may pass, and what the listener takes from its socket (anything of the
+// user's can write there, so every message is checked).
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "TFileHandOver.h"
+#include "TestSupport.h"
+
+using namespace qlx;
+
+namespace {
+
+// The sending side runs on a thread of its own (it blocks), while this thread runs
+// the listener's events.
+template <typename F>
+auto onOtherThread(F work)
+{
+    decltype(work()) result{};
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        result = work();
+        done = true;
+    });
+    // processEvents returns at once when nothing is queued: keep at it until the
+    // sender is done (bounded by the sender's own waits).
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    t.join();
+    return result;
+}
+
+// Sends the bytes as they are and gives back the answer.
+QByteArray exchange(const QString& channel, const QByteArray& bytes)
+{
+    return onOtherThread([&] {
+        QLocalSocket socket;
+        socket.connectToServer(channel);
+        if (!socket.waitForConnected(5000))
+            return QByteArray("no connection");
+        socket.write(bytes);
+        socket.waitForBytesWritten(5000);
+        QByteArray reply;
+        while (!reply.contains('\n') && socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        return reply + socket.readAll();
+    });
+}
+
+class FileHandOver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        channel = dir.filePath(QStringLiteral("Project_QLX.socket"));
+        package = qlxtest::WriteFile(dir.filePath(QStringLiteral("exp.vkp")), "x");
+        stored = qlxtest::WriteFile(dir.filePath(QStringLiteral("RUN.ZQV")), "x");
+        notes = qlxtest::WriteFile(dir.filePath(QStringLiteral("notes.txt")), "x");
+        QDir().mkpath(dir.filePath(QStringLiteral("folder.vkp")));
+        listener = std::make_unique<TFileHandOver>(channel);
+        ASSERT_TRUE(listener->Listen());
+        listener->SetReceiver([this](const QString& path) { received.append(path); });
+    }
+
+    QTemporaryDir dir;
+    QString channel, package, stored, notes;
+    std::unique_ptr<TFileHandOver> listener;
+    QStringList received;
+};
+
+} // namespace
+
+TEST(FileHandOverArgument, OnlyExistingPackagesAndStoredRunsAreOpenable)
+{
+    QTemporaryDir dir;
+    const QString package = qlxtest::WriteFile(dir.filePath(QStringLiteral("exp.VKP")), "x");
+    qlxtest::WriteFile(dir.filePath(QStringLiteral("notes.txt")), "x");
+    QDir().mkpath(dir.filePath(QStringLiteral("folder.zqv")));
+    EXPECT_EQ(TFileHandOver::OpenableFile(package), package);
+    EXPECT_EQ(TFileHandOver::OpenableFile(dir.filePath(QStringLiteral("notes.txt"))), QString());
+    EXPECT_EQ(TFileHandOver::OpenableFile(dir.filePath(QStringLiteral("missing.vkp"))), QString());
+    EXPECT_EQ(TFileHandOver::OpenableFile(dir.filePath(QStringLiteral("folder.zqv"))), QString());
+    EXPECT_EQ(TFileHandOver::OpenableFile(QStringLiteral("-x")), QString());
+    // A name relative to the starting folder becomes absolute: the running instance
+    // has a folder of its own.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(TFileHandOver::OpenableFile(QStringLiteral("exp.VKP")), package);
+    QDir::setCurrent(previous);
+}
+
+TEST_F(FileHandOver, TheRunningInstanceTakesAPackageAndAStoredRun)
+{
+    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, package, 5000); }));
+    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, stored, 5000); }));
+    EXPECT_EQ(received, (QStringList{package, stored}));
+}
+
+TEST_F(FileHandOver, NothingListeningMeansNotTaken)
+{
+    EXPECT_FALSE(TFileHandOver::Send(dir.filePath(QStringLiteral("nobody.socket")), package, 2000));
+}
+
+TEST_F(FileHandOver, FilesTakenBeforeTheWindowExistsWaitForIt)
+{
+    TFileHandOver early(dir.filePath(QStringLiteral("early.socket")));
+    ASSERT_TRUE(early.Listen());
+    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(dir.filePath(QStringLiteral("early.socket")), package, 5000); }));
+    QStringList later;
+    early.SetReceiver([&later](const QString& path) { later.append(path); });
+    EXPECT_EQ(later, QStringList{package});
+}
+
+TEST_F(FileHandOver, MessagesThatAreNotAnOpenableAbsolutePathAreRefused)
+{
+    const QByteArray dirPath = dir.path().toUtf8();
+    const QList<QPair<const char*, QByteArray>> messages{
+        {"a relative name", "exp.vkp\n"},
+        {"a missing file", dirPath + "/missing.vkp\n"},
+        {"another kind of file", notes.toUtf8() + '\n'},
+        {"a folder", dirPath + "/folder.vkp\n"},
+        {"a byte that is not UTF-8", dirPath + "/exp\xff.vkp\n"},
+        {"a null byte", dirPath + QByteArray("/exp.vkp\0.txt\n", 14)},
+        {"an empty line", "\n"},
+        {"a line too long", dirPath + '/' + QByteArray(TFileHandOver::kMaxMessageBytes, 'a') + ".vkp\n"},
+        {"no line end and too long", QByteArray(TFileHandOver::kMaxMessageBytes + 10, 'a')},
+    };
+    for (const auto& [name, bytes] : messages)
+        EXPECT_EQ(exchange(channel, bytes), QByteArray("0\n")) << name;
+    EXPECT_TRUE(received.isEmpty()) << received.join(u',').toStdString();
+    // The listener still works afterwards.
+    EXPECT_EQ(exchange(channel, package.toUtf8() + '\n'), QByteArray("1\n"));
+    EXPECT_EQ(received, QStringList{package});
+}
+
+TEST_F(FileHandOver, ASocketLeftByACrashedOwnerIsReplaced)
+{
+    const QString path = dir.filePath(QStringLiteral("stale.socket"));
+    qlxtest::WriteFile(path, "left over");
+    TFileHandOver next(path);
+    EXPECT_TRUE(next.Listen());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// A later start of QLX with a file hands the file to the running instance instead
+// of being refused. The instance that owns the single-instance lock listens on a
+// local socket next to the lock, in the user's private runtime folder. A message is
+// one line: the absolute path of an existing experiment package or stored run, in
+// UTF-8. The listener checks each message as it would any outside input (anything
+// the user runs could write there) and answers "1" when it takes the file, "0" when
+// it refuses it. Main thread only.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace qlx {
+
+class TFileHandOver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxMessageBytes = 4096;
+
+    explicit TFileHandOver(QString channelPath, QObject* parent = nullptr);
+    ~TFileHandOver() override;
+
+    // Starts listening. Only the owner of the instance lock calls this, so a socket
+    // file already there was left by a crashed owner and is removed first.
+    bool Listen();
+    // Where taken files go. Files taken before a receiver is set wait for it (a second
+    // start may come while this one still builds its windows).
+    void SetReceiver(std::function<void(const QString&)> receiver);
+
+    // The sending side: true when the running instance took the file.
+    static bool Send(const QString& channelPath, const QString& file, int timeoutMs);
+
+    // The argument as the absolute path of an existing package (".vkp") or stored run
+    // (".zqv"), or empty when it is neither.
+    static QString OpenableFile(const QString& argument);
+
+private:
+    void accept();
+    void readMessage(QLocalSocket* socket);
+    void deliver(const QString& path);
+
+    QString m_channelPath;
+    QLocalServer* m_server = nullptr;
+    std::function<void(const QString&)> m_receiver;
+    QStringList m_waiting;
+};
+
+} // namespace qlx
