@@ -18,11 +18,13 @@
 // Both charts are built, filled and drawn once before anything is timed; the
 // peer runs with OpenGL off or on, whichever draws the line into an offscreen
 // image faster (the set-up tries both and says which). The set-up proves that
-// our reduced drawing gives the pixels of the drawing of every point, and
+// our reduced drawing gives the pixels of the drawing of every point (also
+// with gaps at pauses), and
 // compares the two pictures: per stretch of X, the line's extent in Y must
 // agree within four pixels. Each case runs three times (once in the short
-// mode); the ratios come from the medians and are printed as pairs. Peak
-// memory (VmHWM) is printed at the end.
+// mode); the ratios come from the medians and are printed as pairs, of the
+// wall clock and of the drawing thread's processor time. Peak memory (VmHWM)
+// is printed at the end.
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtLiveVector.h"
@@ -312,15 +314,25 @@ void full_draw_6x2880k_qlx(benchmark::State& state)
         g_hour->FullDraw();
 }
 
-// Decimated and full drawing must give the same pixels.
+// Decimated and full drawing must give the same pixels: the whole line, a
+// zoomed stretch, and the whole line with gaps at pauses (breaks inside pixel
+// columns, next to each other, on mapping pieces' ends).
 bool ProveSamePixels()
 {
     OurChart& c = *g_ours;
     RestoreOurs();
     bool same = true;
-    for (int zoom = 0; zoom < 2; ++zoom) {
-        if (zoom == 1)
+    const char* names[] = {"whole", "zoomed", "with gaps"};
+    for (int check = 0; check < 3; ++check) {
+        if (check == 1)
             c.graph->PrimaryXAxis()->SetZoomRange(600, 640);
+        if (check == 2) {
+            RestoreOurs();
+            std::vector<int> gaps = {65536, 65537, 131072};
+            for (int b = 1; b < 20; ++b)
+                gaps.push_back(b * 50000 + 17 * b);
+            c.series[0]->SetBreaks(gaps);
+        }
         c.graph->repaint();
         TRtSeries::SetDecimation(true);
         c.FullDraw();
@@ -330,7 +342,7 @@ bool ProveSamePixels()
         c.FullDraw();
         const QImage full = c.Picture().copy();
         TRtSeries::SetDecimation(true);
-        std::printf("pixel check %s: %d of %d points drawn, images %s\n", zoom ? "zoomed" : "whole", kept,
+        std::printf("pixel check %s: %d of %d points drawn, images %s\n", names[check], kept,
             c.series[0]->PointCount(), decimated == full ? "equal" : "DIFFER");
         if (decimated != full) {
             int differ = 0;
@@ -348,6 +360,7 @@ bool ProveSamePixels()
         std::fflush(stdout);
         same = same && decimated == full;
     }
+    c.series[0]->ClearBreaks();
     RestoreOurs();
     return same;
 }
@@ -487,10 +500,15 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration ? Repetitions() == 1 : run.aggregate_name == "median")
+            if (run.run_type == Run::RT_Iteration ? Repetitions() == 1 : run.aggregate_name == "median") {
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
     }
     std::map<std::string, double> times;
+    // The drawing thread's own processor time: on a busy machine the wall
+    // clock also counts the waits for a core.
+    std::map<std::string, double> cpuTimes;
 };
 
 void Register()
@@ -537,16 +555,20 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nmedians of %d run(s), ours against Qt Charts:\n", Repetitions());
-    for (const char* name : {"full_draw_1M", "poll_append_960", "zoom_middle_10pct", "range_change_1M"}) {
-        const auto ours = reporter.times.find(std::string(name) + "/qlx");
-        const auto peer = reporter.times.find(std::string(name) + "/qtcharts");
-        if (ours != reporter.times.end() && peer != reporter.times.end() && ours->second > 0)
-            std::printf("  %-18s qlx %9.3f ms   Qt Charts %9.1f ms   ratio %6.1f\n", name, ours->second, peer->second,
-                peer->second / ours->second);
+    for (const auto* table : {&reporter.times, &reporter.cpuTimes}) {
+        std::printf("  %s\n", table == &reporter.times ? "wall clock:" : "processor time of the drawing thread:");
+        for (const char* name : {"full_draw_1M", "poll_append_960", "zoom_middle_10pct", "range_change_1M"}) {
+            const auto ours = table->find(std::string(name) + "/qlx");
+            const auto peer = table->find(std::string(name) + "/qtcharts");
+            if (ours != table->end() && peer != table->end() && ours->second > 0)
+                std::printf("  %-18s qlx %9.3f ms   Qt Charts %9.1f ms   ratio %6.1f\n", name, ours->second,
+                    peer->second, peer->second / ours->second);
+        }
     }
     const auto hour = reporter.times.find("full_draw_6x2880k/qlx");
     if (hour != reporter.times.end())
-        std::printf("  %-18s qlx %9.3f ms   (no peer)\n", "full_draw_6x2880k", hour->second);
+        std::printf("  %-18s qlx %9.3f ms wall, %.3f ms processor   (no peer)\n", "full_draw_6x2880k", hour->second,
+            reporter.cpuTimes["full_draw_6x2880k/qlx"]);
     benchmark::Shutdown();
     g_hour.reset();
     g_ours.reset();

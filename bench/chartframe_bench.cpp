@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 using namespace qlx;
@@ -29,6 +30,13 @@ namespace {
 
 constexpr int kSeries = 6;
 constexpr double kCollectorPeak = 4800.0;
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 std::unique_ptr<TFrame2DChart> MakeFrame(int points)
 {
@@ -107,12 +115,16 @@ void BM_FullRepaintNewRanges(benchmark::State& state)
         RtSetMappingThreads(int(state.range(1)));
     const double xStop = frame->GetXMax(), yStop = frame->GetYMax();
     int turn = 0;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         ++turn;
         frame->SetXMax(xStop * (turn % 2 ? 0.75 : 1.0));
         frame->SetYMax(yStop * (turn % 2 ? 0.9 : 1.0));
         benchmark::DoNotOptimize(frame->grab());
     }
+    // The processor time of all threads together: on a busy machine the wall
+    // clock also counts the mapping threads' waits for a core.
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
     RtSetMappingThreads(threads);
     state.counters["threads"] = state.range(1) > 0 ? double(state.range(1)) : double(threads);
     state.counters["budget_ms"] = 40;
@@ -120,6 +132,7 @@ void BM_FullRepaintNewRanges(benchmark::State& state)
 BENCHMARK(BM_FullRepaintNewRanges)
     ->Args({60000, 0})
     ->Args({1000000, 1})
+    ->Args({1000000, 2})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond);
 

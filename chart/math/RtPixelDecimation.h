@@ -69,6 +69,10 @@ public:
     }
 
 private:
+    // MapMany's linear lanes four at a time on processors with AVX2; returns
+    // how many leading values it mapped.
+    int MapManyWide(const double* values, int n, int* pixels, unsigned char* isNaN) const;
+
     const TRtAxisScale* m_scale;
     bool m_linear = false;
     bool m_reversed = false;

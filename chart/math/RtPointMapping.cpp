@@ -4,7 +4,13 @@
 #include "RtParallel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qlx {
 
@@ -22,6 +28,30 @@ struct TRtPiece {
 };
 
 constexpr int kBlock = 512;
+
+// The first j from `from` on (at most n) whose point is not the mapped, non-NaN
+// point (x, y): dense data stay on one pixel for many points in a row.
+int SamePixelEnd(const int* px, const int* py, const unsigned char* xNaN, const unsigned char* yNaN, int from, int n,
+                 int x, int y)
+{
+    int j = from;
+#ifdef __SSE2__
+    const __m128i wantX = _mm_set1_epi32(x), wantY = _mm_set1_epi32(y);
+    for (; j + 4 <= n; j += 4) {
+        std::uint32_t xn, yn;
+        std::memcpy(&xn, xNaN + j, 4);
+        std::memcpy(&yn, yNaN + j, 4);
+        const __m128i same = _mm_and_si128(
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + j)), wantX),
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(py + j)), wantY));
+        if ((xn | yn) != 0 || _mm_movemask_epi8(same) != 0xFFFF)
+            break;
+    }
+#endif
+    while (j < n && !(xNaN[j] | yNaN[j]) && px[j] == x && py[j] == y)
+        ++j;
+    return j;
+}
 
 // The values i..i+n-1 of a vector as one run: the stored ones in place,
 // others (beyond the vector, or no vector: the index) copied into the buffer.
@@ -119,7 +149,9 @@ void MapPiece(const TRtPointMapping& m, int first, int last, TRtPiece& piece)
             // moves the run's last index (its low and high stay, and its symbol
             // is already placed or refused there).
             if (decimate && open && x == runX && y == lastY) {
-                lastI = i;
+                const int end = SamePixelEnd(px, py, xNaN, yNaN, j + 1, n, x, y);
+                lastI = start + end - 1;
+                j = end - 1;
                 continue;
             }
             if (decimate) {

@@ -165,6 +165,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointMapping,
                                          MappingCase{"Unordered", false, 1}),
                          [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
+// Values mapped many at once (several lanes at a time where the processor
+// allows) get the pixels of mapping them one at a time: halves and values close
+// to them, far-off and non-finite values among ordinary ones, on both
+// directions of an axis, for any count and start of a run.
+TEST(PixelMap, ManyAtOnceMapAsOneAtATime)
+{
+    std::mt19937 rng(17);
+    for (double perPixel : {1.0 / 3, 0.00125, 123.456}) {
+        for (bool vertical : {false, true}) {
+            TRtAxisScale scale = Scale(-17.3, perPixel, 600, vertical);
+            scale.OriginX = 40;
+            scale.OriginY = 620;
+            const TRtPixelMap map(scale);
+            std::vector<double> values;
+            for (int i = 0; i < 4000; ++i) {
+                const double k = static_cast<double>(static_cast<int>(rng() % 4000)) - 2000;
+                const int kind = static_cast<int>(rng() % 10);
+                double offset = (rng() % 1000) / 1000.0;
+                if (kind == 0)
+                    offset = 0.5;
+                if (kind == 1)
+                    offset = 0.5 + (static_cast<int>(rng() % 21) - 10) * 1e-7;
+                double x = scale.Start + (k + offset) * perPixel;
+                if (kind == 2)
+                    x = std::nan("");
+                if (kind == 3)
+                    x = i % 2 ? std::numeric_limits<double>::infinity() : -1e300;
+                if (kind == 4)
+                    x = scale.Start + (i % 2 ? 1 : -1) * 9.5e8 * perPixel;
+                values.push_back(x);
+            }
+            for (int from = 0; from < 5; ++from)
+                for (int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 3995}) {
+                    std::vector<int> pixels(static_cast<size_t>(n));
+                    std::vector<unsigned char> isNaN(static_cast<size_t>(n), 7);
+                    map.MapMany(values.data() + from, n, pixels.data(), isNaN.data());
+                    for (int j = 0; j < n; ++j) {
+                        const double x = values[static_cast<size_t>(from + j)];
+                        ASSERT_EQ(isNaN[static_cast<size_t>(j)], std::isnan(x) ? 1 : 0) << x;
+                        if (!std::isnan(x)) {
+                            ASSERT_EQ(pixels[static_cast<size_t>(j)], map(x)) << perPixel << " " << x;
+                        }
+                    }
+                }
+        }
+    }
+}
+
 // Jobs run once each, whatever the number of threads, also more threads than jobs.
 TEST(Parallel, EveryJobRunsOnce)
 {

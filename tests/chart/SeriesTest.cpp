@@ -469,7 +469,7 @@ TEST_F(GraphFixture, MappingThreadsLeaveThePictureAsItIs)
         graph->InvalidateSeries();
         const QImage reference = World();
         TRtSeries::SetDecimation(true);
-        for (int t : {1, 2, 8}) {
+        for (int t : {1, 2, 5, 8}) {
             RtSetMappingThreads(t);
             graph->InvalidateSeries();
             ASSERT_EQ(World(), reference) << t << " threads";
