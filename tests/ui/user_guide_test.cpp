@@ -27,6 +27,7 @@
 
 #include "TScriptedSeams.h"
 #include "TUserGuideWindow.h"
+#include "TWorkBook.h"
 #include "TestSupport.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -153,7 +154,7 @@ TEST(UserGuidePages, EveryLanguageHasTheSamePages)
         EXPECT_EQ(pagesOf(guideSource() + u'/' + code), pages) << code.toStdString();
         for (const QString& page : pages)
             EXPECT_EQ(references(guideSource() + u'/' + code + u'/' + page, QStringLiteral("img"), QStringLiteral("src")),
-                      references(guideSource() + u"/zh/" + page, QStringLiteral("img"), QStringLiteral("src")))
+                      references(guideSource() + QStringLiteral("/zh/") + page, QStringLiteral("img"), QStringLiteral("src")))
                 << code.toStdString() << '/' << page.toStdString() << " shows other pictures than the Chinese page";
     }
 }

@@ -9,6 +9,7 @@
 // on standard error.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,8 @@
 #include <memory>
 
 #include "TExpWindowParts.h"
+#include "TFGridViewForm.h"
+#include "TFrm2DLineAdd.h"
 #include "TFrame2DChart.h"
 #include "TFMain.h"
 #include "TLayoutPages.h"
@@ -192,8 +195,15 @@ int main(int argc, char** argv)
                 if (auto* button = dialog.findChild<QAbstractButton*>(templateButton))
                     button->click();
                 result = QDialog::Accepted;
-            } else if (name == QLatin1String("FrmLineList")) {
-                result = QDialog::Accepted; // every sensor, as the chooser opens
+            } else if (name == QLatin1String("FrmLineList") || name == QLatin1String("FrmCustomGrid")) {
+                result = QDialog::Accepted; // every sensor or column, as the chooser opens
+            } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
+                // The force against time, as a teacher adds it with this editor.
+                lines->cbViews->setCurrentIndex(0);
+                lines->cbx->setCurrentIndex(0);
+                lines->cby->setCurrentIndex(0);
+                lines->SuggestName();
+                lines->AddClick();
             }
             dialog.hide();
             return result;
@@ -212,8 +222,8 @@ int main(int argc, char** argv)
                 pumpUntil([&] { return p.Strip && !p.Strip->Channel(1).name->text().isEmpty(); }, 5000);
                 main.actParame->trigger();
 
-                // Three pages: the quick experiment's graph, a table with a graph,
-                // and a graph with meters.
+                // Two pages: the quick experiment's graph, and a table of every column
+                // beside a graph of the force.
                 p.btnFast->click();
                 QWidget* graphPage = p.pgcLayouts->currentWidget();
                 const auto applyTemplate = [&](const char* button) {
@@ -224,11 +234,15 @@ int main(int argc, char** argv)
                     return p.pgcLayouts->currentWidget();
                 };
                 QWidget* tablePage = applyTemplate("RzBitBtn6");
-                QWidget* meterPage = applyTemplate("RzBitBtn4");
+                if (auto* table = tablePage->findChild<TFGridViewForm*>())
+                    if (auto* columns = table->findChild<QToolButton*>(QStringLiteral("spColSet")))
+                        columns->click();
+                p.btnLine->click();
 
                 // A run with a pause: the gap shows in the graph.
                 p.btnStart->click();
-                pumpUntil([&] { return exp->Running(); }, 5000);
+                if (!pumpUntil([&] { return exp->Running(); }, 5000))
+                    std::fprintf(stderr, "guide shots: the run did not start\n");
                 pumpFor(2500);
                 p.btnPause->click();
                 pumpFor(1000);
@@ -237,9 +251,9 @@ int main(int argc, char** argv)
                 p.BtnStop->click();
                 pumpUntil([&] { return !exp->Running(); }, 5000);
 
-                p.pgcLayouts->setCurrentWidget(tablePage);
+                p.pgcLayouts->setCurrentWidget(graphPage);
                 shots.Save(main, QStringLiteral("main"));
-                p.pgcLayouts->setCurrentWidget(meterPage);
+                p.pgcLayouts->setCurrentWidget(tablePage);
                 shots.Save(main, QStringLiteral("lesson-run"));
 
                 p.pgcLayouts->setCurrentWidget(graphPage);
@@ -262,16 +276,20 @@ int main(int argc, char** argv)
                     shots.Save(main, QStringLiteral("report"));
             }
         }
-        {
-            TFMain siphon;
-            siphon.show();
-            shots.Save(siphon, QStringLiteral("siphon"));
-        }
         TfMain::SetPackageOpener({});
         TfMain::SetStoredDataImporter({});
         languages.reset();
     }
+    for (const TRecordingMessageSink::Shown& message : sink.shown)
+        std::fprintf(stderr, "guide shots: the program said: %s\n", qPrintable(message.text));
     FreeApplicationObjects();
+    // Siphon is a program of its own: its window comes after QLX has let go of the
+    // link and the transport library.
+    if (exitCode == 0) {
+        TFMain siphon;
+        siphon.show();
+        shots.Save(siphon, QStringLiteral("siphon"));
+    }
     emulator.kill();
     emulator.waitForFinished(5000);
     qunsetenv("PORTLINK_SERIAL_PORT");
