@@ -103,6 +103,7 @@ int main(int argc, char** argv)
             Globals().QlxExpFlag = true;
         InstallExperimentPackage();
         InstallStoredDataImport();
+        InstallCsvImport();
         TfMain mainWindow(&languages.Skin());
         welcome.reset();
         mainWindow.show();

@@ -42,6 +42,7 @@ namespace {
 
 TfMain::TPackageOpener g_opener;
 TfMain::TStoredDataImporter g_importer;
+TfMain::TFileReader g_csvImporter;
 int g_busy = 0;
 
 // Keeps keys, clicks and closing out while a step pumps events.
@@ -84,6 +85,11 @@ void TfMain::SetPackageOpener(TPackageOpener opener)
 void TfMain::SetStoredDataImporter(TStoredDataImporter importer)
 {
     g_importer = std::move(importer);
+}
+
+void TfMain::SetCsvImporter(TFileReader importer)
+{
+    g_csvImporter = std::move(importer);
 }
 
 bool TfMain::Busy()
@@ -198,6 +204,7 @@ void TfMain::createActions()
         CloseExperiment();
     });
     actImport = action("actImport", tr("导入实验文件"), [this] { importExperiment(); });
+    actImportCsv = action("actImportCsv", tr("导入CSV数据"), [this] { importCsv(); });
     actExport = action("actExport", tr("导出实验文件"), [this] { startReadoutTool(); });
     actCalibration = action("actCalibration", tr("校准"), [this] { calibrate(); });
     actParame = action("actParame", tr("环境参数"), [this] { settings(); });
@@ -231,7 +238,7 @@ void TfMain::createMenus()
     mFile->setObjectName(QStringLiteral("mFile"));
     mFile->addActions({actNewExpr, actOpenExpr, actFinishExpr});
     mFile->addSeparator();
-    mFile->addActions({actImport, actExport});
+    mFile->addActions({actImport, actImportCsv, actExport});
     mFile->addSeparator();
     mFile->addAction(actExit);
     mSettings = new QMenu(this);
@@ -272,6 +279,7 @@ void TfMain::updateActions()
     actParame->setEnabled(!g.TabletMode);
     actExport->setEnabled(g.InterfaceType != 9);
     actImport->setEnabled(g.InterfaceType != 9 && bool(g_importer));
+    actImportCsv->setEnabled(bool(g_csvImporter));
     actOpenExpr->setEnabled(bool(g_opener));
     actFinishExpr->setEnabled(m_exp != nullptr);
     for (QAction* a : {actShowSensors, actShowControlPanel, actShowAll, actHideAll})
@@ -346,8 +354,8 @@ bool TfMain::CloseExperiment()
 {
     if (!m_exp)
         return true;
-    const TWorkBook* workbook = Globals().Objects ? CurrentWorkBook() : nullptr;
-    if (workbook && workbook->Views().Count() > 0 && !AskConfirm(LangTexts().frmMain_Exit))
+    // Asked before anything of the experiment is stopped or waited for.
+    if (!m_exp->OfferToSave() || !m_exp)
         return false;
     TBusyScope busy;
     TfMainExp* exp = m_exp;
@@ -368,21 +376,17 @@ void TfMain::OpenExperimentFile(const QString& path)
 {
     if (!g_opener)
         return;
-    if (!NewExperimentWindow() || !m_exp)
-        return;
-    bool opened = false;
-    {
-        TBusyScope busy;
-        opened = g_opener(*m_exp, path);
-    }
-    if (opened)
+    if (g_opener(*this, path))
         AddHistory(m_title->lblexprname->text(), path);
+    updateActions();
 }
 
 void TfMain::ImportDataFile(const QString& path)
 {
-    if (g_importer)
-        g_importer(*this, path);
+    const TFileReader& importer =
+        TRecentHistory::KindOf(path) == TRecentHistory::TKind::Csv ? g_csvImporter : g_importer;
+    if (importer)
+        importer(*this, path);
     updateActions();
 }
 
@@ -414,6 +418,7 @@ bool TfMain::canOpen(const QString& path) const
     switch (TRecentHistory::KindOf(path)) {
     case TRecentHistory::TKind::Package: return bool(g_opener);
     case TRecentHistory::TKind::StoredData: return bool(g_importer);
+    case TRecentHistory::TKind::Csv: return bool(g_csvImporter);
     case TRecentHistory::TKind::None: return false;
     }
     return false;
@@ -425,7 +430,8 @@ void TfMain::recentChosen(const QString& path)
         return;
     try {
         switch (TRecentHistory::KindOf(path)) {
-        case TRecentHistory::TKind::StoredData: ImportDataFile(path); break;
+        case TRecentHistory::TKind::StoredData:
+        case TRecentHistory::TKind::Csv: ImportDataFile(path); break;
         case TRecentHistory::TKind::Package: OpenExperimentFile(path); break;
         case TRecentHistory::TKind::None: break;
         }
@@ -468,19 +474,29 @@ void TfMain::openExperiment()
     const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
     QDir().mkpath(folder);
     const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, tr("WorkSheet Files(*.vkp)"));
-    if (path.isEmpty() || !CloseExperiment())
+    if (path.isEmpty())
         return;
+    // The package is read before the open experiment is asked about or closed.
     OpenExperimentFile(path);
     LoadHistory();
 }
 
 void TfMain::importExperiment()
 {
-    if (!g_importer)
-        return;
     // The read-out tool writes ".zqv"; older exports were ".swr".
-    const QString path = FileDialogs().GetOpenFileName(this, actImport->text(), Globals().DataDir,
-                                                       tr("导出实验文件(*.zqv *.swr)"));
+    if (g_importer)
+        importChosen(*actImport, tr("导出实验文件(*.zqv *.swr)"));
+}
+
+void TfMain::importCsv()
+{
+    if (g_csvImporter)
+        importChosen(*actImportCsv, tr("CSV 文件 (*.csv)"));
+}
+
+void TfMain::importChosen(const QAction& action, const QString& filter)
+{
+    const QString path = FileDialogs().GetOpenFileName(this, action.text(), Globals().DataDir, filter);
     if (path.isEmpty())
         return;
     ImportDataFile(path);

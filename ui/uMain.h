@@ -27,22 +27,29 @@ class TUserGuideWindow;
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Opening a package into a fresh experiment window, and importing a stored-data
-    // file, come from the units that read those files. Until one is registered its
-    // action and its recent entries stay disabled.
-    using TPackageOpener = std::function<bool(TfMainExp& window, const QString& path)>;
-    using TStoredDataImporter = std::function<bool(class TfMain& main, const QString& path)>;
+    // Opening a package, importing a stored-data file and importing a CSV table come
+    // from the units that read those files. Each reads and checks its file first and
+    // only then replaces the open experiment (CloseExperiment, NewExperimentWindow),
+    // so a file that cannot be read costs nothing; true when the file was taken.
+    // Until one is registered its action and its recent entries stay disabled.
+    using TFileReader = std::function<bool(class TfMain& main, const QString& path)>;
+    using TPackageOpener = TFileReader;
+    using TStoredDataImporter = TFileReader;
     static void SetPackageOpener(TPackageOpener opener);
     static void SetStoredDataImporter(TStoredDataImporter importer);
+    static void SetCsvImporter(TFileReader importer);
 
     // `skin` is the language module's skin controller, for the settings preview.
     explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr);
     ~TfMain() override;
 
-    // False when the open experiment stays (the person said Cancel).
+    // False when the open experiment stays (the person said Cancel). Unsaved work is
+    // offered for saving first (Save / Don't save / Cancel); nothing is asked when
+    // there is none.
     bool NewExperimentWindow();
     bool CloseExperiment();
     void OpenExperimentFile(const QString& path);
+    // A stored-data file, or a CSV table (".csv", letter case aside).
     void ImportDataFile(const QString& path);
     // A package to open or a stored run to import that comes from outside the window
     // (the command line, or a later start of the program): opened as a recent entry
@@ -75,6 +82,7 @@ public:
     QAction* actOpenExpr = nullptr;
     QAction* actFinishExpr = nullptr;
     QAction* actImport = nullptr;
+    QAction* actImportCsv = nullptr;
     QAction* actExport = nullptr;
     QAction* actCalibration = nullptr;
     QAction* actParame = nullptr;
@@ -107,6 +115,9 @@ private:
     void updateActions();
     void openExperiment();
     void importExperiment();
+    void importCsv();
+    // The action's file chooser, then the import of the chosen file.
+    void importChosen(const QAction& action, const QString& filter);
     void startReadoutTool();
     void calibrate();
     void settings();

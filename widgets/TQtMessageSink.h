@@ -8,6 +8,8 @@ namespace qlx {
 class TQtMessageSink : public IMessageSink {
 public:
     bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) override;
+    // Three buttons in the chosen language; Escape is Cancel.
+    TSaveAnswer AskSave(const QString& caption, const QString& text) override;
 };
 
 } // namespace qlx

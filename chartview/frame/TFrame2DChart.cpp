@@ -492,6 +492,14 @@ void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
     auto* serie = dynamic_cast<T2DSerie*>(m_view->Series().FindByIndex(viewIndex));
     if (!serie)
         return;
+    // A line restyled in the chart is a change of the experiment.
+    const bool changed = serie->Name != info.Name || serie->LineVisible != info.LineVisible
+                         || serie->LineStyle != info.PenStyle || serie->LineColor != info.LineColor
+                         || serie->LineWeight != info.LineWidth || serie->PointVisible != info.PointVisible
+                         || serie->PointStyle != info.PointSymbol || serie->PointColor != info.PointColor
+                         || serie->PointSize != info.PointSize;
+    if (changed && m_workbook)
+        m_workbook->MarkModified();
     serie->Name = info.Name;
     serie->LineVisible = info.LineVisible;
     serie->LineStyle = info.PenStyle;

@@ -152,6 +152,7 @@ int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
 {
     std::lock_guard guard(m_lock);
     const int index = AddItemLocked(item);
+    m_edits.fetch_add(1, std::memory_order_relaxed);
     if (stored)
         *stored = m_lastItem;
     return index;
@@ -160,18 +161,24 @@ int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
 void TColumnObject::DeleteItem(int index)
 {
     std::lock_guard guard(m_lock);
+    if (index >= 0 && index < m_table.Count())
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.Delete(index);
 }
 
 void TColumnObject::InsertItem(int index, const TDataItem& item)
 {
     std::lock_guard guard(m_lock);
+    if (index >= 0 && index <= m_table.Count())
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.Insert(index, item);
 }
 
 void TColumnObject::SetItem(int index, const TDataItem& item)
 {
     std::lock_guard guard(m_lock);
+    if (index >= 0 && index < m_table.Count())
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.SetItem(index, item);
 }
 
@@ -195,6 +202,8 @@ void TColumnObject::ClearData()
     m_arrived = 0;
     m_lastItem = TDataItem::Zero();
     m_formulaError.clear();
+    if (m_table.Count() > 0)
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.ClearKeepingStorage();
 }
 
@@ -298,6 +307,7 @@ void TColumnObject::CommitStagedRows()
         std::lock_guard guard(m_lock);
         m_table.Append(m_staged.data(), static_cast<int>(m_staged.size()));
         m_lastItem = m_table.Last();
+        m_edits.fetch_add(1, std::memory_order_relaxed);
     }
     // The buffer is kept for the next batch.
     m_staged.clear();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -94,6 +95,10 @@ public:
     std::vector<TDataItem> ReadRows(int from, bool allRows = false) const;
     // Time key of the last row, 0 when empty.
     std::uint32_t LastTime() const;
+    // Grows with every change of the rows (appended, typed, inserted, deleted,
+    // cleared); a replay moving the rows aside and back leaves it as it was. The
+    // workbook compares it to know whether its rows changed since the last save.
+    std::uint64_t EditCount() const { return m_edits.load(std::memory_order_relaxed); }
 
     // Empties the rows and the formula row being assembled; a TEMP column keeps its rows.
     void ClearData();
@@ -151,6 +156,7 @@ private:
     bool m_inReplay = false;
     QString m_elementName = QStringLiteral("Column");
     int m_duplicateCounter = 0;
+    std::atomic<std::uint64_t> m_edits{0};
 
     // The writer's rows of the batch being delivered, and the table's row count
     // when the first of them was staged.

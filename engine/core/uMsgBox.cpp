@@ -52,6 +52,15 @@ bool AskConfirm(const QString& text)
     return show(TMsgKind::Confirm, LangTexts().UMsgBox_Confirm, text);
 }
 
+TSaveAnswer AskSaveChanges(const QString& text)
+{
+    const QString& caption = LangTexts().UMsgBox_Confirm;
+    if (IMessageSink* sink = g_sink.load())
+        return sink->AskSave(caption, text);
+    std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+    return TSaveAnswer::Cancel;
+}
+
 TRecordingMessageSink::TRecordingMessageSink(bool confirmAnswer)
     : confirmAnswer(confirmAnswer)
     , m_previous(MessageSink())
@@ -68,6 +77,14 @@ bool TRecordingMessageSink::ShowMessage(TMsgKind kind, const QString& caption, c
 {
     shown.append({kind, caption, text});
     return kind == TMsgKind::Confirm ? confirmAnswer : true;
+}
+
+TSaveAnswer TRecordingMessageSink::AskSave(const QString& caption, const QString& text)
+{
+    shown.append({TMsgKind::SaveChanges, caption, text});
+    if (saveAnswer)
+        return *saveAnswer;
+    return confirmAnswer ? TSaveAnswer::DontSave : TSaveAnswer::Cancel;
 }
 
 } // namespace qlx

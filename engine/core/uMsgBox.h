@@ -3,9 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qlx {
 
-enum class TMsgKind { Info, Error, Warning, Confirm };
+enum class TMsgKind { Info, Error, Warning, Confirm, SaveChanges };
+
+// The answers to a question about work that would otherwise be lost.
+enum class TSaveAnswer { Save, DontSave, Cancel };
 
 // Where message boxes go. The widget layer installs a sink that shows QMessageBox;
 // tests install one that records. Without a sink texts go to standard error and
@@ -15,6 +20,13 @@ public:
     virtual ~IMessageSink() = default;
     // Returns true for OK (only meaningful for Confirm).
     virtual bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) = 0;
+    // Save / Don't save / Cancel. A sink that cannot ask keeps the work: Cancel.
+    virtual TSaveAnswer AskSave(const QString& caption, const QString& text)
+    {
+        (void)caption;
+        (void)text;
+        return TSaveAnswer::Cancel;
+    }
 };
 
 // The sink is not owned; pass nullptr to go back to the default.
@@ -25,6 +37,9 @@ void ShowInfo(const QString& text);
 void ShowError(const QString& text);
 void ShowWarning(const QString& text);
 bool AskConfirm(const QString& text);
+// Save / Don't save / Cancel; without a sink the text goes to standard error and the
+// answer is Cancel.
+TSaveAnswer AskSaveChanges(const QString& text);
 
 // A sink that remembers what would have been shown, answering confirmations with
 // a preset answer. Installs itself for its lifetime.
@@ -38,9 +53,13 @@ public:
     explicit TRecordingMessageSink(bool confirmAnswer = true);
     ~TRecordingMessageSink() override;
     bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) override;
+    // Recorded as TMsgKind::SaveChanges. Answers saveAnswer when set, else Don't save
+    // when confirmations are answered OK and Cancel when not.
+    TSaveAnswer AskSave(const QString& caption, const QString& text) override;
 
     QList<Shown> shown;
     bool confirmAnswer;
+    std::optional<TSaveAnswer> saveAnswer;
 
 private:
     IMessageSink* m_previous;

@@ -42,20 +42,30 @@ void loadRows(const TXmlElement* data, TColumnObject& column)
 
 } // namespace
 
-void TColumnsSection::PrepareLoad(TXML& xml)
+void TParsedColumnRows::Prepare(TXML& xml)
 {
     m_parsedRows.clear();
     xml.SetRecordReader({QStringLiteral("columns"), QStringLiteral("column"), QStringLiteral("data")}, this);
 }
 
-void TColumnsSection::BeginParse()
+bool TParsedColumnRows::Take(const TXmlElement* data, std::vector<TDataItem>& rows)
+{
+    const auto parsed = m_parsedRows.find(data);
+    if (parsed == m_parsedRows.end())
+        return false;
+    rows = std::move(parsed->second);
+    m_parsedRows.erase(parsed);
+    return true;
+}
+
+void TParsedColumnRows::BeginParse()
 {
     m_parsedRows.clear();
     m_lastElement = nullptr;
     m_lastRows = nullptr;
 }
 
-void TColumnsSection::Record(const TXmlElement& element, const TXmlRecord& record)
+void TParsedColumnRows::Record(const TXmlElement& element, const TXmlRecord& record)
 {
     if (&element != m_lastElement) {
         m_lastElement = &element;
@@ -123,11 +133,10 @@ void TColumnsSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withData
         column->Assign(info, true);
         if (withData) {
             if (const TXmlElement* data = xml.FindChild(e, QStringLiteral("DATA"))) {
-                const auto parsed = m_parsedRows.find(data);
-                if (parsed != m_parsedRows.end()) {
-                    for (const TDataItem& row : parsed->second)
+                std::vector<TDataItem> parsed;
+                if (m_rows->Take(data, parsed)) {
+                    for (const TDataItem& row : parsed)
                         column->AddItem(row);
-                    m_parsedRows.erase(parsed);
                 } else {
                     loadRows(data, *column);
                 }

@@ -10,19 +10,39 @@ namespace qlx {
 
 class TColumnManager;
 
+// The rows of the "Columns" section as a file is parsed, kept by their "DATA"
+// element: long recordings are read without an element for each row.
+class TParsedColumnRows : private IXmlRecordReader {
+public:
+    // The document hands the rows here while it parses.
+    void Prepare(TXML& xml);
+    // The rows parsed under `data`, handed over once; false when none were.
+    bool Take(const TXmlElement* data, std::vector<TDataItem>& rows);
+
+private:
+    void BeginParse() override;
+    void Record(const TXmlElement& element, const TXmlRecord& record) override;
+
+    std::map<const TXmlElement*, std::vector<TDataItem>> m_parsedRows;
+    const TXmlElement* m_lastElement = nullptr;
+    std::vector<TDataItem>* m_lastRows = nullptr;
+};
+
 // The "Columns" section of the workbook file: one "Column" element per column in
 // list order, with its rows under "DATA" when saved with data.
-class TColumnsSection : public IXmlStorable, private IXmlRecordReader {
+class TColumnsSection : public IXmlStorable {
 public:
     // A stored run number above this reads as 0.
     static constexpr int kMaxCollectOrder = 16;
 
-    explicit TColumnsSection(TColumnManager& columns) : m_columns(columns) {}
+    explicit TColumnsSection(TColumnManager& columns) : m_columns(columns), m_rows(&m_ownRows) {}
+    // Takes the rows a document gathered while it was parsed.
+    TColumnsSection(TColumnManager& columns, TParsedColumnRows& rows) : m_columns(columns), m_rows(&rows) {}
 
     // Rows are not held as elements: a document saved to a file gets them written
     // straight from the columns, and a file loaded through PrepareLoad hands them
     // over one by one while it is parsed.
-    void PrepareLoad(TXML& xml);
+    void PrepareLoad(TXML& xml) { m_rows->Prepare(xml); }
 
     // Without data, TEMP columns are left out and the others are written without rows
     // and with CollectOrder 0.
@@ -32,14 +52,9 @@ public:
     void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
 
 private:
-    void BeginParse() override;
-    void Record(const TXmlElement& element, const TXmlRecord& record) override;
-
     TColumnManager& m_columns;
-    // Rows read during parsing, by their "DATA" element.
-    std::map<const TXmlElement*, std::vector<TDataItem>> m_parsedRows;
-    const TXmlElement* m_lastElement = nullptr;
-    std::vector<TDataItem>* m_lastRows = nullptr;
+    TParsedColumnRows m_ownRows;
+    TParsedColumnRows* m_rows;
 };
 
 } // namespace qlx

@@ -125,6 +125,15 @@ void TViewManager::ApplyAxisRanges()
     }
 }
 
+void TViewManager::StoreWindowState()
+{
+    for (const auto& view : m_views) {
+        std::lock_guard guard(view->Lock());
+        if (view->Form())
+            view->Form()->StoreAxisRange();
+    }
+}
+
 void TViewManager::SmoothAll()
 {
     for (const auto& view : m_views)

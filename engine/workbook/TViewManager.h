@@ -52,6 +52,9 @@ public:
     void RefreshDueFromWorker();
     // Hands the stored axis limits to the windows (after an experiment is opened).
     void ApplyAxisRanges();
+    // The windows hand their axis limits and line styles to the views, as before a
+    // save.
+    void StoreWindowState();
     void SmoothAll();
     void SetEditable(bool editable);
     void ResetAllSeries();

@@ -67,11 +67,51 @@ void TWorkBook::ShowAll()
 }
 
 // ---------------------------------------------------------------------------------
+// Unsaved work
+
+std::uint64_t TWorkBook::RowEdits() const
+{
+    std::uint64_t sum = 0;
+    for (const TColumnPtr& column : m_columns->Columns())
+        sum += column->EditCount();
+    return sum;
+}
+
+bool TWorkBook::Modified() const
+{
+    return m_modified || RowEdits() != m_cleanRows;
+}
+
+void TWorkBook::ClearModified()
+{
+    // What the windows keep for themselves is taken as it stands, so that only later
+    // changes of it count.
+    m_views->StoreWindowState();
+    m_modified = false;
+    m_cleanRows = RowEdits();
+}
+
+bool TWorkBook::HasUnsavedChanges()
+{
+    m_views->StoreWindowState();
+    return Modified();
+}
+
+bool TWorkBook::HoldsRunRows() const
+{
+    for (const TColumnPtr& column : m_columns->Columns())
+        if (column->Type() != kColumnTypeTemp && column->ItemCount() > 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
 // Columns
 
 TColumnPtr TWorkBook::AddColumn(const TColumnInfo& info, bool computeNow)
 {
     TColumnPtr column = m_columns->CreateColumn(info);
+    m_modified = true;
     if (computeNow)
         m_columns->RecalculateColumn(column->VarName());
     return column;
@@ -79,7 +119,9 @@ TColumnPtr TWorkBook::AddColumn(const TColumnInfo& info, bool computeNow)
 
 bool TWorkBook::DeleteColumn(const QString& varName)
 {
-    return m_columns->DeleteColumn(varName);
+    const bool deleted = m_columns->DeleteColumn(varName);
+    m_modified = m_modified || deleted;
+    return deleted;
 }
 
 bool TWorkBook::CheckFormula(const QString& text, QString& message) const
@@ -105,6 +147,7 @@ void TWorkBook::RecalculateColumn(const QString& varName)
 void TWorkBook::UpdateColumn(const TColumnInfo& info)
 {
     m_columns->UpdateColumn(info);
+    m_modified = true;
 }
 
 QString TWorkBook::GetFormatStr(const QString& key) const
@@ -121,6 +164,7 @@ QString TWorkBook::GetFormatStr(const QString& key) const
 
 TLayout* TWorkBook::AddLayout(std::unique_ptr<TLayout> layout)
 {
+    m_modified = true;
     return m_layouts->Add(std::move(layout));
 }
 
@@ -140,6 +184,7 @@ bool TWorkBook::DeleteLayout(int index)
         m_views->Delete(entry.first);
     m_layouts->RemoveLayoutPage(layout->Name);
     m_layouts->Remove(layout);
+    m_modified = true;
     return true;
 }
 
@@ -160,12 +205,16 @@ std::unique_ptr<TView> TWorkBook::NewView() const
 
 TView* TWorkBook::AddView(std::unique_ptr<TView> view)
 {
-    return m_views->Add(std::move(view));
+    TView* added = m_views->Add(std::move(view));
+    m_modified = m_modified || added;
+    return added;
 }
 
 bool TWorkBook::DeleteView(const QString& name)
 {
-    return m_views->Delete(name);
+    const bool deleted = m_views->Delete(name);
+    m_modified = m_modified || deleted;
+    return deleted;
 }
 
 TView* TWorkBook::FindView(const QString& name) const
@@ -268,6 +317,7 @@ bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const
     TBaseSerie* added = view->AddSerie(std::move(serie));
     // Rows already present are drawn at once.
     added->FetchData(view->Form());
+    m_modified = true;
     return true;
 }
 
@@ -342,12 +392,15 @@ void TWorkBook::Bind1DView(const IMeterWindow* meter, const QString& varName)
     serie->DataColumn = column->VarName();
     serie->DataUnit = column->UnitLocal();
     view->AddSerie(std::move(serie));
+    m_modified = true;
 }
 
 bool TWorkBook::RemoveSerie(const QString& viewName, const QString& serieName)
 {
     TView* view = m_views->FindView(viewName);
-    return view && view->RemoveSerie(serieName);
+    const bool removed = view && view->RemoveSerie(serieName);
+    m_modified = m_modified || removed;
+    return removed;
 }
 
 } // namespace qlx

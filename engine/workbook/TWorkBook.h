@@ -32,6 +32,7 @@ class TWorkbookReport;
 class TSensorList;
 class TViewThread;
 class TWorkbookProperty;
+class TWorkBookDocument;
 class TXML;
 struct TSensorIndicator;
 
@@ -92,10 +93,27 @@ public:
     // cannot be read throws EXmlError and changes nothing.
     void SaveToFile(const QString& path, bool withData);
     void LoadFromFile(const QString& path, bool withData);
+    // A file read and checked beforehand (TWorkBookDocument::Read).
+    void Load(TWorkBookDocument& document, bool withData);
     void SaveToXml(TXML& xml, bool withData);
     void LoadFromXml(TXML& xml, bool withData);
     // Builds every page, panel and view window (after a load).
     void ShowAll();
+
+    // Unsaved work. The workbook holds changes since it was begun, opened or saved
+    // once a run was made, rows were appended, typed, inserted, deleted or cleared,
+    // columns, layouts, views or lines were added, changed or removed here, or a
+    // window reported a change of its own (MarkModified). Replaying the runs is no
+    // change. Main thread.
+    bool Modified() const;
+    void MarkModified() { m_modified = true; }
+    // The experiment as it stands now is the one kept on disk (opened, saved).
+    void ClearModified();
+    // The windows hand what they keep for themselves (line styles, axis limits) to
+    // the views, as a save does, then the answer of Modified.
+    bool HasUnsavedChanges();
+    // Rows that a new run would clear: those of every column but the TEMP copies.
+    bool HoldsRunRows() const;
 
     // Run control. False, with no run begun, when the acquisition refused the start
     // (its LastError says why).
@@ -175,6 +193,11 @@ private:
     IViewWindowFactory* m_windowFactory = nullptr;
     int m_runNumber = 0;
     bool m_replayPaused = false;
+    // Changes told or made here since the last clean point, and the rows' edit
+    // counts summed at that point.
+    bool m_modified = false;
+    std::uint64_t m_cleanRows = 0;
+    std::uint64_t RowEdits() const;
 
     std::unique_ptr<TWorkbookProperty> m_property;
     std::unique_ptr<TSensorList> m_sensors;

@@ -8,6 +8,7 @@
 #include "TLayouts.h"
 #include "TWorkbookReport.h"
 #include "TSensorList.h"
+#include "TWorkBookDocument.h"
 #include "TWorkbookProperty.h"
 #include "uAppObjects.h"
 #include "uAppXML.h"
@@ -19,8 +20,6 @@ namespace qlx {
 IXmlStorable* GlobalFilterStorable();
 
 namespace {
-
-const QString kRoot = QStringLiteral("WorkBook");
 
 // The program-wide objects saved with a workbook, when they exist.
 struct TCompanions {
@@ -48,7 +47,7 @@ void saveSection(TXML& xml, const QString& name, IXmlStorable& section, bool wit
 
 void TWorkBook::SaveToFile(const QString& path, bool withData)
 {
-    TXML xml(kRoot);
+    TXML xml(kWorkBookRoot);
     SaveToXml(xml, withData);
     xml.SaveToFile(path);
 }
@@ -79,14 +78,16 @@ void TWorkBook::SaveToXml(TXML& xml, bool withData)
 void TWorkBook::LoadFromFile(const QString& path, bool withData)
 {
     // The whole file is parsed before anything of the workbook changes; rows read on
-    // the way wait in the columns section.
-    TXML xml(kRoot);
-    TColumnsSection columns(*m_columns);
-    if (withData)
-        columns.PrepareLoad(xml);
-    xml.LoadFromFile(path);
-    xml.SetRecordReader({}, nullptr);
-    LoadSections(xml, withData, columns);
+    // the way wait beside the document.
+    TWorkBookDocument document;
+    document.Read(path);
+    Load(document, withData);
+}
+
+void TWorkBook::Load(TWorkBookDocument& document, bool withData)
+{
+    TColumnsSection columns(*m_columns, document.Rows());
+    LoadSections(document.Xml(), withData, columns);
 }
 
 void TWorkBook::LoadFromXml(TXML& xml, bool withData)

@@ -33,6 +33,7 @@ bool TWorkBook::StartAcquisition()
 void TWorkBook::BeginRun()
 {
     ++m_runNumber;
+    m_modified = true;
     m_columns->SetRunNumber(m_runNumber);
     m_columns->ClearPauseMarks(m_runNumber);
     if (m_acquisition)

@@ -178,6 +178,7 @@ TEST_F(LanguageTest, MessageBoxesUseTheCaptionTexts)
         {TMsgKind::Error, "错误", "Error"},
         {TMsgKind::Warning, "警告", "Warning"},
         {TMsgKind::Confirm, "确认", "Confirm"},
+        {TMsgKind::SaveChanges, "确认", "Confirm"},
     };
     const auto show = [](TMsgKind kind, const QString& text) {
         switch (kind) {
@@ -185,6 +186,7 @@ TEST_F(LanguageTest, MessageBoxesUseTheCaptionTexts)
         case TMsgKind::Error: ShowError(text); return true;
         case TMsgKind::Warning: ShowWarning(text); return true;
         case TMsgKind::Confirm: return AskConfirm(text);
+        case TMsgKind::SaveChanges: return AskSaveChanges(text) != TSaveAnswer::Cancel;
         }
         return false;
     };

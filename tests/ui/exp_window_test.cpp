@@ -4,6 +4,11 @@
 
 #include "TfReportEditor.h"
 #include "ExpWindowFixture.h"
+#include "TExperimentPackage.h"
+#include "TFrmDoSave.h"
+#include "TScriptedSeams.h"
+
+#include <QLineEdit>
 
 #include "uZipArchive.h"
 
@@ -229,13 +234,77 @@ TEST_F(ExpWindowTest, PauseThenStartResumesKeepingRows)
     p().BtnStop->click();
     EXPECT_FALSE(window->Running());
 
-    // The next start asks whether to save first; Cancel goes on with a fresh run.
-    sink.confirmAnswer = false;
+    // The next start says that the recorded rows will be replaced: Cancel keeps them
+    // and begins nothing, Don't save begins a fresh run.
+    const Rows recorded = rows();
+    sink.shown.clear();
+    sink.saveAnswer = TSaveAnswer::Cancel;
     p().btnStart->click();
     ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_EQ(sink.shown.front().text, LangTexts().frmMain_Save);
+    EXPECT_EQ(sink.shown.front().kind, TMsgKind::SaveChanges);
+    EXPECT_EQ(sink.shown.front().text, LangTexts().frmMain_ReplaceRows);
+    EXPECT_FALSE(window->Running());
+    pumpFor(300);
+    EXPECT_EQ(totalRows(rows()), totalRows(recorded));
+    sink.shown.clear();
+    sink.saveAnswer = TSaveAnswer::DontSave;
+    p().btnStart->click();
+    EXPECT_EQ(sink.shown.size(), 1);
     EXPECT_TRUE(window->Running());
     p().BtnStop->click();
+}
+
+// Save before a new run: a save the person cancels begins nothing; a save writes the
+// rows about to be replaced, then the run begins. Single samples ask the same.
+TEST_F(ExpWindowTest, ANewRunOverRecordedRowsOffersToSaveThemFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    p().btnStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
+    pumpFor(400);
+    const Rows recorded = rows();
+    ASSERT_GT(totalRows(recorded), 5u);
+
+    TScriptedSeams seams;
+    const QString package = data.filePath("before-the-next-run.vkp");
+    sink.saveAnswer = TSaveAnswer::Save;
+    seams.onModal = [](QDialog& d) {
+        dynamic_cast<TFrmDoSave&>(d).RzBitBtn2->click();
+        return d.result();
+    };
+    sink.shown.clear();
+    p().btnStart->click();
+    EXPECT_FALSE(window->Running());
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(totalRows(rows()), totalRows(recorded));
+    p().btnHand->click();
+    EXPECT_FALSE(window->Running()) << "single samples ask the same";
+    EXPECT_EQ(sink.shown.size(), 2);
+
+    seams.files = {package};
+    seams.onModal = [](QDialog& d) {
+        auto& dialog = dynamic_cast<TFrmDoSave&>(d);
+        dialog.edtName->setText(QStringLiteral("run one"));
+        dialog.RzBitBtn1->click();
+        return dialog.result();
+    };
+    sink.shown.clear();
+    p().btnStart->click();
+    ASSERT_TRUE(QFileInfo::exists(package));
+    EXPECT_TRUE(window->Running());
+    ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
+    std::unique_ptr<TReadPackage> saved = ReadPackage(package);
+    ASSERT_TRUE(saved);
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    TWorkBook check(nullptr, std::move(setup));
+    check.Load(saved->Document, true);
+    saved->Discard();
+    std::size_t savedRows = 0;
+    for (const TColumnPtr& c : check.Columns().Columns())
+        savedRows += c->ReadRows(0, true).size();
+    EXPECT_EQ(savedRows, totalRows(recorded)) << "the package holds the rows the run replaced";
 }
 
 TEST_F(ExpWindowTest, ManualSampleTakesOnePointPerClick)

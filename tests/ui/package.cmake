@@ -21,3 +21,19 @@ add_dependencies(ui_package_live_tests Portlink Gaugeterm collector-emulator qlx
 qlx_add_test(ui_guide_converter_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/guide_test.cpp
   LIBS qlx_ui)
+# Unsaved work: the three-answer question of every way out of an experiment, which
+# saves keep the work, and packages that cannot be read.
+qlx_add_test(ui_unsaved_work_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/unsaved_work_test.cpp
+  LIBS qlx_ui
+  TIMEOUT 600)
+target_include_directories(ui_unsaved_work_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
+add_dependencies(ui_unsaved_work_tests Gaugeterm qlx_resources)
+# A run of the collector emulator through a CSV file and back.
+qlx_add_test(ui_csv_live_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/csv_live_test.cpp
+  LIBS qlx_ui qlx_testharness
+  LABELS integration
+  TIMEOUT 300)
+target_include_directories(ui_csv_live_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+add_dependencies(ui_csv_live_tests Portlink Gaugeterm collector-emulator qlx_resources)

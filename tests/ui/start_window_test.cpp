@@ -23,6 +23,7 @@
 #include "TRecentBar.h"
 #include "TRecentHistory.h"
 #include "TScriptedSeams.h"
+#include "TView.h"
 #include "TWorkBook.h"
 #include "TestSupport.h"
 #include "uAppConfig.h"
@@ -88,6 +89,7 @@ TEST(RecentHistory, KindByUpperCasedExtension)
 {
     EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.zqv")), TRecentHistory::TKind::StoredData);
     EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.VKP")), TRecentHistory::TKind::Package);
+    EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.Csv")), TRecentHistory::TKind::Csv);
     EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/b.txt")), TRecentHistory::TKind::None);
     EXPECT_EQ(TRecentHistory::KindOf(QStringLiteral("/a/vkp")), TRecentHistory::TKind::None);
 }
@@ -114,6 +116,7 @@ protected:
         window.reset();
         TfMain::SetPackageOpener({});
         TfMain::SetStoredDataImporter({});
+        TfMain::SetCsvImporter({});
         TfMainExp::SetWorkBookSetupFactory({});
         ReleaseGlobalPaths();
     }
@@ -177,7 +180,7 @@ TEST_P(StartWindowEnable, ActionsFollowTheSettingsAndWhatCanBeRead)
     Globals().InterfaceType = static_cast<std::uint8_t>(c.interfaceType);
     Globals().TabletMode = c.tablet;
     if (c.opener)
-        TfMain::SetPackageOpener([](TfMainExp&, const QString&) { return true; });
+        TfMain::SetPackageOpener([](TfMain&, const QString&) { return true; });
     if (c.importer)
         TfMain::SetStoredDataImporter([](TfMain&, const QString&) { return true; });
     TfMain& main = open();
@@ -221,6 +224,22 @@ TEST_F(StartWindow, RecentBarDispatchesByExtensionAndDisablesWhatCannotOpen)
     EXPECT_TRUE(buttons[1]->isEnabled());
     EXPECT_FALSE(buttons[2]->isEnabled()); // no package reader registered
     buttons[1]->click();
+    EXPECT_EQ(imported, QStringList{stored});
+
+    // A CSV table goes to its own reader, the stored-data one never sees it.
+    const QString table = touch(app, QStringLiteral("table.CSV"));
+    history.Add(QStringLiteral("C"), table);
+    QStringList tables;
+    TfMain::SetCsvImporter([&tables](TfMain&, const QString& path) {
+        tables.append(path);
+        return true;
+    });
+    main.LoadHistory();
+    const QList<QPushButton*> again = main.OutlookBar()->Buttons();
+    ASSERT_EQ(again.size(), 4);
+    ASSERT_TRUE(again[0]->isEnabled());
+    again[0]->click();
+    EXPECT_EQ(tables, QStringList{table});
     EXPECT_EQ(imported, QStringList{stored});
 }
 
@@ -275,8 +294,11 @@ TEST_F(StartWindow, OpeningAPackageGoesIntoAFreshWindowAndTheHistory)
 {
     const QString package = touch(app, QStringLiteral("exp.vkp"));
     TfMainExp* opened = nullptr;
-    TfMain::SetPackageOpener([&opened](TfMainExp& window, const QString&) {
-        opened = &window;
+    // The reader replaces the experiment itself once its file proved readable.
+    TfMain::SetPackageOpener([&opened](TfMain& main, const QString&) {
+        if (!main.CloseExperiment() || !main.NewExperimentWindow())
+            return false;
+        opened = main.ExperimentWindow();
         return true;
     });
     TfMain& main = open();
@@ -497,21 +519,35 @@ TEST_F(StartWindow, SettingsWithoutARestartKeepTheExperiment)
     EXPECT_NE(main.ExperimentWindow(), nullptr);
 }
 
-TEST_F(StartWindow, ExperimentWithViewsAsksBeforeClosingAndCancelKeepsIt)
+// Views alone are no unsaved work: nothing is asked. Work is offered for saving, and
+// Cancel keeps the experiment as it was.
+TEST_F(StartWindow, UnsavedWorkIsOfferedForSavingBeforeANewExperiment)
 {
     TfMain& main = open();
     TfMainExp* exp = main.ExperimentWindow();
     TWorkBook* workbook = CurrentWorkBook();
-    if (!workbook)
-        GTEST_SKIP() << "the experiment window made no workbook";
+    ASSERT_TRUE(workbook);
     workbook->Views().Add(workbook->Views().NewView());
-    sink.confirmAnswer = false;
+    workbook->ClearModified();
+    EXPECT_TRUE(main.NewExperimentWindow());
+    EXPECT_TRUE(sink.shown.isEmpty()) << "nothing to lose, nothing asked";
+    EXPECT_NE(main.ExperimentWindow(), exp);
+
+    exp = main.ExperimentWindow();
+    workbook = CurrentWorkBook();
+    ASSERT_TRUE(workbook);
+    std::unique_ptr<TView> view = workbook->NewView();
+    view->Name = QStringLiteral("V");
+    workbook->AddView(std::move(view));
+    sink.saveAnswer = TSaveAnswer::Cancel;
     EXPECT_FALSE(main.NewExperimentWindow());
     EXPECT_EQ(main.ExperimentWindow(), exp);
     EXPECT_EQ(CurrentWorkBook(), workbook);
+    EXPECT_TRUE(workbook->Modified());
     ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_EQ(sink.shown[0].text, QStringLiteral("您确认要退出吗？"));
-    sink.confirmAnswer = true;
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::SaveChanges);
+    EXPECT_EQ(sink.shown[0].text, LangTexts().frmMain_SaveChanges);
+    sink.saveAnswer = TSaveAnswer::DontSave;
     EXPECT_TRUE(main.NewExperimentWindow());
     EXPECT_NE(main.ExperimentWindow(), exp);
 }

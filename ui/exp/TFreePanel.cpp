@@ -1,6 +1,7 @@
 #include "TFreePanel.h"
 
 #include "TLayout.h"
+#include "uExpHelpers.h"
 #include "uFreePanelContent.h"
 
 #include <QMouseEvent>
@@ -30,6 +31,7 @@ void TPanelCaptionBar::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_frame->raise();
         m_grab = event->globalPosition().toPoint() - m_frame->pos();
+        m_pressedAt = m_frame->pos();
         m_dragging = true;
     }
     QLabel::mousePressEvent(event);
@@ -51,6 +53,9 @@ void TPanelCaptionBar::mouseMoveEvent(QMouseEvent* event)
 
 void TPanelCaptionBar::mouseReleaseEvent(QMouseEvent* event)
 {
+    // Where the panel stands is stored with the experiment.
+    if (m_dragging && event->globalPosition().toPoint() - m_grab != m_pressedAt)
+        MarkExperimentChanged();
     m_dragging = false;
     QLabel::mouseReleaseEvent(event);
 }
@@ -110,6 +115,7 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
         if (record.Content)
             memo->setPlainText(QString::fromUtf8(*record.Content));
         record.Component = memo;
+        connect(memo, &QPlainTextEdit::textChanged, this, [] { MarkExperimentChanged(); });
         m_content = memo;
         column->addWidget(memo, 1);
     } else if (QWidget* content = CreateFreePanelContent(*this, record, experimentFolder)) {

@@ -30,6 +30,7 @@ protected:
 private:
     QWidget* m_frame;
     QPoint m_grab;
+    QPoint m_pressedAt;
     bool m_dragging = false;
 };
 

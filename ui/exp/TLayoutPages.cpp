@@ -405,6 +405,7 @@ void TLayoutPages::CloseFreePanel()
     delete panel.data();
     // The first record with this Index is the panel's own unless a file repeated it.
     std::unique_ptr<TLayoutPanelInfo> removed = layout.RemovePanel(index);
+    MarkExperimentChanged();
     UpdateLineButton();
 }
 
@@ -418,15 +419,28 @@ void TLayoutPages::showPanelMenu(TFreePanel* panel, const QPoint& at)
     QAction* back = menu.addAction(tr("置底"));
     back->setObjectName(QStringLiteral("N8"));
     QPointer<TFreePanel> guard(panel);
-    connect(front, &QAction::triggered, panel, &QWidget::raise);
-    connect(back, &QAction::triggered, panel, &QWidget::lower);
+    // The order of the panels is stored with the experiment.
+    connect(front, &QAction::triggered, panel, [guard] {
+        if (guard) {
+            guard->raise();
+            MarkExperimentChanged();
+        }
+    });
+    connect(back, &QAction::triggered, panel, [guard] {
+        if (guard) {
+            guard->lower();
+            MarkExperimentChanged();
+        }
+    });
     connect(name, &QAction::triggered, this, [guard, this] {
         if (!guard)
             return;
         const std::optional<QString> text = InputBoxes().GetText(&m_p.Window, LangTexts().UMsgBox_Info,
                                                                  LangTexts().UInputTitle, guard->CaptionBar()->text());
-        if (text && guard)
+        if (text && guard && *text != guard->CaptionBar()->text()) {
             guard->CaptionBar()->setText(*text);
+            MarkExperimentChanged();
+        }
     });
     QAction* open = menu.addAction(tr("打开图片"));
     open->setObjectName(QStringLiteral("NOpenImage"));
@@ -452,6 +466,8 @@ void TLayoutPages::ReArrange()
         it->second->move(16 * i, 16 * i);
         ++i;
     }
+    if (i > 0)
+        MarkExperimentChanged();
 }
 
 // ---- tabs ---------------------------------------------------------------------------
@@ -471,6 +487,8 @@ void TLayoutPages::RenameLayoutTab()
     if (!text || text->isEmpty())
         return;
     m_p.pgcLayouts->setTabText(i, *text);
+    if (layout->Name != *text)
+        MarkExperimentChanged();
     layout->Name = *text;
 }
 
@@ -627,6 +645,7 @@ void TLayoutPages::NewPanelInfo(TLayout& layout, int width, int height, const QS
         record->ViewName = view->Name;
     }
     wb->Layouts().AddPanel(layout, std::move(record));
+    MarkExperimentChanged();
     if (view)
         wb->AddView(std::move(view));
     UpdateLineButton();

@@ -251,10 +251,18 @@ bool TRunControl::checkCalculators() const
     return true;
 }
 
-void TRunControl::askSaveBeforeRun()
+bool TRunControl::confirmReplaceRows()
 {
-    if (Globals().AskSaveBeforeStart == 0 && AskConfirm(LangTexts().frmMain_Save))
-        m_p.btnMould->click();
+    TWorkBook* wb = workbook();
+    if (Globals().AskSaveBeforeStart != 0 || !wb || !wb->HoldsRunRows())
+        return true;
+    switch (AskSaveChanges(LangTexts().frmMain_ReplaceRows)) {
+    case TSaveAnswer::Cancel: return false;
+    case TSaveAnswer::DontSave: return true;
+    case TSaveAnswer::Save: break;
+    }
+    // A save the person cancels, or one that fails, keeps the rows: no run begins.
+    return m_p.Window.SaveExperiment();
 }
 
 void TRunControl::installFilterEvents()
@@ -308,10 +316,11 @@ void TRunControl::StartClicked()
     }
     if (!checkCalculators())
         return;
-    if (m_p.firstRun)
-        m_p.firstRun = false;
-    else
-        askSaveBeforeRun();
+    // The new run clears the recorded rows: asked every time there are any, also in
+    // an opened experiment's first run.
+    if (!confirmReplaceRows())
+        return;
+    m_p.firstRun = false;
 
     ++m_runSerial;
     filter->Reset();
@@ -375,13 +384,15 @@ void TRunControl::HandClicked()
     TWorkBook* wb = workbook();
     if (!filter || !wb)
         return;
+    // A new series of single samples clears the recorded rows.
+    if (!m_p.running && !confirmReplaceRows())
+        return;
     if (m_p.firstRun) {
         m_p.firstRun = false;
         filter->Reset();
         if (!checkCalculators())
             return;
     } else if (!filter->SingleShot()) {
-        askSaveBeforeRun();
         filter->Reset();
     }
     if (!m_p.running)

@@ -73,7 +73,9 @@ private:
     bool refusedByCollectorOrSensors() const;
     void refuseWithoutLink() const;
     bool checkCalculators() const;
-    void askSaveBeforeRun();
+    // True when a new run may clear the recorded rows: when there are any, the person
+    // is told and may save first (Save / Don't save / Cancel).
+    bool confirmReplaceRows();
     void installFilterEvents();
     void writeDiagnosticDumps();
     void rebuildRule(const QStringList& rows);

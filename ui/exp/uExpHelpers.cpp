@@ -4,7 +4,19 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "TWorkBook.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+
 namespace qlx {
+
+void MarkExperimentChanged()
+{
+    if (!Globals().Objects)
+        return;
+    if (TWorkBook* wb = CurrentWorkBook())
+        wb->MarkModified();
+}
 
 int& BusyDepth()
 {

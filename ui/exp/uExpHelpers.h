@@ -13,6 +13,10 @@ void MarkUnavailable(QWidget* control);
 bool IsAvailable(const QWidget* control);
 void SetEnabledIfAvailable(QWidget* control, bool enabled);
 
+// A change the person made that the workbook keeps but does not see made (a panel
+// moved, a text typed, a setting chosen): the experiment now holds unsaved work.
+void MarkExperimentChanged();
+
 // Processes events for `ms` milliseconds, user input excluded.
 void PumpWithoutInput(int ms);
 

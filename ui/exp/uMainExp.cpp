@@ -24,6 +24,7 @@
 #include "uAcquireParking.h"
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
+#include "TReportTextEdit.h"
 #include "TfReportEditor.h"
 #include "uReportGeneration.h"
 #include "uGDMManage.h"
@@ -124,31 +125,47 @@ void TfMainExp::connectControls()
     click(p.btnLine, [pages] { pages->LineEditorClicked(); });
     click(p.btnReport, [this] {
         TExpWindowParts& q = *m_parts;
-        if (q.btnReport->isEnabled())
-            GenerateReport(*q.pgcLayouts, q.tabHelp, q.tabReport, *q.Report1, q.reportGenerated);
+        if (!q.btnReport->isEnabled())
+            return;
+        GenerateReport(*q.pgcLayouts, q.tabHelp, q.tabReport, *q.Report1, q.reportGenerated);
+        if (q.reportGenerated)
+            MarkExperimentChanged();
     });
     // The set-up dialogs; a button disabled meanwhile (a run started) opens nothing.
+    // Their settings are stored with the experiment.
     for (QPushButton* b : {p.btnTrigger, p.btnGDM, p.btnZD}) {
         click(b, [this, b, trigger = p.btnTrigger, gdm = p.btnGDM] {
             if (!b->isEnabled())
                 return;
+            bool accepted = false;
             if (b == trigger)
-                RunTriggerDialog(this);
+                accepted = RunTriggerDialog(this);
             else if (b == gdm)
-                RunPhotogateWizard(this);
+                accepted = RunPhotogateWizard(this);
             else
-                RunRotationDialog(this);
+                accepted = RunRotationDialog(this);
+            if (accepted)
+                MarkExperimentChanged();
         });
     }
+    // The report is stored with the experiment once generated.
+    connect(p.Report1->Editor(), &QTextEdit::textChanged, this, [] { MarkExperimentChanged(); });
     click(p.btnSensors, [this] { sensorsClicked(); });
     click(p.btnTolvane, [this] { sensorsClicked(); });
     click(p.BtnVarEdit, [this] { varEditClicked(); });
     click(p.btnFunc, [this] { funcClicked(); });
     click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
-    connect(p.rbTime, &QRadioButton::clicked, this, guarded([run] { run->TimeModeClicked(); }));
-    connect(p.rbCount, &QRadioButton::clicked, this, guarded([run] { run->CountModeClicked(); }));
-    connect(p.cbRule, &QComboBox::activated, this, guarded([run] { run->RuleChanged(); }));
-    connect(p.cbShowFreq, &QComboBox::activated, this, guarded([run] { run->IntervalChanged(); }));
+    // The person's choice of limit and interval is stored with the experiment.
+    const auto chosen = [](auto handler) {
+        return guarded([handler] {
+            handler();
+            MarkExperimentChanged();
+        });
+    };
+    connect(p.rbTime, &QRadioButton::clicked, this, chosen([run] { run->TimeModeClicked(); }));
+    connect(p.rbCount, &QRadioButton::clicked, this, chosen([run] { run->CountModeClicked(); }));
+    connect(p.cbRule, &QComboBox::activated, this, chosen([run] { run->RuleChanged(); }));
+    connect(p.cbShowFreq, &QComboBox::activated, this, chosen([run] { run->IntervalChanged(); }));
     connect(p.replayspeedctrl, &QSlider::valueChanged, this, guarded([run] { run->SpeedChanged(); }));
 
     connect(p.TimerRefreshSensor, &QTimer::timeout, this, guarded([this] { refreshSensorTick(); }));
@@ -276,6 +293,36 @@ void TfMainExp::Setup()
     p.btnToReplay->setEnabled(false);
     // 13
     p.Strip->ClearCaptions();
+    // A fresh experiment holds nothing to lose.
+    if (TWorkBook* wb = CurrentWorkBook())
+        wb->ClearModified();
+}
+
+bool TfMainExp::OfferToSave()
+{
+    TExpWindowParts& p = *m_parts;
+    TWorkBook* wb = CurrentWorkBook();
+    if (!p.setUp || p.done || !wb || !wb->HasUnsavedChanges())
+        return true;
+    switch (AskSaveChanges(LangTexts().frmMain_SaveChanges)) {
+    case TSaveAnswer::Cancel: return false;
+    case TSaveAnswer::DontSave: return true;
+    case TSaveAnswer::Save: break;
+    }
+    QPointer<TfMainExp> self(this);
+    if (p.running)
+        p.BtnStop->click();
+    if (p.replayMode) {
+        // The rows are back in their columns once replay mode is left.
+        p.Run->ReplayStopClicked();
+        p.Run->ToCollectClicked();
+    }
+    return self && SaveExperiment();
+}
+
+bool TfMainExp::SaveExperiment()
+{
+    return TExperimentPackage::Of(*this).SaveClicked();
 }
 
 void TfMainExp::DoneExperiment()
@@ -478,6 +525,8 @@ void TfMainExp::RenameExperiment()
     if (!text)
         return;
     const QString name = text->trimmed();
+    if (name != wb->Property().Name)
+        wb->MarkModified();
     wb->Property().Name = name;
     if (p.HostExperimentName)
         p.HostExperimentName->setText(name);
@@ -622,6 +671,8 @@ void TfMainExp::varEditClicked()
     QString name = QStringLiteral("GridEditForm");
     while (wb->FindView(name))
         name = QStringLiteral("GridEditForm_") + NewGuidString();
+    // The editor's own view comes and goes: only what is done in it is a change.
+    const bool changedBefore = wb->Modified();
     std::unique_ptr<TView> view = wb->NewView();
     view->Type = kViewTypeGrid;
     view->LayoutIndex = ILayoutForm::kVariableEditorLayout;
@@ -635,15 +686,20 @@ void TfMainExp::varEditClicked()
         added = wb->AddView(std::move(view));
         PumpWithoutInput(0);
     }
+    if (!changedBefore)
+        wb->ClearModified();
     if (added)
         RunVariableEditor(*editor, *added);
     if (!self)
         return;
     p.Pages->SetVariableEditorHost(nullptr);
     if (TWorkBook* still = CurrentWorkBook()) {
+        const bool changedInEditor = still->Modified();
         if (TView* v = still->FindView(name))
             v->FreeForm();
         still->DeleteView(name);
+        if (!changedInEditor)
+            still->ClearModified();
     }
 }
 

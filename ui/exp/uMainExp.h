@@ -53,6 +53,14 @@ public:
     void Setup();
     void DoneExperiment();
 
+    // Before the experiment is closed or replaced: true when it may go. Unsaved work is
+    // offered for saving (Save / Don't save / Cancel); nothing is asked when there is
+    // none. Save stops a run or a replay first, as the package holds a stopped run, and
+    // a save that is cancelled or fails keeps the experiment.
+    bool OfferToSave();
+    // The save button's dialog and save; true when a package was written.
+    bool SaveExperiment();
+
     // The start window's key forwarding; true when the key was one of the table's.
     bool HandleKey(int qtKey);
     void RenameExperiment();

@@ -15,6 +15,7 @@
 
 #include "IniFile.h"
 #include "TColumnManager.h"
+#include "TDataHandleThread.h"
 #include "TExpWindowParts.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
@@ -169,6 +170,17 @@ bool ImportDataFile(TfMain& main, const QString& path)
         TfProcessAnimator animator(&main);
         animator.show();
         skipped = ImportStoredData(window, decoder);
+    }
+    // The rows reach their columns on the data thread's next tick: they are taken in
+    // now, so that the experiment starts out as its file, with nothing unsaved.
+    if (TWorkBook* wb = CurrentWorkBook()) {
+        TDataHandleThread& data = wb->DataThread();
+        const bool wasRunning = !data.IsSuspended();
+        data.Suspend();
+        data.Tick();
+        if (wasRunning)
+            data.Resume();
+        wb->ClearModified();
     }
     if (skipped > 0)
         ShowWarning(LangTexts().UImportRowsOutOfRange.arg(skipped));

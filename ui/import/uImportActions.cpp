@@ -1,5 +1,6 @@
 #include "uImportActions.h"
 
+#include "TCsvImport.h"
 #include "TStoredDataImport.h"
 #include "uMain.h"
 
@@ -8,6 +9,11 @@ namespace qlx {
 void InstallStoredDataImport()
 {
     TfMain::SetStoredDataImporter([](TfMain& main, const QString& path) { return ImportDataFile(main, path); });
+}
+
+void InstallCsvImport()
+{
+    TfMain::SetCsvImporter([](TfMain& main, const QString& path) { return ImportCsvFile(main, path); });
 }
 
 } // namespace qlx

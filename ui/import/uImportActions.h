@@ -4,5 +4,7 @@ namespace qlx {
 
 // Lets the start window import stored-data files (its Import action and recent entries).
 void InstallStoredDataImport();
+// Lets the start window import CSV tables (its Import CSV action and recent entries).
+void InstallCsvImport();
 
 } // namespace qlx

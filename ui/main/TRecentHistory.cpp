@@ -54,6 +54,8 @@ TRecentHistory::TKind TRecentHistory::KindOf(const QString& path)
         return TKind::StoredData;
     if (suffix == QStringLiteral("VKP"))
         return TKind::Package;
+    if (suffix == QStringLiteral("CSV"))
+        return TKind::Csv;
     return TKind::None;
 }
 

@@ -28,9 +28,9 @@ public:
     // Whether a path can be kept as a section name and read back unchanged.
     static bool Storable(const QString& path);
 
-    // What a chosen recent file is: a stored-data file to import, a package to open,
-    // or neither.
-    enum class TKind { None, Package, StoredData };
+    // What a chosen recent file is: a stored-data file or a CSV table to import, a
+    // package to open, or none of them.
+    enum class TKind { None, Package, StoredData, Csv };
     static TKind KindOf(const QString& path);
 
 private:

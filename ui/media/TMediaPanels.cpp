@@ -2,6 +2,7 @@
 
 #include "TLayoutPanelInfo.h"
 #include "TWrapLayout.h"
+#include "uExpHelpers.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -100,6 +101,7 @@ bool TFLayoutImagePanel::ChoosePicture()
     if (path.isEmpty())
         return false;
     LoadPicture(*this, path);
+    MarkExperimentChanged();
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "TLayoutPanelInfo.h"
 #include "TMediaPanels.h"
+#include "TReportTextEdit.h"
 #include "TfReportEditor.h"
+#include "uExpHelpers.h"
 
 #include <QDir>
 
@@ -16,6 +18,7 @@ QWidget* CreateFreePanelContent(QWidget& frame, TLayoutPanelInfo& record, const 
         if (record.Content)
             editor->LoadContent(*record.Content);
         record.Component = editor;
+        QObject::connect(editor->Editor(), &QTextEdit::textChanged, editor, [] { MarkExperimentChanged(); });
         return editor;
     }
     if (record.Style == TLayoutPanelInfo::kStylePicture) {

@@ -16,6 +16,7 @@
 
 #include <exception>
 
+#include "TColumnManager.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
@@ -48,11 +49,6 @@ namespace qlx {
 
 namespace {
 TPackageHooks g_hooks;
-
-QString errorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 void pump()
 {
@@ -105,12 +101,12 @@ TExperimentPackage::~TExperimentPackage()
 
 // ---- save ---------------------------------------------------------------------------
 
-void TExperimentPackage::SaveClicked()
+bool TExperimentPackage::SaveClicked()
 {
     TExpWindowParts& p = m_window.Parts();
     TWorkBook* wb = CurrentWorkBook();
     if (!p.btnMould->isEnabled() || !wb)
-        return;
+        return false;
     // 1
     m_window.StorePanelGeometry();
     // 2
@@ -121,7 +117,7 @@ void TExperimentPackage::SaveClicked()
     QPointer<TfMainExp> self(&m_window);
     ExecModal(dialog);
     if (!self)
-        return;
+        return false;
     // 3
     TSaveRequest request;
     request.PackageFile = dialog.PackageFile();
@@ -139,9 +135,10 @@ void TExperimentPackage::SaveClicked()
     }
     // 4
     if (request.PackageFile.isEmpty())
-        return;
-    Save(request);
+        return false;
+    const bool saved = Save(request);
     pump();
+    return saved;
 }
 
 bool TExperimentPackage::Save(const TSaveRequest& request)
@@ -172,6 +169,16 @@ bool TExperimentPackage::Save(const TSaveRequest& request)
     if (!ok) {
         ShowError(LangTexts().USaveError);
         return false;
+    }
+    // What the package holds is kept now; a template keeps no rows, so rows the
+    // experiment still holds remain unsaved work.
+    wb->ClearModified();
+    if (request.Template) {
+        for (const TColumnPtr& column : wb->Columns().Columns())
+            if (column->ItemCount() > 0) {
+                wb->MarkModified();
+                break;
+            }
     }
     // The recent list learns of the package only once it exists.
     if (auto* main = qobject_cast<TfMain*>(m_window.window())) {
@@ -327,12 +334,69 @@ TExperimentPackage::TPictureSource TExperimentPackage::pictureOf(const TLayoutPa
 
 // ---- open ---------------------------------------------------------------------------
 
+void TReadPackage::Discard()
+{
+    if (!Folder.isEmpty())
+        DeleteFolder(Folder);
+    Folder.clear();
+}
+
+std::unique_ptr<TReadPackage> ReadPackage(const QString& path)
+{
+    auto package = std::make_unique<TReadPackage>();
+    package->Path = path;
+    package->Xml = UnpackExperimentFile(path);
+    package->Folder = UnpackedFolderOf(package->Xml);
+    try {
+        package->Document.Read(package->Xml);
+    } catch (...) {
+        package->Discard();
+        throw;
+    }
+    return package;
+}
+
+namespace {
+
+// The one text a package that cannot be read gives, in the chosen language.
+std::unique_ptr<TReadPackage> readOrSay(const QString& path)
+{
+    try {
+        return ReadPackage(path);
+    } catch (const std::exception&) {
+    }
+    ShowError(LangTexts().Msg_FileReadErr);
+    return nullptr;
+}
+
+} // namespace
+
+bool OpenPackageFile(TfMain& main, const QString& path)
+{
+    std::unique_ptr<TReadPackage> package = readOrSay(path);
+    if (!package)
+        return false;
+    if (!main.CloseExperiment() || !main.NewExperimentWindow() || !main.ExperimentWindow()) {
+        package->Discard();
+        return false;
+    }
+    return TExperimentPackage::Of(*main.ExperimentWindow()).Open(*package);
+}
+
 bool TExperimentPackage::Open(const QString& path)
+{
+    std::unique_ptr<TReadPackage> package = readOrSay(path);
+    return package && Open(*package);
+}
+
+bool TExperimentPackage::Open(TReadPackage& package)
 {
     TExpWindowParts& p = m_window.Parts();
     TWorkBook* wb = CurrentWorkBook();
-    if (!wb)
+    if (!wb) {
+        package.Discard();
         return false;
+    }
     TBusyGuard busy;
     QPointer<TfMainExp> self(&m_window);
     // 1: a new workbook, whose data thread stays suspended until the file is read, so
@@ -348,21 +412,19 @@ bool TExperimentPackage::Open(const QString& path)
     if (!self)
         return false;
     p.TimerRefreshSensor->start();
-    // 2, 3
-    QString xml;
+    // 2, 3: read and checked already.
+    const QString xml = package.Xml;
+    m_window.Parts().experimentFolder = QFileInfo(xml).absolutePath() + u'/';
     try {
-        xml = UnpackExperimentFile(path);
-        m_window.Parts().experimentFolder = QFileInfo(xml).absolutePath() + u'/';
-        wb->LoadFromFile(xml, true);
-    } catch (const std::exception& e) {
-        if (const QString folder = UnpackedFolderOf(xml); !folder.isEmpty())
-            DeleteFolder(folder);
+        wb->Load(package.Document, true);
+    } catch (const std::exception&) {
+        package.Discard();
         m_window.Parts().experimentFolder.clear();
         // The experiment stays an empty one that works: its data thread runs.
         if (wb->Acquisition())
             wb->Acquisition()->RequestStop();
         wb->ResumeDataThread();
-        ShowError(LangTexts().Msg_FileReadErr + QStringLiteral("\n") + errorText(e));
+        ShowError(LangTexts().Msg_FileReadErr);
         return false;
     }
     if (!self)
@@ -408,6 +470,8 @@ bool TExperimentPackage::Open(const QString& path)
     p.btnToReplay->setEnabled(true);
     if (QWidget* first = p.Pages->PageOf(wb->Layouts().FirstIndex()))
         p.pgcLayouts->setCurrentWidget(first);
+    // As opened, the experiment is the one on disk.
+    wb->ClearModified();
     return true;
 }
 

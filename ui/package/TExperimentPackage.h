@@ -14,12 +14,40 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "TWorkBookDocument.h"
 
 namespace qlx {
 
+class TfMain;
 class TfMainExp;
 struct TLayoutPanelInfo;
+
+// A package read and checked before anything of an open experiment is touched: its
+// members unpacked into a folder of their own under the temporary folder, its
+// workbook parsed. A workbook XML file is read as it is.
+struct TReadPackage {
+    QString Path;
+    QString Xml;    // the workbook file
+    QString Folder; // the unpacked folder, removed again when the package is given up
+    TWorkBookDocument Document;
+
+    // Gives the package up: its unpacked folder goes.
+    void Discard();
+};
+
+// Throws EZipError or EXmlError when the file cannot be read; nothing is left behind
+// then.
+std::unique_ptr<TReadPackage> ReadPackage(const QString& path);
+
+// The start window's open, for the menu, the recent list and the command line: the
+// package is read and checked first, so that a file that cannot be read leaves the
+// open experiment exactly as it was and says so in one text; then the experiment is
+// closed (unsaved work is offered for saving) and the package shown in a fresh
+// window. True when it was opened.
+bool OpenPackageFile(TfMain& main, const QString& path);
 
 // Each hook that is set replaces the window's own part.
 struct TPackageHooks {
@@ -51,14 +79,17 @@ public:
     static TExperimentPackage& Of(TfMainExp& window);
     ~TExperimentPackage() override;
 
-    // The save button: the dialog, then the save.
-    void SaveClicked();
+    // The save button: the dialog, then the save. True when a package was written
+    // (false when the person cancelled or the save failed).
+    bool SaveClicked();
     // The nine steps with their progress form; true when the package was written.
     // Failures show "保存失败。" and leave an earlier package file as it was.
     bool Save(const TSaveRequest& request);
     // Opens a package (or a workbook XML file) into this fresh window; false with an
     // error shown when it cannot be read.
     bool Open(const QString& path);
+    // Shows a package read beforehand in this fresh window.
+    bool Open(TReadPackage& package);
 
     // Where an opened package was unpacked ("" for a new experiment).
     QString ExperimentFolder() const;

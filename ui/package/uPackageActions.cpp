@@ -7,7 +7,7 @@ namespace qlx {
 
 void InstallExperimentPackage()
 {
-    TfMain::SetPackageOpener([](TfMainExp& window, const QString& path) { return TExperimentPackage::Of(window).Open(path); });
+    TfMain::SetPackageOpener([](TfMain& main, const QString& path) { return OpenPackageFile(main, path); });
 }
 
 } // namespace qlx

@@ -161,6 +161,14 @@
         <source>Microsoft Excel (*.xls)</source>
         <translation>Microsoft Excel (*.xls)</translation>
     </message>
+    <message>
+        <source>保存为CSV...</source>
+        <translation>Сохранить как CSV...</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFLayoutCapturePanel</name>
@@ -805,6 +813,14 @@
     <message>
         <source>导出实验文件(*.zqv *.swr)</source>
         <translation>Экспортированные файлы (*.zqv *.swr)</translation>
+    </message>
+    <message>
+        <source>导入CSV数据</source>
+        <translation>Импорт данных CSV</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
     </message>
     <message>
         <source>用户指南</source>

@@ -155,6 +155,9 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     barLayout->setSpacing(2);
     m_colSet = ToolButton(bar, QStringLiteral("spColSet"), tr("数据列选择..."), QStyle::SP_FileDialogDetailedView);
     m_export = ToolButton(bar, QStringLiteral("spExportExcel"), tr("保存为Excel..."), QStyle::SP_DialogSaveButton);
+    m_exportCsv = ToolButton(bar, QStringLiteral("spExportCsv"), tr("保存为CSV..."), QStyle::SP_DialogSaveButton);
+    m_exportCsv->setText(QStringLiteral("CSV"));
+    m_exportCsv->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_func = ToolButton(bar, QStringLiteral("spFunc"), tr("公式编辑"), QStyle::SP_FileDialogContentsView);
     m_func->setText(QStringLiteral("f(x)"));
     m_func->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -164,7 +167,7 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     m_del = ToolButton(bar, QStringLiteral("SpDel"), tr("删除变量"), QStyle::SP_TrashIcon);
     m_del->setText(QStringLiteral("−"));
     m_del->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QToolButton* button : {m_colSet, m_export, m_func, m_add, m_del})
+    for (QToolButton* button : {m_colSet, m_export, m_exportCsv, m_func, m_add, m_del})
         barLayout->addWidget(button);
     barLayout->addStretch(1);
     m_status = new QLabel(bar);
@@ -195,6 +198,7 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     connect(m_model, &TGridModel::RowsCutChanged, this, &TFGridViewForm::ShowCut);
     connect(m_colSet, &QToolButton::clicked, this, &TFGridViewForm::ChooseColumns);
     connect(m_export, &QToolButton::clicked, this, &TFGridViewForm::ExportTable);
+    connect(m_exportCsv, &QToolButton::clicked, this, &TFGridViewForm::ExportCsv);
     connect(m_func, &QToolButton::clicked, this, &TFGridViewForm::EditFormulas);
     connect(m_add, &QToolButton::clicked, this, &TFGridViewForm::AddVariable);
     connect(m_del, &QToolButton::clicked, this, &TFGridViewForm::DeleteVariables);
@@ -361,6 +365,8 @@ void TFGridViewForm::ChooseColumns()
         return;
     {
         std::lock_guard guard(m_view->Lock());
+        if (m_serie->GridColumns != chooser.Ticked())
+            m_workbook->MarkModified();
         m_serie->GridColumns = chooser.Ticked();
     }
     Reload();
@@ -436,6 +442,36 @@ void TFGridViewForm::ExportTable()
     if (m_model->RowsCut())
         text += QStringLiteral("\n") + m_status->text();
     ShowInfo(text);
+}
+
+void TFGridViewForm::ExportCsv()
+{
+    if (!m_workbook)
+        return;
+    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为CSV..."), QString(), tr("CSV 文件 (*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".csv");
+    QStringList keys;
+    QStringList headers;
+    if (m_serie && m_view) {
+        std::lock_guard guard(m_view->Lock());
+        keys = m_serie->GridColumns;
+    }
+    // Every column is named in the file: one without caption and unit by its key.
+    for (int c = 0; c < m_model->VariableCount() && c < keys.size(); ++c) {
+        const QString header = m_model->Column(c).Header;
+        headers.append(header.isEmpty() ? keys[c] : header);
+    }
+    keys = keys.mid(0, headers.size());
+    const QString timeHeader = CaptionWithUnit(LangTexts().UGridViewForm_Time, QStringLiteral("s"), QString());
+    const int rows = SaveTableAsCsv(fileName, *m_workbook, keys, timeHeader, headers);
+    if (rows < 0) {
+        ShowError(LangTexts().USaveError);
+        return;
+    }
+    ShowInfo(LangTexts().frmMain_SaveOK + QStringLiteral("\n") + LangTexts().UGrid_SavedRows.arg(rows));
 }
 
 void TFGridViewForm::CommitCell(int row, int column, const QString& text)

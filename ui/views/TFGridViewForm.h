@@ -47,6 +47,8 @@ public:
     void DeleteVariables();
     void EditFormulas();
     void ExportTable();
+    // The shown columns with all their rows as CSV, beside the TAB-separated export.
+    void ExportCsv();
 
     // Stores typed text into the cell's column at the row's time key, then
     // recalculates and reloads the views (after the editor has closed).
@@ -76,6 +78,7 @@ private:
     QLabel* m_status;
     QToolButton* m_colSet;
     QToolButton* m_export;
+    QToolButton* m_exportCsv;
     QToolButton* m_func;
     QToolButton* m_add;
     QToolButton* m_del;

@@ -1,6 +1,9 @@
 #include "uGridExport.h"
 
 #include "TGridModel.h"
+#include "TViewData.h"
+#include "TWorkBook.h"
+#include "uCsvTable.h"
 
 #include <QSaveFile>
 
@@ -33,6 +36,27 @@ int SaveGridAsText(const QString& fileName, const TGridModel& grid)
     if (file.write(bytes) != bytes.size() || !file.commit())
         return -1;
     return grid.DataRowCount();
+}
+
+int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
+                   const QStringList& headers)
+{
+    TMDRealArray rows;
+    if (!keys.isEmpty()) {
+        TViewData data(workbook.Columns());
+        data.Bind(keys);
+        data.GetRows(rows);
+    }
+    // The merger gives time keys in microseconds.
+    for (TMDReal& row : rows)
+        row[0] /= 1e6;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    const QByteArray bytes = WriteCsvTable(QStringList{timeHeader} + headers, rows);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return -1;
+    return static_cast<int>(rows.size());
 }
 
 } // namespace qlx

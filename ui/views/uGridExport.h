@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qlx {
 
 class TGridModel;
+class TWorkBook;
 
 // Writes the table as TAB-separated text: the header line, then one line per row;
 // every cell but the row number is followed by a TAB, lines end in CR LF. UTF-8 with
@@ -12,5 +14,12 @@ class TGridModel;
 // headers. Written through a temporary file: a failed save leaves no half file.
 // Answers the number of data lines written, or -1 on failure.
 int SaveGridAsText(const QString& fileName, const TGridModel& grid);
+
+// Writes the columns of `keys` with every row they hold as CSV: the time in seconds
+// under `timeHeader`, then each variable under its header, every value at full
+// precision ("." as the decimal point; an empty field where a column has no value at
+// that time). Written through a temporary file. Answers the number of rows, or -1.
+int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
+                   const QStringList& headers);
 
 } // namespace qlx

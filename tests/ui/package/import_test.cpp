@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
+
 #include "T2DSerie.h"
 #include "TColumnManager.h"
 #include "TColumnObject.h"
+#include "TCsvImport.h"
+#include "TGridSerie.h"
 #include "TExpWindowParts.h"
 #include "TLayout.h"
 #include "TLayouts.h"
@@ -21,6 +25,7 @@
 #include "TViewManager.h"
 #include "TWorkBook.h"
 #include "TWorkbookProperty.h"
+#include "uCsvTable.h"
 #include "uExplain.h"
 #include "uImportActions.h"
 #include "uPackageActions.h"
@@ -197,6 +202,129 @@ TEST_F(ImportTest, TruncatedFilesGiveAnErrorOrASaneImport)
             EXPECT_EQ(CurrentWorkBook()->Layouts().Count(), 1);
         }
         EXPECT_TRUE(main->ExperimentWindow());
+    }
+}
+
+// ---- CSV tables ------------------------------------------------------------------------
+
+std::vector<std::pair<std::uint32_t, double>> rowsOf(const TColumnPtr& column)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    for (const TDataItem& item : column->ReadRows(0, true))
+        rows.emplace_back(item.TimeKey, item.Value);
+    return rows;
+}
+
+TEST_F(ImportTest, ACsvTableBecomesUserColumnsWithATableAndAChart)
+{
+    InstallCsvImport();
+    const QString path = WriteFile(data.path() + "/motion.csv",
+                                   "\xEF\xBB\xBF时间(s),位移(m),\"速度 [m/s]\"\r\n0,0,\r\n0.1,0.05,0.5\r\n0.2,0.2,1.5\r\n");
+    main->ImportDataFile(path);
+    TfMain::SetCsvImporter({});
+    ASSERT_TRUE(main->ExperimentWindow());
+    TWorkBook& wb = *CurrentWorkBook();
+    const auto columns = wb.Columns().GetColumnList();
+    ASSERT_EQ(columns.size(), 2u) << "the seconds are the experiment's time, not a column";
+    const TColumnPtr& s = columns[0].Column;
+    const TColumnPtr& v = columns[1].Column;
+    EXPECT_EQ(s->Name(), QString::fromUtf8("位移"));
+    EXPECT_EQ(s->UnitLocal(), QStringLiteral("m"));
+    EXPECT_EQ(v->Name(), QString::fromUtf8("速度"));
+    EXPECT_EQ(v->UnitLocal(), QStringLiteral("m/s"));
+    EXPECT_EQ(s->Type(), QStringLiteral("CALCULATED"));
+    EXPECT_EQ(s->SyncVarName(), QStringLiteral("EDITED")) << "editable like a typed-in variable";
+    EXPECT_EQ(s->GetFormatStr(), QStringLiteral("0.00"));
+    EXPECT_EQ(v->GetFormatStr(), QStringLiteral("0.0"));
+    using R = std::vector<std::pair<std::uint32_t, double>>;
+    EXPECT_EQ(rowsOf(s), (R{{0, 0.0}, {100000, 0.05}, {200000, 0.2}}));
+    EXPECT_EQ(rowsOf(v), (R{{100000, 0.5}, {200000, 1.5}})) << "an empty cell is no row";
+
+    ASSERT_EQ(wb.Layouts().Count(), 1);
+    TViewList views;
+    wb.GetViewsOfLayout(wb.Layouts().Items().front()->Index, views);
+    ASSERT_EQ(views.size(), 2u);
+    TView* grid = views[0].second->Type == kViewTypeGrid ? views[0].second : views[1].second;
+    TView* chart = views[0].second->Type == kViewType2D ? views[0].second : views[1].second;
+    ASSERT_EQ(grid->Type, kViewTypeGrid);
+    ASSERT_EQ(chart->Type, kViewType2D);
+    auto* gridSerie = dynamic_cast<TGridSerie*>(grid->Series().At(0));
+    ASSERT_TRUE(gridSerie);
+    EXPECT_EQ(gridSerie->GridColumns, (QStringList{s->VarName(), v->VarName()}));
+    std::vector<std::pair<QString, TBaseSerie*>> lines;
+    wb.GetSeriesOfView(chart->Name, lines);
+    ASSERT_EQ(lines.size(), 2u);
+    auto* line = dynamic_cast<T2DSerie*>(lines[1].second);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->XDataColumn, QStringLiteral("timestamp@") + v->VarName());
+    EXPECT_EQ(line->YDataColumn, v->VarName());
+
+    EXPECT_EQ(wb.Property().Name, QStringLiteral("motion"));
+    EXPECT_EQ(main->TitlePanel()->lblexprname->text(), QStringLiteral("motion"));
+    EXPECT_FALSE(wb.HasUnsavedChanges()) << "as imported, the experiment is its file";
+    EXPECT_TRUE(main->HistoryFiles().contains(path));
+}
+
+TEST_F(ImportTest, ACsvTableWithoutTimeDrawsAgainstItsFirstColumn)
+{
+    InstallCsvImport();
+    // The first column is no time: its unit is not seconds, and it falls.
+    const QString path = WriteFile(data.path() + "/hooke.csv", "F(N),x(cm),x(cm)\n3,1,1.1\n2,0.6,0.7\n");
+    main->ImportDataFile(path);
+    TfMain::SetCsvImporter({});
+    TWorkBook& wb = *CurrentWorkBook();
+    const auto columns = wb.Columns().GetColumnList();
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].Column->VarName(), QStringLiteral("F"));
+    EXPECT_EQ(columns[1].Column->VarName(), QStringLiteral("X"));
+    EXPECT_EQ(columns[2].Column->VarName(), QStringLiteral("X_2")) << "names stay unique";
+    using R = std::vector<std::pair<std::uint32_t, double>>;
+    EXPECT_EQ(rowsOf(columns[0].Column), (R{{0, 3.0}, {1000, 2.0}}));
+    TViewList views;
+    wb.GetViewsOfLayout(wb.Layouts().Items().front()->Index, views, kViewType2D);
+    ASSERT_EQ(views.size(), 1u);
+    std::vector<std::pair<QString, TBaseSerie*>> lines;
+    wb.GetSeriesOfView(views[0].first, lines);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& [name, serie] : lines)
+        EXPECT_EQ(dynamic_cast<T2DSerie*>(serie)->XDataColumn, QStringLiteral("F"));
+}
+
+TEST_F(ImportTest, ACsvTableWithBadLinesNamesThemAndChangesNothing)
+{
+    InstallCsvImport();
+    TfMainExp* before = main->ExperimentWindow();
+    ASSERT_TRUE(before);
+    CurrentWorkBook()->MarkModified();
+    const QString path = WriteFile(data.path() + "/bad.csv", "t(s),x\n0,1\n0.1,one\n0.2,2\n0.3,3,4\n");
+    sink.shown.clear();
+    main->ImportDataFile(path);
+    TfMain::SetCsvImporter({});
+    ASSERT_EQ(sink.shown.size(), 1) << "no question: nothing would be imported";
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
+    EXPECT_EQ(sink.shown[0].text, LangTexts().UCsv_BadRows.arg(QStringLiteral("3, 5")));
+    EXPECT_EQ(main->ExperimentWindow(), before);
+    EXPECT_TRUE(CurrentWorkBook()->Modified());
+}
+
+TEST(CsvImportPlan, SecondsRisingFromZeroKeyTheRowsOtherwiseMilliseconds)
+{
+    TCsvTable table;
+    table.Columns.resize(2);
+    table.Columns[0].Unit = QStringLiteral("s");
+    table.Columns[0].Values = {0.0, 0.1, 4294.967295};
+    table.Columns[1].Values = {1, 2, 3};
+    table.Lines = {2, 3, 4};
+    TCsvImportPlan plan;
+    ASSERT_TRUE(PlanCsvImport(table, plan));
+    EXPECT_EQ(plan.TimeColumn, 0);
+    EXPECT_EQ(plan.Keys, (std::vector<std::uint32_t>{0, 100000, 4294967295u}));
+    for (const std::vector<double>& times : {std::vector<double>{0.0, 0.1, 4294.9673}, std::vector<double>{0.1, 0.1, 0.2},
+                                             std::vector<double>{-0.1, 0.0, 0.1}, std::vector<double>{0.0, NAN, 0.2}}) {
+        table.Columns[0].Values = times;
+        ASSERT_TRUE(PlanCsvImport(table, plan));
+        EXPECT_EQ(plan.TimeColumn, -1);
+        EXPECT_EQ(plan.Keys, (std::vector<std::uint32_t>{0, 1000, 2000}));
     }
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// Comma-separated tables, as spreadsheets and other logging programs exchange them:
+// UTF-8 (a file in the Chinese code page is read too), "," between fields, "." as the
+// decimal point, a field in double quotes when it holds a comma, a quote or a line
+// break (a quote inside doubled). The first line names the columns, each name with
+// its unit in brackets when it has one: "温度(°C)", "s [m]".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace qlx {
+
+// A column of a table read from a file: one value per data line, NaN where the
+// line leaves its field empty.
+struct TCsvColumn {
+    QString Name;
+    QString Unit;
+    std::vector<double> Values;
+    // The most digits written after the decimal point in the column.
+    int Decimals = 0;
+};
+
+struct TCsvTable {
+    std::vector<TCsvColumn> Columns;
+    // The file line (from 1) each data row began on.
+    std::vector<int> Lines;
+    int RowCount() const { return static_cast<int>(Lines.size()); }
+};
+
+struct TCsvReadResult {
+    enum class TProblem {
+        None,
+        NoHeader, // no line names the columns, or a name is empty
+        NoRows,   // the names, and not one line of values
+        BadRows,  // BadLines lists the lines that cannot be read
+    };
+    TProblem Problem = TProblem::None;
+    // Lines (from 1) with a field that is not a number, more fields than names, or a
+    // quote left open; the table is empty then, so nothing is taken half.
+    std::vector<int> BadLines;
+    TCsvTable Table;
+};
+
+// Reads a whole file's bytes. Lines without any value are skipped.
+TCsvReadResult ReadCsvTable(const QByteArray& bytes);
+
+// Splits a header field into its name and unit: "温度(°C)" gives "温度" and "°C";
+// round, square and full-width brackets are understood; no brackets, no unit.
+void SplitCsvHeader(const QString& field, QString& name, QString& unit);
+
+// One line of fields, quoted where needed, without the line end.
+QString CsvLine(const QStringList& fields);
+// The shortest text that reads back as the same number, "." as the decimal point;
+// empty for NaN (no value).
+QString CsvNumber(double value);
+
+// A table written as CSV bytes: the header line and then one line per row, each
+// ending in CR LF, in UTF-8 behind a byte-order mark (spreadsheets then read the
+// Chinese names right). Every row has one cell per header field.
+QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows);
+
+} // namespace qlx

@@ -1,0 +1,16 @@
+#include "TWorkBookDocument.h"
+
+namespace qlx {
+
+TWorkBookDocument::TWorkBookDocument() : m_xml(kWorkBookRoot) {}
+
+void TWorkBookDocument::Read(const QString& path)
+{
+    // Rows go beside the document while it is parsed; a file that turns out malformed
+    // throws, and whatever was gathered is dropped at the next parse.
+    m_rows.Prepare(m_xml);
+    m_xml.LoadFromFile(path);
+    m_xml.SetRecordReader({}, nullptr);
+}
+
+} // namespace qlx

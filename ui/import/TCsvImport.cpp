@@ -1,0 +1,223 @@
+#include "TCsvImport.h"
+
+#include "TColumnInfo.h"
+#include "TColumnManager.h"
+#include "TExpWindowParts.h"
+#include "TGridSerie.h"
+#include "TLayout.h"
+#include "TLayoutPages.h"
+#include "TLineInfo.h"
+#include "TSerieLineColor.h"
+#include "TView.h"
+#include "TViewKinds.h"
+#include "TWorkBook.h"
+#include "TWorkbookProperty.h"
+#include "uAppObjects.h"
+#include "uCsvTable.h"
+#include "uDecimals.h"
+#include "uExpHelpers.h"
+#include "uLanguageConst.h"
+#include "uMain.h"
+#include "uMainExp.h"
+#include "uMsgBox.h"
+#include "uNumberText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qlx {
+
+namespace {
+
+constexpr double kMaxTimeKey = std::numeric_limits<std::uint32_t>::max();
+// Rows without a time column follow each other by this much.
+constexpr std::uint32_t kRowStepMicroseconds = 1000;
+// At most this many line numbers are listed in the message.
+constexpr std::size_t kListedLines = 20;
+
+bool isSecondsUnit(const QString& unit)
+{
+    static const QStringList seconds{QStringLiteral("s"), QStringLiteral("sec"), QString::fromUtf8("秒"),
+                                     QString::fromUtf8("с")};
+    return seconds.contains(unit.trimmed());
+}
+
+// Shows why the table cannot be taken; true when it can.
+bool readable(const TCsvReadResult& read)
+{
+    const TLanguageTexts& t = LangTexts();
+    switch (read.Problem) {
+    case TCsvReadResult::TProblem::None: return true;
+    case TCsvReadResult::TProblem::NoHeader: ShowError(t.UCsv_NoHeader); return false;
+    case TCsvReadResult::TProblem::NoRows: ShowError(t.UCsv_NoRows); return false;
+    case TCsvReadResult::TProblem::BadRows: {
+        QStringList lines;
+        for (std::size_t i = 0; i < read.BadLines.size() && i < kListedLines; ++i)
+            lines.append(QString::number(read.BadLines[i]));
+        QString list = lines.join(QStringLiteral(", "));
+        if (read.BadLines.size() > kListedLines)
+            list += QStringLiteral(", …");
+        ShowError(t.UCsv_BadRows.arg(list));
+        return false;
+    }
+    }
+    return false;
+}
+
+// A variable name a formula can use, from the column's name where it allows one.
+QString variableNameFor(const QString& name, int index, const TWorkBook& wb, QSet<QString>& taken)
+{
+    QString candidate;
+    for (const QChar c : name.toUpper())
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'#' || c == u'@')
+            candidate += c;
+    if (!IsFormulaVarName(candidate))
+        candidate = QStringLiteral("C") + QString::number(index + 1);
+    QString unique = candidate;
+    for (int n = 2; taken.contains(unique) || wb.ColumnExists(unique); ++n)
+        unique = candidate + u'_' + QString::number(n);
+    taken.insert(unique);
+    return unique;
+}
+
+} // namespace
+
+bool PlanCsvImport(const TCsvTable& table, TCsvImportPlan& plan)
+{
+    plan = {};
+    const int rows = table.RowCount();
+    if (!table.Columns.empty() && isSecondsUnit(table.Columns.front().Unit)) {
+        std::vector<std::uint32_t> keys;
+        keys.reserve(static_cast<std::size_t>(rows));
+        bool rising = true;
+        for (const double seconds : table.Columns.front().Values) {
+            const double micro = std::round(seconds * 1e6);
+            if (!std::isfinite(micro) || micro < 0 || micro > kMaxTimeKey || (!keys.empty() && micro <= keys.back())) {
+                rising = false;
+                break;
+            }
+            keys.push_back(static_cast<std::uint32_t>(micro));
+        }
+        if (rising) {
+            plan.TimeColumn = 0;
+            plan.Keys = std::move(keys);
+            return true;
+        }
+    }
+    if (rows > 0 && double(rows - 1) * kRowStepMicroseconds > kMaxTimeKey)
+        return false;
+    plan.Keys.resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        plan.Keys[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(r) * kRowStepMicroseconds;
+    return true;
+}
+
+bool ImportCsvFile(TfMain& main, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(LangTexts().Msg_FileReadErr);
+        return false;
+    }
+    const TCsvReadResult read = ReadCsvTable(file.readAll());
+    file.close();
+    if (!readable(read))
+        return false;
+    TCsvImportPlan plan;
+    if (!PlanCsvImport(read.Table, plan)) {
+        ShowError(LangTexts().UCsv_TooManyRows);
+        return false;
+    }
+    if (!main.CloseExperiment() || !main.NewExperimentWindow() || !main.ExperimentWindow())
+        return false;
+    const QString title = QFileInfo(path).completeBaseName();
+    FillCsvExperiment(*main.ExperimentWindow(), read.Table, plan, title);
+    main.AddHistory(title, path);
+    main.LoadHistory();
+    return true;
+}
+
+void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImportPlan& plan, const QString& title)
+{
+    TExpWindowParts& p = window.Parts();
+    TWorkBook* wb = CurrentWorkBook();
+    if (!wb)
+        return;
+    TBusyGuard busy;
+    // The columns, as typed-in user variables.
+    QSet<QString> taken;
+    std::vector<TColumnPtr> columns;
+    for (std::size_t c = 0; c < table.Columns.size(); ++c) {
+        if (static_cast<int>(c) == plan.TimeColumn)
+            continue;
+        const TCsvColumn& source = table.Columns[c];
+        TColumnInfo info;
+        info.Type = kColumnTypeCalculated;
+        info.Sensorid = 0;
+        info.Name = source.Name;
+        info.UnitLocal = source.Unit;
+        info.VarName = variableNameFor(source.Name, static_cast<int>(c), *wb, taken);
+        info.FormatStr = FormatOfDecimals(source.Decimals);
+        info.SyncVarName = QStringLiteral("EDITED");
+        TColumnPtr column = wb->AddColumn(info, false);
+        for (std::size_t r = 0; r < source.Values.size() && r < plan.Keys.size(); ++r)
+            if (!std::isnan(source.Values[r]))
+                column->AddItem(TDataItem{plan.Keys[r], source.Values[r], 0});
+        columns.push_back(column);
+    }
+    // The table on the left, a chart on the right.
+    p.Pages->ApplyTemplate(QStringLiteral("LR"), QStringLiteral("GRID2D"));
+    TViewList views;
+    const TLayout* layout = p.Pages->ActiveLayout();
+    if (layout)
+        wb->GetViewsOfLayout(layout->Index, views);
+    for (const auto& [name, view] : views) {
+        if (view->Type != kViewTypeGrid)
+            continue;
+        auto grid = std::make_unique<TGridSerie>(wb->Columns());
+        grid->Index = 0;
+        for (const TColumnPtr& column : columns)
+            grid->GridColumns.append(column->VarName());
+        std::lock_guard guard(view->Lock());
+        if (TBaseSerie* added = view->AddSerie(std::move(grid)))
+            added->FetchData(view->Form());
+    }
+    const auto chart = std::find_if(views.begin(), views.end(), [](const auto& v) { return v.second->Type == kViewType2D; });
+    if (chart != views.end() && !columns.empty()) {
+        TSerieLineColor colors;
+        const auto addLine = [&](const QString& name, const QString& xKey, const TColumnPtr& y) {
+            TLineInfo line = InitLineInfo();
+            line.LineColor = line.PointColor = colors.CurrentColor();
+            colors.NextColor();
+            line.Name = name;
+            wb->AddLine(chart->first, name, line, xKey, y->VarName());
+        };
+        const TLanguageTexts& t = LangTexts();
+        if (plan.TimeColumn >= 0) {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                addLine(t.U2dSerieADD_Time + u'-' + columns[i]->Name() + QString::number(i),
+                        QStringLiteral("timestamp@") + columns[i]->VarName(), columns[i]);
+        } else if (columns.size() == 1) {
+            addLine(t.U2dSerieADD_Index + u'-' + columns[0]->Name() + QString::number(0),
+                    QStringLiteral("count@") + columns[0]->VarName(), columns[0]);
+        } else {
+            // The first column across, the others against it.
+            for (std::size_t i = 1; i < columns.size(); ++i)
+                addLine(columns[i]->Name(), columns[0]->VarName(), columns[i]);
+        }
+        p.Pages->UpdateLineButton();
+    }
+    wb->Property().Name = title;
+    if (p.HostExperimentName)
+        p.HostExperimentName->setText(title);
+    // As imported, the experiment is its file.
+    wb->ClearModified();
+}
+
+} // namespace qlx
