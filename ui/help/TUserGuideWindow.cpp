@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -26,6 +27,30 @@ QString UserGuideStartPage(const QString& appDir, int dispatcherLanguage)
 }
 
 namespace {
+
+// Pictures of whole windows are wider than the guide's page: they are scaled down
+// smoothly once, as they load, rather than by the page at every paint.
+constexpr int kPictureWidth = 700;
+
+class TGuideBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource)
+            return resource;
+        QImage picture;
+        if (resource.canConvert<QImage>())
+            picture = resource.value<QImage>();
+        else if (resource.canConvert<QByteArray>())
+            picture.loadFromData(resource.toByteArray());
+        if (picture.width() <= kPictureWidth)
+            return resource;
+        return picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+    }
+};
 
 QToolButton* navigationButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon)
 {
@@ -55,7 +80,7 @@ TUserGuideWindow::TUserGuideWindow(const QString& startPage, QWidget* parent)
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
 
-    m_browser = new QTextBrowser(this);
+    m_browser = new TGuideBrowser(this);
     m_browser->setObjectName(QStringLiteral("GuideBrowser"));
     // The pages stay inside the window; a link out of the guide goes to the desktop.
     m_browser->setOpenLinks(false);
@@ -83,8 +108,11 @@ TUserGuideWindow::TUserGuideWindow(const QString& startPage, QWidget* parent)
     layout->addLayout(bar);
     layout->addWidget(m_browser, 1);
 
-    // Beside the program on a 1024 x 768 screen, with room for the pictures.
-    resize(760, 640);
+    // Beside the program on a 1024 x 768 screen, with room for the pictures, and over
+    // the middle of the window that opened it.
+    resize(kPictureWidth + 60, 640);
+    if (parent)
+        move(parent->geometry().center() - rect().center());
     m_browser->setSource(QUrl::fromLocalFile(QFileInfo(startPage).absoluteFilePath()));
 }
 
