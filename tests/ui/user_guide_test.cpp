@@ -73,7 +73,8 @@ QString pageTitle(const QString& path)
     return htmlText(title.match(QString::fromUtf8(ReadFile(path))).captured(1));
 }
 
-// Every "src" of an <img> and "href" of an <a> of a page.
+// Every value of one attribute of one kind of tag in a page (the "src" of each <img>,
+// the "href" of each <a> or <link>).
 QStringList references(const QString& page, const QString& tag, const QString& attribute)
 {
     const QRegularExpression re(QStringLiteral("<%1\\b[^>]*\\b%2=\"([^\"]*)\"").arg(tag, attribute));
@@ -211,7 +212,9 @@ TEST(UserGuidePages, PicturesAreTakenFromTheProgramAndEveryReferenceResolves)
                 EXPECT_LE(picture.width(), 1024) << where << ": " << src.toStdString();
                 EXPECT_LE(picture.height(), 768) << where << ": " << src.toStdString();
             }
-            for (const QString& href : references(path, QStringLiteral("a"), QStringLiteral("href"))) {
+            QStringList links = references(path, QStringLiteral("a"), QStringLiteral("href"));
+            links += references(path, QStringLiteral("link"), QStringLiteral("href"));
+            for (const QString& href : std::as_const(links)) {
                 const QUrl url(href);
                 EXPECT_TRUE(url.scheme().isEmpty()) << where << ": the guide stays offline: " << href.toStdString();
                 if (!url.path().isEmpty())
