@@ -320,7 +320,7 @@ TEST_F(StartWindow, FilesFromOutsideOpenByKindAndJoinTheBar)
     const QString package = touch(app, QStringLiteral("exp.vkp"));
     const QString stored = touch(app, QStringLiteral("run.ZQV"));
     QStringList opened;
-    TfMain::SetPackageOpener([&opened](TfMainExp&, const QString& path) {
+    TfMain::SetPackageOpener([&opened](TfMain&, const QString& path) {
         opened.append(path);
         return true;
     });
