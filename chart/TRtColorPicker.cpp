@@ -74,12 +74,7 @@ TRtColorPickerForm::TRtColorPickerForm(TRtColorPickCombo* combo)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(255, 176);
-    QSettings settings = PickerSettings();
-    for (int i = 0; i < 16; ++i) {
-        const QVariant v = settings.value(CustomKey(i));
-        if (v.isValid())
-            QColorDialog::setCustomColor(i, ToQColor(v.toInt()));
-    }
+    LoadCustomColors(PickerSettings());
     auto add = [&](TRtColor color, QRect geometry, const QString& hint) {
         auto* button = new TRtColorBtn(this);
         button->setGeometry(geometry);
@@ -109,10 +104,22 @@ TRtColorPickerForm::TRtColorPickerForm(TRtColorPickCombo* combo)
     connect(m_dialogButton, &QToolButton::clicked, this, &TRtColorPickerForm::OpenDialog);
 }
 
+void TRtColorPickerForm::LoadCustomColors(const QSettings& settings)
+{
+    for (int i = 0; i < kCustomColorCount; ++i) {
+        // The file is the user's to edit: what is not a stored colour (0x00BBGGRR)
+        // leaves the dialog's colour as it was rather than turning it black.
+        bool ok = false;
+        const qlonglong value = settings.value(CustomKey(i)).toString().trimmed().toLongLong(&ok);
+        if (ok && value >= 0 && value <= 0xFFFFFF)
+            QColorDialog::setCustomColor(i, ToQColor(static_cast<TRtColor>(value)));
+    }
+}
+
 TRtColorPickerForm::~TRtColorPickerForm()
 {
     QSettings settings = PickerSettings();
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < kCustomColorCount; ++i)
         settings.setValue(CustomKey(i), FromQColor(QColorDialog::customColor(i)));
 }
 

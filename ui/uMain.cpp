@@ -97,9 +97,10 @@ bool TfMain::Busy()
     return g_busy > 0;
 }
 
-TfMain::TfMain(TSkinController* skin, QWidget* parent)
+TfMain::TfMain(TSkinController* skin, QWidget* parent, bool showWhileSettingUp)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_skin(skin)
+    , m_showWhileSettingUp(showWhileSettingUp)
     , m_quit([] { QCoreApplication::quit(); })
 {
     setObjectName(QStringLiteral("fMain"));
@@ -329,6 +330,18 @@ bool TfMain::NewExperimentWindow()
     host.TitlePanel = m_title;
     host.ExperimentName = m_title->lblexprname;
     host.TitleImage = m_title->Image;
+    if (m_showWhileSettingUp) {
+        m_showWhileSettingUp = false;
+        host.Settling = [this] {
+            if (isVisible() || !m_exp)
+                return;
+            // The window is complete but for the experiment window, which appears when
+            // its set-up is over, as every later one does; the collector's settling
+            // time is spent with the window on screen.
+            m_exp->hide();
+            show();
+        };
+    }
     auto* exp = new TfMainExp(ViewPanel, host);
     m_exp = exp;
     ViewPanel->layout()->addWidget(exp);

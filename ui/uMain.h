@@ -39,8 +39,11 @@ public:
     static void SetStoredDataImporter(TStoredDataImporter importer);
     static void SetCsvImporter(TFileReader importer);
 
-    // `skin` is the language module's skin controller, for the settings preview.
-    explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr);
+    // `skin` is the language module's skin controller, for the settings preview. With
+    // `showWhileSettingUp` the window shows itself while its first experiment window
+    // waits for the collector to settle (the program's start), instead of when its
+    // maker shows it.
+    explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr, bool showWhileSettingUp = false);
     ~TfMain() override;
 
     // False when the open experiment stays (the person said Cancel). Unsaved work is
@@ -132,6 +135,7 @@ private:
     void openPendingDocument();
 
     TSkinController* m_skin;
+    bool m_showWhileSettingUp = false;
     TMainTitleBar* m_title = nullptr;
     TRecentBar* m_recent = nullptr;
     QPointer<TfMainExp> m_exp;

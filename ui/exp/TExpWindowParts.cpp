@@ -90,7 +90,7 @@ QHBoxLayout* group(QWidget* bar, const char* name, bool right = false)
 
 TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     : Window(window), HostTitlePanel(host.TitlePanel), HostExperimentName(host.ExperimentName),
-      HostTitleImage(host.TitleImage)
+      HostTitleImage(host.TitleImage), HostSettling(host.Settling)
 {
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);

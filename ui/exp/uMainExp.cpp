@@ -30,6 +30,7 @@
 #include "uGDMManage.h"
 #include "uSetupDialogs.h"
 #include "uGlobal.h"
+#include "uPictureFile.h"
 #include "uLanguageConst.h"
 #include "uMainThread.h"
 #include "uMsgBox.h"
@@ -275,6 +276,8 @@ void TfMainExp::Setup()
     if (app.CurrentWorkBook->Acquisition())
         app.CurrentWorkBook->Acquisition()->RequestStop();
     app.CurrentWorkBook->ResumeDataThread();
+    if (p.HostSettling)
+        p.HostSettling();
     PumpWithoutInput(50);
     if (!self)
         return;
@@ -542,14 +545,15 @@ void TfMainExp::LoadTitleLogo(const QString& member)
                                                     : Globals().TmpDir + QStringLiteral("logo-XXXXXX"));
     if (!folder.isValid())
         return;
+    // The archive holds a few small logos; a larger one is not unpacked whole.
     try {
-        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'));
+        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'), TPictureLimits().MaxBytes);
     } catch (...) {
         return;
     }
-    QPixmap picture;
-    if (picture.load(folder.filePath(member)) && p.HostTitleImage)
-        p.HostTitleImage->setPixmap(picture);
+    const QImage picture = ReadPictureFile(folder.filePath(member));
+    if (!picture.isNull() && p.HostTitleImage)
+        p.HostTitleImage->setPixmap(QPixmap::fromImage(picture));
 }
 
 void TfMainExp::ResizeSplitPanels() { m_parts->Pages->ResizeSplitPanels(); }

@@ -30,6 +30,9 @@ struct TExperimentHost {
     QWidget* TitlePanel = nullptr;     // the title bar (the caption toggle shows/hides it)
     QLabel* ExperimentName = nullptr;  // lblexprname (RenameExperiment edits it)
     QLabel* TitleImage = nullptr;      // Image (LoadTitleLogo sets its picture)
+    // Called when the set-up begins its wait for the collector to settle: everything
+    // of the host that the set-up touches (the title picture) is in place by then.
+    std::function<void()> Settling;
 };
 
 class TfMainExp : public QWidget, public ILayoutForm {
