@@ -22,12 +22,14 @@
 #include "TMainTitleBar.h"
 #include "TRecentBar.h"
 #include "TRecentHistory.h"
+#include "TUserGuideWindow.h"
 #include "TUSBComm.h"
 #include "TWorkBook.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
+#include "uLanguages.h"
 #include "uMainExp.h"
 #include "uMsgBox.h"
 #include "uSeams.h"
@@ -211,6 +213,7 @@ void TfMain::createActions()
         TfWelcome about(this);
         ExecModal(about);
     });
+    actGuide = action("actGuide", tr("用户指南"), [this] { ShowUserGuide(); });
     actCCD = action("actCCD", tr("CCD光分布"), [this] { startAndClose(int(TCompanion::Camview)); });
     actSound = action("actSound", tr("声音软件"), [this] { startAndClose(int(TCompanion::Wavescope)); });
     actExit = action("actExit", tr("退出"), [this] { exitProgram(); });
@@ -244,12 +247,31 @@ void TfMain::createMenus()
     mSettings->addActions({actParame, actCalibration});
     mHelp = new QMenu(this);
     mHelp->setObjectName(QStringLiteral("mHelp"));
-    mHelp->addAction(actAbout);
+    mHelp->addActions({actGuide, actAbout});
     MainPop = new QMenu(this);
     MainPop->setObjectName(QStringLiteral("MainPop"));
     MainPop->addActions({actShowSensors, actShowControlPanel, actShowAll, actHideAll});
     // The experiment window's own menu can change the bars too.
     connect(MainPop, &QMenu::aboutToShow, this, &TfMain::updateActions);
+}
+
+TUserGuideWindow* TfMain::ShowUserGuide()
+{
+    const QString page = UserGuideStartPage(Globals().AppDir, TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
+    if (!QFileInfo(page).isFile()) {
+        ShowError(LangTexts().frmMain_NoUserGuide + QDir::toNativeSeparators(page));
+        return nullptr;
+    }
+    // One guide window: asking again brings it forward where the reader left it.
+    if (!m_guide || m_guide->StartPage() != page) {
+        if (m_guide)
+            m_guide->close();
+        m_guide = new TUserGuideWindow(page, this);
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+    return m_guide;
 }
 
 void TfMain::updateActions()
