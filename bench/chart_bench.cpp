@@ -7,10 +7,24 @@
 //                       needs: ours draws the new segment on top, the peer
 //                       renders again
 //   zoom_middle_10pct   a redraw after zooming X to the middle 10 %
+//   range_change_1M     the X range changed (two ranges in turn), then a
+//                       redraw: both sides map every point anew
 //   full_draw_6x2880k   ours only: six lines of an hour of the collector at
 //                       its fastest (2.88 M points each)
-// The set-up proves that the decimated drawing and the drawing of every point
-// give the same pixels. Peak memory (VmHWM) is printed at the end.
+// In full_draw_1M and zoom_middle_10pct ours maps every point anew while the
+// peer draws from the geometry it keeps between renders: the peer has the
+// lighter task. A "draw" paints the whole chart (axes and labels too) into a
+// 1200 x 800 image on both sides.
+// Both charts are built, filled and drawn once before anything is timed; the
+// peer runs with OpenGL off or on, whichever draws the line into an offscreen
+// image faster (the set-up tries both and says which). The set-up proves that
+// our reduced drawing gives the pixels of the drawing of every point (also
+// with gaps at pauses), and
+// compares the two pictures: per stretch of X, the line's extent in Y must
+// agree within four pixels. Each case runs three times (once in the short
+// mode); the ratios come from the medians and are printed as pairs, of the
+// wall clock and of the drawing thread's processor time. Peak memory (VmHWM)
+// is printed at the end.
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtLiveVector.h"
@@ -19,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QChart>
 #include <QFile>
 #include <QGraphicsScene>
@@ -26,9 +41,11 @@
 #include <QPainter>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <memory>
@@ -44,6 +61,22 @@ constexpr int kPoints = 1000000;
 constexpr int kAppend = 960;
 constexpr int kAppendRounds = 40;
 
+bool ShortMode()
+{
+    return std::getenv("QLX_BENCH_SHORT") != nullptr;
+}
+
+int Repetitions()
+{
+    return ShortMode() ? 1 : 3;
+}
+
+// Room on X for every append of every repetition: the axes stay put.
+double XStop()
+{
+    return (kPoints + kAppend * (kAppendRounds * 3 + 5)) / 800.0;
+}
+
 double YAt(int i, std::uint32_t& seed)
 {
     seed = seed * 1664525u + 1013904223u;
@@ -51,12 +84,14 @@ double YAt(int i, std::uint32_t& seed)
     return std::sin(2 * M_PI * i / 8000.0) + 0.3 * std::sin(2 * M_PI * i / 97.0) + noise;
 }
 
-// Our side: a graph of the image's size with fixed axes and one line series.
+// Our side: a graph of the image's size with fixed axes and line series.
 struct OurChart {
     std::unique_ptr<QWidget> form;
     TRt2DGraph* graph = nullptr;
     std::vector<TRtLiveVector*> xs, ys;
     std::vector<TRtLineSeries*> series;
+    QImage rendered{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
+    // The first line's generator, where its appends go on.
     std::uint32_t seed = 12345;
 
     OurChart(int lines, int points, double xStop)
@@ -85,7 +120,10 @@ struct OurChart {
                 x->SetValue(i, i / 800.0);
                 y->SetValue(i, YAt(i, s) + 0.1 * l);
             }
+            if (l == 0)
+                seed = s;
             auto* line = new TRtLineSeries(form.get());
+            line->LineStyle()->SetColor(RtColor::Red);
             line->SetXAxis(graph->PrimaryXAxis());
             line->SetYAxis(graph->PrimaryYAxis());
             line->SetXData(x);
@@ -97,15 +135,20 @@ struct OurChart {
         graph->repaint();
         graph->Poll()->Execute();
         QApplication::processEvents();
+        FullDraw();
     }
-    // Recompute and draw every series into the world image.
+    // Every series mapped and drawn anew, and the whole graph (axes and
+    // labels too) painted into an image of its size, as the peer's scene is.
     void FullDraw()
     {
         for (TRtLineSeries* s : series)
             s->MarkRedraw();
         graph->DrawingWorld()->Invalidate();
-        graph->DrawingWorld()->RenderNow();
+        graph->render(&rendered);
     }
+    // What reaches the screen after a poll drew on top of the world: the
+    // world's data rectangle.
+    void ShowWorld() { graph->DrawingWorld()->render(&rendered); }
     void Append(int n)
     {
         TRtLiveVector* x = xs[0];
@@ -116,6 +159,7 @@ struct OurChart {
             y->SetValue(i, YAt(i, seed));
         }
     }
+    const QImage& Picture() { return graph->DrawingWorld()->Image(); }
 };
 
 // The peer: a QChart with a QLineSeries of the same points.
@@ -128,16 +172,15 @@ struct PeerChart {
     QImage image{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
     std::uint32_t seed = 12345;
     int count = 0;
+    QList<QPointF> points;
 
-    PeerChart(int points, double xStop)
+    PeerChart(int n, double xStop)
     {
-        QList<QPointF> data;
-        data.reserve(points);
-        for (int i = 0; i < points; ++i)
-            data.append(QPointF(i / 800.0, YAt(i, seed)));
-        count = points;
-        line->replace(data);
-        this->points = data;
+        points.reserve(n + kAppend * (kAppendRounds * 3 + 5));
+        for (int i = 0; i < n; ++i)
+            points.append(QPointF(i / 800.0, YAt(i, seed)));
+        count = n;
+        line->replace(points);
         chart->addSeries(line);
         ax->setRange(0, xStop);
         ay->setRange(-1.5, 1.5);
@@ -171,34 +214,19 @@ struct PeerChart {
             points.append(QPointF(count / 800.0, YAt(count, seed)));
         line->replace(points);
     }
-    QList<QPointF> points;
 };
 
-// Built on first use, freed before the application object goes.
+// Built and warmed in main() before any timing, freed before the application.
 std::unique_ptr<OurChart> g_ours;
 std::unique_ptr<PeerChart> g_peer;
 std::unique_ptr<OurChart> g_hour;
 
-OurChart& Ours()
-{
-    if (!g_ours)
-        g_ours = std::make_unique<OurChart>(1, kPoints, (kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
-    return *g_ours;
-}
-
-PeerChart& Peer()
-{
-    if (!g_peer)
-        g_peer = std::make_unique<PeerChart>(kPoints, (kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
-    return *g_peer;
-}
-
 void RestoreOurs()
 {
-    OurChart& c = Ours();
+    OurChart& c = *g_ours;
     c.graph->PrimaryXAxis()->RestoreZoom();
     c.graph->PrimaryXAxis()->SetStart(0);
-    c.graph->PrimaryXAxis()->SetStop((kPoints + kAppend * (kAppendRounds + 5)) / 800.0);
+    c.graph->PrimaryXAxis()->SetStop(XStop());
     c.graph->repaint();
     QApplication::processEvents();
 }
@@ -207,98 +235,122 @@ void full_draw_1M_qlx(benchmark::State& state)
 {
     RestoreOurs();
     for (auto _ : state)
-        Ours().FullDraw();
+        g_ours->FullDraw();
 }
 
 void full_draw_1M_qtcharts(benchmark::State& state)
 {
+    g_peer->ax->setRange(0, XStop());
     for (auto _ : state)
-        Peer().Render();
+        g_peer->Render();
 }
 
 void poll_append_960_qlx(benchmark::State& state)
 {
     RestoreOurs();
-    Ours().FullDraw();
-    TRtSeriesPoll* poll = Ours().graph->Poll();
+    g_ours->FullDraw();
+    TRtSeriesPoll* poll = g_ours->graph->Poll();
     for (auto _ : state) {
-        Ours().Append(kAppend);
+        g_ours->Append(kAppend);
         poll->Execute();
+        g_ours->ShowWorld();
     }
 }
 
 void poll_append_960_qtcharts(benchmark::State& state)
 {
     for (auto _ : state) {
-        Peer().Append(kAppend);
-        Peer().Render();
+        g_peer->Append(kAppend);
+        g_peer->Render();
     }
 }
 
 void zoom_middle_10pct_qlx(benchmark::State& state)
 {
     RestoreOurs();
-    TRtAxis* x = Ours().graph->PrimaryXAxis();
+    TRtAxis* x = g_ours->graph->PrimaryXAxis();
     const double span = kPoints / 800.0;
     x->SetZoomRange(0.45 * span, 0.55 * span);
-    Ours().graph->repaint();
+    g_ours->graph->repaint();
     for (auto _ : state)
-        Ours().FullDraw();
+        g_ours->FullDraw();
 }
 
 void zoom_middle_10pct_qtcharts(benchmark::State& state)
 {
     const double span = kPoints / 800.0;
-    Peer().ax->setRange(0.45 * span, 0.55 * span);
+    g_peer->ax->setRange(0.45 * span, 0.55 * span);
     for (auto _ : state)
-        Peer().Render();
+        g_peer->Render();
+}
+
+// Both sides change the X range (two ranges in turn), map every point anew
+// and draw.
+void range_change_1M_qlx(benchmark::State& state)
+{
+    RestoreOurs();
+    TRtAxis* x = g_ours->graph->PrimaryXAxis();
+    int turn = 0;
+    for (auto _ : state) {
+        x->SetStop(++turn % 2 ? 0.9 * XStop() : XStop());
+        g_ours->graph->render(&g_ours->rendered);
+    }
+    RestoreOurs();
+}
+
+void range_change_1M_qtcharts(benchmark::State& state)
+{
+    int turn = 0;
+    for (auto _ : state) {
+        g_peer->ax->setRange(0, ++turn % 2 ? 0.9 * XStop() : XStop());
+        g_peer->Render();
+    }
+    g_peer->ax->setRange(0, XStop());
 }
 
 void full_draw_6x2880k_qlx(benchmark::State& state)
 {
-    if (!g_hour)
-        g_hour = std::make_unique<OurChart>(6, 2880000, 3600.0);
     for (auto _ : state)
         g_hour->FullDraw();
 }
 
-// Decimated and full drawing must give the same pixels.
+// Decimated and full drawing must give the same pixels: the whole line, a
+// zoomed stretch, and the whole line with gaps at pauses (breaks inside pixel
+// columns, next to each other, on mapping pieces' ends).
 bool ProveSamePixels()
 {
-    OurChart& c = Ours();
+    OurChart& c = *g_ours;
     RestoreOurs();
     bool same = true;
-    for (int zoom = 0; zoom < 2; ++zoom) {
-        if (zoom == 1)
+    const char* names[] = {"whole", "zoomed", "with gaps"};
+    for (int check = 0; check < 3; ++check) {
+        if (check == 1)
             c.graph->PrimaryXAxis()->SetZoomRange(600, 640);
+        if (check == 2) {
+            RestoreOurs();
+            std::vector<int> gaps = {65536, 65537, 131072};
+            for (int b = 1; b < 20; ++b)
+                gaps.push_back(b * 50000 + 17 * b);
+            c.series[0]->SetBreaks(gaps);
+        }
         c.graph->repaint();
         TRtSeries::SetDecimation(true);
         c.FullDraw();
-        const QImage decimated = c.graph->DrawingWorld()->Image().copy();
+        const QImage decimated = c.Picture().copy();
         const int kept = c.series[0]->DrawnCount();
         TRtSeries::SetDecimation(false);
         c.FullDraw();
-        const QImage full = c.graph->DrawingWorld()->Image().copy();
+        const QImage full = c.Picture().copy();
         TRtSeries::SetDecimation(true);
-        std::printf("pixel check %s: %d of %d points drawn, images %s\n", zoom ? "zoomed" : "whole", kept,
+        std::printf("pixel check %s: %d of %d points drawn, images %s\n", names[check], kept,
             c.series[0]->PointCount(), decimated == full ? "equal" : "DIFFER");
         if (decimated != full) {
             int differ = 0;
             for (int r = 0; r < full.height(); ++r)
                 for (int col = 0; col < full.width(); ++col)
-                    if (full.pixel(col, r) != decimated.pixel(col, r) && ++differ < 4) {
+                    if (full.pixel(col, r) != decimated.pixel(col, r) && ++differ < 4)
                         std::printf("  differs at %d,%d: %08x full, %08x decimated\n", col, r, full.pixel(col, r),
                             decimated.pixel(col, r));
-                        const QRgb bg = full.pixel(c.graph->DataRect.left() + 1, c.graph->DataRect.top() + 1);
-                        for (int yy = r - 4; yy <= r + 4; ++yy) {
-                            for (const QImage* im : {&full, &decimated}) {
-                                for (int xx = col - 6; xx <= col + 6; ++xx)
-                                    std::printf("%c", im->valid(xx, yy) && im->pixel(xx, yy) != bg ? '#' : '.');
-                                std::printf("   ");
-                            }
-                            std::printf("\n");
-                        }
-                    }
             std::printf("  %d pixels differ\n", differ);
             if (qEnvironmentVariableIsSet("QLX_BENCH_DUMP")) {
                 full.save(QStringLiteral("/tmp/chart_full.png"));
@@ -308,8 +360,126 @@ bool ProveSamePixels()
         std::fflush(stdout);
         same = same && decimated == full;
     }
+    c.series[0]->ClearBreaks();
     RestoreOurs();
     return same;
+}
+
+bool IsLineColour(QRgb p)
+{
+    return qRed(p) > 160 && qGreen(p) < 100 && qBlue(p) < 100;
+}
+
+// The Y extent of the line's pixels over the X values a..b of a picture, given
+// how that picture maps values to pixels and back.
+struct TLineExtent {
+    bool Found = false;
+    double Low = 0, High = 0;
+};
+
+template <typename ToPixel, typename RowToY>
+TLineExtent LineExtent(const QImage& image, const QRect& plot, double a, double b, ToPixel toPixel, RowToY rowToY)
+{
+    TLineExtent e;
+    const int c0 = std::max(plot.left(), toPixel(a)), c1 = std::min(plot.right(), toPixel(b));
+    for (int col = c0; col <= c1; ++col)
+        for (int row = plot.top(); row <= plot.bottom(); ++row)
+            if (IsLineColour(image.pixel(col, row))) {
+                const double y = rowToY(row);
+                e.Low = e.Found ? std::min(e.Low, y) : y;
+                e.High = e.Found ? std::max(e.High, y) : y;
+                e.Found = true;
+            }
+    return e;
+}
+
+// Both pictures show the same line: per stretch of 1 % of the X range, the
+// line's lowest and highest Y agree within four pixels of either picture.
+bool ComparePictures()
+{
+    RestoreOurs();
+    g_ours->FullDraw();
+    g_peer->ax->setRange(0, XStop());
+    g_peer->Render();
+    const QImage& ours = g_ours->Picture();
+    const QImage& peer = g_peer->image;
+    TRtAxis* ox = g_ours->graph->PrimaryXAxis();
+    TRtAxis* oy = g_ours->graph->PrimaryYAxis();
+    const QRect ourPlot = g_ours->graph->DataRect;
+    const QRect peerPlot = g_peer->chart->plotArea().toAlignedRect().adjusted(1, 1, -1, -1);
+    const double span = (kPoints - 1) / 800.0;
+    // Four pixels: the peer leaves out points close to the ones it draws, which
+    // takes up to three pixels off a stretch's extremes.
+    const double tolerance = 4 * std::max(3.0 / ourPlot.height(), 3.0 / peerPlot.height());
+    double worst = 0;
+    int compared = 0;
+    for (int k = 1; k < 99; ++k) {
+        const double a = span * k / 100.0, b = span * (k + 1) / 100.0;
+        const TLineExtent o = LineExtent(ours, ourPlot, a, b, [&](double v) { return ox->ValueToPixel(v); },
+            [&](int row) { return oy->PixelToValue(row); });
+        const TLineExtent p = LineExtent(peer, peerPlot, a, b,
+            [&](double v) { return int(std::lround(g_peer->chart->mapToPosition(QPointF(v, 0), g_peer->line).x())); },
+            [&](int row) { return g_peer->chart->mapToValue(QPointF(peerPlot.center().x(), row), g_peer->line).y(); });
+        if (!o.Found || !p.Found) {
+            std::printf("pictures compared: no line between X %.1f and %.1f (ours %d, peer %d)\n", a, b, o.Found,
+                p.Found);
+            return false;
+        }
+        worst = std::max({worst, std::abs(o.Low - p.Low), std::abs(o.High - p.High)});
+        ++compared;
+    }
+    std::printf("pictures compared: %d stretches, line extents agree within %.4f (tolerance %.4f) in Y\n", compared,
+        worst, tolerance);
+    return worst <= tolerance;
+}
+
+// Whether the peer's picture holds the line over the X range of the data.
+bool PeerDrawsTheLine()
+{
+    const QRect plot = g_peer->chart->plotArea().toAlignedRect().adjusted(1, 1, -1, -1);
+    const double lastX = (g_peer->count - 1) / 800.0;
+    const int from = std::max(plot.left(), int(g_peer->chart->mapToPosition(QPointF(0, 0), g_peer->line).x()));
+    const int to = std::min(plot.right(), int(g_peer->chart->mapToPosition(QPointF(lastX, 0), g_peer->line).x()));
+    int columns = 0;
+    for (int col = from; col <= to; ++col)
+        for (int row = plot.top(); row <= plot.bottom(); ++row)
+            if (IsLineColour(g_peer->image.pixel(col, row))) {
+                ++columns;
+                break;
+            }
+    return to > from && columns >= (to - from + 1) * 9 / 10;
+}
+
+// The peer's best offscreen setting: OpenGL off or on, whichever draws the
+// line, and faster (median of three renders).
+void ChoosePeerSetting()
+{
+    double best = -1;
+    bool bestGl = false;
+    for (bool gl : {false, true}) {
+        g_peer->line->setUseOpenGL(gl);
+        g_peer->Render();
+        if (!PeerDrawsTheLine()) {
+            std::printf("Qt Charts with OpenGL %s: the line does not reach an offscreen image\n", gl ? "on" : "off");
+            continue;
+        }
+        std::vector<double> ms;
+        for (int r = 0; r < 3; ++r) {
+            QElapsedTimer t;
+            t.start();
+            g_peer->Render();
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("Qt Charts with OpenGL %s: %.1f ms a render\n", gl ? "on" : "off", ms[1]);
+        if (best < 0 || ms[1] < best) {
+            best = ms[1];
+            bestGl = gl;
+        }
+    }
+    g_peer->line->setUseOpenGL(bestGl);
+    g_peer->Render();
+    std::printf("Qt Charts peer runs with OpenGL %s\n", bestGl ? "on" : "off");
 }
 
 long PeakKiB()
@@ -323,45 +493,82 @@ long PeakKiB()
     return -1;
 }
 
-// The console report, and the time of each case kept for the ratios.
+// The console report, and the median of each case kept for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration ? Repetitions() == 1 : run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
     }
     std::map<std::string, double> times;
+    // The drawing thread's own processor time: on a busy machine the wall
+    // clock also counts the waits for a core.
+    std::map<std::string, double> cpuTimes;
 };
 
-} // namespace
+void Register()
+{
+    const int reps = Repetitions();
+    auto add = [&](const char* name, void (*fn)(benchmark::State&)) {
+        return benchmark::RegisterBenchmark(name, fn)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(reps)
+            ->DisplayAggregatesOnly(reps > 1);
+    };
+    add("full_draw_1M/qlx", full_draw_1M_qlx);
+    add("full_draw_1M/qtcharts", full_draw_1M_qtcharts);
+    add("poll_append_960/qlx", poll_append_960_qlx)->Iterations(kAppendRounds);
+    add("poll_append_960/qtcharts", poll_append_960_qtcharts)->Iterations(2);
+    add("zoom_middle_10pct/qlx", zoom_middle_10pct_qlx);
+    add("zoom_middle_10pct/qtcharts", zoom_middle_10pct_qtcharts);
+    add("range_change_1M/qlx", range_change_1M_qlx);
+    add("range_change_1M/qtcharts", range_change_1M_qtcharts);
+    add("full_draw_6x2880k/qlx", full_draw_6x2880k_qlx);
+}
 
-BENCHMARK(full_draw_1M_qlx)->Name("full_draw_1M/qlx")->Unit(benchmark::kMillisecond);
-BENCHMARK(full_draw_1M_qtcharts)->Name("full_draw_1M/qtcharts")->Unit(benchmark::kMillisecond);
-BENCHMARK(poll_append_960_qlx)->Name("poll_append_960/qlx")->Unit(benchmark::kMillisecond)->Iterations(kAppendRounds);
-BENCHMARK(poll_append_960_qtcharts)->Name("poll_append_960/qtcharts")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(zoom_middle_10pct_qlx)->Name("zoom_middle_10pct/qlx")->Unit(benchmark::kMillisecond);
-BENCHMARK(zoom_middle_10pct_qtcharts)->Name("zoom_middle_10pct/qtcharts")->Unit(benchmark::kMillisecond);
-BENCHMARK(full_draw_6x2880k_qlx)->Name("full_draw_6x2880k/qlx")->Unit(benchmark::kMillisecond);
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Every chart is built, filled and drawn once here, outside timing.
+    g_ours = std::make_unique<OurChart>(1, kPoints, XStop());
+    g_peer = std::make_unique<PeerChart>(kPoints, XStop());
+    ChoosePeerSetting();
+    g_hour = std::make_unique<OurChart>(6, 2880000, 3600.0);
     if (!ProveSamePixels()) {
         std::fprintf(stderr, "decimated drawing differs from the full drawing\n");
         return 1;
     }
+    if (!ComparePictures()) {
+        std::fprintf(stderr, "our picture and the peer's show different lines\n");
+        return 1;
+    }
+    Register();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"full_draw_1M", "poll_append_960", "zoom_middle_10pct"}) {
-        const auto ours = reporter.times.find(std::string(name) + "/qlx");
-        const auto peer = reporter.times.find(std::string(name) + "/qtcharts");
-        if (ours != reporter.times.end() && peer != reporter.times.end() && ours->second > 0)
-            std::printf("%s: Qt Charts takes %.1f times as long\n", name, peer->second / ours->second);
+    std::printf("\nmedians of %d run(s), ours against Qt Charts:\n", Repetitions());
+    for (const auto* table : {&reporter.times, &reporter.cpuTimes}) {
+        std::printf("  %s\n", table == &reporter.times ? "wall clock:" : "processor time of the drawing thread:");
+        for (const char* name : {"full_draw_1M", "poll_append_960", "zoom_middle_10pct", "range_change_1M"}) {
+            const auto ours = table->find(std::string(name) + "/qlx");
+            const auto peer = table->find(std::string(name) + "/qtcharts");
+            if (ours != table->end() && peer != table->end() && ours->second > 0)
+                std::printf("  %-18s qlx %9.3f ms   Qt Charts %9.1f ms   ratio %6.1f\n", name, ours->second,
+                    peer->second, peer->second / ours->second);
+        }
     }
+    const auto hour = reporter.times.find("full_draw_6x2880k/qlx");
+    if (hour != reporter.times.end())
+        std::printf("  %-18s qlx %9.3f ms wall, %.3f ms processor   (no peer)\n", "full_draw_6x2880k", hour->second,
+            reporter.cpuTimes["full_draw_6x2880k/qlx"]);
     benchmark::Shutdown();
     g_hour.reset();
     g_ours.reset();

@@ -1,7 +1,8 @@
 // The chart frame under the collector's load: appending live points (peer: the
 // collector's peak of 4,800 points/s, goal 1000x), a full repaint of an 800 x 600
-// frame (budget 40 ms, 25 Hz), one poll's incremental redraw (budget 5 ms) and a
-// pan drag (budget 40 ms a move).
+// frame (budget 40 ms, 25 Hz): as it stands, with every point mapped anew, and
+// with new axis ranges each time on one mapping thread and on all of them, one
+// poll's incremental redraw (budget 5 ms) and a pan drag (budget 40 ms a move).
 
 #include "PanDragBench.h"
 #include "QtBenchApp.h"
@@ -11,6 +12,7 @@
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
 #include "TLineInfo.h"
+#include "RtParallel.h"
 #include "uGlobal.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 using namespace qlx;
@@ -27,6 +30,13 @@ namespace {
 
 constexpr int kSeries = 6;
 constexpr double kCollectorPeak = 4800.0;
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 std::unique_ptr<TFrame2DChart> MakeFrame(int points)
 {
@@ -93,6 +103,38 @@ void BM_FullRecompute800x600(benchmark::State& state)
     state.counters["budget_ms"] = 40;
 }
 BENCHMARK(BM_FullRecompute800x600)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// New axis ranges every time (as after a zoom, a pan or the X end doubling):
+// the axes are laid out again and every point of the six series mapped anew.
+// Second argument: mapping threads (0: the machine's cores).
+void BM_FullRepaintNewRanges(benchmark::State& state)
+{
+    auto frame = MakeFrame(int(state.range(0)));
+    const int threads = RtMappingThreads();
+    if (state.range(1) > 0)
+        RtSetMappingThreads(int(state.range(1)));
+    const double xStop = frame->GetXMax(), yStop = frame->GetYMax();
+    int turn = 0;
+    const double cpuBefore = ProcessCpuMs();
+    for (auto _ : state) {
+        ++turn;
+        frame->SetXMax(xStop * (turn % 2 ? 0.75 : 1.0));
+        frame->SetYMax(yStop * (turn % 2 ? 0.9 : 1.0));
+        benchmark::DoNotOptimize(frame->grab());
+    }
+    // The processor time of all threads together: on a busy machine the wall
+    // clock also counts the mapping threads' waits for a core.
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
+    RtSetMappingThreads(threads);
+    state.counters["threads"] = state.range(1) > 0 ? double(state.range(1)) : double(threads);
+    state.counters["budget_ms"] = 40;
+}
+BENCHMARK(BM_FullRepaintNewRanges)
+    ->Args({60000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PollIncrementalRedraw(benchmark::State& state)
 {

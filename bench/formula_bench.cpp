@@ -8,9 +8,11 @@
 #include <muParser.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "PairRatios.h"
 #include "coreFormula.h"
 
 namespace {
@@ -33,14 +35,16 @@ const Case Cases[] = {
      " - a/b + b/a + 1.5 + a*0.01 - b*0.02 + (a+b)*0.3 - (a-b)*0.4 + a*b*a*0.001",
      "a*1.5 + b*2.5 - a*b*0.25 + a/3 - b/7 + a*a*0.1 - b*b*0.2 + 3*a - 4*b + a*b/10 + 0.5*a + 0.25*b"
      " - a/b + b/a + 1.5 + a*0.01 - b*0.02 + (a+b)*0.3 - (a-b)*0.4 + a*b*a*0.001"},
-    {"program_three_lines", "c := a * 2\nd := c + b\nc * d + a", "c = a * 2, d = c + b, c * d + a"},
+    // A column's formula of several lines has the value of its last line (the
+    // earlier ones are compiled and checked only): the peer evaluates that line.
+    {"program_three_lines", "c := a * 2\nd := c + b\nc * d + a", "c * d + a"},
 };
 
 struct Vars {
     double a = 1.25;
     double b = 0.75;
-    double c = 0;
-    double d = 0;
+    double c = 2.5;
+    double d = 3.25;
     // Inputs move a little every evaluation, as rows do.
     void Step()
     {
@@ -49,8 +53,9 @@ struct Vars {
     }
 };
 
-// Our side: the formula object of a calculated column. A program runs every
-// line in order, the way the lines are stored.
+// Our side: the formula object of a calculated column, evaluated the way the
+// column does for every row (the last error cleared, then the value that turns
+// a failure into an empty cell). A program runs all its lines.
 class QlxRunner {
 public:
     QlxRunner(const Case& c, Vars& v)
@@ -60,25 +65,15 @@ public:
         FFormula.BindVariable("c", &v.c);
         FFormula.BindVariable("d", &v.d);
         FFormula.Compile(c.qlx);
-        qlx::TFormulaParser& parser = FFormula.Parser();
-        for (int entry : parser.Programs().back().Entries)
-            FLines.push_back(parser.ExpressionChain(std::abs(entry) - 1));
-        FProgram = FLines.size() > 1;
     }
     double Value()
     {
-        if (!FProgram)
-            return FFormula.Value();
-        double value = 0;
-        for (qlx::TEvalChain* chain : FLines)
-            value = chain->Evaluate();
-        return value;
+        FFormula.ClearLastError();
+        return FFormula.TryValue();
     }
 
 private:
     qlx::TFormula FFormula;
-    std::vector<qlx::TEvalChain*> FLines;
-    bool FProgram = false;
 };
 
 class MuRunner {
@@ -89,6 +84,8 @@ public:
         FParser.DefineVar("b", &v.b);
         FParser.DefineVar("c", &v.c);
         FParser.DefineVar("d", &v.d);
+        // Its best setting: the bytecode optimizer folds constants (on by default).
+        FParser.EnableOptimizer(true);
         FParser.SetExpr(c.muparser);
         FParser.Eval();
     }
@@ -121,13 +118,22 @@ void Evaluate(benchmark::State& state, const Case& c)
     state.SetItemsProcessed(state.iterations());
 }
 
+bool ShortMode()
+{
+    const char* value = std::getenv("QLX_BENCH_SHORT");
+    return value && *value && *value != '0';
+}
+
 int RegisterAll()
 {
+    const int repetitions = ShortMode() ? 1 : 3;
     for (const Case& c : Cases) {
-        benchmark::RegisterBenchmark((std::string(c.name) + "/qlx").c_str(),
-                                     [&c](benchmark::State& s) { Evaluate<QlxRunner>(s, c); });
-        benchmark::RegisterBenchmark((std::string(c.name) + "/muparser").c_str(),
-                                     [&c](benchmark::State& s) { Evaluate<MuRunner>(s, c); });
+        for (auto* b : {benchmark::RegisterBenchmark((std::string(c.name) + "/qlx").c_str(),
+                                                     [&c](benchmark::State& s) { Evaluate<QlxRunner>(s, c); }),
+                        benchmark::RegisterBenchmark((std::string(c.name) + "/muparser").c_str(),
+                                                     [&c](benchmark::State& s) { Evaluate<MuRunner>(s, c); })})
+            if (repetitions > 1)
+                b->Repetitions(repetitions)->ReportAggregatesOnly(true);
     }
     return 0;
 }
@@ -136,4 +142,15 @@ const int Registered = RegisterAll();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qlx::bench::TPairRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Case& c : Cases)
+        reporter.PrintRatio(c.name, "qlx", "muparser", 1.0);
+    benchmark::Shutdown();
+    return 0;
+}

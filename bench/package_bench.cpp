@@ -8,6 +8,7 @@
 // save to take no more than twice as long. Reported: milliseconds per save or open and
 // the package size. QLX_BENCH_SHORT=1 shrinks the columns to 2,000 rows.
 
+#include "PairRatios.h"
 #include "TColumnManager.h"
 #include "TWorkBook.h"
 #include "uGlobal.h"
@@ -176,9 +177,14 @@ void BM_PackageOpen(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PackageSave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PeerXmlThenZipProgram)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PackageOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Five saves or opens a repetition, three repetitions: the medians are the figures.
+BENCHMARK(BM_PackageSave)->Name("package_save/qlx")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_PeerXmlThenZipProgram)
+    ->Name("package_save/xml_then_zip")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3);
+BENCHMARK(BM_PackageOpen)->Name("package_open/qlx")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 int main(int argc, char** argv)
 {
@@ -188,7 +194,9 @@ int main(int argc, char** argv)
     InitGlobalPaths(QString(), data.path());
     Globals().PackagePassword = QString::fromLatin1(kDefaultPackagePassword);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    qlx::bench::TPairRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("package_save", "qlx", "xml_then_zip", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,9 @@
 // pictures, written to and read from its RTF file.
 //
 // Limit compared with: writing and reading it back under 1 s together. Pictures
-// are drawn like sheets (grid, curves, text: what a layout snapshot holds) and, as
-// the worst case, like camera photographs (noise that PNG cannot shrink).
+// are drawn like sheets (grid, curves, text: what a layout snapshot holds), as the
+// worst case like noise that PNG cannot shrink, and as camera photographs inserted
+// from JPEG files, which the file keeps as JPEG (pictures=2).
 
 #include "QtBenchApp.h"
 
@@ -12,6 +13,7 @@
 #include "uGlobal.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qlx;
@@ -62,14 +65,42 @@ QImage Sheet(int n, bool photo)
     return image;
 }
 
+// A full-HD camera photograph as a JPEG file holds it: smooth light with sensor noise.
+QByteArray Photograph(int n)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QRandomGenerator random(100 + n);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(24u)) - 12;
+            const int r = std::clamp(int(128 + 100 * std::sin((x + 40 * n) / 300.0)) + noise, 0, 255);
+            const int g = std::clamp(int(128 + 100 * std::cos(y / 200.0 + n)) + noise, 0, 255);
+            const int b = std::clamp((x + y) * 255 / 3000 + noise, 0, 255);
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// What the report holds: 0 sheet pictures, 1 noise pictures (encoded as PNG),
+// 2 JPEG photographs inserted as files (kept as their JPEG bytes).
 struct TReport {
-    explicit TReport(bool photo) : editor(nullptr)
+    explicit TReport(int kind) : editor(nullptr)
     {
         std::vector<QImage> pictures;
-        for (int i = 0; i < 5; ++i)
-            pictures.push_back(Sheet(i, photo));
+        for (int i = 0; kind != 2 && i < 5; ++i)
+            pictures.push_back(Sheet(i, kind == 1));
         editor.SetPictures(std::move(pictures));
         editor.BuildReport();
+        for (int i = 0; kind == 2 && i < 5; ++i) {
+            const QByteArray jpeg = Photograph(i);
+            editor.InsertImage(QImage::fromData(jpeg), jpeg, 600);
+        }
         path = dir.filePath(QStringLiteral("Exp.rtf"));
     }
     QTemporaryDir dir;
@@ -79,22 +110,22 @@ struct TReport {
 
 void BM_ReportWrite(benchmark::State& state)
 {
-    TReport report(state.range(0) != 0);
+    TReport report(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(report.editor.SaveReportFile(report.path));
     state.counters["MB"] = double(QFileInfo(report.path).size()) / 1e6;
 }
-BENCHMARK(BM_ReportWrite)->Arg(0)->Arg(1)->ArgName("photo")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWrite)->Arg(0)->Arg(1)->Arg(2)->ArgName("pictures")->Unit(benchmark::kMillisecond);
 
 void BM_ReportRead(benchmark::State& state)
 {
-    TReport report(state.range(0) != 0);
+    TReport report(int(state.range(0)));
     report.editor.SaveReportFile(report.path);
     TfReportEditor reader(nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(reader.LoadReportFile(report.path));
 }
-BENCHMARK(BM_ReportRead)->Arg(0)->Arg(1)->ArgName("photo")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportRead)->Arg(0)->Arg(1)->Arg(2)->ArgName("pictures")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,9 +3,10 @@
 // Limits compared with: appending 60,000 rows x 8 columns (the variable editor's
 // ShowAllColumns of a full run) under 50 ms; one live tick at 800 rows/s (80 rows
 // every 100 ms) under 2 ms with a shown table; data() for one screen of cells under
-// 1 ms; an antialiased dial repaint at 800 x 800 under 2 ms. Peer: a
+// 1 ms; an antialiased dial repaint at 800 x 800 under 2 ms. Peers: a
 // QStandardItemModel holding the same rows as strings, which is how a QTableWidget
-// port keeps them.
+// port keeps them (append); a QTableView over a plain model that formats only the
+// cells shown, as ours does (live tick).
 
 #include "QtBenchApp.h"
 
@@ -16,7 +17,9 @@
 #include "TGridModel.h"
 #include "uMeterGauges.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -115,6 +118,143 @@ void BM_GridLiveTick800RowsPerSecond(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GridLiveTick800RowsPerSecond)->Unit(benchmark::kMicrosecond);
+
+// The peer of the live tick: a QTableView over a plain model that keeps the rows as
+// numbers and formats only the cells shown, as ours does, with Qt's own item painting
+// and layout. Same rows, same size, same repaint after every tick.
+class TPlainRowsModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kVariables + 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        if (index.column() == 0)
+            return QString::number(index.row() + 1);
+        const double v = m_rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column() - 1)];
+        return QString::number(v, 'f', index.column() == 1 ? 4 : 3);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return section < 2 ? QStringLiteral("t") : QStringLiteral("v%1(V)").arg(section - 2);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    void Append(const TMDRealArray& rows)
+    {
+        const int first = static_cast<int>(m_rows.size());
+        beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+        m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+        endInsertRows();
+    }
+    void Reset(const TMDRealArray& rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+
+private:
+    TMDRealArray m_rows;
+};
+
+// The peer's table shown at 900 x 600 holding the first 30,000 rows, rows as ours.
+void ShowPeer(QTableView& view, TPlainRowsModel& model)
+{
+    model.Reset(Rows(30000));
+    view.setModel(&model);
+    view.verticalHeader()->setVisible(false);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.resize(900, 600);
+    view.show();
+    QApplication::processEvents();
+}
+
+void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
+{
+    TPlainRowsModel model;
+    QTableView view;
+    ShowPeer(view, model);
+    std::vector<TMDRealArray> ticks;
+    for (int t = 0; t < 240; ++t)
+        ticks.push_back(Rows(80, 30000 + 80 * t));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        model.Append(ticks[next++ % ticks.size()]);
+        QApplication::processEvents();
+        if (model.rowCount() > 49000) {
+            state.PauseTiming();
+            model.Reset(Rows(30000));
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_PeerQTableViewLiveTick800RowsPerSecond)->Unit(benchmark::kMicrosecond);
+
+// The worst tick: the table follows the end of the run, so every tick scrolls and
+// repaints every shown cell. Ours and the peer, each scrolled after the rows arrive.
+template <class Append, class Reset>
+void FollowTheEnd(benchmark::State& state, QTableView& view, Append append, Reset reset)
+{
+    std::vector<TMDRealArray> ticks;
+    for (int t = 0; t < 240; ++t)
+        ticks.push_back(Rows(80, 30000 + 80 * t));
+    std::size_t next = 0;
+    view.scrollToBottom();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!append(ticks[next++ % ticks.size()])) {
+            state.PauseTiming();
+            reset();
+            view.scrollToBottom();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            continue;
+        }
+        view.scrollToBottom();
+        QApplication::processEvents();
+    }
+}
+
+void BM_GridLiveTickFollowingTheEnd(benchmark::State& state)
+{
+    TFGridViewForm form;
+    TGridModel& model = ShowWithRows(form, 30000);
+    FollowTheEnd(
+        state, *form.Grid(),
+        [&](const TMDRealArray& rows) {
+            form.AppendData(rows);
+            return model.DataRowCount() <= 49000;
+        },
+        [&] {
+            model.Clear();
+            model.Append(Rows(30000));
+        });
+}
+BENCHMARK(BM_GridLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state)
+{
+    TPlainRowsModel model;
+    QTableView view;
+    ShowPeer(view, model);
+    FollowTheEnd(
+        state, view,
+        [&](const TMDRealArray& rows) {
+            model.Append(rows);
+            return model.rowCount() <= 49000;
+        },
+        [&] { model.Reset(Rows(30000)); });
+}
+BENCHMARK(BM_PeerQTableViewLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
 
 // The same tick, the rows alone (no repaint).
 void BM_GridLiveTickWithoutRepaint(benchmark::State& state)

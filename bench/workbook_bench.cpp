@@ -57,6 +57,27 @@ double PeakMemoryMB()
     return usage.ru_maxrss / 1024.0;
 }
 
+// Row i of the recording: a sensor's readings 1.25 ms apart, values with a few decimals.
+TDataItem RecordedRow(int i)
+{
+    return TDataItem{static_cast<std::uint32_t>(i) * 1250u, 2.5 + (i % 1000) * 0.0123, 0};
+}
+
+// The first row of the loaded column that differs from the recording (time key or
+// value to the bit, row number), or -1 when every row came back.
+int FirstDifferentRow(const TColumnObject& column, int rows)
+{
+    if (column.ItemCount() != rows)
+        return column.ItemCount() < rows ? column.ItemCount() : rows;
+    for (int i = 0; i < rows; ++i) {
+        const TDataItem loaded = column.GetItem(i);
+        const TDataItem recorded = RecordedRow(i);
+        if (loaded.TimeKey != recorded.TimeKey || loaded.Value != recorded.Value || loaded.RowNumber != i + 1)
+            return i;
+    }
+    return -1;
+}
+
 std::unique_ptr<TWorkBook> RecordedWorkBook(int rows)
 {
     TWorkBookSetup setup;
@@ -69,9 +90,8 @@ std::unique_ptr<TWorkBook> RecordedWorkBook(int rows)
     info.VarName = QStringLiteral("U1");
     info.CollectOrder = 1;
     TColumnPtr column = workbook->Columns().CreateColumn(info);
-    // A sensor's readings: 1.25 ms apart, values with a few decimals.
     for (int i = 0; i < rows; ++i)
-        column->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 1250u, 2.5 + (i % 1000) * 0.0123, 0});
+        column->AddItem(RecordedRow(i));
     return workbook;
 }
 
@@ -87,8 +107,10 @@ void BM_SaveRows(benchmark::State& state)
         workbook->SaveToFile(path, true);
         peak = PeakMemoryMB();
     }
+    const qint64 bytes = QFileInfo(path).size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
     state.counters["rows"] = rows;
-    state.counters["file_MB"] = QFileInfo(path).size() / 1048576.0;
+    state.counters["file_MB"] = bytes / 1048576.0;
     state.counters["peak_MB"] = peak;
 }
 
@@ -109,18 +131,25 @@ void BM_LoadRows(benchmark::State& state)
         workbook->LoadFromFile(path, true);
         state.PauseTiming();
         peak = PeakMemoryMB();
-        if (workbook->Columns().FindColumn(QStringLiteral("U1"))->ItemCount() != rows)
-            state.SkipWithError("rows lost");
+        // What came back must be what was saved, row by row, not only as many rows.
+        const TColumnPtr column = workbook->Columns().FindColumn(QStringLiteral("U1"));
+        const int differs = column ? FirstDifferentRow(*column, rows) : 0;
+        if (differs >= 0) {
+            state.SkipWithError(("row " + std::to_string(differs) + " differs from the one saved").c_str());
+            break;
+        }
         workbook.reset();
         state.ResumeTiming();
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * QFileInfo(path).size());
     state.counters["rows"] = rows;
     state.counters["peak_MB"] = peak;
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Three repetitions of one save or load each: the medians are the figures.
+BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -14,12 +14,35 @@ bool RtCanRasterize(const QImage& image)
 
 namespace {
 
-// The minor coordinate at step t of a run of `major` steps rising by `minor`:
-// the nearest whole value, halves rounded up.
-inline std::int64_t MinorAt(std::int64_t t, std::int64_t major, std::int64_t minor)
-{
-    return (2 * t * minor + major) / (2 * major);
-}
+// The minor coordinate along a run of `major` steps rising by `minor`: at step
+// t the nearest whole value to t * minor / major, halves rounded up, that is
+// (2 t minor + major) div (2 major). Kept as quotient and remainder so that
+// each step adds instead of dividing.
+class TMinorSteps {
+public:
+    TMinorSteps(std::int64_t t, std::int64_t major, std::int64_t minor) : m_step(2 * minor), m_denominator(2 * major)
+    {
+        const std::int64_t n = 2 * t * minor + major;
+        m_value = n / m_denominator;
+        m_rest = n % m_denominator;
+    }
+    std::int64_t Value() const { return m_value; }
+    void Next()
+    {
+        // minor <= major: the value rises by one at most.
+        m_rest += m_step;
+        if (m_rest >= m_denominator) {
+            m_rest -= m_denominator;
+            ++m_value;
+        }
+    }
+
+private:
+    std::int64_t m_step;
+    std::int64_t m_denominator;
+    std::int64_t m_value = 0;
+    std::int64_t m_rest = 0;
+};
 
 void Segment(uchar* bits, qsizetype bpl, int x0, int y0, int x1, int y1, QRgb color, const QRect& clip)
 {
@@ -46,8 +69,11 @@ void Segment(uchar* bits, qsizetype bpl, int x0, int y0, int x1, int y1, QRgb co
             tLo = std::max<std::int64_t>(tLo, std::int64_t(x0) - right);
             tHi = std::min<std::int64_t>(tHi, std::int64_t(x0) - left);
         }
-        for (std::int64_t t = tLo; t <= tHi; ++t)
-            plot(x0 + sx * t, y0 + sy * MinorAt(t, dx, dy));
+        if (tLo > tHi)
+            return;
+        TMinorSteps minor(tLo, dx, dy);
+        for (std::int64_t t = tLo; t <= tHi; ++t, minor.Next())
+            plot(x0 + sx * t, y0 + sy * minor.Value());
     } else {
         std::int64_t tLo = 0, tHi = dy;
         if (sy > 0) {
@@ -57,6 +83,8 @@ void Segment(uchar* bits, qsizetype bpl, int x0, int y0, int x1, int y1, QRgb co
             tLo = std::max<std::int64_t>(tLo, std::int64_t(y0) - bottom);
             tHi = std::min<std::int64_t>(tHi, std::int64_t(y0) - top);
         }
+        if (tLo > tHi)
+            return;
         if (dx == 0) {
             if (x0 < left || x0 > right)
                 return;
@@ -64,8 +92,9 @@ void Segment(uchar* bits, qsizetype bpl, int x0, int y0, int x1, int y1, QRgb co
                 reinterpret_cast<QRgb*>(bits + bpl * (y0 + sy * t))[x0] = color;
             return;
         }
-        for (std::int64_t t = tLo; t <= tHi; ++t)
-            plot(x0 + sx * MinorAt(t, dy, dx), y0 + sy * t);
+        TMinorSteps minor(tLo, dy, dx);
+        for (std::int64_t t = tLo; t <= tHi; ++t, minor.Next())
+            plot(x0 + sx * minor.Value(), y0 + sy * t);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qlx {
@@ -41,6 +42,8 @@ void TRtDrawingWorld::resizeEvent(QResizeEvent* event)
 
 void TRtDrawingWorld::RenderNow()
 {
+    if (m_graph->UpdateCount() == 0 && m_graph->ArrangeStaleAxes())
+        m_stale = true;
     if (!m_stale)
         return;
     m_stale = false;
@@ -517,6 +520,21 @@ void TRt2DGraph::ClearZoomHistory()
     m_zoomHistoryHeld = false;
     for (TRtAxis* axis : Axes())
         axis->ClearZoomHistory();
+}
+
+bool TRt2DGraph::ArrangeStaleAxes()
+{
+    const QList<TRtAxis*> axes = findChildren<TRtAxis*>(Qt::FindDirectChildrenOnly);
+    for (TRtAxis* axis : axes)
+        if (axis->RangeStale())
+            axis->UpdateAutoRange();
+    const bool stale = std::any_of(axes.begin(), axes.end(), [](TRtAxis* a) { return a->RelayoutPending(); });
+    if (!stale || !m_primaryX || m_arranging)
+        return false;
+    ArrangeGraph(m_primaryX);
+    for (TRtSeries* s : m_seriesList)
+        s->MarkRedraw();
+    return true;
 }
 
 void TRt2DGraph::InvalidateSeries()

@@ -210,6 +210,11 @@ public:
     // Sets a log axis to a scrolled range kept inside its scroll extent.
     void ClampLogScroll(TRtAxis* axis, int code, int direction, double start, double stop);
 
+    // Lays out the axes that wait for it (their automatic ranges first), as
+    // their own paint would: the world lies below them and paints first, and
+    // its series are drawn against the scales this leaves. True when the
+    // series are to be drawn anew.
+    bool ArrangeStaleAxes();
     // Drawing-world painting steps.
     void DrawGrids(QPainter& canvas);
     void DrawSeriesList(QPainter& canvas, const TRtSeriesList& list);

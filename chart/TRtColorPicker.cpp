@@ -58,13 +58,35 @@ const std::vector<TRtColor>& TRtColorPickerForm::PaletteColors()
 
 const std::vector<std::pair<int, const char*>>& TRtColorPickerForm::SystemColors()
 {
+    // The hints, in the order of the buttons.
     static const std::vector<std::pair<int, const char*>> colors = {
-        {10, "Active Border"}, {2, "Active Caption"}, {12, "Application Workspace"}, {1, "Background"},
-        {15, "Button Face"}, {20, "Button Highlight"}, {16, "Button Shadow"}, {18, "ButtonText"},
-        {9, "Caption Text"}, {27, "Gradient active Caption"}, {28, "Gradient inactive Caption"}, {17, "Gray Text"},
-        {13, "Highlight"}, {14, "Highlight Text"}, {11, "Inactive Border"}, {3, "Inactive Caption"},
-        {19, "Inactive Caption Text"}, {24, "Info Back"}, {23, "Info Text"}, {4, "Menu"}, {7, "Menu Text"},
-        {0, "Scroll Bar"}, {21, "3D Shadow"}, {22, "3D Light"}, {5, "Window"}, {6, "Window Frame"}, {8, "Window Text"},
+        {10, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "活动边框")},
+        {2, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "活动标题栏")},
+        {12, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "应用程序工作区")},
+        {1, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "桌面背景")},
+        {15, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "按钮表面")},
+        {20, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "按钮高光")},
+        {16, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "按钮阴影")},
+        {18, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "按钮文字")},
+        {9, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "标题文字")},
+        {27, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "活动标题栏渐变色")},
+        {28, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "非活动标题栏渐变色")},
+        {17, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "灰色文字")},
+        {13, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "选中项背景")},
+        {14, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "选中项文字")},
+        {11, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "非活动边框")},
+        {3, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "非活动标题栏")},
+        {19, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "非活动标题文字")},
+        {24, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "提示背景")},
+        {23, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "提示文字")},
+        {4, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "菜单")},
+        {7, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "菜单文字")},
+        {0, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "滚动条")},
+        {21, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "三维阴影")},
+        {22, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "三维亮色")},
+        {5, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "窗口")},
+        {6, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "窗口边框")},
+        {8, QT_TRANSLATE_NOOP("qlx::TRtColorPickerForm", "窗口文字")},
     };
     return colors;
 }
@@ -74,12 +96,7 @@ TRtColorPickerForm::TRtColorPickerForm(TRtColorPickCombo* combo)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(255, 176);
-    QSettings settings = PickerSettings();
-    for (int i = 0; i < 16; ++i) {
-        const QVariant v = settings.value(CustomKey(i));
-        if (v.isValid())
-            QColorDialog::setCustomColor(i, ToQColor(v.toInt()));
-    }
+    LoadCustomColors(PickerSettings());
     auto add = [&](TRtColor color, QRect geometry, const QString& hint) {
         auto* button = new TRtColorBtn(this);
         button->setGeometry(geometry);
@@ -96,23 +113,35 @@ TRtColorPickerForm::TRtColorPickerForm(TRtColorPickCombo* combo)
     const auto& system = SystemColors();
     for (size_t i = 0; i < system.size(); ++i)
         add(RtColor::SystemColor(system[i].first), QRect(170 + 20 * (int(i) % 4), 5 + 20 * (int(i) / 4), 20, 20),
-            QString::fromLatin1(system[i].second));
+            tr(system[i].second));
     m_custom = new TRtColorBtn(this);
     m_custom->setGeometry(5, 150, 20, 20);
-    m_custom->setToolTip(QStringLiteral("Custom Color, from standard Windows Color Dialogue"));
+    m_custom->setToolTip(tr("自定义颜色，取自标准颜色对话框"));
     m_group->addButton(m_custom);
     connect(m_custom, &QToolButton::clicked, this, [this] { Pick(m_custom->SqareColor()); });
     m_dialogButton = new QToolButton(this);
     m_dialogButton->setGeometry(28, 150, width() - 33, 20);
     m_dialogButton->setAutoRaise(true);
-    m_dialogButton->setToolTip(QStringLiteral("Open standard Windows Color Dialogue"));
+    m_dialogButton->setToolTip(tr("打开标准颜色对话框"));
     connect(m_dialogButton, &QToolButton::clicked, this, &TRtColorPickerForm::OpenDialog);
+}
+
+void TRtColorPickerForm::LoadCustomColors(const QSettings& settings)
+{
+    for (int i = 0; i < kCustomColorCount; ++i) {
+        // The file is the user's to edit: what is not a stored colour (0x00BBGGRR)
+        // leaves the dialog's colour as it was rather than turning it black.
+        bool ok = false;
+        const qlonglong value = settings.value(CustomKey(i)).toString().trimmed().toLongLong(&ok);
+        if (ok && value >= 0 && value <= 0xFFFFFF)
+            QColorDialog::setCustomColor(i, ToQColor(static_cast<TRtColor>(value)));
+    }
 }
 
 TRtColorPickerForm::~TRtColorPickerForm()
 {
     QSettings settings = PickerSettings();
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < kCustomColorCount; ++i)
         settings.setValue(CustomKey(i), FromQColor(QColorDialog::customColor(i)));
 }
 

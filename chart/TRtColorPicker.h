@@ -8,6 +8,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QSettings;
 
 namespace qlx {
 
@@ -35,6 +36,10 @@ class TRtColorPickerForm : public QWidget {
 public:
     explicit TRtColorPickerForm(TRtColorPickCombo* combo);
     ~TRtColorPickerForm() override;
+
+    static constexpr int kCustomColorCount = 16;
+    // The dialog's custom colours from the settings that keep them.
+    static void LoadCustomColors(const QSettings& settings);
 
     static const std::vector<TRtColor>& PaletteColors();
     // (system colour index, hint) in button order.

@@ -279,6 +279,7 @@ void TRtSpinIntegerEdit::changeEvent(QEvent* event)
 TRtColorPickCombo::TRtColorPickCombo(QWidget* parent)
     : QComboBox(parent), m_links(new TRtPropertyLinks(this, "ActiveColor"))
 {
+    OtherBtnCaption = tr("其他颜色(&O)...");
     addItem(QString());
     resize(39, 22);
 }

@@ -142,7 +142,7 @@ public:
     TRtColor ActiveColor() const { return m_color; }
     void SetActiveColor(TRtColor color);
     TRtColor DropDnColor = RtColor::BtnFace;
-    QString OtherBtnCaption = QStringLiteral("&Other colors...");
+    QString OtherBtnCaption; // "其他颜色(&O)..." in the chosen language
     std::function<void(TRtColorPickCombo*)> OnChanged;
     TRtPropertyLinks* PropertyLinks() const { return m_links; }
     void showPopup() override;

@@ -2,7 +2,9 @@
 
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
+#include "RtColumnReduction.h"
 #include "RtPixelDecimation.h"
+#include "RtPointMapping.h"
 #include "RtRasterLine.h"
 #include "RtSymbolStamp.h"
 #include "TRt2DGraph.h"
@@ -552,57 +554,60 @@ void TRtSeries::CalcPoints()
     VisibleIndexRange(first, last);
     const TRtPixelMap mapX(m_xAxis->Scale());
     const TRtPixelMap mapY(m_yAxis->Scale());
-    const TRtPointReader values(m_xData.data(), m_yData.data());
-    int counted = 0;
     m_symbolPlaces.Valid = false;
     m_symbolPlaces.Points.clear();
     const bool places = m_graph && CollectsSymbols() && g_decimation;
-    if (places) {
-        // The symbols' rule: inside the data rectangle, a pixel once per run.
-        const QRect rect = m_graph->DataRect;
-        TRtSymbolDedup dedup;
-        dedup.Reset(rect.top(), rect.height());
-        const bool decimate = RasterLine();
-        const int left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
+    const bool decimate = g_decimation && RasterLine();
+    bool mapped = false;
+    if (decimate && !places && m_xMonotonic && m_xData && m_yData) {
+        // Ordered X lets whole pixel columns be reduced from the envelopes.
         TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
-        TRtBreakCursor gaps(m_breaks, first);
-        for (int i = first; i <= last; ++i) {
-            const double x = values.X(i);
-            const double y = values.Y(i);
-            if (std::isnan(x) || std::isnan(y))
-                continue;
-            const int px = mapX(x), py = mapY(y);
-            if (decimate) {
-                if (gaps.Crossed(i))
+        // Each stretch between breaks is reduced on its own: a column is not
+        // carried over a break.
+        mapped = mapX.Linear() && mapY.Linear();
+        if (mapped) {
+            auto gap = std::upper_bound(m_breaks.begin(), m_breaks.end(), first);
+            for (int from = first; from <= last;) {
+                int to = last;
+                if (gap != m_breaks.end() && *gap <= last)
+                    to = *gap++ - 1;
+                if (from > first)
                     decimator.Break();
-                decimator.Add(px, py, i);
-            } else {
-                m_pixelPoints.Add(QPoint(px, py));
-                m_pointIndexes.Add(i);
+                RtReduceByColumns(*m_xData, *m_yData, from, to, mapX, mapY, decimator);
+                from = to + 1;
             }
-            if (px >= left && px <= right && py >= top && py <= bottom && dedup.Take(px, py))
-                m_symbolPlaces.Points.emplace_back(px, py);
         }
-        m_symbolPlaces.Valid = true;
-        m_symbolPlaces.Rect = rect;
-        m_symbolPlaces.First = first;
-        m_symbolPlaces.Last = last;
-        m_placesMapX = std::make_unique<TRtPixelMap>(mapX);
-        m_placesMapY = std::make_unique<TRtPixelMap>(mapY);
-    } else if (g_decimation && RasterLine()) {
-        TRtPixelDecimator decimator(m_pixelPoints, m_pointIndexes);
-        TRtBreakCursor gaps(m_breaks, first);
-        for (int i = first; i <= last; ++i) {
-            const double x = values.X(i);
-            const double y = values.Y(i);
-            if (std::isnan(x) || std::isnan(y))
-                continue;
-            if (gaps.Crossed(i))
-                decimator.Break();
-            decimator.Add(mapX(x), mapY(y), i);
-            ++counted;
+    }
+    if (!mapped && (decimate || places)) {
+        // Every point is mapped, on the mapping threads. The symbols' rule:
+        // inside the data rectangle, a pixel once per run.
+        TRtPointMapping mapping;
+        mapping.X = m_xData.data();
+        mapping.Y = m_yData.data();
+        mapping.First = first;
+        mapping.Last = last;
+        mapping.MapX = &mapX;
+        mapping.MapY = &mapY;
+        mapping.OrderedX = m_xMonotonic;
+        mapping.Decimate = RasterLine();
+        mapping.Places = places;
+        mapping.Breaks = &m_breaks;
+        if (places)
+            mapping.Rect = m_graph->DataRect;
+        mapping.Run(m_pixelPoints, m_pointIndexes, m_symbolPlaces.Points);
+        mapped = true;
+        if (places) {
+            m_symbolPlaces.Valid = true;
+            m_symbolPlaces.Rect = mapping.Rect;
+            m_symbolPlaces.First = first;
+            m_symbolPlaces.Last = last;
+            m_placesMapX = std::make_unique<TRtPixelMap>(mapX);
+            m_placesMapY = std::make_unique<TRtPixelMap>(mapY);
         }
-    } else {
+    }
+    if (!mapped) {
+        // Every point, one by one: also the picture the reductions are held to.
+        const TRtPointReader values(m_xData.data(), m_yData.data());
         for (int i = first; i <= last; ++i) {
             const double x = values.X(i);
             const double y = values.Y(i);
@@ -610,12 +615,10 @@ void TRtSeries::CalcPoints()
                 continue;
             m_pixelPoints.Add(QPoint(mapX(x), mapY(y)));
             m_pointIndexes.Add(i);
-            ++counted;
         }
     }
     // PointCount stays the count of data points: the kept pixel points are a
     // reduced list and PointIndexes maps them back.
-    (void)counted;
     m_lastDrawnIndex = m_pointCount - 1;
     m_changed = false;
 }
@@ -1158,12 +1161,11 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
         bool clipped = false;
         const QRect clip = stamped ? VisibleClip(canvas, clipped) & image->rect() : QRect();
         if (firstIndex == 0 && SymbolPlacesHold(mapX, mapY, rect, first, last)) {
-            for (const QPoint& p : m_symbolPlaces.Points) {
-                if (stamped)
-                    stamp.Put(*image, p.x(), p.y(), clip);
-                else
+            if (stamped)
+                stamp.PutMany(*image, m_symbolPlaces.Points, rect, clip);
+            else
+                for (const QPoint& p : m_symbolPlaces.Points)
                     DrawPointSymbol(canvas, p.x(), p.y(), size, symbol);
-            }
         } else {
             const TRtPointReader values(XData(), YData());
             for (int i = first; i <= last; ++i) {

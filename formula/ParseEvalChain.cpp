@@ -24,7 +24,12 @@ struct MulOp {
 struct DivOp {
     static double Do(double a, double d) { return std::fabs(d) < TEvalChain::DivideEpsilon ? 0.0 : a / d; }
 };
-enum TArith { aAdd, aSub, aMul, aDiv, aCount };
+// "/" by a literal no smaller than DivideEpsilon: the rule cannot apply, the
+// quotient is the same.
+struct DivLiteralOp {
+    static double Do(double a, double d) { return a / d; }
+};
+enum TArith { aAdd, aSub, aMul, aDiv, aDivLiteral, aCount };
 
 // Every step but the last of a run ends by jumping into the next with the
 // running value, so the value stays in a register and each kind of step
@@ -165,23 +170,25 @@ constexpr TStepFunc Fn = &S::template Run<Last>;
 
 template <template <class> class S, bool Last>
 constexpr TStepFunc Table1[aCount] = {Fn<S<AddOp>, Last>, Fn<S<SubOp>, Last>, Fn<S<MulOp>, Last>,
-                                      Fn<S<DivOp>, Last>};
+                                      Fn<S<DivOp>, Last>, Fn<S<DivLiteralOp>, Last>};
 template <template <class, class> class S, class Op1, bool Last>
 constexpr TStepFunc Row[aCount] = {Fn<S<Op1, AddOp>, Last>, Fn<S<Op1, SubOp>, Last>, Fn<S<Op1, MulOp>, Last>,
-                                   Fn<S<Op1, DivOp>, Last>};
+                                   Fn<S<Op1, DivOp>, Last>, Fn<S<Op1, DivLiteralOp>, Last>};
 template <template <class, class> class S, bool Last>
 constexpr const TStepFunc* Table2[aCount] = {Row<S, AddOp, Last>, Row<S, SubOp, Last>, Row<S, MulOp, Last>,
-                                             Row<S, DivOp, Last>};
+                                             Row<S, DivOp, Last>, Row<S, DivLiteralOp, Last>};
 
 template <class Op1, class Op2, bool Last>
 constexpr TStepFunc Row3[aCount] = {Fn<MMAA<Op1, Op2, AddOp>, Last>, Fn<MMAA<Op1, Op2, SubOp>, Last>,
-                                    Fn<MMAA<Op1, Op2, MulOp>, Last>, Fn<MMAA<Op1, Op2, DivOp>, Last>};
+                                    Fn<MMAA<Op1, Op2, MulOp>, Last>, Fn<MMAA<Op1, Op2, DivOp>, Last>,
+                                    Fn<MMAA<Op1, Op2, DivLiteralOp>, Last>};
 template <class Op1, bool Last>
 constexpr const TStepFunc* Plane3[aCount] = {Row3<Op1, AddOp, Last>, Row3<Op1, SubOp, Last>,
-                                             Row3<Op1, MulOp, Last>, Row3<Op1, DivOp, Last>};
+                                             Row3<Op1, MulOp, Last>, Row3<Op1, DivOp, Last>,
+                                             Row3<Op1, DivLiteralOp, Last>};
 template <bool Last>
 constexpr const TStepFunc* const* Table3[aCount] = {Plane3<AddOp, Last>, Plane3<SubOp, Last>, Plane3<MulOp, Last>,
-                                                    Plane3<DivOp, Last>};
+                                                    Plane3<DivOp, Last>, Plane3<DivLiteralOp, Last>};
 
 // The program before it becomes steps: what to do, on which values.
 enum class K {
@@ -215,7 +222,7 @@ int ArithOf(TMathKind kind)
 
 // A literal (or folded) number is read by its one record only, so its value
 // never changes; named constants such as pi could be assigned to.
-double FixedExponent(const std::vector<TEvalChain::TLeaf>& leaves, int record, int arg)
+double LiteralArg(const std::vector<TEvalChain::TLeaf>& leaves, int record, int arg)
 {
     for (const TEvalChain::TLeaf& leaf : leaves)
         if (leaf.Record == record && leaf.Arg == arg && typeid(*leaf.Word) == typeid(TDoubleConstant))
@@ -262,7 +269,7 @@ std::vector<TOp> Translate(TEvalRecord* records, int count, const std::vector<TE
             else if (binary && rec.Args[1] == heldValue)
                 from = 1;
         }
-        const double exponent = math.IntegerPower ? FixedExponent(leaves, i, 1) : NaN;
+        const double exponent = math.IntegerPower ? LiteralArg(leaves, i, 1) : NaN;
         const bool power = (exponent == 2.0 || exponent == 3.0) && from != 1;
         if (from < 0) {
             store();
@@ -277,8 +284,13 @@ std::vector<TOp> Translate(TEvalRecord* records, int count, const std::vector<TE
         case TMathKind::Add:
         case TMathKind::Mul: ops.push_back(op); break; // either order gives the same
         case TMathKind::Sub:
+            op.Kind = into ? K::Into : K::A;
+            ops.push_back(op);
+            break;
         case TMathKind::Div:
             op.Kind = into ? K::Into : K::A;
+            if (!into && std::fabs(LiteralArg(leaves, i, 1)) >= TEvalChain::DivideEpsilon)
+                op.Op1 = aDivLiteral;
             ops.push_back(op);
             break;
         case TMathKind::Negate: ops.push_back({K::Negate}); break;

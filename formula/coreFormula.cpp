@@ -44,10 +44,10 @@ bool TFormula::Compile(const std::string& text, std::string& message)
     return false;
 }
 
-double TFormula::TryValue() noexcept
+double TFormula::KeepCurrentError() noexcept
 {
     try {
-        return FParser->EvaluateCurrent();
+        throw;
     } catch (const std::exception& e) {
         KeepError(e.what());
     } catch (...) {
@@ -61,6 +61,7 @@ void TFormula::KeepError(const char* text) noexcept
     try {
         std::lock_guard<std::mutex> lock(FErrorLock);
         FLastError.assign(text);
+        FHasError.store(true, std::memory_order_relaxed);
     } catch (...) {
         // Out of memory for the text: the row still gets its empty value.
     }
@@ -72,10 +73,11 @@ std::string TFormula::LastError() const
     return FLastError;
 }
 
-void TFormula::ClearLastError()
+void TFormula::ClearKeptError()
 {
     std::lock_guard<std::mutex> lock(FErrorLock);
     FLastError.clear();
+    FHasError.store(false, std::memory_order_relaxed);
 }
 
 } // namespace qlx

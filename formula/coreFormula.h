@@ -3,6 +3,7 @@
 // The formula object of a calculated column: binds column variables by
 // pointer, compiles the user's formula once and gives its value per row.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,9 +39,23 @@ public:
     double Value() { return FParser->EvaluateCurrent(); }
     // The value, or a quiet NaN when evaluation raises; the error text is kept
     // for LastError. For the thread that appends rows.
-    double TryValue() noexcept;
+    // Inline: it is the per-row call of a calculated column.
+    double TryValue() noexcept
+    {
+        try {
+            return FParser->EvaluateCurrent();
+        } catch (...) {
+            return KeepCurrentError();
+        }
+    }
     std::string LastError() const;
-    void ClearLastError();
+    // Inline: a calculated column clears it before every row, and only the
+    // evaluating thread sets the flag, so it is current here.
+    void ClearLastError()
+    {
+        if (FHasError.load(std::memory_order_relaxed))
+            ClearKeptError();
+    }
 
     // The names of the unbound (generated) variables after the last successful
     // compile, in the order the formula first names them; lower case.
@@ -53,12 +68,18 @@ public:
 
 private:
     void KeepError(const char* text) noexcept;
+    // Keeps the text of the exception being handled; NaN.
+    double KeepCurrentError() noexcept;
+    void ClearKeptError();
 
     std::unique_ptr<TFormulaParser> FParser;
     std::string FText;
     std::vector<std::string> FVariableNames;
     mutable std::mutex FErrorLock;
     std::string FLastError;
+    // Set with FLastError by the evaluating thread, so that clearing before every
+    // row takes the lock only after a failure.
+    std::atomic<bool> FHasError{false};
 };
 
 } // namespace qlx

@@ -19,6 +19,7 @@
 
 #include "IniFile.h"
 #include "TextCodec.h"
+#include "uFileDialogLook.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -248,6 +249,7 @@ QString TFMain::chooseFolder()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    FitFileDialogPlaces(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -42,7 +42,7 @@ const TCalibrationTexts& CalibrationTexts(TLanguage language)
         "1. 将传感器置于已知的标准中，待读数稳定后输入标准值。", "2. 点击“校准”。",
         "1. 记录低点", "2. 记录高点",
         "请放入装满清水的比色皿，待读数稳定后点击“校准”。", "清水的透光率记为 100%。",
-        "传感器校准", "温度补偿(℃)", "当前值", "读数无效，无法校准。", "采集器未联机。",
+        "传感器校准", "温度补偿(°C)", "当前值", "读数无效，无法校准。", "采集器未联机。",
     }});
     static const TCalibrationTexts english = make({{
         "Exit", "Factory settings", "Calibrate", "Zero", "Channel ", "No sensor",

@@ -22,6 +22,7 @@
 #include "uMsgBox.h"
 #include "uWelcome.h"
 #include "uSingleInstance.h"
+#include "uFirstPaintProbe.h"
 
 using namespace qlx;
 
@@ -104,7 +105,9 @@ int main(int argc, char** argv)
         InstallExperimentPackage();
         InstallStoredDataImport();
         InstallCsvImport();
-        TfMain mainWindow(&languages.Skin());
+        WatchFirstPaint(QStringLiteral("fMain"));
+        // The start window shows itself while its experiment window settles.
+        TfMain mainWindow(&languages.Skin(), nullptr, true);
         welcome.reset();
         mainWindow.show();
         if (!document.isEmpty())

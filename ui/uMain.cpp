@@ -22,12 +22,14 @@
 #include "TMainTitleBar.h"
 #include "TRecentBar.h"
 #include "TRecentHistory.h"
+#include "TUserGuideWindow.h"
 #include "TUSBComm.h"
 #include "TWorkBook.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
+#include "uLanguages.h"
 #include "uMainExp.h"
 #include "uMsgBox.h"
 #include "uSeams.h"
@@ -97,9 +99,10 @@ bool TfMain::Busy()
     return g_busy > 0;
 }
 
-TfMain::TfMain(TSkinController* skin, QWidget* parent)
+TfMain::TfMain(TSkinController* skin, QWidget* parent, bool showWhileSettingUp)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_skin(skin)
+    , m_showWhileSettingUp(showWhileSettingUp)
     , m_quit([] { QCoreApplication::quit(); })
 {
     setObjectName(QStringLiteral("fMain"));
@@ -224,6 +227,7 @@ void TfMain::createActions()
         TfWelcome about(this);
         ExecModal(about);
     });
+    actGuide = action("actGuide", tr("用户指南"), [this] { ShowUserGuide(); });
     actCCD = action("actCCD", tr("CCD光分布"), [this] { startAndClose(int(TCompanion::Camview)); });
     actSound = action("actSound", tr("声音软件"), [this] { startAndClose(int(TCompanion::Wavescope)); });
     actExit = action("actExit", tr("退出"), [this] { exitProgram(); });
@@ -257,12 +261,31 @@ void TfMain::createMenus()
     mSettings->addActions({actParame, actCalibration});
     mHelp = new QMenu(this);
     mHelp->setObjectName(QStringLiteral("mHelp"));
-    mHelp->addAction(actAbout);
+    mHelp->addActions({actGuide, actAbout});
     MainPop = new QMenu(this);
     MainPop->setObjectName(QStringLiteral("MainPop"));
     MainPop->addActions({actShowSensors, actShowControlPanel, actShowAll, actHideAll});
     // The experiment window's own menu can change the bars too.
     connect(MainPop, &QMenu::aboutToShow, this, &TfMain::updateActions);
+}
+
+TUserGuideWindow* TfMain::ShowUserGuide()
+{
+    const QString page = UserGuideStartPage(Globals().AppDir, TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
+    if (!QFileInfo(page).isFile()) {
+        ShowError(LangTexts().frmMain_NoUserGuide + QDir::toNativeSeparators(page));
+        return nullptr;
+    }
+    // One guide window: asking again brings it forward where the reader left it.
+    if (!m_guide || m_guide->StartPage() != page) {
+        if (m_guide)
+            m_guide->close();
+        m_guide = new TUserGuideWindow(page, this);
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+    return m_guide;
 }
 
 void TfMain::updateActions()
@@ -321,6 +344,18 @@ bool TfMain::NewExperimentWindow()
     host.TitlePanel = m_title;
     host.ExperimentName = m_title->lblexprname;
     host.TitleImage = m_title->Image;
+    if (m_showWhileSettingUp) {
+        m_showWhileSettingUp = false;
+        host.Settling = [this] {
+            if (isVisible() || !m_exp)
+                return;
+            // The window is complete but for the experiment window, which appears when
+            // its set-up is over, as every later one does; the collector's settling
+            // time is spent with the window on screen.
+            m_exp->hide();
+            show();
+        };
+    }
     auto* exp = new TfMainExp(ViewPanel, host);
     m_exp = exp;
     ViewPanel->layout()->addWidget(exp);

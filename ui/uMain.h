@@ -22,6 +22,7 @@ namespace qlx {
 class TMainTitleBar;
 class TRecentBar;
 class TSkinController;
+class TUserGuideWindow;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -38,8 +39,11 @@ public:
     static void SetStoredDataImporter(TStoredDataImporter importer);
     static void SetCsvImporter(TFileReader importer);
 
-    // `skin` is the language module's skin controller, for the settings preview.
-    explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr);
+    // `skin` is the language module's skin controller, for the settings preview. With
+    // `showWhileSettingUp` the window shows itself while its first experiment window
+    // waits for the collector to settle (the program's start), instead of when its
+    // maker shows it.
+    explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr, bool showWhileSettingUp = false);
     ~TfMain() override;
 
     // False when the open experiment stays (the person said Cancel). Unsaved work is
@@ -70,6 +74,10 @@ public:
     // set before). By default the message loop ends; tests watch instead.
     void SetQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
 
+    // The user guide in the interface language, in its own window; null (after an
+    // error message) when the program folder has no guide for it.
+    TUserGuideWindow* ShowUserGuide();
+
     // A key as the window's key preview sees it; true when it was used.
     bool HandleKey(int qtKey);
 
@@ -82,6 +90,7 @@ public:
     QAction* actCalibration = nullptr;
     QAction* actParame = nullptr;
     QAction* actAbout = nullptr;
+    QAction* actGuide = nullptr;
     QAction* actCCD = nullptr;
     QAction* actSound = nullptr;
     QAction* actExit = nullptr;
@@ -128,9 +137,11 @@ private:
     void openPendingDocument();
 
     TSkinController* m_skin;
+    bool m_showWhileSettingUp = false;
     TMainTitleBar* m_title = nullptr;
     TRecentBar* m_recent = nullptr;
     QPointer<TfMainExp> m_exp;
+    QPointer<TUserGuideWindow> m_guide;
     bool m_linkReleased = false;
     QString m_pendingDocument;
     std::function<void()> m_quit;

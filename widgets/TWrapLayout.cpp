@@ -20,6 +20,16 @@ void TWrapLayout::addRightWidget(QWidget* widget)
     m_items.last()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+void TWrapLayout::insertWidget(int index, QWidget* widget)
+{
+    addChildWidget(widget);
+    auto* item = new QWidgetItem(widget);
+    if (index < 0 || index > m_items.size())
+        index = int(m_items.size());
+    m_items.insert(index, item);
+    invalidate();
+}
+
 void TWrapLayout::addItem(QLayoutItem* item)
 {
     m_items.append(item);

@@ -20,6 +20,8 @@ public:
 
     // Adds a widget that goes to the right end of its row.
     void addRightWidget(QWidget* widget);
+    // Puts a widget before the item at `index` (at the end when out of range).
+    void insertWidget(int index, QWidget* widget);
 
     void addItem(QLayoutItem* item) override;
     int count() const override;

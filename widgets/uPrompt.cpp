@@ -29,7 +29,7 @@ TFrmPrompt::TFrmPrompt(QWidget* parent)
     StrEdit->setObjectName(QStringLiteral("StrEdit"));
     numedit = new QLineEdit(this);
     numedit->setObjectName(QStringLiteral("numedit"));
-    btnok = new QPushButton(QStringLiteral("确定"), this);
+    btnok = new QPushButton(tr("确定"), this);
     btnok->setObjectName(QStringLiteral("btnok"));
     btnok->setDefault(true);
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "uFileDialogLook.h"
 #include "uPrompt.h"
 
 namespace qlx {
@@ -14,23 +15,39 @@ class TQtFileDialogs : public IFileDialogs {
 public:
     QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return run(parent, caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);
     }
     QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+        return run(parent, caption, dir, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
     }
     QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return run(parent, caption, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
     }
     QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        return run(parent, caption, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen).value(0);
     }
     QColor GetColor(QWidget* parent, const QColor& initial, const QString& caption) override
     {
         return QColorDialog::getColor(initial, parent, caption);
+    }
+
+private:
+    // As the static choosers of Qt do, with the list of places shown whole.
+    static QStringList run(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                           QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+    {
+        QFileDialog dialog(parent, caption, dir, filter);
+        dialog.setFileMode(mode);
+        dialog.setAcceptMode(accept);
+        if (mode == QFileDialog::Directory)
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        FitFileDialogPlaces(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
     }
 };
 

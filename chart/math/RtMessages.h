@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RtUserMessage.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -39,6 +41,7 @@ QString IndexOutOfRangeText(int index);
 QString SeriesCaptionText(unsigned number);
 // "<formula> from Series(<n>)".
 QString ChildSeriesCaptionText(const QString& formula, unsigned number);
+
 
 // Failure of the analysis maths (too few points, a matrix that cannot be
 // decomposed, a fit without its settings). A calculated series reports it with

@@ -41,6 +41,18 @@ public:
         return m_scale->ValueToPixel(x);
     }
 
+    // Maps values[0..n-1] into pixels[]; isNaN[j] becomes 1 for a NaN value
+    // (its pixel is left undefined) and 0 otherwise. The same pixels as the
+    // call operator, two values at a time where the processor allows.
+    void MapMany(const double* values, int n, int* pixels, unsigned char* isNaN) const;
+
+    bool Linear() const { return m_linear; }
+    // Whether x is mapped by the linear formula itself (not handed to the axis
+    // for far-off or non-finite values). Between two such values the map never
+    // decreases (never increases on a reversed axis), so the extremes of a run
+    // of them give the extreme pixels of the run.
+    bool Monotone(double x) const { return m_linear && std::abs((x - m_start) * m_inverse) < 8e8; }
+
     // std::nearbyint for |n| < 2^51 under the default rounding mode, without the
     // library call: adding 1.5 * 2^52 leaves no fraction bits, so the sum is
     // rounded to a whole number the way the FPU rounds (halves to even).
@@ -57,6 +69,10 @@ public:
     }
 
 private:
+    // MapMany's linear lanes four at a time on processors with AVX2; returns
+    // how many leading values it mapped.
+    int MapManyWide(const double* values, int n, int* pixels, unsigned char* isNaN) const;
+
     const TRtAxisScale* m_scale;
     bool m_linear = false;
     bool m_reversed = false;
@@ -103,6 +119,52 @@ int RtLowerBound(const TRtCustomRealVector& v, int first, int last, double x);
 // Largest index in first..last whose value is <= x (first - 1 when none).
 int RtUpperBound(const TRtCustomRealVector& v, int first, int last, double x);
 
+// A run of consecutive points in one pixel column: its first, lowest, highest
+// and last point (the first of equal lows and highs).
+struct TRtColumnRun {
+    int X = 0;
+    int FirstY = 0, MinY = 0, MaxY = 0, LastY = 0;
+    int FirstIndex = 0, MinIndex = 0, MaxIndex = 0, LastIndex = 0;
+
+    static TRtColumnRun Of(int x, int y, int index)
+    {
+        TRtColumnRun r;
+        r.X = x;
+        r.FirstY = r.MinY = r.MaxY = r.LastY = y;
+        r.FirstIndex = r.MinIndex = r.MaxIndex = r.LastIndex = index;
+        return r;
+    }
+    // A later point of the same column.
+    void Take(int y, int index)
+    {
+        if (y < MinY) {
+            MinY = y;
+            MinIndex = index;
+        }
+        if (y > MaxY) {
+            MaxY = y;
+            MaxIndex = index;
+        }
+        LastY = y;
+        LastIndex = index;
+    }
+    // The run of the same column's points that follow this run's: the same as
+    // taking them one by one.
+    void Join(const TRtColumnRun& later)
+    {
+        if (later.MinY < MinY) {
+            MinY = later.MinY;
+            MinIndex = later.MinIndex;
+        }
+        if (later.MaxY > MaxY) {
+            MaxY = later.MaxY;
+            MaxIndex = later.MaxIndex;
+        }
+        LastY = later.LastY;
+        LastIndex = later.LastIndex;
+    }
+};
+
 // Reduces a polyline to what one pixel column can show: of each run of
 // consecutive points in the same column, the first, the lowest, the highest and
 // the last, in their index order. The polyline through the kept points draws
@@ -117,24 +179,24 @@ public:
 
     void Add(int x, int y, int index)
     {
-        if (m_open && x == m_x) {
-            if (y < m_minY) {
-                m_minY = y;
-                m_minIndex = index;
-            }
-            if (y > m_maxY) {
-                m_maxY = y;
-                m_maxIndex = index;
-            }
-            m_lastY = y;
-            m_lastIndex = index;
+        if (m_open && x == m_run.X) {
+            m_run.Take(y, index);
             return;
         }
         Flush();
         m_open = true;
-        m_x = x;
-        m_firstY = m_minY = m_maxY = m_lastY = y;
-        m_firstIndex = m_minIndex = m_maxIndex = m_lastIndex = index;
+        m_run = TRtColumnRun::Of(x, y, index);
+    }
+    // A run of points (found elsewhere) that follows the points added so far.
+    void AddRun(const TRtColumnRun& run)
+    {
+        if (m_open && run.X == m_run.X) {
+            m_run.Join(run);
+            return;
+        }
+        Flush();
+        m_open = true;
+        m_run = run;
     }
     // Emits the open column.
     void Flush();
@@ -154,9 +216,7 @@ private:
     TRtIntegerVector& m_indexes;
     bool m_open = false;
     bool m_broken = false;
-    int m_x = 0;
-    int m_firstY = 0, m_minY = 0, m_maxY = 0, m_lastY = 0;
-    int m_firstIndex = 0, m_minIndex = 0, m_maxIndex = 0, m_lastIndex = 0;
+    TRtColumnRun m_run;
 };
 
 // Symbols that would land on a pixel already holding the same symbol are

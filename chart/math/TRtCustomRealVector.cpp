@@ -1,5 +1,6 @@
 #include "TRtCustomRealVector.h"
 
+#include <algorithm>
 #include <string>
 
 namespace qlx {
@@ -31,7 +32,7 @@ void TRtCustomRealVector::SetValue(int i, double x)
     if (i < 0)
         throw ERangeError(i);
     SetCount(i + 1);
-    m_values[static_cast<size_t>(i)] = x;
+    StoreValue(i, x);
 }
 
 void TRtCustomRealVector::SetCount(int n)
@@ -55,6 +56,8 @@ void TRtCustomRealVector::SetCapacityValue(int capacity)
 {
     if (capacity <= m_count)
         return;
+    // Slots cut off and grown again read 0 afterwards.
+    m_envelope.Invalidate(capacity);
     m_values.resize(static_cast<size_t>(capacity), 0.0);
     m_capacity = capacity;
 }
@@ -64,6 +67,12 @@ void TRtCustomRealVector::SetIncrementValue(int increment)
     // Steps of 50 or less are refused: 51 is the smallest step that can be set.
     if (increment > kDefaultIncrement)
         m_increment = increment;
+}
+
+const TRtValueEnvelope& TRtCustomRealVector::Envelope()
+{
+    m_envelope.Extend(m_values.data(), std::min(m_count, static_cast<int>(m_values.size())));
+    return m_envelope;
 }
 
 void TRtCustomRealVector::AddSeriesUser(IRtVectorUser* user)

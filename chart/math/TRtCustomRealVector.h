@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RtValueEnvelope.h"
+
 #include <QList>
 #include <QObject>
 
@@ -67,16 +69,31 @@ public:
 
     // The stored slot, without a range check against Count (callers know the bounds).
     double StoredValue(int i) const { return m_values[static_cast<size_t>(i)]; }
+    // The stored slots 0..Count-1 in one run, for loops that read many of them.
+    const double* StoredValues() const { return m_values.data(); }
+    // Min/max envelopes of the stored values, brought up to Count. Only the
+    // values written since the last call are summed up again.
+    const TRtValueEnvelope& Envelope();
 
 protected:
     void SetCapacityValue(int capacity);
     void SetIncrementValue(int increment);
     void SetCountValue(int count) { m_count = count; }
-    double* Data() { return m_values.data(); }
-    void StoreValue(int i, double x) { m_values[static_cast<size_t>(i)] = x; }
+    // The slots from `from` on, to be written through the pointer.
+    double* MutableData(int from)
+    {
+        m_envelope.Invalidate(from);
+        return m_values.data();
+    }
+    void StoreValue(int i, double x)
+    {
+        m_envelope.Invalidate(i);
+        m_values[static_cast<size_t>(i)] = x;
+    }
 
 private:
     std::vector<double> m_values;
+    TRtValueEnvelope m_envelope;
     int m_count = 0;
     int m_capacity = kDefaultIncrement;
     int m_increment = kDefaultIncrement;

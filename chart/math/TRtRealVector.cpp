@@ -29,7 +29,7 @@ void TRtRealVector::Insert(int i, double x)
 void TRtRealVector::RemoveAt(int i)
 {
     const int count = Count();
-    double* data = Data();
+    double* data = MutableData(i);
     std::copy(data + i + 1, data + count, data + i);
     SetCountValue(count - 1);
 }
@@ -38,7 +38,7 @@ void TRtRealVector::OpenSlotAt(int i)
 {
     const int count = Count();
     SetCount(count + 1);
-    double* data = Data();
+    double* data = MutableData(i);
     std::copy_backward(data + i, data + count, data + count + 1);
 }
 

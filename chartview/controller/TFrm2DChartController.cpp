@@ -24,6 +24,7 @@
 #include "uPubFunction.h"
 #include "uSaveSeriesColumn.h"
 #include "uSeams.h"
+#include "uToolGlyphs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -76,6 +80,35 @@ QString ComponentPath(QObject* object)
     return names.join(QLatin1Char('.')) + QLatin1Char('.');
 }
 
+// A page whose controls sit on a sheet that scrolls when a short chart gives the page
+// less height than they need, instead of squeezing them. Returns the sheet.
+QWidget* ScrollingSheet(QWidget* page)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(page);
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    auto* sheet = new QWidget(area);
+    sheet->setObjectName(page->objectName() + QStringLiteral("Sheet"));
+    sheet->setAutoFillBackground(false);
+    area->setWidget(sheet);
+    outer->addWidget(area);
+    return sheet;
+}
+
+// The sheet never narrower than its controls: the scroll area, which does not
+// scroll sideways, takes their width and room for its scroll bar.
+void KeepSheetWidth(QWidget* sheet)
+{
+    auto* area = qobject_cast<QScrollArea*>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget() : nullptr);
+    if (area)
+        area->setMinimumWidth(sheet->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+}
+
 void Pause()
 {
     QApplication::processEvents();
@@ -95,6 +128,11 @@ TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* pare
     };
     BuildForm();
     BuildMenu();
+    // Every tab keeps its whole caption: the panel widens instead of hiding tabs
+    // behind scroll arrows.
+    pgc1->tabBar()->setUsesScrollButtons(false);
+    pgc1->tabBar()->setElideMode(Qt::ElideNone);
+    FitToTexts();
     pgc1->setTabVisible(pgc1->indexOf(ts1), false);
     pgc1->setTabVisible(pgc1->indexOf(ts2), false);
     BuildTree();
@@ -103,6 +141,50 @@ TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* pare
 TFrm2DChartController::~TFrm2DChartController()
 {
     ClearTree();
+}
+
+// The designed sizes, or more where the texts of the chosen language, in the look
+// the skin gives them, need it: the width for every tab and control, and the lower
+// panel's height for the property page without scrolling.
+void TFrm2DChartController::FitToTexts()
+{
+    auto* propSheet = findChild<QWidget*>(QStringLiteral("ts3Sheet"));
+    auto* paramSheet = findChild<QWidget*>(QStringLiteral("ts1Sheet"));
+    KeepSheetWidth(propSheet);
+    KeepSheetWidth(paramSheet);
+    bool shown[3];
+    for (int i = 0; i < 3; ++i) {
+        shown[i] = pgc1->isTabVisible(i);
+        pgc1->setTabVisible(i, true);
+    }
+    m_preferredWidth = std::max(222, minimumSizeHint().width());
+    for (int i = 0; i < 3; ++i)
+        pgc1->setTabVisible(i, shown[i]);
+    m_bottomHeight = std::max(245, pgc1->tabBar()->sizeHint().height() + propSheet->minimumSizeHint().height() + 12);
+    PlaceSplitter();
+}
+
+void TFrm2DChartController::PlaceSplitter()
+{
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    if (!splitter || !pnltop->isVisibleTo(this))
+        return;
+    const int total = splitter->height() > 0 ? splitter->height() : 513 - 29;
+    splitter->setSizes({std::max(1, total - m_bottomHeight), m_bottomHeight});
+}
+
+void TFrm2DChartController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_fittedWhenShown)
+        return;
+    m_fittedWhenShown = true;
+    FitToTexts();
+    // Placed beside the chart with a fixed width: it follows the texts.
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(m_preferredWidth);
+    // The splitter has its height once the panel is laid out.
+    QMetaObject::invokeMethod(this, &TFrm2DChartController::PlaceSplitter, Qt::QueuedConnection);
 }
 
 TSerieManager* TFrm2DChartController::Manager() const
@@ -126,10 +208,10 @@ void TFrm2DChartController::BuildForm()
     strip->setFixedHeight(29);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(2, 2, 2, 2);
-    auto* menuButton = Button(strip, QStringLiteral("RzMenuButton1"), QStringLiteral("曲线操作"), QStringLiteral("曲线操作"));
+    auto* menuButton = Button(strip, QStringLiteral("RzMenuButton1"), tr("曲线操作"), tr("曲线操作"));
     menuButton->setPopupMode(QToolButton::InstantPopup);
-    btnSmooth = Button(strip, QStringLiteral("btnSmooth"), QStringLiteral("平滑曲线"), QStringLiteral("平滑曲线"));
-    auto* close = Button(strip, QStringLiteral("RzBitBtn1"), QStringLiteral("×"), QStringLiteral("关闭"));
+    btnSmooth = Button(strip, QStringLiteral("btnSmooth"), tr("平滑曲线"), tr("平滑曲线"));
+    auto* close = Button(strip, QStringLiteral("RzBitBtn1"), QStringLiteral("×"), tr("关闭"));
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
     stripLayout->addWidget(menuButton);
     stripLayout->addWidget(btnSmooth);
@@ -170,21 +252,21 @@ void TFrm2DChartController::BuildForm()
     bottomLayout->addWidget(pgc1);
     splitter->addWidget(pnltop);
     splitter->addWidget(pnlbtm);
-    splitter->setSizes({513 - 29 - 245, 245});
     root->addWidget(splitter, 1);
 
     // -- properties
     ts3 = new QWidget;
     ts3->setObjectName(QStringLiteral("ts3"));
-    auto* props = new QVBoxLayout(ts3);
-    auto* lineGroup = new QGroupBox(QStringLiteral("曲线设置"), ts3);
+    QWidget* propSheet = ScrollingSheet(ts3);
+    auto* props = new QVBoxLayout(propSheet);
+    auto* lineGroup = new QGroupBox(tr("曲线设置"), propSheet);
     auto* lg = new QGridLayout(lineGroup);
     chkLineVisible = new TRtCheckBox(lineGroup);
     chkLineVisible->setObjectName(QStringLiteral("chkLineVisible"));
-    chkLineVisible->setText(QStringLiteral("显示"));
+    chkLineVisible->setText(tr("显示"));
     cbLineColor = new TRtColorPickCombo(lineGroup);
     cbLineColor->setObjectName(QStringLiteral("cbLineColor"));
-    cbLineColor->OtherBtnCaption = QStringLiteral("其他颜色...");
+    cbLineColor->OtherBtnCaption = tr("其他颜色...");
     cbLineStyle = new TRtLineStylesCombo(lineGroup);
     cbLineStyle->setObjectName(QStringLiteral("cbLineStyle"));
     edtLineSize = new TRtSpinIntegerEdit(lineGroup);
@@ -195,14 +277,14 @@ void TFrm2DChartController::BuildForm()
     lg->addWidget(cbLineColor, 0, 1);
     lg->addWidget(cbLineStyle, 1, 0);
     lg->addWidget(edtLineSize, 1, 1);
-    auto* pointGroup = new QGroupBox(QStringLiteral("数据点设置"), ts3);
+    auto* pointGroup = new QGroupBox(tr("数据点设置"), propSheet);
     auto* pg = new QGridLayout(pointGroup);
     chkPointVisible = new TRtCheckBox(pointGroup);
     chkPointVisible->setObjectName(QStringLiteral("chkPointVisible"));
-    chkPointVisible->setText(QStringLiteral("显示"));
+    chkPointVisible->setText(tr("显示"));
     cbPointColor = new TRtColorPickCombo(pointGroup);
     cbPointColor->setObjectName(QStringLiteral("cbPointColor"));
-    cbPointColor->OtherBtnCaption = QStringLiteral("其他颜色...");
+    cbPointColor->OtherBtnCaption = tr("其他颜色...");
     edtPointSize = new TRtSpinIntegerEdit(pointGroup);
     edtPointSize->setObjectName(QStringLiteral("edtPointSize"));
     edtPointSize->SetMinValue(1);
@@ -213,9 +295,9 @@ void TFrm2DChartController::BuildForm()
     pg->addWidget(cbPointColor, 0, 1);
     pg->addWidget(cbPointStyle, 1, 0);
     pg->addWidget(edtPointSize, 1, 1);
-    auto* nameGroup = new QGroupBox(QStringLiteral("名称"), ts3);
+    auto* nameGroup = new QGroupBox(tr("名称"), propSheet);
     auto* ng = new QHBoxLayout(nameGroup);
-    ng->addWidget(new QLabel(QStringLiteral("名称:"), nameGroup));
+    ng->addWidget(new QLabel(tr("名称:"), nameGroup));
     Edit1 = new QLineEdit(nameGroup);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ng->addWidget(Edit1);
@@ -223,7 +305,7 @@ void TFrm2DChartController::BuildForm()
     props->addWidget(pointGroup);
     props->addWidget(nameGroup);
     props->addStretch();
-    pgc1->addTab(ts3, QStringLiteral("属性设置"));
+    pgc1->addTab(ts3, tr("属性设置"));
 
     connect(chkLineVisible, &QCheckBox::clicked, this, [this] { StyleEdited(0); });
     connect(chkPointVisible, &QCheckBox::clicked, this, [this] { StyleEdited(0); });
@@ -249,6 +331,14 @@ void TFrm2DChartController::BuildForm()
     dataGrid->setColumnWidth(0, 40);
     dataGrid->setColumnWidth(1, 67);
     dataGrid->setColumnWidth(2, 77);
+    // A column is never narrower than its caption, so no caption is cut.
+    auto fitColumns = [this] {
+        const int designed[3] = {40, 67, 77};
+        for (int c = 0; c < 3; ++c)
+            dataGrid->setColumnWidth(c, std::max(designed[c], dataGrid->horizontalHeader()->sectionSizeHint(c)));
+    };
+    connect(m_table, &QAbstractItemModel::modelReset, this, fitColumns);
+    connect(m_table, &QAbstractItemModel::headerDataChanged, this, fitColumns);
     dataGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
     dataLayout->addWidget(dataGrid);
@@ -256,21 +346,23 @@ void TFrm2DChartController::BuildForm()
     bar->setObjectName(QStringLiteral("Panel1"));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(1, 1, 1, 1);
-    // The bar is narrow: short faces, the full words as hints.
-    auto addRowButton = [&](const char* name, const char* face, const char* hint, void (TFrm2DChartController::*slot)()) {
-        QToolButton* b = Button(bar, QString::fromUtf8(name), QString::fromUtf8(face), QString::fromUtf8(hint));
+    // The bar is narrow: pictures, the words as hints.
+    auto addRowButton = [&](const char* name, const char* hint, void (TFrm2DChartController::*slot)()) {
+        QToolButton* b = Button(bar, QString::fromUtf8(name), QString(), tr(hint));
+        b->setIcon(ToolGlyph(b->objectName()));
+        b->setIconSize(QSize(16, 16));
         connect(b, &QToolButton::clicked, this, slot);
         barLayout->addWidget(b);
         m_rowButtons.insert(b->objectName(), b);
         return b;
     };
-    addRowButton("SpeedButton1", "＋", "增加行", &TFrm2DChartController::AddRow);
-    addRowButton("SpeedButton2", "插", "插入行", &TFrm2DChartController::InsertRow);
-    addRowButton("SpeedButton3", "－", "删除行", &TFrm2DChartController::DeleteRow);
-    addRowButton("SpeedButton4", "存", "保存数据", &TFrm2DChartController::SaveToColumn);
-    addRowButton("btnExportExcel", "导出", "导出Excel...", &TFrm2DChartController::ExportGridText);
-    btnUP = Button(bar, QStringLiteral("btnUP"), QStringLiteral("▲"), QStringLiteral("上移"));
-    btnDown = Button(bar, QStringLiteral("btnDown"), QStringLiteral("▼"), QStringLiteral("下移"));
+    addRowButton("SpeedButton1", QT_TR_NOOP("增加行"), &TFrm2DChartController::AddRow);
+    addRowButton("SpeedButton2", QT_TR_NOOP("插入行"), &TFrm2DChartController::InsertRow);
+    addRowButton("SpeedButton3", QT_TR_NOOP("删除行"), &TFrm2DChartController::DeleteRow);
+    addRowButton("SpeedButton4", QT_TR_NOOP("保存数据"), &TFrm2DChartController::SaveToColumn);
+    addRowButton("btnExportExcel", QT_TR_NOOP("导出Excel..."), &TFrm2DChartController::ExportGridText);
+    btnUP = Button(bar, QStringLiteral("btnUP"), QStringLiteral("▲"), tr("上移"));
+    btnDown = Button(bar, QStringLiteral("btnDown"), QStringLiteral("▼"), tr("下移"));
     btnDown->hide();
     barLayout->addStretch();
     barLayout->addWidget(btnUP);
@@ -284,38 +376,39 @@ void TFrm2DChartController::BuildForm()
     connect(btnDown, &QToolButton::clicked, this, [this, splitter] {
         pnltop->show();
         splitter->handle(1)->show();
-        splitter->setSizes({std::max(1, splitter->height() - 245), 245});
+        PlaceSplitter();
         btnUP->show();
         btnDown->hide();
     });
     dataLayout->addWidget(bar);
-    pgc1->addTab(ts2, QStringLiteral("数据表"));
+    pgc1->addTab(ts2, tr("数据表"));
     UpdateRowButtons();
 
     // -- parameters
     ts1 = new QWidget;
     ts1->setObjectName(QStringLiteral("ts1"));
-    auto* params = new QGridLayout(ts1);
-    lblFormula = new QLabel(ts1);
+    QWidget* paramSheet = ScrollingSheet(ts1);
+    auto* params = new QGridLayout(paramSheet);
+    lblFormula = new QLabel(paramSheet);
     lblFormula->setObjectName(QStringLiteral("lblFormula"));
     params->addWidget(lblFormula, 0, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
-        m_names[i] = new QLabel(QStringLiteral("k%1:").arg(i), ts1);
+        m_names[i] = new QLabel(QStringLiteral("k%1:").arg(i), paramSheet);
         m_names[i]->setObjectName(QStringLiteral("Label%1").arg(14 + i));
-        m_values[i] = new QLabel(ts1);
+        m_values[i] = new QLabel(paramSheet);
         m_values[i]->setObjectName(QStringLiteral("Label%1").arg(3 + i));
         params->addWidget(m_names[i], 1 + i, 0);
         params->addWidget(m_values[i], 1 + i, 1);
     }
-    const char* qualityNames[2] = {"均方差:", "均方差根:"};
+    const char* qualityNames[2] = {QT_TR_NOOP("均方差:"), QT_TR_NOOP("均方差根:")};
     for (int i = 0; i < 2; ++i) {
-        m_qualityNames[i] = new QLabel(QString::fromUtf8(qualityNames[i]), ts1);
-        m_quality[i] = new QLabel(ts1);
+        m_qualityNames[i] = new QLabel(tr(qualityNames[i]), paramSheet);
+        m_quality[i] = new QLabel(paramSheet);
         params->addWidget(m_qualityNames[i], 9 + i, 0);
         params->addWidget(m_quality[i], 9 + i, 1);
     }
     params->setRowStretch(11, 1);
-    pgc1->addTab(ts1, QStringLiteral("参数"));
+    pgc1->addTab(ts1, tr("参数"));
     menuButton->setMenu(pmLineTree = new QMenu(this));
     connect(pmLineTree, &QMenu::aboutToShow, this, &TFrm2DChartController::MenuPopup);
 }
@@ -338,7 +431,7 @@ QAction* TFrm2DChartController::Action(const QString& name) const
 void TFrm2DChartController::BuildMenu()
 {
     pmLineTree->setObjectName(QStringLiteral("pmLineTree"));
-    QAction* title = pmLineTree->addAction(QStringLiteral("数据线操作菜单"));
+    QAction* title = pmLineTree->addAction(tr("数据线操作菜单"));
     title->setVisible(false);
     title->setEnabled(false);
     pmLineTree->addSeparator()->setVisible(false);
@@ -347,13 +440,13 @@ void TFrm2DChartController::BuildMenu()
         const char* caption;
         int kind;
     };
-    const TFitDef fits[] = {{"actLine", "直线拟合", fkLine},           {"actParabolic", "抛物线拟合", fkParabolic},
-                            {"actPoly", "多项式拟合", fkPolynomial},   {"actLogarithmic", "对数拟合", fkLogarithmic},
-                            {"actReciprocal", "倒数拟合", fkReciprocal}, {"actHyperbolic", "双曲拟合", fkHyperbolic},
-                            {"actGaussian", "高斯拟合", fkGaussian},   {"actExpLine", "指数拟合", fkExponential},
-                            {"actSinFit", "正弦拟合", fkSine},         {"actCosFit", "余弦拟合", fkCosine}};
+    const TFitDef fits[] = {{"actLine", QT_TR_NOOP("直线拟合"), fkLine},           {"actParabolic", QT_TR_NOOP("抛物线拟合"), fkParabolic},
+                            {"actPoly", QT_TR_NOOP("多项式拟合"), fkPolynomial},   {"actLogarithmic", QT_TR_NOOP("对数拟合"), fkLogarithmic},
+                            {"actReciprocal", QT_TR_NOOP("倒数拟合"), fkReciprocal}, {"actHyperbolic", QT_TR_NOOP("双曲拟合"), fkHyperbolic},
+                            {"actGaussian", QT_TR_NOOP("高斯拟合"), fkGaussian},   {"actExpLine", QT_TR_NOOP("指数拟合"), fkExponential},
+                            {"actSinFit", QT_TR_NOOP("正弦拟合"), fkSine},         {"actCosFit", QT_TR_NOOP("余弦拟合"), fkCosine}};
     for (const TFitDef& def : fits) {
-        auto* action = new QAction(QString::fromUtf8(def.caption), this);
+        auto* action = new QAction(tr(def.caption), this);
         action->setObjectName(QString::fromUtf8(def.name));
         m_actions.insert(action->objectName(), action);
         const int kind = def.kind;
@@ -364,19 +457,19 @@ void TFrm2DChartController::BuildMenu()
     Action(QStringLiteral("actGaussian"))->setVisible(false);
     NFit = pmLineTree->addSeparator();
     NFit->setObjectName(QStringLiteral("NFit"));
-    pmLineTree->addAction(AddAction(QStringLiteral("actIntegralLine"), QStringLiteral("积分"), &TFrm2DChartController::AddIntegral));
-    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveIntegral"), QStringLiteral("取消积分"), &TFrm2DChartController::RemoveIntegral));
-    pmLineTree->addAction(AddAction(QStringLiteral("actDifferentialLine"), QStringLiteral("微分曲线"), &TFrm2DChartController::DifferentialLine));
-    QAction* diff = AddAction(QStringLiteral("actDiff"), QStringLiteral("差分"), &TFrm2DChartController::Difference);
+    pmLineTree->addAction(AddAction(QStringLiteral("actIntegralLine"), tr("积分"), &TFrm2DChartController::AddIntegral));
+    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveIntegral"), tr("取消积分"), &TFrm2DChartController::RemoveIntegral));
+    pmLineTree->addAction(AddAction(QStringLiteral("actDifferentialLine"), tr("微分曲线"), &TFrm2DChartController::DifferentialLine));
+    QAction* diff = AddAction(QStringLiteral("actDiff"), tr("差分"), &TFrm2DChartController::Difference);
     diff->setVisible(false);
     pmLineTree->addAction(diff);
-    pmLineTree->addAction(AddAction(QStringLiteral("actDiffDeltaXY"), QStringLiteral("导数"), &TFrm2DChartController::Derivative));
+    pmLineTree->addAction(AddAction(QStringLiteral("actDiffDeltaXY"), tr("导数"), &TFrm2DChartController::Derivative));
     NControl = pmLineTree->addSeparator();
     NControl->setObjectName(QStringLiteral("NControl"));
-    pmLineTree->addAction(AddAction(QStringLiteral("actCopyLine"), QStringLiteral("重叠显示"), &TFrm2DChartController::OverlayCopy));
-    pmLineTree->addAction(AddAction(QStringLiteral("actCleanData"), QStringLiteral("删除数据"), &TFrm2DChartController::CleanData));
-    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveLine"), QStringLiteral("删除曲线"), &TFrm2DChartController::RemoveLine));
-    QAction* smooth = AddAction(QStringLiteral("actSmooth"), QStringLiteral("平滑曲线"), &TFrm2DChartController::Smooth);
+    pmLineTree->addAction(AddAction(QStringLiteral("actCopyLine"), tr("重叠显示"), &TFrm2DChartController::OverlayCopy));
+    pmLineTree->addAction(AddAction(QStringLiteral("actCleanData"), tr("删除数据"), &TFrm2DChartController::CleanData));
+    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveLine"), tr("删除曲线"), &TFrm2DChartController::RemoveLine));
+    QAction* smooth = AddAction(QStringLiteral("actSmooth"), tr("平滑曲线"), &TFrm2DChartController::Smooth);
     connect(btnSmooth, &QToolButton::clicked, smooth, &QAction::trigger);
     connect(smooth, &QAction::changed, btnSmooth, [this, smooth] { btnSmooth->setEnabled(smooth->isEnabled()); });
     // On no menu, button or shortcut.
@@ -755,7 +848,7 @@ void TFrm2DChartController::ExportGridText()
 {
     if (!SelectedNode() || !m_table->Series())
         return;
-    const QString fileName = FileDialogs().GetSaveFileName(this, QString(), QString(),
+    const QString fileName = FileDialogs().GetSaveFileName(this, tr("导出Excel..."), QString(),
                                                            QStringLiteral("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
@@ -765,7 +858,7 @@ void TFrm2DChartController::ExportGridText()
     QFile file(path);
     const QByteArray text = m_table->ExportText();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
-        ShowError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        ShowError(LangTexts().USaveError + u'\n' + QDir::toNativeSeparators(path));
         return;
     }
     file.close();

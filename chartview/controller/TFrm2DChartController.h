@@ -54,6 +54,9 @@ public:
     void AddGridRow(int slot, double x, double y);
     void UpdateIntegral();
     bool IntegralShown() const { return m_integralShown; }
+    // The designed 222 pixels, or more where the texts of the chosen language need
+    // it with every tab shown.
+    int PreferredWidth() const { return m_preferredWidth; }
     void RemoveIntegral();
 
     // The view's stored series follow style and name edits through this; by default
@@ -105,7 +108,12 @@ public:
     static int FindSegmentIndex(const TRtCustomRealVector& x, double value);
     static int DecimalsOfFormat(const QString& format);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FitToTexts();
+    void PlaceSplitter();
     void BuildForm();
     void BuildMenu();
     QAction* AddAction(const QString& name, const QString& caption, void (TFrm2DChartController::*slot)());
@@ -166,6 +174,9 @@ private:
     bool m_dataTableAllowed = true;
     bool m_editable = false;
     bool m_integralShown = false;
+    int m_preferredWidth = 222;
+    int m_bottomHeight = 245;
+    bool m_fittedWhenShown = false;
     bool m_binding = false;
     int m_integralFirst = 0;
     int m_integralLast = 0;

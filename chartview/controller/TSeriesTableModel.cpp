@@ -110,7 +110,7 @@ bool TSeriesTableModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     const std::optional<double> typed = ParseStrictNumber(text);
     if (!typed) {
-        ShowError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        ShowError(tr("“%1”不是有效的数值。").arg(text));
         return false;
     }
     TRtCustomRealVector* vector = index.column() == 1 ? m_series->XData() : m_series->YData();

@@ -9,6 +9,7 @@
 #include "Complexs.h"
 #include "FFTs.h"
 #include "RtHelpers.h"
+#include "RtUserMessage.h"
 #include "uChartTangent.h"
 #include "uLanguageConst.h"
 #include "uPubFunction.h"
@@ -224,7 +225,7 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
     } catch (const std::exception& error) {
         graph->RemoveSeries(line);
         delete line;
-        ShowInfo(QString::fromUtf8(error.what()));
+        ShowInfo(UserMessageText(QString::fromUtf8(error.what())));
         return false;
     }
     line->LineStyle()->SetColor(DistinctLineColor(manager));

@@ -43,7 +43,7 @@ void TFrame2DChart::ShowController()
         auto* controller = new TFrm2DChartController(this, Panel1);
         controller->SetDataTableAllowed(m_dataTableAllowed);
         controller->SetEditable(m_editable);
-        controller->setFixedWidth(222);
+        controller->setFixedWidth(controller->PreferredWidth());
         // The graph and the controller side by side, the controller on the right.
         auto* column = static_cast<QBoxLayout*>(Panel1->layout());
         column->removeWidget(Graph2D);

@@ -26,10 +26,10 @@ namespace qlx {
 TFrm2DLineAdd::TFrm2DLineAdd(TWorkBook* workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
 {
     setObjectName(QStringLiteral("Frm2DLineAdd"));
-    setWindowTitle(QStringLiteral("图线编辑"));
+    setWindowTitle(tr("图线编辑"));
     RzDBGrid1 = new QTableWidget(0, 3, this);
     RzDBGrid1->setObjectName(QStringLiteral("RzDBGrid1"));
-    RzDBGrid1->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("X轴"), QStringLiteral("Y轴")});
+    RzDBGrid1->setHorizontalHeaderLabels({tr("名称"), tr("X轴"), tr("Y轴")});
     RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -46,29 +46,29 @@ TFrm2DLineAdd::TFrm2DLineAdd(TWorkBook* workbook, QWidget* parent) : QDialog(par
     cby->setObjectName(QStringLiteral("cby"));
     cbLineColor = new QPushButton(this);
     cbLineColor->setObjectName(QStringLiteral("cbLineColor"));
-    cbLineColor->setToolTip(QStringLiteral("其它颜色..."));
-    ckLine = new QCheckBox(QStringLiteral("显示线"), this);
+    cbLineColor->setToolTip(tr("其它颜色..."));
+    ckLine = new QCheckBox(tr("显示线"), this);
     ckLine->setObjectName(QStringLiteral("ckLine"));
     ckLine->setChecked(true);
-    ckPoint = new QCheckBox(QStringLiteral("显示点"), this);
+    ckPoint = new QCheckBox(tr("显示点"), this);
     ckPoint->setObjectName(QStringLiteral("ckPoint"));
     ckPoint->setChecked(true);
-    btnAdd = new QPushButton(QStringLiteral("增加"), this);
+    btnAdd = new QPushButton(tr("增加"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnDelete = new QPushButton(QStringLiteral("删除"), this);
+    btnDelete = new QPushButton(tr("删除"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    btnExit = new QPushButton(tr("退出"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(RzDBGrid1, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("视图"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("视图"), this), 1, 0);
     grid->addWidget(cbViews, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("名称"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("名称"), this), 2, 0);
     grid->addWidget(EdtName, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("X轴"), this), 3, 0);
+    grid->addWidget(new QLabel(tr("X轴"), this), 3, 0);
     grid->addWidget(cbx, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Y轴"), this), 3, 2);
+    grid->addWidget(new QLabel(tr("Y轴"), this), 3, 2);
     grid->addWidget(cby, 3, 3);
     grid->addWidget(cbLineColor, 4, 0);
     grid->addWidget(ckLine, 4, 1);

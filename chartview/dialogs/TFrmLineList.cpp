@@ -13,13 +13,13 @@ namespace qlx {
 TFrmLineList::TFrmLineList(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLineList"));
-    setWindowTitle(QStringLiteral("曲线选择"));
+    setWindowTitle(tr("曲线选择"));
     lbLines = new QListWidget(this);
     lbLines->setObjectName(QStringLiteral("lbLines"));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

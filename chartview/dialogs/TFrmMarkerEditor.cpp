@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qlx {
 
 namespace {
@@ -28,9 +30,8 @@ QToolButton* Toggle(QWidget* parent, const char* name, const QString& text)
 TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmMarkerEditor"));
-    setWindowTitle(QStringLiteral("标记信息"));
+    setWindowTitle(tr("标记信息"));
     ApplyChartDialogLook(*this);
-    setFixedSize(405, 163);
 
     RzToolButton1 = Toggle(this, "RzToolButton1", QStringLiteral("B"));
     RzToolButton2 = Toggle(this, "RzToolButton2", QStringLiteral("I"));
@@ -45,27 +46,25 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
         RzComboBox1->addItem(QLatin1String(size));
     RzComboBox1->setCurrentText(QStringLiteral("20"));
 
-    edtCaption = new QLineEdit(QStringLiteral("标记"), this);
+    edtCaption = new QLineEdit(tr("标记"), this);
     edtCaption->setObjectName(QStringLiteral("edtCaption"));
     edtCaption->setMaxLength(20);
-    edtCaption->setFixedSize(386, 60);
-    QFont captionFont(QStringLiteral("宋体"));
+    edtCaption->setMinimumWidth(386);
+    edtCaption->setFixedHeight(60);
+    // The font list shows the family asked for even where fontconfig substitutes.
+    const QString family = ChartDialogFontFamily();
+    QFont captionFont(family);
     captionFont.setPixelSize(27);
     edtCaption->setFont(captionFont);
 
-    // The font list shows the family asked for even where fontconfig substitutes.
-    const QString family = Globals().LanguageIndex != 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体");
     RzFontComboBox1->setEditable(true);
     RzFontComboBox1->setCurrentText(family);
-    QFont font = edtCaption->font();
-    font.setFamily(family);
-    edtCaption->setFont(font);
     SetCaptionColor(Qt::black);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
 
     auto* bar = new QHBoxLayout;
@@ -83,6 +82,10 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
     layout->addLayout(bar);
     layout->addWidget(edtCaption);
     layout->addLayout(buttons);
+    // The font list shows the longest family name of this system whole; the dialog
+    // widens for it where the designed 405 pixels are too few.
+    RzFontComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setFixedSize(std::max(405, minimumSizeHint().width()), 163);
 
     for (QToolButton* b : {RzToolButton1, RzToolButton2, RzToolButton3})
         connect(b, &QToolButton::toggled, this, &TFrmMarkerEditor::StyleToggled);

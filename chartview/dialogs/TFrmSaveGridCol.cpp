@@ -5,6 +5,7 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uPubFunction.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +18,7 @@ namespace qlx {
 TFrmSaveGridCol::TFrmSaveGridCol(TWorkBook* workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
 {
     setObjectName(QStringLiteral("FrmSaveGridCol"));
-    setWindowTitle(QStringLiteral("列选择"));
+    setWindowTitle(tr("列选择"));
     ApplyChartDialogLook(*this);
     setFixedSize(418, 275);
     cbbGridCols = new QComboBox(this);
@@ -27,28 +28,27 @@ TFrmSaveGridCol::TFrmSaveGridCol(TWorkBook* workbook, QWidget* parent) : QDialog
     edtUnit = new QComboBox(this);
     edtUnit->setObjectName(QStringLiteral("edtUnit"));
     edtUnit->setEditable(true);
-    for (const char* unit : {"V", "A", "μA", "Ω", "℃", "s", "dB", "Lux", "Pa", "N", "pH", "m/s^2", "W", "J"})
-        edtUnit->addItem(QString::fromUtf8(unit));
+    edtUnit->addItems(StandardUnitTexts());
     edtUnit->setCurrentIndex(-1);
     edtVarName = new QLineEdit(this);
     edtVarName->setObjectName(QStringLiteral("edtVarName"));
     cklColumns = new QComboBox(this);
     cklColumns->setObjectName(QStringLiteral("cklColumns"));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
     ok->setObjectName(QStringLiteral("RzBitBtn1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("RzBitBtn2"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("选择需要存的数据列"), this), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("选择需要存的数据列"), this), 0, 0, 1, 2);
     grid->addWidget(cbbGridCols, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("名称"), this), 2, 0);
-    grid->addWidget(new QLabel(QStringLiteral("单位"), this), 2, 1);
+    grid->addWidget(new QLabel(tr("名称"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("单位"), this), 2, 1);
     grid->addWidget(edtName, 3, 0);
     grid->addWidget(edtUnit, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("变量名"), this), 4, 0);
+    grid->addWidget(new QLabel(tr("变量名"), this), 4, 0);
     grid->addWidget(edtVarName, 5, 0);
-    grid->addWidget(new QLabel(QStringLiteral("选择同步变量"), this), 6, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("选择同步变量"), this), 6, 0, 1, 2);
     grid->addWidget(cklColumns, 7, 0, 1, 2);
     grid->addWidget(ok, 8, 0);
     grid->addWidget(cancel, 8, 1);

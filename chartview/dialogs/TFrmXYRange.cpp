@@ -51,7 +51,7 @@ TRangeEdit* NumberEdit(QWidget* parent, const char* name)
 TFrmXYRange::TFrmXYRange(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmXYRange"));
-    setWindowTitle(QStringLiteral("坐标轴设置"));
+    setWindowTitle(tr("坐标轴设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ApplyChartDialogLook(*this);
     setFixedSize(379, 192);
@@ -60,18 +60,18 @@ TFrmXYRange::TFrmXYRange(QWidget* parent) : QDialog(parent)
     ymin = NumberEdit(this, "ymin");
     ymax = NumberEdit(this, "ymax");
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("X轴最小值:"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("X轴最大值:"), this), 0, 1);
+    grid->addWidget(new QLabel(tr("X轴最小值:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("X轴最大值:"), this), 0, 1);
     grid->addWidget(xmin, 1, 0);
     grid->addWidget(xmax, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Y轴最小值:"), this), 2, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Y轴最大值:"), this), 2, 1);
+    grid->addWidget(new QLabel(tr("Y轴最小值:"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Y轴最大值:"), this), 2, 1);
     grid->addWidget(ymin, 3, 0);
     grid->addWidget(ymax, 3, 1);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
     ok->setObjectName(QStringLiteral("RzBitBtn1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("RzBitBtn2"));
     grid->addWidget(ok, 4, 0);
     grid->addWidget(cancel, 4, 1);

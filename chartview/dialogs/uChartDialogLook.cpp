@@ -1,6 +1,7 @@
 #include "uChartDialogLook.h"
 
 #include "RtColors.h"
+#include "uGlobal.h"
 
 #include <QPalette>
 
@@ -12,9 +13,14 @@ void ApplyChartDialogLook(QDialog& dialog)
     palette.setColor(QPalette::Window, ToQColor(0xF4E0BD));
     dialog.setPalette(palette);
     dialog.setAutoFillBackground(true);
-    QFont font(QStringLiteral("宋体"));
+    QFont font(ChartDialogFontFamily());
     font.setPixelSize(12);
     dialog.setFont(font);
+}
+
+QString ChartDialogFontFamily()
+{
+    return Globals().LanguageIndex != 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体");
 }
 
 } // namespace qlx

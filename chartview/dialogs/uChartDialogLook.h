@@ -4,7 +4,12 @@
 
 namespace qlx {
 
-// The small chart dialogs' look: background 0x00F4E0BD, font "宋体" 12 px.
+#include <QString>
+
+// The small chart dialogs' look: background 0x00F4E0BD, the dialog font 12 px.
 void ApplyChartDialogLook(QDialog& dialog);
+
+// "宋体" for Chinese, "Tahoma" for the other languages, whose letters it carries.
+QString ChartDialogFontFamily();
 
 } // namespace qlx

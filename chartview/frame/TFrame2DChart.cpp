@@ -48,7 +48,9 @@ TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
 
     pnlControlBtn = new QWidget(this);
     pnlControlBtn->setObjectName(QStringLiteral("pnlControlBtn"));
-    pnlControlBtn->setFixedHeight(25);
+    // One row of 25 pixels; more when a narrow frame wraps its buttons.
+    pnlControlBtn->setMinimumHeight(25);
+    pnlControlBtn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(pnlControlBtn);
 
     Panel1 = new QWidget(this);
@@ -68,6 +70,9 @@ TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
     pnlStat = new TStatPanel(pnlStatBar);
     pnlStat->setObjectName(QStringLiteral("pnlStat"));
     pnlStat->OnClick = [this] { StatClick(); };
+    // A long statistics line is cut at the panel's edge (its hint holds it whole)
+    // rather than widening the chart.
+    pnlStat->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pnlXY = new QLabel(pnlStatBar);
     pnlXY->setObjectName(QStringLiteral("pnlXY"));
     pnlXY->setFixedWidth(175);

@@ -9,10 +9,10 @@
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
 #include "TRtLegend.h"
+#include "TWrapLayout.h"
 #include "uChartTangent.h"
 #include "uFormatFloat.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -84,7 +84,7 @@ void TFrame2DChart::BuildAnalysisTools()
     m_legendTimer->setInterval(500);
     connect(m_legendTimer, &QTimer::timeout, this, [this] { PlaceLegend(); });
     m_legendTimer->start();
-    auto* bar = qobject_cast<QHBoxLayout*>(pnlControlBtn->layout());
+    auto* bar = dynamic_cast<TWrapLayout*>(pnlControlBtn->layout());
     QToolButton* after = Button(QStringLiteral("sbAutoSize"));
     int at = bar && after ? bar->indexOf(after) + 1 : 0;
     const struct {
@@ -99,6 +99,7 @@ void TFrame2DChart::BuildAnalysisTools()
         auto* button = new QToolButton(pnlControlBtn);
         button->setObjectName(QLatin1String(tool.name));
         button->setIcon(tool.icon);
+        button->setIconSize(QSize(16, 16));
         button->setToolTip(tool.hint);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);

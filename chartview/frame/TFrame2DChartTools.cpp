@@ -17,8 +17,10 @@
 #include "TRtRealVector.h"
 #include "TRtAxis.h"
 #include "TRtMovable.h"
+#include "TWrapLayout.h"
 #include "TWorkBook.h"
 #include "uChartSnapshot.h"
+#include "uToolGlyphs.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -44,35 +46,34 @@ namespace {
 
 struct TButtonDef {
     const char* name;
-    const char* text;
     const char* hint;
     int group; // 0 none, 1 exclusive (all may be up), 3 and 4 single toggles
 };
 
-// Short captions stand in for the button pictures.
+// Each button shows its picture; the words are its hint.
 constexpr TButtonDef kButtons[] = {
-    {"sbNone", "指针", "指针", 1},
-    {"sbZoomDrag", "缩放", "缩放", 1},
-    {"sbZoomIn", "放大", "放大", 0},
-    {"sbZoomOut", "缩小", "缩小", 0},
-    {"sbZoomNormal", "复原", "恢复缩放", 0},
-    {"sbSetXY", "范围", "设置显示范围", 0},
-    {"sbAutoSize", "全部", "显示全部数据", 0},
-    {"sbMovePan", "移动", "移动", 1},
-    {"sbMoveH", "左右", "左右移动", 1},
-    {"sbMoveV", "上下", "上下移动", 1},
-    {"sbCrossBoth", "十字", "交叉参考线", 3},
-    {"sbSelect", "选区", "选区", 4},
-    {"sbSave", "保存", "保存图像...", 0},
-    {"spMarker", "标记", "增加标记", 0},
-    {"spDelMarker", "删标", "删除标记", 0},
-    {"spDeletePoints", "删点", "删除数据点", 0},
-    {"btnDrawByHand", "手绘", "手工绘图", 1},
-    {"btnMoveLineByHand", "移线", "移动手工绘图线", 1},
-    {"btnZoomLineByHand", "缩线", "放缩手工绘图线", 1},
-    {"SpLineEditer", "编辑", "编辑手工绘图线", 1},
-    {"btnUndo", "撤销", "撤销", 0},
-    {"btnSnap", "快照", "", 0},
+    {"sbNone", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "指针"), 1},
+    {"sbZoomDrag", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "缩放"), 1},
+    {"sbZoomIn", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "放大"), 0},
+    {"sbZoomOut", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "缩小"), 0},
+    {"sbZoomNormal", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "恢复缩放"), 0},
+    {"sbSetXY", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "设置显示范围"), 0},
+    {"sbAutoSize", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "显示全部数据"), 0},
+    {"sbMovePan", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "移动"), 1},
+    {"sbMoveH", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "左右移动"), 1},
+    {"sbMoveV", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "上下移动"), 1},
+    {"sbCrossBoth", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "交叉参考线"), 3},
+    {"sbSelect", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "选区"), 4},
+    {"sbSave", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "保存图像..."), 0},
+    {"spMarker", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "增加标记"), 0},
+    {"spDelMarker", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "删除标记"), 0},
+    {"spDeletePoints", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "删除数据点"), 0},
+    {"btnDrawByHand", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "手工绘图"), 1},
+    {"btnMoveLineByHand", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "移动手工绘图线"), 1},
+    {"btnZoomLineByHand", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "放缩手工绘图线"), 1},
+    {"SpLineEditer", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "编辑手工绘图线"), 1},
+    {"btnUndo", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "撤销"), 0},
+    {"btnSnap", nullptr, 0},
 };
 
 constexpr int kSelectedColor = 15780518;
@@ -84,6 +85,21 @@ QString ZeroFormat(TWorkBook* workbook, const QString& key)
     return key.startsWith(QLatin1String("count@"), Qt::CaseInsensitive) ? QStringLiteral("0") : QStringLiteral("0.0000");
 }
 
+// A picture where the painter has one; otherwise the words themselves.
+void SetToolFace(QToolButton* button, const QString& hint)
+{
+    const QIcon glyph = ToolGlyph(button->objectName());
+    if (glyph.isNull()) {
+        button->setText(hint);
+    } else {
+        button->setIcon(glyph);
+        button->setIconSize(QSize(16, 16));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+}
+
 } // namespace
 
 QToolButton* TFrame2DChart::Button(const QString& name) const
@@ -93,30 +109,27 @@ QToolButton* TFrame2DChart::Button(const QString& name) const
 
 void TFrame2DChart::BuildToolBar()
 {
-    auto* bar = new QHBoxLayout(pnlControlBtn);
+    // In a narrow panel the buttons wrap onto a further row rather than being cut
+    // or hidden; the manager's button stays at the right end.
+    auto* bar = new TWrapLayout(pnlControlBtn);
     bar->setContentsMargins(1, 0, 1, 0);
     bar->setSpacing(1);
     for (const TButtonDef& def : kButtons) {
         auto* button = new QToolButton(pnlControlBtn);
         button->setObjectName(QLatin1String(def.name));
-        button->setText(QString::fromUtf8(def.text));
-        button->setToolTip(QString::fromUtf8(def.hint));
-        button->setAutoRaise(true);
+        SetToolFace(button, def.hint ? tr(def.hint) : QString());
         button->setCheckable(def.group != 0);
         button->setProperty("group", def.group);
         bar->addWidget(button);
         m_buttons.insert(button->objectName(), button);
         connect(button, &QToolButton::clicked, this, [this, button] { ButtonClicked(button); });
     }
-    bar->addStretch();
     auto* config = new QToolButton(pnlControlBtn);
     config->setObjectName(QStringLiteral("sbConfig"));
-    config->setText(QStringLiteral("管理"));
-    config->setToolTip(QStringLiteral("图线管理器..."));
-    config->setAutoRaise(true);
+    SetToolFace(config, tr("图线管理器..."));
     // Enabled by Setup, when there are series for the controller to show.
     config->setEnabled(false);
-    bar->addWidget(config);
+    bar->addRightWidget(config);
     m_buttons.insert(config->objectName(), config);
     Button(QStringLiteral("sbNone"))->setChecked(true);
 }
@@ -125,7 +138,7 @@ void TFrame2DChart::BuildMenu()
 {
     suiPopupMenu1 = new QMenu(this);
     suiPopupMenu1->setObjectName(QStringLiteral("suiPopupMenu1"));
-    N6 = suiPopupMenu1->addAction(QStringLiteral("增加线"));
+    N6 = suiPopupMenu1->addAction(LangTexts().UAddLine);
     N6->setObjectName(QStringLiteral("N6"));
     suiPopupMenu1->addSeparator();
     auto addTick = [this](const QString& text, bool on, auto&& apply) {
@@ -135,13 +148,13 @@ void TFrame2DChart::BuildMenu()
         connect(action, &QAction::toggled, this, apply);
         return action;
     };
-    addTick(QStringLiteral("显示工具栏"), true, [this](bool on) { pnlControlBtn->setVisible(on); });
-    addTick(QStringLiteral("显示状态栏"), true, [this](bool on) { pnlStatBar->setVisible(on); });
+    addTick(tr("显示工具栏"), true, [this](bool on) { pnlControlBtn->setVisible(on); });
+    addTick(tr("显示状态栏"), true, [this](bool on) { pnlStatBar->setVisible(on); });
     suiPopupMenu1->addSeparator();
-    addTick(QStringLiteral("显示图例"), true, [this](bool on) { RtLegend1->setVisible(on); });
-    addTick(QStringLiteral("X轴置于上端"), false, [this](bool on) { XAxis()->SetPosition(on ? AxTopPos : AxBottomPos); });
+    addTick(tr("显示图例"), true, [this](bool on) { RtLegend1->setVisible(on); });
+    addTick(tr("X轴置于上端"), false, [this](bool on) { XAxis()->SetPosition(on ? AxTopPos : AxBottomPos); });
     suiPopupMenu1->addSeparator();
-    NConfig = suiPopupMenu1->addAction(QStringLiteral("图线管理器"));
+    NConfig = suiPopupMenu1->addAction(tr("图线管理器"));
     NConfig->setObjectName(QStringLiteral("NConfig"));
     NConfig->setEnabled(false);
     PopupMenu1 = new QMenu(this);
@@ -1085,8 +1098,7 @@ void TFrame2DChart::SetAxisRangeDialog()
 
 void TFrame2DChart::SaveJpegDialog()
 {
-    QString file = FileDialogs().GetSaveFileName(this, QStringLiteral("保存图像..."), Globals().DataDir,
-                                                 QStringLiteral("JPEG (*.jpg)"));
+    QString file = FileDialogs().GetSaveFileName(this, tr("保存图像..."), Globals().DataDir, QStringLiteral("JPEG (*.jpg)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

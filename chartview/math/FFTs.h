@@ -6,8 +6,6 @@
 
 namespace qlx {
 
-// Mixed-radix FFT for any length whose prime factors do not exceed this.
-inline constexpr int cMaxPrimeFactor = 1021;
 // Enough factors for any 32-bit length.
 inline constexpr int cMaxFactorCount = 20;
 
@@ -19,9 +17,9 @@ using TFFTFactors = std::array<int, cMaxFactorCount>;
 void FFTFactorize(int n, int& count, TFFTFactors& factors);
 
 // Forward DFT without scaling, X[k] = Σ x[m]·e^(-2πi·mk/n), of input[0..n-1]
-// into output[0..n-1]; input and output may be the same array. n = 0 does
-// nothing. A prime factor above cMaxPrimeFactor raises EMathError and leaves the
-// output untouched.
+// into output[0..n-1], for any length; input and output may be the same array.
+// n = 0 does nothing. The first transform of a length works out its plan (see
+// FFTPlan.h), which is kept for the lengths used last.
 void FFTTransform(const TSingleComplex* input, TSingleComplex* output, int n);
 
 } // namespace qlx

@@ -420,7 +420,7 @@ void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)
         slot.SensorID = id;
         slot.Name = ini.ReadString(section, QStringLiteral("SensorName"), QString());
         slot.Description.clear();
-        slot.Unit = ini.ReadString(section, QStringLiteral("SensorUnitName"), QString());
+        slot.Unit = CanonicalUnitText(ini.ReadString(section, QStringLiteral("SensorUnitName"), QString()));
         // Channel variable names are numbered base variable names ("Temp" -> "Temp1").
         slot.VarName = m_c.VarNames->AssignChannelName(m_c.Sensors->SensorVarName(id), ch);
         // A format belongs here ("0.00"), not the unit.

@@ -3,6 +3,7 @@
 #include "ColumnFormula.h"
 
 #include <algorithm>
+#include <new>
 
 namespace qlx {
 
@@ -303,14 +304,27 @@ void TColumnObject::CommitStagedRows()
 {
     if (m_staged.empty())
         return;
+    // The next chunk of the table is made ready while a few batches still fit.
+    const int headroom = std::max(kSpareHeadroomRows, 4 * static_cast<int>(m_staged.size()));
+    int spareRows = 0;
     {
         std::lock_guard guard(m_lock);
         m_table.Append(m_staged.data(), static_cast<int>(m_staged.size()));
         m_lastItem = m_table.Last();
+        spareRows = m_table.SpareChunkWanted(headroom);
         m_edits.fetch_add(1, std::memory_order_relaxed);
     }
     // The buffer is kept for the next batch.
     m_staged.clear();
+    if (spareRows > 0) {
+        try {
+            TDataTable::TSpareChunk spare(spareRows);
+            std::lock_guard guard(m_lock);
+            m_table.GiveSpareChunk(std::move(spare));
+        } catch (const std::bad_alloc&) {
+            // Without a spare the table allocates when it grows, as it always could.
+        }
+    }
 }
 
 bool TColumnObject::OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,

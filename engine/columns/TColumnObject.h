@@ -30,6 +30,9 @@ class TColumnObject {
 public:
     // Readers (views, grids) see at most this many rows; the table keeps all.
     static constexpr int kMaxReaderRows = 60000;
+    // The writer prepares the table's next chunk when fewer free rows than this (or
+    // than four batches) are left.
+    static constexpr int kSpareHeadroomRows = 4096;
 
     TColumnObject();
     ~TColumnObject();

@@ -1,8 +1,14 @@
 #include "TDataTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace qlx {
 
@@ -40,14 +46,69 @@ void TDataTable::TChunkFree::operator()(TDataItem* chunk) const
     std::free(chunk);
 }
 
-void TDataTable::Grow()
+namespace {
+
+TDataItem* AllocateRows(int rows)
 {
-    const int size = kFirstChunkSize << m_chunks.size();
     // TDataItem is an implicit-lifetime aggregate: the allocation holds its rows.
-    auto* chunk = static_cast<TDataItem*>(std::malloc(static_cast<std::size_t>(size) * sizeof(TDataItem)));
+    auto* chunk = static_cast<TDataItem*>(std::malloc(static_cast<std::size_t>(rows) * sizeof(TDataItem)));
     if (!chunk)
         throw std::bad_alloc();
-    m_chunks.emplace_back(chunk);
+    return chunk;
+}
+
+// Has the system hand over the pages of [begin, begin + bytes) now, in one call where
+// it can, instead of one page fault per page at the first write.
+void PrefaultPages(void* begin, std::size_t bytes)
+{
+#if defined(__linux__)
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+    if (to <= from)
+        return;
+#if defined(MADV_POPULATE_WRITE)
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    // Older systems: one write per page, still away from the lock.
+    for (std::uintptr_t p = from; p < to; p += page)
+        *reinterpret_cast<volatile char*>(p) = 0;
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
+TDataTable::TSpareChunk::TSpareChunk(int rows) : m_chunk(AllocateRows(rows)), m_rows(rows)
+{
+    PrefaultPages(m_chunk.get(), static_cast<std::size_t>(rows) * sizeof(TDataItem));
+}
+
+int TDataTable::SpareChunkWanted(int headroom) const
+{
+    if (m_spare.m_chunk || m_capacity - m_count >= headroom)
+        return 0;
+    return NextChunkRows();
+}
+
+void TDataTable::GiveSpareChunk(TSpareChunk&& spare)
+{
+    if (!m_spare.m_chunk && spare.m_chunk && spare.m_rows == NextChunkRows())
+        m_spare = std::move(spare);
+}
+
+void TDataTable::Grow()
+{
+    const int size = NextChunkRows();
+    if (m_spare.m_chunk && m_spare.m_rows == size) {
+        m_chunks.push_back(std::move(m_spare.m_chunk));
+        m_spare.m_rows = 0;
+    } else {
+        m_chunks.emplace_back(AllocateRows(size));
+    }
     m_capacity += size;
 }
 
@@ -139,6 +200,7 @@ void TDataTable::Clear()
     m_chunks.shrink_to_fit();
     m_count = 0;
     m_capacity = 0;
+    m_spare = TSpareChunk();
 }
 
 void TDataTable::ClearKeepingStorage()
@@ -148,6 +210,9 @@ void TDataTable::ClearKeepingStorage()
         m_capacity -= kFirstChunkSize << (m_chunks.size() - 1);
         m_chunks.pop_back();
     }
+    // A spare made for a larger table would not fit the next growth.
+    if (m_spare.m_rows != NextChunkRows())
+        m_spare = TSpareChunk();
 }
 
 void TDataTable::CopyRange(int from, int to, std::vector<TDataItem>& out) const

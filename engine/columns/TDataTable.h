@@ -72,12 +72,6 @@ public:
     void CopyRange(int from, int to, std::vector<TDataItem>& out) const;
 
 private:
-    static constexpr int kFirstChunkSize = 64;
-
-    void Grow();
-    TDataItem& At(int index);
-    const TDataItem& At(int index) const;
-
     // Chunks are left unfilled when allocated: every row is written before it is
     // read, and a fresh chunk is then touched only once, by the writer.
     struct TChunkFree {
@@ -85,9 +79,41 @@ private:
     };
     using TChunk = std::unique_ptr<TDataItem[], TChunkFree>;
 
+public:
+    // The chunk the table will need next, made ready by the writer outside the lock
+    // that guards the table: allocated and its pages already handed over by the
+    // system, so that the append that reaches it neither allocates nor takes page
+    // faults while readers wait.
+    class TSpareChunk {
+    public:
+        TSpareChunk() = default;
+        explicit TSpareChunk(int rows);
+        int Rows() const { return m_rows; }
+
+    private:
+        friend class TDataTable;
+        TChunk m_chunk;
+        int m_rows = 0;
+    };
+    // The size of the spare chunk worth preparing now (fewer than `headroom` free rows
+    // left and none prepared yet), or 0.
+    int SpareChunkWanted(int headroom) const;
+    // Keeps `spare` for the next growth when it has the size that growth takes.
+    void GiveSpareChunk(TSpareChunk&& spare);
+    bool HasSpareChunk() const { return m_spare.m_chunk != nullptr; }
+
+private:
+    static constexpr int kFirstChunkSize = 64;
+
+    int NextChunkRows() const { return kFirstChunkSize << m_chunks.size(); }
+    void Grow();
+    TDataItem& At(int index);
+    const TDataItem& At(int index) const;
+
     std::vector<TChunk> m_chunks;
     int m_count = 0;
     int m_capacity = 0;
+    TSpareChunk m_spare;
 };
 
 } // namespace qlx

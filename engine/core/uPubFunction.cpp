@@ -125,6 +125,24 @@ QString CaptionWithUnit(const QString& name, const QString& unit, const QString&
     return name + u'(' + unit + u')';
 }
 
+QString CanonicalUnitText(const QString& unit)
+{
+    QString text = unit;
+    text.replace(QChar(0x2103), QStringLiteral("°C"));
+    text.replace(QChar(0x2109), QStringLiteral("°F"));
+    return text;
+}
+
+const QStringList& StandardUnitTexts()
+{
+    static const QStringList units = {
+        QStringLiteral("V"),  QStringLiteral("A"),  QStringLiteral("μA"), QStringLiteral("Ω"),     QStringLiteral("°C"),
+        QStringLiteral("s"),  QStringLiteral("dB"), QStringLiteral("Lux"), QStringLiteral("Pa"),   QStringLiteral("N"),
+        QStringLiteral("pH"), QStringLiteral("m/s^2"), QStringLiteral("W"), QStringLiteral("J"),
+    };
+    return units;
+}
+
 QString TrimText(const QString& text)
 {
     qsizetype begin = 0;

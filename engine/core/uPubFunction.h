@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <stdexcept>
@@ -35,6 +36,13 @@ unsigned char Koi8rToCp1251(unsigned char b);
 
 // "name(unit)", the name alone for a "count@" key or an empty unit, empty for neither.
 QString CaptionWithUnit(const QString& name, const QString& unit, const QString& variableKey);
+
+// The one way a unit is written on screen, in exports and in stored files: the
+// degree Celsius is "°C" in every language; the single-character "℃" of older
+// files and definition files reads as "°C".
+QString CanonicalUnitText(const QString& unit);
+// The units the column dialogs offer.
+const QStringList& StandardUnitTexts();
 
 // Cuts every character up to a space (control characters and zero bytes included)
 // from both ends, as texts from the collector's fixed-length fields need.

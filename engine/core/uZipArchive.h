@@ -9,11 +9,17 @@ namespace qlx {
 
 // Any failure of packing or unpacking: a missing or unreadable file, a wrong
 // password, a damaged archive, an entry that would land outside the target folder.
-// The message names the archive or entry, never the password.
+// The message names the archive or entry, never the password. The user text says
+// the same in the chosen language, from the language table, without the library's
+// own (English) details.
 class EZipError : public std::runtime_error {
 public:
-    explicit EZipError(const QString& message);
+    EZipError(const QString& userText, const QString& message);
     QString Message() const { return QString::fromUtf8(what()); }
+    QString UserText() const { return m_userText; }
+
+private:
+    QString m_userText;
 };
 
 // Packs the files, in list order, under their bare names (no folders), deflated at

@@ -16,13 +16,20 @@ void TDataPool::Add(const TDataItemNode& node)
 
 void TDataPool::TakeAll(TDataObject& batch)
 {
-    std::vector<TDataItemNode> taken;
+    // The emptied storage of the last batch goes back to the pool: a fresh vector for
+    // every tick would grow through new memory each time, and the first touch of new
+    // pages is what made a tick slow and uneven. A backlog's huge buffer is let go.
+    std::vector<TDataItemNode> spare;
+    spare.swap(batch.Items);
+    spare.clear();
+    if (spare.capacity() > kKeptNodes)
+        std::vector<TDataItemNode>().swap(spare);
     {
         std::lock_guard lock(m_lock);
-        taken.swap(m_items);
+        spare.swap(m_items);
     }
-    batch.Count = static_cast<std::int32_t>(taken.size());
-    batch.Items = std::move(taken);
+    batch.Count = static_cast<std::int32_t>(spare.size());
+    batch.Items.swap(spare);
 }
 
 void TDataPool::Clear()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -34,8 +35,11 @@ public:
     // Appends the nodes of one frame under one lock, in their order.
     void Add(std::span<const TDataItemNode> nodes);
     // Hands out everything pooled so far, in the order added, and leaves the pool
-    // empty. Whatever `batch` held before is replaced.
+    // empty. Whatever `batch` held before is replaced; its storage becomes the pool's
+    // (up to kKeptNodes nodes), so that a taker that keeps its batch from tick to
+    // tick makes the pool and itself allocate nothing once they have grown.
     void TakeAll(TDataObject& batch);
+    static constexpr std::size_t kKeptNodes = std::size_t{1} << 16;
     // Empties the pool (a new experiment).
     void Clear();
     std::int32_t Count() const;

@@ -81,12 +81,30 @@ QString ZqvNameText(const QByteArray& nameBytes)
 QString ZqvFileStem(const QString& runName)
 {
     // The collector pads names with blanks and zero bytes.
-    QString stem = TrimText(runName);
+    QString stem = TrimText(runName).left(zqv::kMaxStemLength);
     for (QChar& c : stem) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\')
+        // Separators leave the folder; the others are refused by the file systems of
+        // the sticks and shares the files are carried on.
+        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"'
+            || u == u'<' || u == u'>' || u == u'|')
             c = u'_';
     }
+    // A leading dot hides the file ("." and ".." among them).
+    for (qsizetype i = 0; i < stem.size() && stem[i] == u'.'; ++i)
+        stem[i] = u'_';
+    if (stem.isEmpty())
+        return QStringLiteral("_");
+    // A device name, with or without an extension, opens the device on Windows.
+    static const QStringList devices = {
+        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
+        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"), QStringLiteral("CLOCK$"),
+    };
+    const QString base = TrimText(stem.section(u'.', 0, 0)).toUpper();
+    const bool numbered = base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
+                          && base[3].isDigit();
+    if (devices.contains(base) || numbered)
+        stem.prepend(u'_');
     return stem;
 }
 

@@ -41,6 +41,8 @@ constexpr int kHeaderWordOffset = 2;
 constexpr int kModeOffset = 4;
 constexpr int kNameOffset = 5;
 constexpr int kNameLength = 8;
+// A run name is 8 bytes from the collector; the file stem never grows past this.
+constexpr int kMaxStemLength = 64;
 constexpr int kDateOffset = 13;
 constexpr int kDateLength = 6; // second, minute, hour, day, month, year - 2000
 constexpr int kChannelRecordOffset = 19;
@@ -106,8 +108,10 @@ QByteArray ZqvNameBytes(const unsigned char* header);
 QString ZqvNameText(const QByteArray& nameBytes);
 
 // The file stem for a run name: blanks and control characters trimmed at both ends,
-// and every character that could leave the folder or that no file name may hold
-// (path separators, control characters) replaced by "_".
+// at most kMaxStemLength characters, and every character that could leave the
+// folder or that no file name may hold (path separators, control characters,
+// : * ? " < > |) replaced by "_", as are leading dots; an empty name becomes "_" and
+// a device name (CON, NUL, COM1, ...) gets a leading "_".
 QString ZqvFileStem(const QString& runName);
 // folder (with a trailing "/") + stem + ".zqv".
 QString ZqvFilePath(const QString& folder, const QString& stem);

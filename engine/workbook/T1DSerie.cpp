@@ -1,6 +1,7 @@
 #include "T1DSerie.h"
 
 #include "TColumnManager.h"
+#include "uPubFunction.h"
 
 namespace qlx {
 
@@ -57,7 +58,7 @@ void T1DSerie::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     Name = xml.ReadString(element, QStringLiteral("Name"), QString());
     Description = xml.ReadString(element, QStringLiteral("Description"), QString());
     DataColumn = xml.ReadString(element, QStringLiteral("data-column"), QString());
-    DataUnit = xml.ReadString(element, QStringLiteral("Data_Unit"), QString());
+    DataUnit = CanonicalUnitText(xml.ReadString(element, QStringLiteral("Data_Unit"), QString()));
 }
 
 } // namespace qlx

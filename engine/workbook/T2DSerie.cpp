@@ -2,6 +2,7 @@
 
 #include "TColumnManager.h"
 #include "TViewForm.h"
+#include "uPubFunction.h"
 
 #include <QRandomGenerator>
 
@@ -105,11 +106,11 @@ void T2DSerie::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     PointSize = xml.ReadInt(point, QStringLiteral("Size"), 1);
     const TXmlElement* x = xml.FindChild(element, QStringLiteral("x-axis"));
     XName = xml.ReadString(x, QStringLiteral("name"), QString());
-    XUnit = xml.ReadString(x, QStringLiteral("unit-local"), QString());
+    XUnit = CanonicalUnitText(xml.ReadString(x, QStringLiteral("unit-local"), QString()));
     XDataColumn = xml.ReadString(x, QStringLiteral("data-column"), QString());
     const TXmlElement* y = xml.FindChild(element, QStringLiteral("y-axis"));
     YName = xml.ReadString(y, QStringLiteral("name"), QString());
-    YUnit = xml.ReadString(y, QStringLiteral("unit-local"), QString());
+    YUnit = CanonicalUnitText(xml.ReadString(y, QStringLiteral("unit-local"), QString()));
     YDataColumn = xml.ReadString(y, QStringLiteral("data-column"), QString());
 }
 

@@ -1,6 +1,7 @@
 #include "TColumnsSection.h"
 
 #include "TColumnManager.h"
+#include "uPubFunction.h"
 
 #include <cmath>
 #include <vector>
@@ -118,7 +119,7 @@ void TColumnsSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withData
         info.Slot = 0; // linked to no slot, yet a RAW column with a slot for the lists
         info.Name = xml.ReadString(e, QStringLiteral("Name"), QString());
         info.Description = xml.ReadString(e, QStringLiteral("Description"), QString());
-        info.UnitLocal = xml.ReadString(e, QStringLiteral("Unit-Local"), QString());
+        info.UnitLocal = CanonicalUnitText(xml.ReadString(e, QStringLiteral("Unit-Local"), QString()));
         info.VarName = xml.ReadString(e, QStringLiteral("VarName"), QString());
         info.Formula = xml.ReadString(e, QStringLiteral("Formula"), QString());
         info.FormatStr = xml.ReadString(e, QStringLiteral("FormatStr"), QStringLiteral("0.0000"));

@@ -76,10 +76,9 @@ void TDataHandleThread::ReplayTick()
 void TDataHandleThread::NormalTick()
 {
     SyncSensorColumns();
-    TDataObject batch;
-    TakePooledData(batch);
-    if (batch.Count > 0)
-        m_columns.AppendPooled(batch);
+    TakePooledData(m_batch);
+    if (m_batch.Count > 0)
+        m_columns.AppendPooled(m_batch);
 }
 
 void TDataHandleThread::TakePooledData(TDataObject& batch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SensorSlots.h"
+#include "TDataPool.h"
 #include "TTickThread.h"
 
 #include <atomic>
@@ -10,8 +11,6 @@
 namespace qlx {
 
 class TColumnManager;
-class TDataPool;
-struct TDataObject;
 
 // The workbook's data-handling thread. Every tick (100 ms) it normally turns slot
 // changes into columns and appends the pooled acquisition items to the columns; in
@@ -64,6 +63,8 @@ private:
     TDataPool& m_pool;
     // The slot records as they were at the last synchronisation (this thread's copy).
     TSlotRecords m_synced{};
+    // Kept from tick to tick: its storage goes back and forth with the pool's.
+    TDataObject m_batch;
     std::atomic<double> m_rate{1.0};
     std::atomic<int> m_replayRun{0};
     std::atomic<int> m_lastRun{0};

@@ -1,5 +1,7 @@
 #include "TSensorList.h"
 
+#include "uPubFunction.h"
+
 namespace qlx {
 
 void TSensorList::Add(const TBaseSensor& sensor)
@@ -43,7 +45,7 @@ void TSensorList::LoadFromXml(TXML& xml, TXmlElement* element, bool)
         sensor.Param1 = xml.ReadFloat(e, QStringLiteral("Param1"), 0.0);
         sensor.Param2 = xml.ReadFloat(e, QStringLiteral("Param2"), 0.0);
         sensor.VarName = xml.ReadString(e, QStringLiteral("VarName"), QString());
-        sensor.UnitName = xml.ReadString(e, QStringLiteral("UnitName"), QString());
+        sensor.UnitName = CanonicalUnitText(xml.ReadString(e, QStringLiteral("UnitName"), QString()));
         sensor.Name = xml.ReadString(e, QStringLiteral("Name"), QString());
         sensor.Index = xml.ReadInt(e, QStringLiteral("Index"), 1);
         m_sensors.push_back(sensor);

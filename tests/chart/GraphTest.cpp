@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <cmath>
+
 using namespace qlx;
 
 TEST_F(GraphFixture, FirstPaintCreatesPrimaryAxesNamedByTheOwnerWithLeftTicksOutward)
@@ -290,4 +292,26 @@ TEST_F(GraphFixture, LogScrollStepsLandOnTicksAndStopAtTheExtent)
     y->SetEndRounding(RndNothing);
     scroll(TRt2DGraph::PageDown, 0.45, 1000, 1, 100);
     EXPECT_NEAR(y->Stop(), 45, 1e-9);
+}
+
+// The world lies below the axes and paints before them: an axis change is
+// laid out before the series are drawn, so the first picture after it already
+// shows them against the new scale, and they are drawn once, not twice.
+TEST_F(GraphFixture, TheFirstPaintAfterAnAxisChangeDrawsTheSeriesAgainstTheNewScale)
+{
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 100; ++i) {
+        xs.push_back(i / 10.0);
+        ys.push_back(5 + 4 * std::sin(i / 7.0));
+    }
+    qlx::TRtDataSeries* s = AddSeries(xs, ys);
+    Settle();
+    for (const auto& [start, stop] : {std::pair{2.0, 6.0}, std::pair{-3.0, 10.0}}) {
+        x->SetStart(start);
+        x->SetStop(stop);
+        const QImage first = graph->grab().toImage();
+        EXPECT_FALSE(s->Changed());
+        Settle();
+        EXPECT_EQ(graph->grab().toImage(), first) << start << ".." << stop;
+    }
 }

@@ -3,7 +3,11 @@
 #include "TRtColorPicker.h"
 #include "TRtEditControls.h"
 
+#include <QColorDialog>
+#include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace qlx;
 
@@ -107,4 +111,24 @@ TEST(ColorPicker, AnUnknownColourGoesToThePressedCustomButton)
     EXPECT_TRUE(picker.Buttons()[26]->isChecked());
     picker.Pick(0x00FF00);
     EXPECT_EQ(combo.ActiveColor(), 0x00FF00);
+}
+
+TEST(ColorPicker, SavedCustomColoursThatAreNoColourLeaveTheDialogsColour)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("RtColorPicker.conf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[CustomColors]\nColorA=255\nColorB=abc\nColorC=-5\nColorD=99999999\nColorE= 65280 \nColorF=\n");
+    }
+    const QColor before(1, 2, 3);
+    for (int i = 0; i < TRtColorPickerForm::kCustomColorCount; ++i)
+        QColorDialog::setCustomColor(i, before);
+    TRtColorPickerForm::LoadCustomColors(QSettings(file, QSettings::IniFormat));
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(255, 0, 0));
+    for (int i : {1, 2, 3, 5, 6})
+        EXPECT_EQ(QColorDialog::customColor(i), before) << i;
+    EXPECT_EQ(QColorDialog::customColor(4), QColor(0, 255, 0));
 }

@@ -1,10 +1,15 @@
 #include "GraphFixture.h"
 
+#include "RtParallel.h"
 #include "RtPixelDecimation.h"
+#include "RtPointMapping.h"
 #include "RtRasterLine.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
+#include <string>
 
 using namespace qlx;
 
@@ -181,6 +186,37 @@ TEST(PixelDecimation, ReducedPolylinesDrawTheSamePixels)
     }
 }
 
+// Each segment covers its ends and, for every step along its longer side, the
+// nearest pixel across (halves rounded up), inside the clip and nowhere else:
+// long, steep, flat and clipped segments in every direction.
+TEST(RasterLine, SegmentsCoverTheNearestPixelOfEveryStep)
+{
+    std::mt19937 rng(31);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int reach = trial % 3 == 0 ? 400 : 40;
+        const QPoint a(200 + static_cast<int>(rng() % (2 * reach)) - reach, 200 + static_cast<int>(rng() % (2 * reach)) - reach);
+        const QPoint b(200 + static_cast<int>(rng() % (2 * reach)) - reach, 200 + static_cast<int>(rng() % (2 * reach)) - reach);
+        const QRect clip = trial % 2 ? QRect(120, 90, 150, 170) : QRect(0, 0, 400, 400);
+        QImage drawn(400, 400, QImage::Format_RGB32), expected(400, 400, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        expected.fill(Qt::white);
+        const QPoint points[2] = {a, b};
+        RtRasterPolyline(drawn, points, 2, qRgb(255, 0, 0), clip);
+        const long long dx = std::llabs(b.x() - a.x()), dy = std::llabs(b.y() - a.y());
+        const int sx = b.x() >= a.x() ? 1 : -1, sy = b.y() >= a.y() ? 1 : -1;
+        const long long major = std::max(dx, dy), minor = std::min(dx, dy);
+        for (long long t = 0; t <= major; ++t) {
+            const long long across = major == 0 ? 0 : (2 * t * minor + major) / (2 * major);
+            const QPoint p = dx >= dy ? QPoint(a.x() + sx * int(t), a.y() + sy * int(across))
+                                      : QPoint(a.x() + sx * int(across), a.y() + sy * int(t));
+            if (clip.contains(p))
+                expected.setPixel(p, qRgb(255, 0, 0));
+        }
+        ASSERT_EQ(drawn, expected) << "trial " << trial << " from " << a.x() << "," << a.y() << " to " << b.x()
+                                   << "," << b.y();
+    }
+}
+
 TEST_F(GraphFixture, DecimatedWorldEqualsTheWorldOfEveryPoint)
 {
     std::vector<double> xs, ys;
@@ -284,4 +320,161 @@ TEST(VisibleRange, BinarySearchOnNonDecreasingX)
     EXPECT_EQ(RtUpperBound(v, 0, 5, -1.0), -1);
     v.SetValue(3, std::nan(""));
     EXPECT_FALSE(RtIsNonDecreasing(v, 0, 5));
+}
+
+// A plain line reduced a pixel column at a time from its envelopes draws the
+// pixels of the line through every point (each picture maps the points anew),
+// whatever the data hold and however the axes stand.
+struct ColumnCase {
+    const char* name;
+    int points;
+    // Y of point i (X is i * 10 / points unless `x` says otherwise).
+    std::function<double(int, std::mt19937&)> y;
+    std::function<double(int)> x;
+    std::function<void(TRtAxis* x, TRtAxis* y)> axes;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ColumnReduction : public GraphFixture, public testing::WithParamInterface<ColumnCase> {
+protected:
+    // The picture of every point and the reduced one, drawn in that order.
+    void ExpectSamePictures()
+    {
+        TRtSeries::SetDecimation(false);
+        graph->InvalidateSeries();
+        const QImage full = World();
+        TRtSeries::SetDecimation(true);
+        graph->InvalidateSeries();
+        ASSERT_EQ(World(), full);
+    }
+};
+
+TEST_P(ColumnReduction, DrawsThePixelsOfEveryPoint)
+{
+    const ColumnCase& c = GetParam();
+    std::mt19937 rng(23);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < c.points; ++i) {
+        xs.push_back(c.x ? c.x(i) : i * 10.0 / c.points);
+        ys.push_back(c.y(i, rng));
+    }
+    TRtDataSeries* s = AddSeries(xs, ys);
+    s->PointStyle()->SetVisible(false);
+    if (c.axes)
+        c.axes(x, y);
+    Settle();
+    ExpectSamePictures();
+    if (c.points > 2000) {
+        EXPECT_LT(s->DrawnCount(), 4 * 600);
+    }
+
+    // Changed values in the middle, then new ones at the end, after a draw
+    // that summed the old ones up.
+    for (int k = 0; k < 40; ++k) {
+        const int i = static_cast<int>(rng() % c.points);
+        s->YData()->SetValue(i, k % 2 ? 11.0 : -1.0 + (rng() % 100) / 10.0);
+    }
+    ExpectSamePictures();
+    for (int k = 0; k < 300; ++k) {
+        const int i = s->XData()->Count();
+        s->XData()->SetValue(i, xs.back() + k * 1e-4);
+        s->YData()->SetValue(i, 2 + (rng() % 600) / 100.0);
+    }
+    Settle();
+    ExpectSamePictures();
+}
+
+namespace {
+double Noisy(int i, std::mt19937& rng)
+{
+    return 5 + 4 * std::sin(i / 3000.0) + (rng() % 1000) / 400.0;
+}
+double FarEnds(int i)
+{
+    return i == 0 ? -1e300 : (i == 99999 ? 1e300 : i * 10.0 / 100000);
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnReduction,
+    testing::Values(
+        ColumnCase{"DenseNoise", 200000, Noisy, nullptr, nullptr},
+        ColumnCase{"NaNRunsAndInfinities", 100000,
+                   [](int i, std::mt19937& rng) {
+                       if (i % 997 < 40 || (i > 50000 && i < 52000))
+                           return kNaN;
+                       if (i % 5003 == 0)
+                           return i % 2 ? std::numeric_limits<double>::infinity()
+                                        : -std::numeric_limits<double>::infinity();
+                       return Noisy(i, rng);
+                   },
+                   nullptr, nullptr},
+        ColumnCase{"TwistedYAxis", 100000, Noisy, nullptr, [](TRtAxis*, TRtAxis* y) { y->SetTwisted(true); }},
+        ColumnCase{"ReachesBeyondTheAxes", 100000, [](int i, std::mt19937& rng) { return 3 * Noisy(i, rng) - 10; },
+                   nullptr, nullptr},
+        ColumnCase{"RunsOfEqualX", 60000, Noisy, [](int i) { return (i / 5000) * 0.8; }, nullptr},
+        ColumnCase{"FarPointBeforeAZoomedStart", 100000, Noisy, FarEnds,
+                   [](TRtAxis* x, TRtAxis*) { x->SetZoomRange(0, 0.4); }},
+        ColumnCase{"FarPointAfterAZoomedStop", 100000, Noisy, FarEnds,
+                   [](TRtAxis* x, TRtAxis*) { x->SetZoomRange(9.7, 10); }},
+        ColumnCase{"FewerPointsThanColumns", 300, Noisy, nullptr, nullptr},
+        ColumnCase{"TinySteps", 100000, [](int i, std::mt19937& rng) { return 5 + (rng() % 3) * 1e-9 + i * 1e-12; },
+                   nullptr, nullptr}),
+    [](const testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
+
+// Points mapped in pieces on any number of threads give the picture of one
+// pass over every point: runs and symbol repeats that a piece's end cuts are
+// joined, for ordered and unordered X, reduced and unreduced lines, lines
+// broken where marked, and symbols of one colour (stamped) or two (painted in
+// order).
+TEST_F(GraphFixture, MappingThreadsLeaveThePictureAsItIs)
+{
+    const int threads = RtMappingThreads();
+    struct Case {
+        const char* name;
+        bool orderedX;
+        TRtPenStyle pen;
+        int symbolSize;
+        bool broken = false;
+    };
+    for (const Case& c : {Case{"ordered X, symbols of one colour", true, TRtLineStyle::psSolid, 1},
+                          Case{"ordered X, two-colour symbols", true, TRtLineStyle::psSolid, 4},
+                          Case{"unordered X, two-colour symbols", false, TRtLineStyle::psSolid, 3},
+                          Case{"unordered X, dashed line", false, TRtLineStyle::psDash, 1},
+                          Case{"ordered X, broken line", true, TRtLineStyle::psSolid, 1, true},
+                          Case{"unordered X, broken line", false, TRtLineStyle::psSolid, 3, true}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(29);
+        std::vector<double> xs, ys;
+        const int n = 300000;
+        for (int i = 0; i < n; ++i) {
+            const double t = i * 1e-5;
+            xs.push_back(c.orderedX ? t * 10 / 3 : 5 + 4.5 * std::sin(7 * t));
+            ys.push_back(5 + 4 * std::sin(11 * t) + (rng() % 100) / 100.0 + (i % 50000 == 0 ? kNaN : 0));
+        }
+        TRtDataSeries* s = AddSeries(xs, ys);
+        s->PointStyle()->SetStyle(TRtPointStyle::SyCircleFilled);
+        s->PointStyle()->SetSize(c.symbolSize);
+        s->LineStyle()->SetStyle(c.pen);
+        if (c.broken) {
+            const int piece = TRtPointMapping::kPiecePoints;
+            s->SetBreaks({1000, 50000, piece, piece + 1, 2 * piece + 7, 250001});
+        }
+        Settle();
+        TRtSeries::SetDecimation(false);
+        graph->InvalidateSeries();
+        const QImage reference = World();
+        TRtSeries::SetDecimation(true);
+        for (int t : {1, 2, 5, 8}) {
+            RtSetMappingThreads(t);
+            graph->InvalidateSeries();
+            ASSERT_EQ(World(), reference) << t << " threads";
+        }
+        RtSetMappingThreads(threads);
+        delete s;
+    }
 }

@@ -2,12 +2,16 @@
 #include "TRtLiveVector.h"
 #include "TRtPlainVectors.h"
 #include "TRtRealVector.h"
+#include "RtValueEnvelope.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace qlx;
@@ -418,4 +422,80 @@ TEST(PlainArrays, GrowInStepsAndCheckReads)
     } catch (const ERangeError& e) {
         EXPECT_STREQ(e.what(), "i=4 index out of range");
     }
+}
+
+namespace {
+
+// The extent of v[first..last] read value by value.
+TRtExtent ScannedExtent(const TRtCustomRealVector& v, int first, int last)
+{
+    TRtExtent e;
+    for (int i = first; i <= last; ++i)
+        e.Take(v.GetValue(i), i);
+    return e;
+}
+
+void ExpectEnvelopeMatches(TRtRealVector& v, std::mt19937& rng, int queries)
+{
+    const TRtValueEnvelope& envelope = v.Envelope();
+    ASSERT_EQ(envelope.Valid(), v.Count());
+    for (int q = 0; q < queries; ++q) {
+        int a = static_cast<int>(rng() % v.Count());
+        int b = static_cast<int>(rng() % std::min(v.Count(), q % 3 == 0 ? 70000 : 300));
+        b = std::min(v.Count() - 1, a + b);
+        const TRtExtent want = ScannedExtent(v, a, b);
+        const TRtExtent got = envelope.Extent(v.StoredValues(), a, b);
+        ASSERT_EQ(got.MinIndex, want.MinIndex) << a << ".." << b;
+        ASSERT_EQ(got.MaxIndex, want.MaxIndex) << a << ".." << b;
+        if (!want.Empty()) {
+            ASSERT_EQ(got.Min, want.Min);
+            ASSERT_EQ(got.Max, want.Max);
+        }
+    }
+}
+
+} // namespace
+
+// The envelopes answer every run as a scan of its values does (NaN left out,
+// ties to the first index, infinities kept), also after values are changed,
+// inserted, deleted, cleared and written again, and after the array is cut.
+TEST(RealVector, EnvelopesFollowEveryWrite)
+{
+    std::mt19937 rng(17);
+    TRtRealVector v;
+    auto value = [&] {
+        switch (rng() % 40) {
+        case 0: return std::nan("");
+        case 1: return std::numeric_limits<double>::infinity();
+        case 2: return -std::numeric_limits<double>::infinity();
+        default: return static_cast<double>(static_cast<int>(rng() % 200) - 100);
+        }
+    };
+    for (int i = 0; i < 150000; ++i)
+        v.SetValue(v.Count(), value());
+    // A run of NaN only, and one of +inf only, longer than a level-1 block.
+    for (int i = 1000; i < 1600; ++i)
+        v.SetValue(i, std::nan(""));
+    for (int i = 3000; i < 3600; ++i)
+        v.SetValue(i, std::numeric_limits<double>::infinity());
+    ExpectEnvelopeMatches(v, rng, 3000);
+
+    for (int k = 0; k < 50; ++k)
+        v.SetValue(static_cast<int>(rng() % v.Count()), value());
+    ExpectEnvelopeMatches(v, rng, 1000);
+    for (int k = 0; k < 20; ++k)
+        v.SetValue(v.Count(), 1e6 + k);
+    ExpectEnvelopeMatches(v, rng, 1000);
+    v.Insert(777, -1e6);
+    v.Delete(40000);
+    ExpectEnvelopeMatches(v, rng, 1000);
+    v.Clear();
+    for (int i = 0; i < 5000; ++i)
+        v.SetValue(v.Count(), 0.5);
+    v.SetValue(9000, 2.0); // the slots between keep what the array held
+    ExpectEnvelopeMatches(v, rng, 1000);
+    v.Clear();
+    v.SetCapacity(10);
+    v.SetValue(40, 3.0);
+    ExpectEnvelopeMatches(v, rng, 200);
 }

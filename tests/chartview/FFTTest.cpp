@@ -1,5 +1,5 @@
+#include "FFTPlan.h"
 #include "FFTs.h"
-#include "RtMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +60,33 @@ double relativeError(const std::vector<TSingleComplex>& in)
     return maxErr / maxRef;
 }
 
-int largestPrimeFactor(int n)
+// Largest error at the given bins against the double-precision sum, relative to
+// the typical bin of a random signal, √n.
+double sampledBinError(const std::vector<TSingleComplex>& in, const std::vector<TSingleComplex>& out,
+                       const std::vector<int>& bins)
 {
-    int largest = 1;
-    for (int d = 2; d * d <= n; ++d)
-        while (n % d == 0) {
-            largest = d;
-            n /= d;
+    const int n = int(in.size());
+    double worst = 0;
+    for (const int k : bins) {
+        std::complex<double> sum = 0;
+        for (int m = 0; m < n; ++m) {
+            const double a = -2.0 * M_PI * double((long long)k * m % n) / n;
+            sum += std::complex<double>(in[m].re, in[m].im) * std::complex<double>(std::cos(a), std::sin(a));
         }
-    return n > 1 ? n : largest;
+        worst = std::max(worst, std::abs(sum - std::complex<double>(out[k].re, out[k].im)));
+    }
+    return worst / std::sqrt(double(n));
+}
+
+// Bins spread over the whole spectrum, the ends included.
+std::vector<int> someBins(int n)
+{
+    std::vector<int> bins{0, 1, 2, n / 3, n / 2, n - 2, n - 1};
+    std::mt19937 gen(static_cast<unsigned>(n));
+    std::uniform_int_distribution<int> d(0, n - 1);
+    for (int i = 0; i < 9; ++i)
+        bins.push_back(d(gen));
+    return bins;
 }
 
 struct FactorCase {
@@ -99,27 +117,13 @@ TEST(FFTTransformTest, EveryShortLengthMatchesTheDirectDft)
         EXPECT_LT(relativeError(randomSignal(n, unsigned(n))), n <= 16 ? 3e-7 : std::max(4e-6, 2.5e-8 * n)) << "n = " << n;
 }
 
-TEST(FFTTransformTest, EveryLengthUpTo2042IsRefusedOrMatchesTheDirectDftAtSampledBins)
+TEST(FFTTransformTest, EveryLengthUpTo2042MatchesTheDirectDftAtSampledBins)
 {
     for (int n = 301; n <= 2042; ++n) {
         const auto in = randomSignal(n, unsigned(n));
         std::vector<TSingleComplex> out(static_cast<std::size_t>(n));
-        if (largestPrimeFactor(n) > 1021) {
-            ASSERT_THROW(FFTTransform(in.data(), out.data(), n), EMathError) << "n = " << n;
-            continue;
-        }
         FFTTransform(in.data(), out.data(), n);
-        double worst = 0;
-        for (const int k : {0, 1, 2, n / 3, n / 2, n - 2, n - 1}) {
-            std::complex<double> sum = 0;
-            for (int m = 0; m < n; ++m) {
-                const double a = -2.0 * M_PI * double((long long)k * m % n) / n;
-                sum += std::complex<double>(in[m].re, in[m].im) * std::complex<double>(std::cos(a), std::sin(a));
-            }
-            worst = std::max(worst, std::abs(sum - std::complex<double>(out[k].re, out[k].im)));
-        }
-        // Relative to the typical bin of a random signal, √n.
-        ASSERT_LT(worst / std::sqrt(double(n)), 2e-6) << "n = " << n;
+        ASSERT_LT(sampledBinError(in, out, {0, 1, 2, n / 3, n / 2, n - 2, n - 1}), 2e-6) << "n = " << n;
     }
 }
 
@@ -159,7 +163,7 @@ TEST(FFTTransformTest, OnesGiveTheLengthAtZeroOnly)
 
 TEST(FFTTransformTest, InPlaceEqualsSeparateArrays)
 {
-    for (const int n : {8, 10, 60, 1024, 1021}) {
+    for (const int n : {8, 10, 60, 1024, 1021, 1031, 2 * 1021, 4099}) {
         const auto in = randomSignal(n, 7);
         std::vector<TSingleComplex> out(n), same = in;
         FFTTransform(in.data(), out.data(), n);
@@ -181,21 +185,108 @@ TEST(FFTTransformTest, LengthsZeroAndOne)
     EXPECT_EQ(out.im, -2);
 }
 
-TEST(FFTTransformTest, RefusesPrimeFactorsAbove1021AndLeavesOutputAlone)
+TEST(FFTTransformTest, LengthsWithLargePrimeFactorsMatchTheDirectDft)
 {
-    for (const int n : {2 * 1031, 1031, 1031 * 1033}) {
-        std::vector<TSingleComplex> in(1, TSingleComplex{1, 1}), out(4, TSingleComplex{5, 5});
-        in.resize(std::size_t(n), TSingleComplex{1, 1});
-        out.resize(std::size_t(n), TSingleComplex{5, 5});
-        try {
-            FFTTransform(in.data(), out.data(), n);
-            FAIL() << "n = " << n;
-        } catch (const EMathError& e) {
-            EXPECT_STREQ(e.what(),
-                         "Prime factor for FFT length too large. Change value for cMaxPrimeFactor in FFTs unit");
+    // Primes above the direct radices go through a convolution: alone (1031,
+    // 4099, whose n - 1 has the large factor 683), next to a smooth part (2·1021,
+    // 6·1031), or twice (1031·1033 = 1,065,023).
+    for (const int n : {37, 1031, 2 * 1021, 4099, 6 * 1031})
+        EXPECT_LT(relativeError(randomSignal(n, unsigned(n))), 3e-5) << "n = " << n;
+    for (const int n : {65537, 1031 * 1033}) {
+        const auto in = randomSignal(n, unsigned(n));
+        std::vector<TSingleComplex> out(static_cast<std::size_t>(n));
+        FFTTransform(in.data(), out.data(), n);
+        EXPECT_LT(sampledBinError(in, out, someBins(n)), 2e-6) << "n = " << n;
+    }
+}
+
+// Random lengths up to a million: bins against the direct sum, and the whole
+// spectrum through its energy (Parseval: Σ|X|² = n·Σ|x|²).
+TEST(FFTTransformTest, RandomLengthsUpToAMillionMatchTheDirectDftAndKeepTheEnergy)
+{
+    std::mt19937 gen(2024);
+    std::uniform_int_distribution<int> d(2, 1000000);
+    for (int i = 0; i < 8; ++i) {
+        const int n = d(gen);
+        const auto in = randomSignal(n, unsigned(n));
+        std::vector<TSingleComplex> out(static_cast<std::size_t>(n));
+        FFTTransform(in.data(), out.data(), n);
+        EXPECT_LT(sampledBinError(in, out, someBins(n)), 2e-6) << "n = " << n;
+        double energyIn = 0, energyOut = 0;
+        for (int k = 0; k < n; ++k) {
+            energyIn += double(in[k].re) * in[k].re + double(in[k].im) * in[k].im;
+            energyOut += double(out[k].re) * out[k].re + double(out[k].im) * out[k].im;
         }
-        for (const auto& v : out)
-            ASSERT_EQ(v.re, 5);
+        EXPECT_NEAR(energyOut / (n * energyIn), 1.0, 1e-5) << "n = " << n;
+    }
+}
+
+// A pure tone of whole cycles lands in one bin: checks every bin of the long
+// lengths, where the direct transform would take too long.
+TEST(FFTTransformTest, TonesOfLongLengthsFallInTheirBin)
+{
+    for (const int n : {65537, 999983, 1000000, 2 * 499979}) {
+        const int f = n / 7 + 3;
+        std::vector<TSingleComplex> in(static_cast<std::size_t>(n)), out(in.size());
+        for (int m = 0; m < n; ++m) {
+            const double a = 2.0 * M_PI * double((long long)f * m % n) / n;
+            in[m] = {float(std::cos(a)), float(std::sin(a))};
+        }
+        FFTTransform(in.data(), out.data(), n);
+        EXPECT_NEAR(out[f].re / n, 1.0, 1e-5) << "n = " << n;
+        EXPECT_NEAR(out[f].im / n, 0.0, 1e-5) << "n = " << n;
+        double leak = 0;
+        for (int k = 0; k < n; ++k)
+            if (k != f)
+                leak = std::max(leak, double(std::hypot(out[k].re, out[k].im)));
+        EXPECT_LT(leak / n, 1e-5) << "n = " << n;
+    }
+}
+
+// Every way of computing a length, with every kernel set this processor runs
+// (the portable one always): each equals the direct transform, and the sets
+// agree with each other.
+TEST(FFTTransformTest, EveryPlanKindAndKernelSetMatchesTheDirectDft)
+{
+    using fft::TPlanKind;
+    const struct {
+        int n;
+        TPlanKind kind;
+    } cases[] = {
+        {1024, TPlanKind::Stockham}, {1000, TPlanKind::Stockham}, {44100 / 10, TPlanKind::Stockham},
+        {2 * 3 * 5 * 7 * 11, TPlanKind::Stockham}, {13 * 17 * 3, TPlanKind::Stockham}, {29 * 31, TPlanKind::Stockham},
+        {1031, TPlanKind::Rader}, {4099, TPlanKind::Rader}, {37, TPlanKind::Rader},
+        {1031, TPlanKind::Bluestein}, {1000, TPlanKind::Bluestein}, {3, TPlanKind::Bluestein},
+        {2 * 1021, TPlanKind::Split}, {24 * 37, TPlanKind::Split}, {1021 * 3, TPlanKind::Split},
+    };
+    const auto sets = fft::UsableKernels();
+    ASSERT_FALSE(sets.empty());
+    EXPECT_STREQ(sets.front()->name, "generic");
+    for (const auto& c : cases) {
+        const auto in = randomSignal(c.n, unsigned(c.n) + 1);
+        const auto ref = directDft(in);
+        double peak = 0;
+        for (const auto& v : ref)
+            peak = std::max(peak, std::abs(v));
+        std::vector<std::vector<TSingleComplex>> results;
+        for (const fft::TKernelSet* set : sets) {
+            const auto plan = fft::MakePlan(c.n, *set, c.kind);
+            ASSERT_EQ(plan->Data().kind, c.kind) << "n = " << c.n << " " << set->name;
+            std::vector<TSingleComplex> out(static_cast<std::size_t>(c.n));
+            fft::Run(*plan, in.data(), out.data());
+            double err = 0;
+            for (int k = 0; k < c.n; ++k)
+                err = std::max(err, std::abs(ref[k] - std::complex<double>(out[k].re, out[k].im)));
+            EXPECT_LT(err / peak, 3e-5) << "n = " << c.n << " " << plan->Describe() << " " << set->name;
+            results.push_back(std::move(out));
+        }
+        for (std::size_t s = 1; s < results.size(); ++s) {
+            double diff = 0;
+            for (int k = 0; k < c.n; ++k)
+                diff = std::max(diff, double(std::hypot(results[s][k].re - results[0][k].re,
+                                                        results[s][k].im - results[0][k].im)));
+            EXPECT_LT(diff / peak, 3e-5) << "n = " << c.n << " " << sets[s]->name << " against generic";
+        }
     }
 }
 

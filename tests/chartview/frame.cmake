@@ -12,6 +12,12 @@ qlx_add_test(chartview_frame_live_tests GUI
   TIMEOUT 180)
 add_dependencies(chartview_frame_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
 target_include_directories(chartview_frame_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
+# The chart frame with its tool bar and controller, every chart dialog and the
+# colour picker in Chinese, English and Russian on a 1024 x 768 screen.
+qlx_add_test(chartview_languages_tests CLASSROOM_SCREEN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChartLanguagesTest.cpp
+  LIBS qlx_ui qlx_chartview qlx_widgetaudit)
+add_dependencies(chartview_languages_tests qlx_resources qlx_translations)
 # A paused run from the collector emulator: its gap live, read again and reopened.
 qlx_add_test(chartview_frame_pause_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FramePauseTest.cpp

@@ -133,6 +133,44 @@ TEST(DataTable, AppendedRunsCrossChunksAndARecycledTableKeepsItsFirstChunks)
     EXPECT_EQ(table.Last().RowNumber, 1);
 }
 
+TEST(DataTable, APreparedChunkOfTheNextSizeCarriesTheRowsOfTheNextGrowth)
+{
+    TDataTable table;
+    for (int i = 0; i < 60; ++i)
+        table.Add({static_cast<std::uint32_t>(i), i * 1.0, 0});
+    EXPECT_EQ(table.SpareChunkWanted(4), 0) << "enough room left";
+    ASSERT_EQ(table.SpareChunkWanted(100), 128) << "the second chunk doubles the first";
+
+    // A chunk of another size would not hold the rows the growth expects there.
+    table.GiveSpareChunk(TDataTable::TSpareChunk(64));
+    EXPECT_FALSE(table.HasSpareChunk());
+    table.GiveSpareChunk(TDataTable::TSpareChunk(128));
+    ASSERT_TRUE(table.HasSpareChunk());
+    EXPECT_EQ(table.SpareChunkWanted(100), 0) << "one spare at a time";
+
+    std::vector<TStagedRow> rows;
+    for (std::uint32_t i = 60; i < 200; ++i)
+        rows.push_back({i, i * 1.0});
+    table.Append(rows.data(), static_cast<int>(rows.size()));
+    EXPECT_FALSE(table.HasSpareChunk()) << "the growth took it";
+    EXPECT_EQ(table.Capacity(), 64 + 128 + 256);
+    for (int i = 0; i < 200; ++i) {
+        const TDataItem row = table.GetItem(i);
+        ASSERT_EQ(row.TimeKey, static_cast<std::uint32_t>(i)) << i;
+        ASSERT_EQ(row.Value, i * 1.0) << i;
+        ASSERT_EQ(row.RowNumber, i + 1) << i;
+    }
+
+    // Emptied tables do not keep a spare that no longer fits their next growth.
+    ASSERT_EQ(table.SpareChunkWanted(1000), 512);
+    table.GiveSpareChunk(TDataTable::TSpareChunk(512));
+    table.ClearKeepingStorage();
+    EXPECT_TRUE(table.HasSpareChunk()) << "the chunks stay, so the spare still fits";
+    table.Clear();
+    EXPECT_FALSE(table.HasSpareChunk());
+    EXPECT_EQ(table.SpareChunkWanted(1), 64);
+}
+
 // ---- Formula rows -------------------------------------------------------------
 
 struct FormulaCase {

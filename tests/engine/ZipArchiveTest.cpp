@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "TestSupport.h"
+#include "uLanguageConst.h"
 #include "uZipArchive.h"
 
 using namespace qlx;
@@ -181,6 +185,44 @@ TEST_F(ZipArchiveTest, WrongOrMissingPasswordIsAnErrorAndLeavesNothing)
         }
         EXPECT_TRUE(filesBelow(target).isEmpty());
     }
+}
+
+// What the user reads of a failure is one language: the language table's words
+// with the archive named, never the library's English details.
+TEST_F(ZipArchiveTest, TheUserReadsAFailureWhollyInTheChosenLanguage)
+{
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    const QString garbage = WriteFile(path("garbage.vkp"), QByteArray(500, 'x'));
+    struct Row {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Row rows[] = {
+        {"wrong password", [&] { UnzipAll(archive, QStringLiteral("wrong"), path("out")); }},
+        {"not an archive", [&] { UnzipAll(garbage, kPassword, path("out")); }},
+        {"missing archive", [&] { UnzipAll(path("missing.vkp"), kPassword, path("out")); }},
+    };
+    auto script = [](const QString& text, char16_t from, char16_t to) {
+        return std::any_of(text.begin(), text.end(), [&](QChar c) { return c.unicode() >= from && c.unicode() <= to; });
+    };
+    for (int language : {0, 1, 2}) {
+        LoadLanguageTexts(qlxtest::sourceDir() + QStringLiteral("/resources/"), language);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", " << row.what);
+            try {
+                row.fail();
+                ADD_FAILURE() << "no failure";
+            } catch (const EZipError& e) {
+                const QString text = e.UserText();
+                EXPECT_TRUE(text.contains(QStringLiteral(".vkp"))) << qPrintable(text);
+                EXPECT_EQ(script(text, 0x4E00, 0x9FFF), language == 0) << qPrintable(text);
+                EXPECT_EQ(script(text, 0x0400, 0x04FF), language == 2) << qPrintable(text);
+                EXPECT_FALSE(text.contains(kPassword));
+            }
+        }
+    }
+    ResetLanguageTexts();
 }
 
 TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreErrors)

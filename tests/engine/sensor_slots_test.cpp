@@ -4,14 +4,50 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 
 using namespace qlx;
 using pooltest::Node;
 
 namespace {
+// Allocations made by this thread while a counter is alive.
+thread_local int* g_allocations = nullptr;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_allocations)
+        ++*g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+class AllocationCounter {
+public:
+    AllocationCounter() { g_allocations = &m_count; }
+    ~AllocationCounter() { g_allocations = nullptr; }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
 
 // ---------------------------------------------------------------- data pool
 
@@ -43,6 +79,34 @@ TEST(DataPool, TakeAllHandsOutEverythingInOrder)
     pool.Clear();
     pool.TakeAll(batch);
     EXPECT_EQ(batch.Count, 0);
+}
+
+TEST(DataPool, AKeptBatchLendsItsStorageBackSoThatTicksStopAllocating)
+{
+    TDataPool pool;
+    TDataObject batch;
+    const auto tick = [&](std::uint32_t from) {
+        for (std::uint32_t t = from; t < from + 500; ++t)
+            pool.Add(Node(5, 1, t, t * 0.5));
+        pool.TakeAll(batch);
+    };
+    tick(0);
+    tick(500);
+    int allocations = -1;
+    {
+        AllocationCounter counter;
+        tick(1000);
+        tick(1500);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    ASSERT_EQ(batch.Count, 500);
+    ASSERT_EQ(batch.Items.size(), 500u);
+    for (std::uint32_t i = 0; i < 500; ++i) {
+        ASSERT_EQ(batch.Items[i].Time, 1500 + i);
+        ASSERT_EQ(batch.Items[i].Value, (1500 + i) * 0.5);
+    }
+    EXPECT_EQ(pool.Count(), 0);
 }
 
 // ---------------------------------------------------------------- slot table

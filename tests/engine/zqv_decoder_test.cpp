@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "uExplain.h"
@@ -113,22 +114,62 @@ TEST(ZqvCodec, CyrillicNamesTravelAsKoi8r)
     EXPECT_EQ(ZqvNameText(ZqvNameBytes(reinterpret_cast<const unsigned char*>(frame.constData()))), name + QStringLiteral("    "));
 }
 
-TEST(ZqvCodec, FileStemNeverLeavesTheFolder)
+TEST(ZqvCodec, FileStemNeverLeavesTheFolderNorIsHiddenOrADevice)
 {
+    const QString longName(300, u'A');
     const struct {
         QString name;
         QString stem;
     } cases[] = {
         {QStringLiteral("  ABC   "), QStringLiteral("ABC")},
-        {QStringLiteral("../../x "), QStringLiteral(".._.._x")},
+        {QStringLiteral("../../x "), QStringLiteral("___.._x")},
         {QStringLiteral("/etc/pw"), QStringLiteral("_etc_pw")},
         {QStringLiteral("a\\b"), QStringLiteral("a_b")},
         {QString::fromLatin1("A\x01" "B\x7F", 4), QStringLiteral("A_B_")},
         {QString::fromLatin1("\0\0AB\0\0", 6), QStringLiteral("AB")},
+        {QString::fromLatin1("A\0B", 3), QStringLiteral("A_B")},
+        {QString::fromLatin1("\0\0\0\0\0\0\0\0", 8), QStringLiteral("_")},
+        {QStringLiteral("        "), QStringLiteral("_")},
+        {QStringLiteral("."), QStringLiteral("_")},
+        {QStringLiteral(".."), QStringLiteral("__")},
+        {QStringLiteral(".hidden"), QStringLiteral("_hidden")},
+        {QStringLiteral("a:b*c?d"), QStringLiteral("a_b_c_d")},
+        {QStringLiteral("<\"|>"), QStringLiteral("____")},
+        {QStringLiteral("CON"), QStringLiteral("_CON")},
+        {QStringLiteral("nul"), QStringLiteral("_nul")},
+        {QStringLiteral("Aux.txt"), QStringLiteral("_Aux.txt")},
+        {QStringLiteral("com1"), QStringLiteral("_com1")},
+        {QStringLiteral("LPT9"), QStringLiteral("_LPT9")},
+        {QStringLiteral("COM10"), QStringLiteral("COM10")},
+        {QStringLiteral("CONTROL"), QStringLiteral("CONTROL")},
+        {longName, QString(zqv::kMaxStemLength, u'A')},
     };
+    const QString folder = QStringLiteral("/out/runs/");
     for (const auto& c : cases) {
-        EXPECT_EQ(ZqvFileStem(c.name), c.stem) << c.name.toStdString();
-        EXPECT_FALSE(ZqvFileStem(c.name).contains(u'/'));
+        const QString stem = ZqvFileStem(c.name);
+        EXPECT_EQ(stem, c.stem) << c.name.toStdString();
+        const QFileInfo path(ZqvFilePath(folder, stem));
+        EXPECT_EQ(path.absolutePath() + u'/', folder) << c.name.toStdString();
+        EXPECT_FALSE(path.fileName().startsWith(u'.')) << c.name.toStdString();
+    }
+}
+
+// The header bytes the collector sends, straight to the file the read-out creates.
+TEST(ZqvCodec, RunNameFromTheHeaderBytesStaysAVisibleFileInTheFolder)
+{
+    const QByteArray names[] = {
+        QByteArray("../../..", 8), QByteArray("///////x", 8), QByteArray("\0\0\0\0\0\0..", 8),
+        QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8), QByteArray("     NUL", 8),
+    };
+    const QString folder = QStringLiteral("/out/");
+    for (const QByteArray& stored : names) {
+        QByteArray frame(64, '\0');
+        frame.replace(zqv::kNameOffset, 8, stored);
+        const QString name = ZqvNameText(ZqvNameBytes(reinterpret_cast<const unsigned char*>(frame.constData())));
+        const QFileInfo path(ZqvFilePath(folder, ZqvFileStem(name)));
+        EXPECT_EQ(path.absolutePath(), QStringLiteral("/out")) << stored.toHex().toStdString();
+        EXPECT_FALSE(path.fileName().startsWith(u'.')) << stored.toHex().toStdString();
+        EXPECT_NE(path.completeBaseName().toUpper(), QStringLiteral("NUL"));
     }
 }
 

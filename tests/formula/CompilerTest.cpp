@@ -266,6 +266,9 @@ TEST(EvaluationProgramTest, MatchesTheRecordsBitForBit)
         "a/1e-31 + b*(c/(d/(e/(a/(b/(c/(d/(e/a)))))))) - exp(a)*exp(b)*exp(c)*exp(d)*exp(e)*exp(a)*exp(b)"
         " + a - b - c - d - e + a - b - c - d - e + a - b - c - d - e + a - b - c - d - e",
         "a", "-a", "2", "inc(a, b, c) * if(d, e, a)", "pos('x', 'yx') * a",
+        // Literal divisors: at, above and below the threshold of "/", zeros of both signs.
+        "a/5", "a*9/5", "(a+b)/3 - c/0.1", "a/1e-30 + b/-1e-30", "a/0 - b/-0", "a/-1e-31", "a/-2.5/b",
+        "a*b/7*c/1e300",
     };
     const double choices[] = {0.0, -0.0, 1.0, -1.0, 2.5, 3.0, -7.25, 1e-31, -1e-31, 1e300, -1e300,
                               INFINITY, -INFINITY, NAN, 0.1, 1e-300};

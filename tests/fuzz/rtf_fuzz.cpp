@@ -17,10 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    qlx::TRtfReader::TLimits limits;
-    limits.maxPictureBytes = 1 << 20;
-    limits.maxTotalPictureBytes = 4 << 20;
-    limits.maxPictureSide = 2048;
+    // The report editor's own limits.
+    const qlx::TRtfReader::TLimits limits;
     QTextDocument document;
     if (!qlx::TRtfReader(limits).Read(bytes, document))
         return 0;

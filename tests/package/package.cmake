@@ -28,6 +28,11 @@ set_tests_properties(package_siphon_version PROPERTIES PASS_REGULAR_EXPRESSION "
 qlx_package_test(package_qlx_help ${QLX_PACKAGE_ROOT}/usr/bin/qlx --help)
 set_tests_properties(package_qlx_help PROPERTIES PASS_REGULAR_EXPRESSION "^Usage: qlx \\[FILE\\]\n.*--version")
 
+# The user guide in the program folder, each language with its pictures.
+set(_guide ${QLX_PACKAGE_ROOT}/usr/lib/qlx/guide)
+qlx_package_test(package_user_guide sh -c
+  "for l in zh en ru; do test -f '${_guide}'/$l/index.html && test -s '${_guide}'/$l/img/main.png && test -s '${_guide}'/$l/img/siphon.png || exit 1; done")
+
 set(_share ${QLX_PACKAGE_ROOT}/usr/share)
 find_program(QLX_DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(QLX_DESKTOP_FILE_VALIDATE)

@@ -15,6 +15,11 @@ if(TARGET qlx_siphon_ui)
     LIBS qlx_test_fakecollector qlx_siphon_ui)
   # The language test reads the program folder's compiled form translations.
   add_dependencies(siphon_window_tests siphon)
+  # The window and its folder dialog in the three languages on a 1024 x 768 screen.
+  qlx_add_test(siphon_languages_tests CLASSROOM_SCREEN
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/siphon_languages_test.cpp
+    LIBS qlx_test_fakecollector qlx_siphon_ui qlx_widgetaudit)
+  add_dependencies(siphon_languages_tests siphon qlx_resources)
 endif()
 
 qlx_add_test(readout_integration_tests

@@ -174,7 +174,7 @@ TEST_F(CalibrationDialogTest, ListsTheChannelsAndShowsTheLiveValue)
     ASSERT_EQ(channels->count(), 6);
     EXPECT_EQ(channels->itemText(0), QStringLiteral("通道1: 温度"));
     EXPECT_EQ(channels->itemText(3), QStringLiteral("通道4: 无传感器"));
-    EXPECT_EQ(child<QLabel>("lblValue")->text(), QStringLiteral("当前值: 40.0 ℃"));
+    EXPECT_EQ(child<QLabel>("lblValue")->text(), QStringLiteral("当前值: 40.0 °C"));
     EXPECT_EQ(link.commands, std::vector<std::int32_t>({13}));
     EXPECT_EQ(link.handlerSets, 1);
 

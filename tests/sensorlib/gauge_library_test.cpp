@@ -95,13 +95,13 @@ struct TextRow {
 TEST_F(Gauge, CatalogueTexts)
 {
     const TextRow rows[] = {
-        {0, 2, "温度", "Temp", "℃", "0.0"},          {0, 65, "光电门", "Gate", "s", "0"},
+        {0, 2, "温度", "Temp", "°C", "0.0"},          {0, 65, "光电门", "Gate", "s", "0"},
         {0, 69, "滴数", "Drop", "滴", "0"},           {0, 55, "转动", "Angle", "°", "0.0"},
         {0, 21, "加速度", "Acc", "g", "0.00"},        {0, 62, "声波", "Wave", "mV", "0.0"},
         {0, 1, "声强", "Sound", "dB", "0.0"},         {0, 67, "核辐射", "Rad", "次", "0"},
         {1, 2, "Temperature", "Temp", "°C", "0.0"},   {1, 69, "Drop counter", "Drop", "drops", "0"},
         {2, 2, "Температура", "Temp", "°C", "0.0"},   {2, 3, "Сила", "F", "Н", "0.00"},
-        {7, 2, "温度", "Temp", "℃", "0.0"}, // an unknown language index reads Chinese
+        {7, 2, "温度", "Temp", "°C", "0.0"}, // an unknown language index reads Chinese
     };
     for (const TextRow& r : rows) {
         SCOPED_TRACE(testing::Message() << r.language << "/" << r.id);

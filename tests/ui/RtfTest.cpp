@@ -264,8 +264,25 @@ TEST(RtfReader, PicturesOverTheLimitsAreLeftOut)
     ASSERT_TRUE(TRtfReader(narrow).Read(rtf, document));
     EXPECT_EQ(document.toPlainText(), "ab");
 
+    TRtfReader::TLimits fewPixels;
+    fewPixels.maxPicturePixels = 40 * 40 - 1;
+    ASSERT_TRUE(TRtfReader(fewPixels).Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), "ab");
+
     ASSERT_TRUE(TRtfReader().Read(rtf, document));
     EXPECT_EQ(document.toPlainText(), QStringLiteral("a\uFFFCb"));
+}
+
+TEST(RtfReader, PicturesPastTheDocumentsPixelsAreLeftOut)
+{
+    const QByteArray png = Encoded(Picture(40, 40, Qt::red), "PNG");
+    const QByteArray pict = "{\\pict\\pngblip " + png.toHex() + "}";
+    const QByteArray rtf = "{\\rtf1 a" + pict + "b" + pict + "c" + pict + "d}";
+    TRtfReader::TLimits limits;
+    limits.maxTotalPicturePixels = 2 * 40 * 40;
+    QTextDocument document;
+    ASSERT_TRUE(TRtfReader(limits).Read(rtf, document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("a\uFFFCb\uFFFCcd"));
 }
 
 // A device-independent bitmap: the header, no palette, 24-bit rows padded to 4 bytes.
@@ -341,6 +358,52 @@ TEST(RtfReader, BitmapsAndBitmapsWrappedInMetafiles)
     put(0, 2);
     const auto wrapped = ReadBack("{\\rtf1 {\\pict\\wmetafile8\\picw3\\pich2 " + wmf.toHex() + "}}");
     EXPECT_EQ(OnlyPicture(*wrapped).size(), QSize(3, 2));
+}
+
+TEST(RtfWriter, PicturesEncodedTogetherEachKeepTheirPlace)
+{
+    // Pictures held as images are encoded as PNG side by side; each still lands where
+    // its object character is, a picture used twice is written twice, and a JPEG
+    // among them keeps its bytes.
+    QTextDocument source;
+    QTextCursor c(&source);
+    const QList<QColor> colors{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
+    std::vector<QImage> images;
+    for (int i = 0; i < colors.size(); ++i) {
+        images.push_back(Picture(40 + 7 * i, 20 + 3 * i, colors[i]));
+        source.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:%1").arg(i)), images.back());
+    }
+    const QByteArray jpeg = Encoded(Picture(64, 48, Qt::magenta), "JPEG");
+    source.addResource(QTextDocument::ImageResource, QUrl("mem:jpeg"), jpeg);
+    const QStringList order{"mem:3", "mem:jpeg", "mem:0", "mem:4", "mem:1", "mem:3", "mem:2"};
+    for (const QString& name : order) {
+        QTextImageFormat f;
+        f.setName(name);
+        c.insertImage(f);
+        c.insertText(QStringLiteral("after %1").arg(name));
+    }
+
+    const auto back = ReadBack(TRtfWriter().Write(source));
+    QStringList names;
+    std::vector<QVariant> resources;
+    for (auto it = back->begin().begin(); !it.atEnd(); ++it) {
+        if (!it.fragment().charFormat().isImageFormat())
+            continue;
+        const QString name = it.fragment().charFormat().toImageFormat().name();
+        resources.push_back(back->resource(QTextDocument::ImageResource, QUrl(name)));
+    }
+    ASSERT_EQ(resources.size(), std::size_t(order.size()));
+    for (int i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i].toStdString());
+        const QByteArray bytes = resources[std::size_t(i)].toByteArray();
+        if (order[i] == QStringLiteral("mem:jpeg")) {
+            EXPECT_EQ(bytes, jpeg);
+            continue;
+        }
+        const QImage read = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(read, images[std::size_t(order[i].mid(4).toInt())]);
+    }
+    EXPECT_EQ(RawText(*back), RawText(source));
 }
 
 TEST(RtfWriter, AFileThatCannotBeWrittenIsReported)

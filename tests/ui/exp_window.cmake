@@ -5,3 +5,5 @@ qlx_add_test(ui_exp_window_tests GUI
   LABELS integration
   TIMEOUT 600)
 add_dependencies(ui_exp_window_tests Portlink Gaugeterm collector-emulator qlx_resources)
+# The logo archive the build draws.
+target_compile_definitions(ui_exp_window_tests PRIVATE QLX_LOGO_ARCHIVE="${QLX_BIN_DIR}/Zelt.dll")

@@ -13,6 +13,10 @@
 #include <utility>
 
 #include "uZipArchive.h"
+#include "TFrame2DChart.h"
+#include "TFrm2DChartController.h"
+
+#include <QTabBar>
 
 namespace {
 
@@ -621,6 +625,54 @@ TEST(ExpTitleLogoTest, PictureComesFromTheProtectedArchiveAndAMissingOneChangesN
     EXPECT_EQ(image.pixmap().size(), QSize(20, 10));
 }
 
+// Russian reads its own picture; an archive made before it had one gives Russian
+// the picture of the other languages instead of leaving the title bare.
+TEST(ExpTitleLogoTest, AMissingMemberFallsBackToTheGivenOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TGlobalsScope scope;
+    Globals().AppDir = dir.path() + "/";
+    Globals().TmpDir = dir.path() + "/";
+    Globals().LogoPassword = "logo-secret";
+    const auto save = [&](const QString& name, int width) {
+        QImage picture(width, 10, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        return picture.save(dir.filePath(name));
+    };
+    ASSERT_TRUE(save("0.bmp", 20) && save("1.bmp", 30) && save("2.bmp", 40));
+
+    QLabel image;
+    TExperimentHost host;
+    host.TitleImage = &image;
+    TfMainExp window(nullptr, host);
+    ZipFiles(dir.filePath("Zelt.dll"), "logo-secret", {dir.filePath("0.bmp"), dir.filePath("1.bmp")});
+    window.LoadTitleLogo("2.bmp", "1.bmp");
+    EXPECT_EQ(image.pixmap().size(), QSize(30, 10));
+
+    ZipFiles(dir.filePath("Zelt.dll"), "logo-secret", {dir.filePath("0.bmp"), dir.filePath("1.bmp"), dir.filePath("2.bmp")});
+    window.LoadTitleLogo("2.bmp", "1.bmp");
+    EXPECT_EQ(image.pixmap().size(), QSize(40, 10));
+}
+
+// The archive the build draws holds one title picture per language, each its own.
+TEST(ExpTitleLogoTest, TheBuiltArchiveHasAPicturePerLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(QLX_LOGO_ARCHIVE)));
+    UnzipAll(QStringLiteral(QLX_LOGO_ARCHIVE), QString::fromLatin1(kDefaultPackagePassword), dir.path() + "/");
+    QList<QImage> pictures;
+    for (const char* name : {"0.bmp", "1.bmp", "2.bmp"}) {
+        QImage picture(dir.filePath(name));
+        ASSERT_FALSE(picture.isNull()) << name;
+        EXPECT_EQ(picture.height(), 37) << name;
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << name;
+        pictures.append(picture);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -684,6 +736,32 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"GridAndChart", "LR", "GRID2D", "LR", {"GRID@LEFT:{View}{Left}{n}|", "2D@RIGHT:{View}{Right}{n}|{View}"}},
         TemplateCase{"Normal", "NORMAL", "NORMAL", "NORMAL", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pages' tab style is theirs alone: a chart's controller on a page has tabs as
+// wide as its captions, as it has off the pages, and so leaves the chart its room.
+TEST_F(ExpWindowTest, TheChartControllerOnAPageKeepsItsOwnTabWidths)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    p().Pages->ApplyTemplate("LR", "GRID2D");
+    pumpFor(200);
+    auto* chart = p().pgcLayouts->currentWidget()->findChild<TFrame2DChart*>();
+    ASSERT_TRUE(chart);
+    chart->ShowController();
+    pumpFor(100);
+    ASSERT_TRUE(chart->Controller());
+    TFrame2DChart alone;
+    alone.Setup();
+    alone.show();
+    alone.ShowController();
+    pumpFor(100);
+    ASSERT_TRUE(alone.Controller());
+    const QTabBar* onPage = chart->Controller()->Pages()->tabBar();
+    const QTabBar* offPage = alone.Controller()->Pages()->tabBar();
+    ASSERT_EQ(onPage->count(), offPage->count());
+    for (int i = 0; i < onPage->count(); ++i)
+        EXPECT_EQ(onPage->tabRect(i).width(), offPage->tabRect(i).width()) << onPage->tabText(i).toStdString();
+    EXPECT_EQ(chart->Controller()->PreferredWidth(), alone.Controller()->PreferredWidth());
+}
 
 TEST_F(ExpWindowTest, ClosingAPageWithMetersFreesItsViews)
 {

@@ -162,6 +162,56 @@ TEST_F(StartWindow, AnEmptyExperimentIsReadyAtStart)
     EXPECT_TRUE(main.actShowAll->isEnabled());
 }
 
+// Notes what the start window holds when it first shows.
+class TFirstShowWitness : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !shown && watched->objectName() == QLatin1String("fMain")) {
+            shown = true;
+            auto* main = static_cast<TfMain*>(watched);
+            experiment = main->ExperimentWindow();
+            experimentShown = experiment && experiment->isVisibleTo(main);
+            workbook = CurrentWorkBook() != nullptr;
+        }
+        return false;
+    }
+    bool shown = false;
+    TfMainExp* experiment = nullptr;
+    bool experimentShown = false;
+    bool workbook = false;
+};
+
+TEST_F(StartWindow, AtTheProgramsStartTheWindowShowsWhileItsExperimentWindowSettles)
+{
+    TFirstShowWitness witness;
+    qApp->installEventFilter(&witness);
+    window = std::make_unique<TfMain>(nullptr, nullptr, true);
+    qApp->removeEventFilter(&witness);
+    // Shown during the experiment window's set-up, with the frame held back until
+    // the set-up is over.
+    ASSERT_TRUE(witness.shown);
+    EXPECT_EQ(witness.experiment, window->ExperimentWindow());
+    EXPECT_FALSE(witness.experimentShown);
+    EXPECT_TRUE(witness.workbook);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->ExperimentWindow(), nullptr);
+    EXPECT_TRUE(window->ExperimentWindow()->isVisible());
+
+    // A later experiment leaves the window as it is.
+    ASSERT_TRUE(window->NewExperimentWindow());
+    EXPECT_TRUE(window->ExperimentWindow()->isVisible());
+}
+
+TEST_F(StartWindow, WithoutBeingAskedTheWindowWaitsForItsMakerToShowIt)
+{
+    TfMain& main = open();
+    EXPECT_FALSE(main.isVisible());
+    main.show();
+    ASSERT_NE(main.ExperimentWindow(), nullptr);
+    EXPECT_TRUE(main.ExperimentWindow()->isVisible());
+}
+
 struct EnableCase {
     const char* name;
     int interfaceType;

@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,6 +22,7 @@
 
 #include "EventPump.h"
 #include "ISensorLibrary.h"
+#include "LanguageWindowAudit.h"
 #include "PortlinkHarness.h"
 #include "TExpWindowParts.h"
 #include "TFGridViewForm.h"
@@ -40,7 +39,6 @@
 #include "TWorkBook.h"
 #include "TestSupport.h"
 #include "TfReportEditor.h"
-#include "WidgetTextAudit.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
 #include "uImportActions.h"
@@ -58,11 +56,6 @@ namespace {
 using namespace qlx;
 using namespace qlxtest;
 
-struct Language {
-    int index; // the settings' language index: 0 Chinese, 1 English, 2 Russian
-    const char* name;
-    friend void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
-};
 
 // Sensors with long names in every language on the four channels.
 const QStringList kSensors = {"--sensor", "1:2", "--sensor", "2:12", "--sensor", "3:13", "--sensor", "4:11"};
@@ -78,7 +71,7 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-class WindowLanguages : public ::testing::TestWithParam<Language> {
+class WindowLanguages : public ::testing::TestWithParam<TestLanguage> {
 protected:
     void SetUp() override
     {
@@ -138,9 +131,7 @@ protected:
 
     void audit(QWidget* window, const QString& where)
     {
-        settle();
         WidgetTextAuditOptions options;
-        options.checkChinese = english();
         // The experiment's name is the user's own.
         options.userData = [](const QWidget* w) { return w->objectName() == QLatin1String("lblexprname"); };
         // The chart frames and their controller have their own test with the chart
@@ -149,18 +140,8 @@ protected:
             return f.path.contains(QLatin1String("TFrame2DChart")) || f.path.contains(QLatin1String("TFrm2DChartController"))
                    || f.path.contains(QLatin1String("#cbLanguage/item"));
         };
-        const QList<WidgetTextFinding> findings = AuditWidgetTexts(window, options);
-        // QLX_WINDOW_SHOTS=<folder> keeps a picture of every state looked at.
-        if (const QString shots = qEnvironmentVariable("QLX_WINDOW_SHOTS"); !shots.isEmpty()) {
-            QString name = QString::fromLatin1(GetParam().name) + u'-' + where;
-            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-            window->grab().save(shots + u'/' + name + QStringLiteral(".png"));
-        }
-        EXPECT_TRUE(findings.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
-                                        << DescribeFindings(findings).toStdString();
-        const QRect screen = window->screen()->availableGeometry();
-        EXPECT_LE(window->width(), screen.width()) << where.toStdString() << " is wider than the screen";
-        EXPECT_LE(window->height(), screen.height()) << where.toStdString() << " is taller than the screen";
+        const QString problems = AuditLanguageWindow(window, GetParam(), where, QString(), options);
+        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n" << problems.toStdString();
         audited.insert(where);
     }
 
@@ -354,9 +335,7 @@ TEST_P(WindowLanguages, EveryDialog)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguages,
-                         ::testing::Values(Language{0, "Chinese"}, Language{1, "English"}, Language{2, "Russian"}),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguages, ::testing::ValuesIn(kTestLanguages), TestLanguageName());
 
 // The compiled form translations are where the language module finds them and switch
 // the forms at start.

@@ -1,4 +1,4 @@
-// Draws the two title pictures and packs them into the logo archive named on the
+// Draws the title pictures and packs them into the logo archive named on the
 // command line. The archive is password-protected like an experiment package, with
 // the default password of the settings, so a changed setting needs a new archive.
 #include "uGlobal.h"
@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -16,7 +17,8 @@
 namespace {
 
 // The title bar is 37 px high and already carries the maker's logo; the picture
-// is the program's title beside it, on white.
+// is the program's title beside it, on white. A longer title is drawn smaller so
+// that every language's picture has the same size.
 QImage TitlePicture(const QString& title)
 {
     QImage image(220, 37, QImage::Format_RGB32);
@@ -25,6 +27,8 @@ QImage TitlePicture(const QString& title)
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont text(QStringLiteral("WenQuanYi Micro Hei"));
     text.setPixelSize(17);
+    while (text.pixelSize() > 11 && QFontMetrics(text).horizontalAdvance(title) > 208)
+        text.setPixelSize(text.pixelSize() - 1);
     p.setFont(text);
     p.setPen(QColor(0x1f, 0x5f, 0xa8));
     p.drawText(QRectF(6, 0, 210, 37), Qt::AlignVCenter | Qt::AlignLeft, title);
@@ -43,14 +47,19 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     if (!work.isValid())
         return 1;
-    const QString chinese = work.filePath(QStringLiteral("0.bmp"));
-    const QString other = work.filePath(QStringLiteral("1.bmp"));
-    if (!TitlePicture(QStringLiteral("传感器实验系统")).save(chinese, "BMP")
-        || !TitlePicture(QStringLiteral("Sensor experiments")).save(other, "BMP"))
-        return 1;
+    // "0.bmp" Chinese, "1.bmp" English (and any language without a picture of its
+    // own), "2.bmp" Russian.
+    const QString titles[] = {QStringLiteral("传感器实验系统"), QStringLiteral("Sensor experiments"),
+                              QStringLiteral("Эксперименты с датчиками")};
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i) {
+        pictures.append(work.filePath(QStringLiteral("%1.bmp").arg(i)));
+        if (!TitlePicture(titles[i]).save(pictures.last(), "BMP"))
+            return 1;
+    }
     try {
         qlx::ZipFiles(QString::fromLocal8Bit(argv[1]), QString::fromLatin1(qlx::kDefaultPackagePassword),
-                      {chinese, other});
+                      pictures);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qlx-logo-archive: %s\n", e.what());
         return 1;

@@ -8,6 +8,7 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uPictureFile.h"
 #include "uSensorIDs.h"
 #include "uStrictNumber.h"
 
@@ -28,6 +29,8 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qlx {
 
@@ -280,7 +283,7 @@ void TFrmGdmConfig::BuildQuantities()
     m_shadeLists.clear();
 
     const QString section = QStringLiteral("%1.%2").arg(m_exprType).arg(m_testType);
-    const int count = m_wizardIni->ReadInteger(section, QStringLiteral("Count"), 0);
+    const int count = std::clamp(m_wizardIni->ReadInteger(section, QStringLiteral("Count"), 0), 0, kMaxWizardQuantities);
     // One column below seven quantities, two from seven on.
     const int columns = count >= 7 ? 2 : 1;
     const int rows = (count + columns - 1) / std::max(columns, 1);
@@ -293,7 +296,7 @@ void TFrmGdmConfig::BuildQuantities()
 
         const QString shadeSection = section + QStringLiteral(".%1").arg(k);
         QStringList shades;
-        const int shadeCount = m_wizardIni->ReadInteger(shadeSection, QStringLiteral("Count"), 0);
+        const int shadeCount = std::clamp(m_wizardIni->ReadInteger(shadeSection, QStringLiteral("Count"), 0), 0, kMaxWizardShades);
         for (int j = 1; j <= shadeCount; ++j)
             shades.append(m_wizardIni->ReadString(shadeSection, QStringLiteral("P%1").arg(j), QString()));
         m_shadeLists.append(shades);
@@ -433,9 +436,9 @@ void TFrmGdmConfig::ShowParamPicture()
         return;
     }
     const QString file = ParamImagePath(m_manager.GetParam(row).id);
-    QPixmap picture;
-    if (QFileInfo::exists(file) && picture.load(file))
-        m_image->setPixmap(picture.scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage picture = QFileInfo::exists(file) ? ReadPictureFile(file) : QImage();
+    if (!picture.isNull())
+        m_image->setPixmap(QPixmap::fromImage(picture).scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         m_image->clear();
 }

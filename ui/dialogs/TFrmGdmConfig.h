@@ -115,6 +115,12 @@ private:
     QMetaObject::Connection m_focusWatch;
 };
 
+// The wizard offers at most this many quantities for a type, and this many block
+// shapes for a quantity, whatever "Count" its definitions file holds (the shipped
+// files hold up to 12 and 7).
+inline constexpr int kMaxWizardQuantities = 32;
+inline constexpr int kMaxWizardShades = 32;
+
 // The wizard's definitions file in a language folder, found without regard to case.
 QString GdmWizardIniPath(const QString& languageDir);
 // The picture of a parameter: AppDir + "ParamImage/" + id + ".bmp".

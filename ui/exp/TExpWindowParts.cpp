@@ -90,7 +90,7 @@ QHBoxLayout* group(QWidget* bar, const char* name, bool right = false)
 
 TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     : Window(window), HostTitlePanel(host.TitlePanel), HostExperimentName(host.ExperimentName),
-      HostTitleImage(host.TitleImage)
+      HostTitleImage(host.TitleImage), HostSettling(host.Settling)
 {
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +117,9 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     pgcLayouts = new QTabWidget(&window);
     pgcLayouts->setObjectName(QStringLiteral("pgcLayouts"));
     pgcLayouts->setTabsClosable(true);
-    pgcLayouts->setStyleSheet(QStringLiteral("QTabBar::tab { height: 25px; min-width: 120px; }"));
+    // The pages' own tabs only: tab bars on the pages (the chart controller's) keep
+    // the width of their captions.
+    pgcLayouts->setStyleSheet(QStringLiteral("QTabWidget#pgcLayouts > QTabBar::tab { height: 25px; min-width: 120px; }"));
     tabHelp = new QWidget;
     tabHelp->setObjectName(QStringLiteral("tabHelp"));
     WebBrowser = new QTextBrowser(tabHelp);

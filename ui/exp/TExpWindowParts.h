@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -54,6 +55,7 @@ public:
     QPointer<QWidget> HostTitlePanel;
     QPointer<QLabel> HostExperimentName;
     QPointer<QLabel> HostTitleImage;
+    std::function<void()> HostSettling;
 
     // Sensor strip.
     QFrame* PnlSensors = nullptr;

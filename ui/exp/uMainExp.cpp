@@ -30,6 +30,7 @@
 #include "uGDMManage.h"
 #include "uSetupDialogs.h"
 #include "uGlobal.h"
+#include "uPictureFile.h"
 #include "uLanguageConst.h"
 #include "uMainThread.h"
 #include "uMsgBox.h"
@@ -260,7 +261,14 @@ void TfMainExp::Setup()
         p.Report1->Initialise(QColor(int(skin & 0xFF), int((skin >> 8) & 0xFF), int((skin >> 16) & 0xFF)));
     }
     // 7
-    LoadTitleLogo(g.LanguageIndex != 0 ? QStringLiteral("1.bmp") : QStringLiteral("0.bmp"));
+    // Russian has a picture of its own; an older archive without it gives Russian
+    // the picture of the other languages.
+    if (g.LanguageIndex == 0)
+        LoadTitleLogo(QStringLiteral("0.bmp"));
+    else if (g.LanguageIndex == 2)
+        LoadTitleLogo(QStringLiteral("2.bmp"), QStringLiteral("1.bmp"));
+    else
+        LoadTitleLogo(QStringLiteral("1.bmp"));
     // 8
     // English names are as long as Russian ones.
     if (g.LanguageIndex != 0)
@@ -291,6 +299,8 @@ void TfMainExp::Setup()
     if (app.CurrentWorkBook->Acquisition())
         app.CurrentWorkBook->Acquisition()->RequestStop();
     app.CurrentWorkBook->ResumeDataThread();
+    if (p.HostSettling)
+        p.HostSettling();
     PumpWithoutInput(50);
     if (!self)
         return;
@@ -573,7 +583,7 @@ void TfMainExp::RenameExperiment()
         p.HostExperimentName->setText(name);
 }
 
-void TfMainExp::LoadTitleLogo(const QString& member)
+void TfMainExp::LoadTitleLogo(const QString& member, const QString& fallback)
 {
     TExpWindowParts& p = *m_parts;
     const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
@@ -583,14 +593,17 @@ void TfMainExp::LoadTitleLogo(const QString& member)
                                                     : Globals().TmpDir + QStringLiteral("logo-XXXXXX"));
     if (!folder.isValid())
         return;
+    // The archive holds a few small logos; a larger one is not unpacked whole.
     try {
-        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'));
+        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'), TPictureLimits().MaxBytes);
     } catch (...) {
         return;
     }
-    QPixmap picture;
-    if (picture.load(folder.filePath(member)) && p.HostTitleImage)
-        p.HostTitleImage->setPixmap(picture);
+    QImage picture = ReadPictureFile(folder.filePath(member));
+    if (picture.isNull() && !fallback.isEmpty())
+        picture = ReadPictureFile(folder.filePath(fallback));
+    if (!picture.isNull() && p.HostTitleImage)
+        p.HostTitleImage->setPixmap(QPixmap::fromImage(picture));
 }
 
 void TfMainExp::ResizeSplitPanels() { m_parts->Pages->ResizeSplitPanels(); }

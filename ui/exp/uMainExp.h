@@ -30,6 +30,9 @@ struct TExperimentHost {
     QWidget* TitlePanel = nullptr;     // the title bar (the caption toggle shows/hides it)
     QLabel* ExperimentName = nullptr;  // lblexprname (RenameExperiment edits it)
     QLabel* TitleImage = nullptr;      // Image (LoadTitleLogo sets its picture)
+    // Called when the set-up begins its wait for the collector to settle: everything
+    // of the host that the set-up touches (the title picture) is in place by then.
+    std::function<void()> Settling;
 };
 
 class TfMainExp : public QWidget, public ILayoutForm {
@@ -67,7 +70,9 @@ public:
     // The start window's key forwarding; true when the key was one of the table's.
     bool HandleKey(int qtKey);
     void RenameExperiment();
-    void LoadTitleLogo(const QString& member);
+    // The title picture from the logo archive's member, or its fallback member when
+    // the archive lacks it.
+    void LoadTitleLogo(const QString& member, const QString& fallback = QString());
     // After the start window was resized.
     void ResizeSplitPanels();
 

@@ -6,14 +6,13 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uPictureFile.h"
 #include "uSeams.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -123,16 +122,12 @@ QSize LoadPicture(TFLayoutImagePanel& panel, const QString& path)
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension != QLatin1String("bmp") && extension != QLatin1String("jpg"))
         return size;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return size;
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, extension == QLatin1String("bmp") ? "BMP" : "JPEG");
+    TPictureRead how;
+    how.Format = extension == QLatin1String("bmp") ? "BMP" : "JPEG";
     // The stored size, as the file says, whatever a camera's orientation tag claims.
-    reader.setAutoTransform(false);
-    const QImage image = reader.read();
+    how.AutoTransform = false;
+    QByteArray bytes;
+    const QImage image = ReadPictureFile(path, how, &bytes);
     // A file that does not decode leaves the record naming what is really shown.
     if (image.isNull())
         return size;

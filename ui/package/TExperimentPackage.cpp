@@ -50,6 +50,15 @@ namespace qlx {
 namespace {
 TPackageHooks g_hooks;
 
+// The words shown under "file read error": the unpacker's own in the chosen
+// language; other failures carry English details that are left out.
+QString errorText(const std::exception& e)
+{
+    if (const auto* zip = dynamic_cast<const EZipError*>(&e))
+        return zip->UserText();
+    return {};
+}
+
 void pump()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -361,11 +370,13 @@ namespace {
 // The one text a package that cannot be read gives, in the chosen language.
 std::unique_ptr<TReadPackage> readOrSay(const QString& path)
 {
+    QString detail;
     try {
         return ReadPackage(path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        detail = errorText(e);
     }
-    ShowError(LangTexts().Msg_FileReadErr);
+    ShowError(detail.isEmpty() ? LangTexts().Msg_FileReadErr : LangTexts().Msg_FileReadErr + u'\n' + detail);
     return nullptr;
 }
 

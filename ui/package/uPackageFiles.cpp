@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "uGlobal.h"
+#include "uLanguageConst.h"
 #include "uPubFunction.h"
 #include "uZipArchive.h"
 
@@ -57,17 +58,17 @@ QString UnpackExperimentFile(const QString& path)
     const TGlobals& g = Globals();
     const QString tmp = g.TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlx_tmp/") : g.TmpDir;
     if (!QDir().mkpath(tmp))
-        throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(tmp));
+        throw EZipError(LangTexts().UZip_CreateFolder.arg(tmp), QStringLiteral("Cannot create the folder \"%1\".").arg(tmp));
     QString guid = NewGuidString();
     guid.remove(u'{').remove(u'}');
     const QString folder = QDir(tmp).filePath(guid) + u'/';
     if (!QDir().mkpath(folder))
-        throw EZipError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+        throw EZipError(LangTexts().UZip_CreateFolder.arg(folder), QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
     try {
         UnzipAll(path, g.PackagePassword, folder, g_unpackLimit);
         const QString xml = FindFileCaseless(folder, pkg::kWorkbook);
         if (xml.isEmpty())
-            throw EZipError(QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
+            throw EZipError(LangTexts().UZip_NoWorkbook.arg(path), QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
         return xml;
     } catch (...) {
         DeleteFolder(folder);

@@ -9,6 +9,7 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uPictureFile.h"
 #include "uReportServices.h"
 #include "uSeams.h"
 
@@ -793,12 +794,12 @@ int TfReportEditor::textAreaWidth() const
 
 void TfReportEditor::InsertPicture(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isReadable())
         return;
-    const QByteArray bytes = file.readAll();
-    QImage image;
-    if (!image.loadFromData(bytes)) {
+    QByteArray bytes;
+    const QImage image = ReadPictureFile(path, {}, &bytes);
+    // Neither a picture nor one of a size a report can hold.
+    if (image.isNull()) {
         ShowError(LangTexts().Msg_FileFmtErr);
         return;
     }

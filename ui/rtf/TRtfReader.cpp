@@ -2,6 +2,7 @@
 
 #include "RtfCharsets.h"
 #include "TextCodec.h"
+#include "uPictureFile.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -783,8 +784,15 @@ private:
         const QSize size = reader.size();
         if (!size.isValid() || size.width() > m_limits.maxPictureSide || size.height() > m_limits.maxPictureSide)
             return;
-        QImage image;
-        if (!reader.read(&image) || image.isNull())
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > m_limits.maxPicturePixels || m_totalPicturePixels + pixels > m_limits.maxTotalPicturePixels)
+            return;
+        m_totalPicturePixels += pixels;
+        TPictureRead how;
+        how.Format = format;
+        how.Limits = {m_limits.maxPictureBytes, m_limits.maxPictureSide, m_limits.maxPicturePixels};
+        const QImage image = ReadPicture(bytes, how);
+        if (image.isNull())
             return;
         const QUrl url(QStringLiteral("rtfimage:%1").arg(++m_pictureCount));
         // PNG and JPEG keep their own bytes, so saving again neither re-encodes
@@ -826,6 +834,7 @@ private:
     QString m_fieldInstruction;
     TPicture m_picture;
     qsizetype m_totalPictureBytes = 0;
+    qint64 m_totalPicturePixels = 0;
     int m_pictureCount = 0;
 };
 

@@ -6,7 +6,9 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -15,6 +17,8 @@
 #include <QUrl>
 
 #include <cmath>
+#include <future>
+#include <vector>
 
 namespace qlx {
 
@@ -107,6 +111,7 @@ public:
 
     QByteArray Body()
     {
+        PreparePictures();
         // Every paragraph ends with its mark, the last one too, as word
         // processors write it; the reader drops the empty paragraph after it.
         QByteArray body;
@@ -223,40 +228,81 @@ private:
         out += "{\\field{\\*\\fldinst{HYPERLINK \"" + target + "\"}}{\\fldrslt" + run + "}}";
     }
 
+    // A picture as the file holds it: PNG or JPEG bytes and the size in pixels.
+    struct TPictureBytes {
+        QByteArray Bytes;
+        QSize Size;
+        const char* Blip = "\\pngblip";
+    };
+
+    // PNG and JPEG resources are written with their own bytes; every other picture
+    // is encoded as PNG, all of them at once, each on a thread of its own.
+    void PreparePictures()
+    {
+        std::vector<std::pair<QString, QImage>> toEncode;
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QString name = format.toImageFormat().name();
+                if (m_pictures.contains(name))
+                    continue;
+                TPictureBytes& picture = m_pictures[name];
+                const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(name));
+                QImage image;
+                if (resource.typeId() == QMetaType::QByteArray) {
+                    const QByteArray bytes = resource.toByteArray();
+                    const bool jpeg = bytes.startsWith("\xFF\xD8");
+                    if (jpeg || bytes.startsWith("\x89PNG")) {
+                        // The size alone: the bytes go into the file as they are.
+                        QBuffer buffer;
+                        buffer.setData(bytes);
+                        buffer.open(QIODevice::ReadOnly);
+                        const QSize size = QImageReader(&buffer).size();
+                        if (size.isValid()) {
+                            picture = {bytes, size, jpeg ? "\\jpegblip" : "\\pngblip"};
+                            continue;
+                        }
+                    }
+                    image.loadFromData(bytes);
+                } else if (resource.typeId() == QMetaType::QImage) {
+                    image = resource.value<QImage>();
+                } else if (resource.typeId() == QMetaType::QPixmap) {
+                    image = resource.value<QPixmap>().toImage();
+                }
+                if (!image.isNull())
+                    toEncode.emplace_back(name, image);
+            }
+        }
+        std::vector<std::future<QByteArray>> encoded;
+        for (const auto& [name, image] : toEncode) {
+            encoded.push_back(std::async(std::launch::async, [image = image] {
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                return bytes;
+            }));
+        }
+        for (std::size_t i = 0; i < toEncode.size(); ++i)
+            m_pictures[toEncode[i].first] = {encoded[i].get(), toEncode[i].second.size(), "\\pngblip"};
+    }
+
     void WritePicture(QByteArray& out, const QTextImageFormat& format)
     {
-        const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(format.name()));
-        QByteArray bytes;
-        QImage image;
-        const char* blip = "\\pngblip";
-        if (resource.typeId() == QMetaType::QByteArray) {
-            bytes = resource.toByteArray();
-            image.loadFromData(bytes);
-            if (bytes.startsWith("\xFF\xD8"))
-                blip = "\\jpegblip";
-            else if (!bytes.startsWith("\x89PNG"))
-                bytes.clear();
-        } else if (resource.typeId() == QMetaType::QImage) {
-            image = resource.value<QImage>();
-        } else if (resource.typeId() == QMetaType::QPixmap) {
-            image = resource.value<QPixmap>().toImage();
-        }
-        if (image.isNull())
+        const auto found = m_pictures.constFind(format.name());
+        if (found == m_pictures.constEnd() || found->Bytes.isEmpty())
             return;
-        if (bytes.isEmpty()) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            blip = "\\pngblip";
-        }
-        const qreal width = format.width() > 0 ? format.width() : image.width();
-        const qreal height = format.height() > 0 ? format.height() : image.height();
+        const TPictureBytes& picture = *found;
+        const qreal width = format.width() > 0 ? format.width() : picture.Size.width();
+        const qreal height = format.height() > 0 ? format.height() : picture.Size.height();
         out += "{\\pict";
-        out += blip;
-        out += "\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height());
+        out += picture.Blip;
+        out += "\\picw" + QByteArray::number(picture.Size.width()) + "\\pich" + QByteArray::number(picture.Size.height());
         out += "\\picwgoal" + QByteArray::number(PixelsToTwips(width)) + "\\pichgoal"
             + QByteArray::number(PixelsToTwips(height));
-        AppendHex(out, bytes);
+        AppendHex(out, picture.Bytes);
         out += "}";
     }
 
@@ -265,6 +311,7 @@ private:
     QString m_defaultFamily;
     QStringList m_fonts;
     QList<QRgb> m_colors;
+    QHash<QString, TPictureBytes> m_pictures;
 };
 
 } // namespace

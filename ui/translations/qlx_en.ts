@@ -722,6 +722,25 @@
     </message>
 </context>
 <context>
+    <name>qlx::TUserGuideWindow</name>
+    <message>
+        <source>用户指南</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>目录</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
     <name>qlx::TfMain</name>
     <message>
         <source>新建实验</source>
@@ -802,6 +821,10 @@
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>用户指南</source>
+        <translation>User guide</translation>
     </message>
 </context>
 <context>

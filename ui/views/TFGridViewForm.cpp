@@ -6,6 +6,7 @@
 #include "TFrmGridCol.h"
 #include "TGridModel.h"
 #include "TGridSerie.h"
+#include "TGridTableView.h"
 #include "TView.h"
 #include "TViewForm.h"
 #include "TViewThread.h"
@@ -183,7 +184,7 @@ TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
     m_model = new TGridModel(this);
     m_model->SetFixedColor(ColorOfBgr(SkinBackgroundColor()));
     m_model->SetCommit([this](int row, int column, const QString& text) { CommitCell(row, column, text); });
-    m_grid = new QTableView(this);
+    m_grid = new TGridTableView(this);
     m_grid->setObjectName(QStringLiteral("DataGrid"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new TCellDelegate(*m_model, m_grid));

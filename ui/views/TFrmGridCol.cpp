@@ -6,6 +6,7 @@
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uNumberText.h"
+#include "uPubFunction.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -25,10 +26,7 @@ TFrmGridCol::TFrmGridCol(const TWorkBook& workbook, QWidget* parent) : QDialog(p
     m_unit = new QComboBox(this);
     m_unit->setObjectName(QStringLiteral("edtUnit"));
     m_unit->setEditable(true);
-    m_unit->addItems({QStringLiteral("V"), QStringLiteral("A"), QStringLiteral("μA"), QStringLiteral("Ω"),
-                      QStringLiteral("℃"), QStringLiteral("s"), QStringLiteral("dB"), QStringLiteral("Lux"),
-                      QStringLiteral("Pa"), QStringLiteral("N"), QStringLiteral("pH"), QStringLiteral("m/s^2"),
-                      QStringLiteral("W"), QStringLiteral("J")});
+    m_unit->addItems(StandardUnitTexts());
     m_unit->setCurrentIndex(-1);
     m_unit->setEditText(QString());
     m_varName = new QLineEdit(this);

@@ -319,3 +319,28 @@ TEST_F(WorkbookFileTest, ElementNamesMatchInAnyCase)
     EXPECT_EQ(workbook->Property().Frequency, 7);
     EXPECT_EQ(workbook->FindColumn("v")->Formula(), "1");
 }
+
+// Older files wrote the degree Celsius as the single character "℃"; it reads as the
+// "°C" the screen and the exports use, and is saved that way from then on.
+TEST_F(WorkbookFileTest, TheOldCelsiusSignReadsAsTheOneUnitText)
+{
+    TColumnInfo info;
+    info.Type = "RAW";
+    info.Name = "温度";
+    info.UnitLocal = QString::fromUtf8("℃");
+    info.VarName = "Temp1";
+    info.FormatStr = "0.0";
+    workbook->Columns().CreateColumn(info);
+    workbook->Sensors().Add(TBaseSensor{1, 2, 0, 0, "Temp1", QString::fromUtf8("℃"), "温度"});
+
+    TXML xml = saved(*workbook, true);
+    auto loaded = MakeWorkBook(nullptr, nullptr);
+    loaded->LoadFromXml(xml, true);
+
+    const TColumnPtr column = loaded->FindColumn("Temp1");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->UnitLocal(), QString::fromUtf8("°C"));
+    ASSERT_EQ(loaded->Sensors().Count(), 1);
+    EXPECT_EQ(loaded->Sensors().GetSensor(0)->UnitName, QString::fromUtf8("°C"));
+    EXPECT_EQ(find(saved(*loaded, true), "columns/column/unit-local")->Text(), QString::fromUtf8("°C"));
+}

@@ -698,3 +698,25 @@ TEST(StrictNumber, AcceptsPlainNumbersOnly)
 }
 
 } // namespace
+
+TEST_F(PhotogateWizard, AHugeCountInTheDefinitionsFileOffersABoundedPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(LanguageFolder(QStringLiteral("CHS")) + QStringLiteral("GDM.ini"),
+                            dir.filePath(QStringLiteral("GDM.ini"))));
+    {
+        TIniFile ini(dir.filePath(QStringLiteral("GDMWizard.INI")));
+        ini.WriteString(QStringLiteral("1.1"), QStringLiteral("Count"), QStringLiteral("2147483647"));
+        ini.WriteString(QStringLiteral("1.1"), QStringLiteral("v1"), QStringLiteral("速度"));
+        ini.WriteString(QStringLiteral("1.1.1"), QStringLiteral("Count"), QStringLiteral("2147483647"));
+        ini.WriteString(QStringLiteral("1.1.1"), QStringLiteral("P1"), QStringLiteral("U"));
+    }
+    scope.globals().LanguageDir = dir.path() + u'/';
+    auto w = Open();
+    ASSERT_TRUE(w->NextFromTypes());
+    ASSERT_EQ(w->QuantityBoxes().size(), kMaxWizardQuantities);
+    EXPECT_EQ(w->QuantityBoxes()[0]->text(), QStringLiteral("速度"));
+    w->QuantityBoxes()[0]->setChecked(true);
+    EXPECT_EQ(Shades(*w), (QStringList{QStringLiteral("U"), QString()}));
+}

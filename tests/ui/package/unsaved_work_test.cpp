@@ -282,7 +282,9 @@ TEST_F(UnsavedWorkTest, APackageThatCannotBeReadCostsTheOpenExperimentNothing)
             way(path);
             ASSERT_EQ(sink.shown.size(), 1) << "one message, and no question before it";
             EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
-            EXPECT_EQ(sink.shown[0].text, QStringLiteral("Error reading the file!"));
+            // The reason follows, from the unpacker, in the same language.
+            EXPECT_EQ(sink.shown[0].text, QStringLiteral("Error reading the file!\n") + LangTexts().UZip_NotZip.arg(path))
+                << sink.shown[0].text.toStdString();
             EXPECT_EQ(main->ExperimentWindow(), before);
             ASSERT_EQ(CurrentWorkBook(), workbook);
             EXPECT_EQ(runRows().size(), rows.size());

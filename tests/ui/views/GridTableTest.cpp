@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "TFGridViewForm.h"
 #include "TFrmCustomGrid.h"
 #include "TFrmGridCol.h"
 #include "TGridModel.h"
@@ -14,6 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,6 +69,96 @@ TEST(GridTable, CellsAreFormattedWhenShownAndNaNLeavesTheCellEmpty)
 
     Globals().LanguageIndex = 2;
     EXPECT_EQ(RowTexts(model, 0), (QStringList{"1", "0,5000", "1,23", ""}));
+}
+
+// `count` rows of a run from row `first` on.
+TMDRealArray RunRows(int first, int count)
+{
+    TMDRealArray rows;
+    for (int r = first; r < first + count; ++r)
+        rows.push_back({r * 0.01, std::sin(r * 0.1), r % 3 == 0 ? NaN : r * 0.5});
+    return rows;
+}
+
+// A shown table of 500 x 300 holding `rows` rows of the run.
+void ShowTable(TFGridViewForm& form, int rows)
+{
+    form.Model()->SetColumns(TwoColumns(), false);
+    form.AppendData(RunRows(0, rows));
+    form.resize(500, 300);
+    form.show();
+    QCoreApplication::processEvents();
+}
+
+// What the screen holds of the window: the pixels last painted, not a fresh rendering.
+QImage OnScreen(QWidget& window)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The parts of a widget that were painted.
+class TPaintWitness : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion Painted;
+};
+
+// What a fresh rendering of the whole window gives.
+QImage Rendered(QWidget& window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(GridTable, RowsArrivingIntoViewShowAsAFreshRenderingOfTheTable)
+{
+    TGlobalsScope scope;
+    TFGridViewForm live;
+    ShowTable(live, 3);
+    for (int first = 3; first < 43; first += 4) {
+        live.AppendData(RunRows(first, 4));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(OnScreen(live), Rendered(live));
+
+    // Scrolled to the end, the rows that arrive there show as well.
+    live.Grid()->scrollToBottom();
+    QCoreApplication::processEvents();
+    live.AppendData(RunRows(43, 5));
+    live.Grid()->scrollToBottom();
+    EXPECT_EQ(OnScreen(live), Rendered(live));
+}
+
+TEST(GridTable, RowsArrivingBelowTheViewLeaveTheShownCellsUnpainted)
+{
+    TGlobalsScope scope;
+    TFGridViewForm form;
+    ShowTable(form, 100);
+    const int range = form.Grid()->verticalScrollBar()->maximum();
+    TPaintWitness witness;
+    form.Grid()->viewport()->installEventFilter(&witness);
+    form.AppendData(RunRows(100, 80));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(witness.Painted.isEmpty()) << "painted " << witness.Painted.boundingRect().height() << " rows of pixels";
+    EXPECT_GT(form.Grid()->verticalScrollBar()->maximum(), range);
+    // The range reaches the same last row as a table laid out afresh.
+    for (int first = 180; first < 400; first += 55)
+        form.AppendData(RunRows(first, 55));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(witness.Painted.isEmpty());
+    const int grown = form.Grid()->verticalScrollBar()->maximum();
+    form.Grid()->doItemsLayout();
+    EXPECT_EQ(grown, form.Grid()->verticalScrollBar()->maximum());
+
+    // Any other change paints the table again.
+    form.Model()->SetColumns(TwoColumns(), false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(witness.Painted.isEmpty());
 }
 
 TEST(GridTable, WithoutColumnsTheTableHasTwoColumnsAndOneEmptyRow)

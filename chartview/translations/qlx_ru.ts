@@ -1,0 +1,444 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
+<context>
+    <name>qlx::TFrame2DChart</name>
+    <message>
+        <source>指针</source>
+        <translation>Указатель</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>恢复缩放</source>
+        <translation>Вернуть масштаб</translation>
+    </message>
+    <message>
+        <source>设置显示范围</source>
+        <translation>Задать диапазоны осей</translation>
+    </message>
+    <message>
+        <source>显示全部数据</source>
+        <translation>Показать все данные</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Сдвиг</translation>
+    </message>
+    <message>
+        <source>左右移动</source>
+        <translation>Сдвиг влево и вправо</translation>
+    </message>
+    <message>
+        <source>上下移动</source>
+        <translation>Сдвиг вверх и вниз</translation>
+    </message>
+    <message>
+        <source>交叉参考线</source>
+        <translation>Перекрестие</translation>
+    </message>
+    <message>
+        <source>选区</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>保存图像...</source>
+        <translation>Сохранить рисунок...</translation>
+    </message>
+    <message>
+        <source>增加标记</source>
+        <translation>Добавить метку</translation>
+    </message>
+    <message>
+        <source>删除标记</source>
+        <translation>Удалить метку</translation>
+    </message>
+    <message>
+        <source>删除数据点</source>
+        <translation>Удалить точки</translation>
+    </message>
+    <message>
+        <source>手工绘图</source>
+        <translation>Рисовать от руки</translation>
+    </message>
+    <message>
+        <source>移动手工绘图线</source>
+        <translation>Сдвинуть нарисованную линию</translation>
+    </message>
+    <message>
+        <source>放缩手工绘图线</source>
+        <translation>Растянуть нарисованную линию</translation>
+    </message>
+    <message>
+        <source>编辑手工绘图线</source>
+        <translation>Править нарисованную линию</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>图线管理器...</source>
+        <translation>Управление графиками...</translation>
+    </message>
+    <message>
+        <source>显示工具栏</source>
+        <translation>Панель инструментов</translation>
+    </message>
+    <message>
+        <source>显示状态栏</source>
+        <translation>Строка состояния</translation>
+    </message>
+    <message>
+        <source>显示图例</source>
+        <translation>Легенда</translation>
+    </message>
+    <message>
+        <source>X轴置于上端</source>
+        <translation>Ось X сверху</translation>
+    </message>
+    <message>
+        <source>图线管理器</source>
+        <translation>Управление графиками</translation>
+    </message>
+    <message>
+        <source>框选放大：拖出一个矩形，两个坐标轴都放大到它</source>
+        <translation>Увеличение рамкой: обведите прямоугольник, обе оси увеличатся до него</translation>
+    </message>
+    <message>
+        <source>切线：显示鼠标附近数据点处的切线和斜率</source>
+        <translation>Касательная: касательная и угловой коэффициент в точке данных у указателя мыши</translation>
+    </message>
+    <message>
+        <source>斜率 %1 %2</source>
+        <translation>Наклон %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrm2DChartController</name>
+    <message>
+        <source>曲线操作</source>
+        <translation>Действия</translation>
+    </message>
+    <message>
+        <source>平滑曲线</source>
+        <translation>Сгладить</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>曲线设置</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>其他颜色...</source>
+        <translation>Другие цвета...</translation>
+    </message>
+    <message>
+        <source>数据点设置</source>
+        <translation>Точки</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>名称:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>属性设置</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>增加行</source>
+        <translation>Добавить строку</translation>
+    </message>
+    <message>
+        <source>插入行</source>
+        <translation>Вставить строку</translation>
+    </message>
+    <message>
+        <source>删除行</source>
+        <translation>Удалить строку</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Сохранить в столбец</translation>
+    </message>
+    <message>
+        <source>导出Excel...</source>
+        <translation>Экспорт в Excel...</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Увеличить таблицу</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Показать список графиков</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>均方差:</source>
+        <translation>СКО:</translation>
+    </message>
+    <message>
+        <source>均方差根:</source>
+        <translation>Корень из СКО:</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>数据线操作菜单</source>
+        <translation>Меню графика</translation>
+    </message>
+    <message>
+        <source>直线拟合</source>
+        <translation>Линейная аппроксимация</translation>
+    </message>
+    <message>
+        <source>抛物线拟合</source>
+        <translation>Параболическая аппроксимация</translation>
+    </message>
+    <message>
+        <source>多项式拟合</source>
+        <translation>Полиномиальная аппроксимация</translation>
+    </message>
+    <message>
+        <source>对数拟合</source>
+        <translation>Логарифмическая аппроксимация</translation>
+    </message>
+    <message>
+        <source>倒数拟合</source>
+        <translation>Обратная аппроксимация</translation>
+    </message>
+    <message>
+        <source>双曲拟合</source>
+        <translation>Гиперболическая аппроксимация</translation>
+    </message>
+    <message>
+        <source>高斯拟合</source>
+        <translation>Гауссова аппроксимация</translation>
+    </message>
+    <message>
+        <source>指数拟合</source>
+        <translation>Экспоненциальная аппроксимация</translation>
+    </message>
+    <message>
+        <source>正弦拟合</source>
+        <translation>Синусоидальная аппроксимация</translation>
+    </message>
+    <message>
+        <source>余弦拟合</source>
+        <translation>Косинусоидальная аппроксимация</translation>
+    </message>
+    <message>
+        <source>积分</source>
+        <translation>Интеграл</translation>
+    </message>
+    <message>
+        <source>取消积分</source>
+        <translation>Убрать интеграл</translation>
+    </message>
+    <message>
+        <source>微分曲线</source>
+        <translation>Дифференциальная кривая</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>Разности</translation>
+    </message>
+    <message>
+        <source>导数</source>
+        <translation>Производная</translation>
+    </message>
+    <message>
+        <source>重叠显示</source>
+        <translation>Наложенная копия</translation>
+    </message>
+    <message>
+        <source>删除数据</source>
+        <translation>Удалить данные</translation>
+    </message>
+    <message>
+        <source>删除曲线</source>
+        <translation>Удалить график</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrm2DLineAdd</name>
+    <message>
+        <source>图线编辑</source>
+        <translation>Правка графиков</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>Ось X</translation>
+    </message>
+    <message>
+        <source>Y轴</source>
+        <translation>Ось Y</translation>
+    </message>
+    <message>
+        <source>其它颜色...</source>
+        <translation>Другие цвета...</translation>
+    </message>
+    <message>
+        <source>显示线</source>
+        <translation>Показать линию</translation>
+    </message>
+    <message>
+        <source>显示点</source>
+        <translation>Показать точки</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>Вид</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmLineList</name>
+    <message>
+        <source>曲线选择</source>
+        <translation>Выбор графиков</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmMarkerEditor</name>
+    <message>
+        <source>标记信息</source>
+        <translation>Текст метки</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Метка</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmSaveGridCol</name>
+    <message>
+        <source>列选择</source>
+        <translation>Сохранение в столбец</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>选择需要存的数据列</source>
+        <translation>Сохраняемый столбец таблицы</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Единица</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Имя переменной</translation>
+    </message>
+    <message>
+        <source>选择同步变量</source>
+        <translation>Синхронизировать с переменной</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmXYRange</name>
+    <message>
+        <source>坐标轴设置</source>
+        <translation>Диапазоны осей</translation>
+    </message>
+    <message>
+        <source>X轴最小值:</source>
+        <translation>Минимум X:</translation>
+    </message>
+    <message>
+        <source>X轴最大值:</source>
+        <translation>Максимум X:</translation>
+    </message>
+    <message>
+        <source>Y轴最小值:</source>
+        <translation>Минимум Y:</translation>
+    </message>
+    <message>
+        <source>Y轴最大值:</source>
+        <translation>Максимум Y:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TSeriesTableModel</name>
+    <message>
+        <source>“%1”不是有效的数值。</source>
+        <translation>«%1» не является числом.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,4 @@
+qlx_add_test(chart_mapping_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MappingTest.cpp
+  LIBS qlx_chartmath
+  LABELS tsan)

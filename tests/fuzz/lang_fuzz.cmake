@@ -1,0 +1,5 @@
+# The language table of message-box texts.
+qlx_add_fuzzer(lang_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lang_fuzz.cpp
+  LIBS qlx_engine
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/lang_fuzz)

@@ -1,0 +1,3 @@
+qlx_add_test(ui_picture_file_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_file_test.cpp
+  LIBS qlx_rtf)

@@ -1,0 +1,304 @@
+// The user guide's pictures, taken from the program itself: the start window and the
+// experiment window at 1024 x 768 in one language, against the collector emulator
+// (a force sensor on channel 1), through a short lesson with a pause, and the dialogs
+// the guide describes, each saved as <out>/<name>.png. Run offscreen:
+//
+//   QT_QPA_PLATFORM=offscreen qlx-guide-shots PROGRAM-FOLDER zh|en|ru OUT-FOLDER
+//
+// Exit code 0 when every picture was written; otherwise the missing ones are named
+// on standard error.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QToolButton>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "TExpWindowParts.h"
+#include "TFGridViewForm.h"
+#include "TFrm2DLineAdd.h"
+#include "TFrame2DChart.h"
+#include "TFMain.h"
+#include "TLayoutPages.h"
+#include "TScriptedSeams.h"
+#include "TSensorStrip.h"
+#include "uAppObjects.h"
+#include "uGlobal.h"
+#include "uImportActions.h"
+#include "uLanguages.h"
+#include "uMain.h"
+#include "uMainExp.h"
+#include "uMsgBox.h"
+#include "uPackageActions.h"
+
+using namespace qlx;
+
+namespace {
+
+// A force that swings to and fro every two seconds, as a spring-mass lesson shows it.
+const char kScenario[] = R"({
+  "firmware": "3.50 guide",
+  "sensors": [
+    { "channel": 1, "id": 3, "rangeMin": -50, "rangeMax": 50,
+      "wave": { "shape": "sine", "offset": 2048, "amplitude": 900, "period": 2, "noise": 12 } }
+  ]
+})";
+
+const QStringList kPictures = {"settings", "template", "main",   "lesson-run", "chart", "controller",
+                               "formula",  "gdm",      "save",   "report",     "siphon"};
+
+bool pumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void pumpFor(int ms)
+{
+    pumpUntil([] { return false; }, ms);
+}
+
+int languageIndex(const QString& code)
+{
+    if (code == QLatin1String("zh"))
+        return 0;
+    if (code == QLatin1String("ru"))
+        return 2;
+    return 1;
+}
+
+class TShots {
+public:
+    TShots(QString out) : m_out(std::move(out)) {}
+
+    void Save(QWidget& widget, const QString& name)
+    {
+        pumpFor(150);
+        if (widget.grab().save(m_out + u'/' + name + QStringLiteral(".png"), "PNG"))
+            m_taken.insert(name);
+        else
+            std::fprintf(stderr, "guide shots: cannot write %s\n", qPrintable(name));
+    }
+    bool Taken(const QString& name) const { return m_taken.contains(name); }
+
+private:
+    QString m_out;
+    QSet<QString> m_taken;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The windows are laid out for a 1024 x 768 screen, a school projector's: the
+    // offscreen platform gets one of that size (and 96 dpi) instead of its default.
+    QTemporaryDir screenDir;
+    if (screenDir.isValid() && (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")) {
+        QFile screen(screenDir.filePath(QStringLiteral("screen.json")));
+        if (screen.open(QIODevice::WriteOnly)
+            && screen.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            screen.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+        }
+    }
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: qlx-guide-shots PROGRAM-FOLDER zh|en|ru OUT-FOLDER\n");
+        return 2;
+    }
+    const QString bin = QDir(args[1]).absolutePath();
+    const int language = languageIndex(args[2]);
+    const QString out = args[3];
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "guide shots: cannot make %s\n", qPrintable(out));
+        return 1;
+    }
+
+    QTemporaryDir data;
+    if (!data.isValid())
+        return 1;
+    InitGlobalPaths(bin, data.path());
+    {
+        QFile setup(Globals().SetupIniPath());
+        if (!setup.open(QIODevice::WriteOnly))
+            return 1;
+        // The languages as the shipped setup.ini offers them; the collector on the
+        // emulator's serial line.
+        setup.write(QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+                        .arg(language)
+                        .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+                        .toUtf8());
+    }
+    QFile scenario(data.filePath(QStringLiteral("scenario.json")));
+    if (!scenario.open(QIODevice::WriteOnly) || scenario.write(kScenario) < 0)
+        return 1;
+    scenario.close();
+
+    QProcess emulator;
+    emulator.setProcessChannelMode(QProcess::SeparateChannels);
+    emulator.start(bin + QStringLiteral("/collector-emulator"), {QStringLiteral("--scenario"), scenario.fileName()});
+    if (!emulator.waitForStarted(10000) || !pumpUntil([&] { return emulator.canReadLine(); }, 20000)) {
+        std::fprintf(stderr, "guide shots: the collector emulator did not start\n");
+        return 1;
+    }
+    qputenv("PORTLINK_SERIAL_PORT", emulator.readLine().trimmed());
+
+    // Messages are kept, not shown; a question is answered No (no save before the run).
+    TRecordingMessageSink sink(false);
+    TShots shots(out);
+    int exitCode = 0;
+    if (InitApplicationObjects() != TStartupResult::Ready) {
+        std::fprintf(stderr, "guide shots: the program did not start\n");
+        exitCode = 1;
+    } else {
+        auto languages = std::make_unique<TdmLanguages>();
+        languages->SetActiveLanguage(TdmLanguages::DispatcherLanguage(language));
+        InstallExperimentPackage();
+        InstallStoredDataImport();
+
+        // Each dialog the guide shows is pictured where the program opens it, then
+        // closed as Cancel would (the template picker takes the button asked for).
+        const std::map<QString, QString> dialogs = {{"FrmAppConfig", "settings"}, {"FrmTemplate", "template"},
+                                                    {"FrmEquation", "formula"},   {"FrmGdmConfig", "gdm"},
+                                                    {"FrmDoSave", "save"}};
+        QString templateButton;
+        TScriptedSeams seams;
+        seams.onModal = [&](QDialog& dialog) {
+            dialog.show();
+            pumpFor(100);
+            const QString name = dialog.objectName();
+            if (const auto it = dialogs.find(name); it != dialogs.end() && !shots.Taken(it->second))
+                shots.Save(dialog, it->second);
+            int result = QDialog::Rejected;
+            if (name == QLatin1String("FrmTemplate") && !templateButton.isEmpty()) {
+                if (auto* button = dialog.findChild<QAbstractButton*>(templateButton))
+                    button->click();
+                result = QDialog::Accepted;
+            } else if (name == QLatin1String("FrmLineList") || name == QLatin1String("FrmCustomGrid")) {
+                result = QDialog::Accepted; // every sensor or column, as the chooser opens
+            } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
+                // The force against time, as a teacher adds it with this editor.
+                lines->cbViews->setCurrentIndex(0);
+                lines->cbx->setCurrentIndex(0);
+                lines->cby->setCurrentIndex(0);
+                lines->SuggestName();
+                lines->AddClick();
+            }
+            dialog.hide();
+            return result;
+        };
+
+        {
+            TfMain main(&languages->Skin());
+            main.SetQuitHandler([] {});
+            main.resize(1024, 768);
+            main.show();
+            TfMainExp* exp = main.ExperimentWindow();
+            if (!exp) {
+                exitCode = 1;
+            } else {
+                TExpWindowParts& p = exp->Parts();
+                pumpUntil([&] { return p.Strip && !p.Strip->Channel(1).name->text().isEmpty(); }, 5000);
+                main.actParame->trigger();
+
+                // Two pages: the quick experiment's graph, and a table of every column
+                // beside a graph of the force.
+                p.btnFast->click();
+                QWidget* graphPage = p.pgcLayouts->currentWidget();
+                const auto applyTemplate = [&](const char* button) {
+                    templateButton = QString::fromLatin1(button);
+                    p.btnNew->click();
+                    templateButton.clear();
+                    pumpFor(200);
+                    return p.pgcLayouts->currentWidget();
+                };
+                QWidget* tablePage = applyTemplate("RzBitBtn6");
+                if (auto* table = tablePage->findChild<TFGridViewForm*>())
+                    if (auto* columns = table->findChild<QToolButton*>(QStringLiteral("spColSet")))
+                        columns->click();
+                p.btnLine->click();
+
+                // A run with a pause: the gap shows in the graph.
+                p.btnStart->click();
+                if (!pumpUntil([&] { return exp->Running(); }, 5000))
+                    std::fprintf(stderr, "guide shots: the run did not start\n");
+                pumpFor(2500);
+                p.btnPause->click();
+                pumpFor(1000);
+                p.btnStart->click();
+                pumpFor(2500);
+                p.BtnStop->click();
+                pumpUntil([&] { return !exp->Running(); }, 5000);
+
+                p.pgcLayouts->setCurrentWidget(graphPage);
+                shots.Save(main, QStringLiteral("main"));
+                p.pgcLayouts->setCurrentWidget(tablePage);
+                shots.Save(main, QStringLiteral("lesson-run"));
+
+                p.pgcLayouts->setCurrentWidget(graphPage);
+                pumpFor(200);
+                if (auto* frame = graphPage->findChild<TFrame2DChart*>()) {
+                    frame->Button(QStringLiteral("sbAutoSize"))->click();
+                    shots.Save(*frame, QStringLiteral("chart"));
+                    if (QToolButton* manager = frame->Button(QStringLiteral("sbConfig")); manager && manager->isEnabled()) {
+                        manager->click();
+                        shots.Save(*graphPage, QStringLiteral("controller"));
+                    }
+                }
+
+                p.btnFunc->click();
+                p.btnGDM->click();
+                p.btnMould->click();
+
+                p.btnReport->click();
+                if (pumpUntil([&] { return p.pgcLayouts->currentWidget() == p.tabReport; }, 20000))
+                    shots.Save(main, QStringLiteral("report"));
+            }
+        }
+        TfMain::SetPackageOpener({});
+        TfMain::SetStoredDataImporter({});
+        languages.reset();
+    }
+    for (const TRecordingMessageSink::Shown& message : sink.shown)
+        std::fprintf(stderr, "guide shots: the program said: %s\n", qPrintable(message.text));
+    FreeApplicationObjects();
+    // Siphon is a program of its own: its window comes after QLX has let go of the
+    // link and the transport library.
+    if (exitCode == 0) {
+        TFMain siphon;
+        siphon.show();
+        shots.Save(siphon, QStringLiteral("siphon"));
+    }
+    emulator.kill();
+    emulator.waitForFinished(5000);
+    qunsetenv("PORTLINK_SERIAL_PORT");
+    ReleaseGlobalPaths();
+
+    for (const QString& name : kPictures)
+        if (!shots.Taken(name)) {
+            std::fprintf(stderr, "guide shots: no picture %s.png\n", qPrintable(name));
+            exitCode = 1;
+        }
+    return exitCode;
+}

@@ -1,0 +1,154 @@
+#include "TGridTableView.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QPoint>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <optional>
+
+namespace qlx {
+
+namespace {
+
+// A scroll bar whose new range or steps are painted only when they show differently:
+// once a
+// run holds thousands of rows the handle is at its smallest and stays at the top, and
+// each tick would repaint the whole bar for nothing.
+class TGridScrollBar : public QScrollBar {
+public:
+    explicit TGridScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if ((change == SliderRangeChange || change == SliderStepsChange) && m_painted && *m_painted == look())
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        m_painted = look();
+        QScrollBar::paintEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        m_painted.reset();
+        QScrollBar::changeEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        m_painted.reset();
+        QScrollBar::resizeEvent(event);
+    }
+
+private:
+    // What the bar shows: where the handle is and whether either end is reached.
+    struct TLook {
+        QRect Handle;
+        bool AtMinimum;
+        bool AtMaximum;
+        bool operator==(const TLook&) const = default;
+    };
+    TLook look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    std::optional<TLook> m_painted;
+};
+
+} // namespace
+
+TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
+{
+    setVerticalScrollBar(new TGridScrollBar(Qt::Vertical));
+}
+
+void TGridTableView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    m_appendedFrom = -1;
+    m_fullLayoutDue = true;
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (parent.isValid() || last + 1 != this->model()->rowCount())
+            fullLayoutDue();
+        else
+            rowsAppended(first, last);
+    });
+    const auto full = [this] { fullLayoutDue(); };
+    connect(model, &QAbstractItemModel::modelReset, this, full);
+    connect(model, &QAbstractItemModel::layoutChanged, this, full);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, full);
+    connect(model, &QAbstractItemModel::rowsMoved, this, full);
+    connect(model, &QAbstractItemModel::columnsInserted, this, full);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, full);
+    connect(model, &QAbstractItemModel::columnsMoved, this, full);
+}
+
+void TGridTableView::rowsAppended(int first, int)
+{
+    m_appendedFrom = m_appendedFrom < 0 ? first : std::min(m_appendedFrom, first);
+}
+
+void TGridTableView::fullLayoutDue()
+{
+    m_fullLayoutDue = true;
+}
+
+bool TGridTableView::growScrollRange(int appendedFrom)
+{
+    // Rows below the shown ones, all of one height, the headers and the columns as
+    // they were: the range grows by the rows added and nothing shown moves. Laying
+    // the whole table out again would restack and repaint the frame and both bars.
+    QScrollBar* bar = verticalScrollBar();
+    const QHeaderView* rows = verticalHeader();
+    if (verticalScrollMode() != ScrollPerItem || !rows->isHidden() || rows->sectionsHidden()
+        || rows->sectionResizeMode(0) != QHeaderView::Fixed || bar->maximum() <= 0 || bar->value() >= bar->maximum())
+        return false;
+    // The rows that fit below the last top row stay as many. The bar stays shown, so
+    // the scroll area need not hear of the new range: it would lay itself out again.
+    const int fitting = appendedFrom - bar->maximum();
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, model()->rowCount() - fitting);
+    return true;
+}
+
+void TGridTableView::doItemsLayout()
+{
+    const int appendedFrom = m_appendedFrom;
+    const bool full = m_fullLayoutDue || appendedFrom < 0;
+    m_appendedFrom = -1;
+    m_fullLayoutDue = false;
+    if (full) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    if (growScrollRange(appendedFrom))
+        return;
+    // The scroll range grows; of the cells only the new rows that are in view change,
+    // unless the new range moved the rows (the last row was held at the bottom edge).
+    const QPoint offset(horizontalOffset(), verticalOffset());
+    updateGeometries();
+    const int top = rowViewportPosition(appendedFrom);
+    QWidget* area = viewport();
+    if (offset != QPoint(horizontalOffset(), verticalOffset()))
+        area->update();
+    else if (top >= 0 && top < area->height())
+        area->update(0, top, area->width(), area->height() - top);
+    else if (top < 0 && rowViewportPosition(model()->rowCount() - 1) >= 0)
+        area->update();
+}
+
+} // namespace qlx

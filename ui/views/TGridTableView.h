@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+namespace qlx {
+
+// The data table's grid. Rows appended at the end leave every row already shown as
+// it was: a live run then repaints only the rows that came into view and the
+// scroll bar, not every shown cell as a plain table view does on each new row. Any
+// other change of the model lays the table out and repaints it in full.
+//
+// Threads: main thread only.
+class TGridTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TGridTableView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    void doItemsLayout() override;
+
+private:
+    void rowsAppended(int first, int last);
+    void fullLayoutDue();
+    // The cheap layout after rows were appended below the shown ones; false when the
+    // table must be laid out again.
+    bool growScrollRange(int appendedFrom);
+
+    // The first row appended since the last layout (-1: none), and whether anything
+    // else changed meanwhile.
+    int m_appendedFrom = -1;
+    bool m_fullLayoutDue = false;
+};
+
+} // namespace qlx
