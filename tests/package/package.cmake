@@ -31,7 +31,9 @@ set_tests_properties(package_qlx_help PROPERTIES PASS_REGULAR_EXPRESSION "^Usage
 # The user guide in the program folder, each language with its pictures.
 set(_guide ${QLX_PACKAGE_ROOT}/usr/lib/qlx/guide)
 qlx_package_test(package_user_guide sh -c
-  "for l in zh en ru; do test -f '${_guide}'/$l/index.html && test -s '${_guide}'/$l/img/main.png && test -s '${_guide}'/$l/img/siphon.png || exit 1; done")
+  "for l in zh en ru
+do test -f '${_guide}'/$l/index.html && test -s '${_guide}'/$l/img/main.png && test -s '${_guide}'/$l/img/siphon.png || exit 1
+done")
 
 set(_share ${QLX_PACKAGE_ROOT}/usr/share)
 find_program(QLX_DESKTOP_FILE_VALIDATE desktop-file-validate)
