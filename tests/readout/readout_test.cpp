@@ -276,7 +276,7 @@ TEST_F(ReadoutTest, RunNamesCannotLeaveTheChosenFolder)
     storeRuns({evil, slash});
     auto rd = readData();
     rd->StartExport(out());
-    EXPECT_EQ(outFiles(), (QStringList{QStringLiteral(".._.._x.zqv"), QStringLiteral("_tmp_ab.zqv")}));
+    EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("___.._x.zqv"), QStringLiteral("_tmp_ab.zqv")}));
     EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("x.zqv"))));
 }
 
