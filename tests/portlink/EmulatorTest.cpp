@@ -278,6 +278,39 @@ TEST_F(EmulatorCollector, SensorChangesAreReportedOnceTheHostIsThere)
     EXPECT_EQ(sink.OfType(0x83)[2][1 + 46], 7);
 }
 
+// With the stream's clock, a swap a second in happens a second after the start,
+// however long the host took to start it; before the start nothing changes.
+TEST_F(EmulatorCollector, TheStreamClockCountsFromTheFirstStart)
+{
+    TScenario scenario;
+    scenario.clockFromStream = true;
+    TSensorPlug plug;
+    plug.channel = 2;
+    plug.id = 3;
+    plug.plugAt = 0;
+    plug.unplugAt = 1;
+    plug.words = DefaultRecordWords(0, 1);
+    scenario.sensors.push_back(plug);
+    plug.id = 2;
+    plug.plugAt = 1;
+    plug.unplugAt.reset();
+    scenario.sensors.push_back(plug);
+    Make(scenario);
+
+    Command({0x02, 0x01}, begin);
+    TickAt(begin + 5s);
+    ASSERT_EQ(sink.OfType(0x83).size(), 1u);
+    EXPECT_EQ(sink.OfType(0x83)[0][1 + 16], 3);
+    const Clock::time_point t0 = begin + 5s;
+    Command({0x02, 0x04, 0x00, 0x09}, t0); // 1 s
+    EXPECT_LE(collector->NextWake(t0), t0 + 1s);
+    TickAt(t0 + 900ms);
+    EXPECT_EQ(sink.OfType(0x83).size(), 1u);
+    TickAt(t0 + 1s);
+    ASSERT_EQ(sink.OfType(0x83).size(), 2u);
+    EXPECT_EQ(sink.OfType(0x83)[1][1 + 16], 2);
+}
+
 TEST_F(EmulatorCollector, APhotogateReportsEachEdgeOnce)
 {
     // Beam blocked from 0.5 s for 0.2 s in every second: edges at 0.5, 0.7, 1.5, 1.7,

@@ -154,11 +154,14 @@ TCollector::TCollector(const TScenario& scenario, IReportSink& line, EventSink e
 void TCollector::Begin(Clock::time_point now)
 {
     m_begin = now;
+    m_clockRunning = !m_scenario.clockFromStream;
     UpdatePlugs(now, false);
 }
 
 double TCollector::Seconds(Clock::time_point now) const
 {
+    if (!m_clockRunning)
+        return 0;
     return std::chrono::duration<double>(now - m_begin).count();
 }
 
@@ -227,6 +230,10 @@ void TCollector::UpdatePlugs(Clock::time_point now, bool announce)
 
 void TCollector::StartStream(int index, Clock::time_point now)
 {
+    if (!m_clockRunning) {
+        m_begin = now;
+        m_clockRunning = true;
+    }
     m_streaming = true;
     m_index = index;
     m_intervalNs = IntervalNs(index);
@@ -426,6 +433,8 @@ Clock::time_point TCollector::NextWake(Clock::time_point now) const
     if (!m_readout.empty())
         wake = std::min(wake, now + std::chrono::milliseconds(m_line.Backlog() < kReadoutBacklog ? 0 : 1));
     const double t = Seconds(now);
+    if (!m_clockRunning)
+        return wake;
     for (const TSensorPlug& p : m_scenario.sensors) {
         for (const double at : {p.plugAt, p.unplugAt.value_or(-1.0)}) {
             if (at > t)

@@ -71,6 +71,7 @@ private:
     bool m_verbose;
 
     Clock::time_point m_begin{};
+    bool m_clockRunning = true;
     bool m_hostSeen = false;
     std::array<TChannel, 5> m_channels{}; // 1..4
 

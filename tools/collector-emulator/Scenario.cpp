@@ -198,7 +198,8 @@ bool LoadScenario(const QString& path, TScenario* scenario, QString* error)
         return false;
     }
     TReader r(doc.object(), path);
-    if (!r.Text("firmware", &scenario->firmware) || !r.Bool("packSamples", &scenario->packSamples)) {
+    if (!r.Text("firmware", &scenario->firmware) || !r.Bool("packSamples", &scenario->packSamples)
+        || !r.Bool("clockFromStream", &scenario->clockFromStream)) {
         *error = r.Error();
         return false;
     }

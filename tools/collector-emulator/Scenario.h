@@ -40,6 +40,10 @@ struct TScenario {
     QString firmware = QStringLiteral("3.50 emulator");
     // Four samples per data packet (the packet's three extra sample sets).
     bool packSamples = false;
+    // Plug times and the disconnect count from the first stream's start instead of
+    // the emulator's own start, so that a test on a slow machine still sees the swap
+    // in the middle of its run. Until that start the scenario's clock stands at 0.
+    bool clockFromStream = false;
     std::vector<TSensorPlug> sensors;
     std::vector<TStoredRun> storedRuns;
     TFaults faults;

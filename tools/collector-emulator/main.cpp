@@ -47,6 +47,7 @@ The scenario is a JSON file:
   {
     "firmware": "3.50 emulator",
     "packSamples": false,
+    "clockFromStream": false,
     "sensors": [
       { "channel": 1, "id": 1, "plugAt": 0, "unplugAt": 30,
         "rangeMin": 0, "rangeMax": 100,
@@ -58,8 +59,8 @@ The scenario is a JSON file:
     "faults": { "dropReportEvery": 0, "garbleReportEvery": 0,
                 "dropByteEvery": 0, "junkEvery": 0, "disconnectAt": 0 }
   }
-Times are seconds since the path was printed; file names are relative to the
-scenario. Shapes and their settings: constant (value), sine (offset, amplitude,
+Times are seconds since the path was printed, or with "clockFromStream" since
+the first stream started; file names are relative to the scenario. Shapes and their settings: constant (value), sine (offset, amplitude,
 period, phase in degrees), ramp (from, to, period), noise (offset, amplitude),
 step (low, high, at), photogate (period, blocked, delay), rotation (rate in
 pulses per second); "noise" adds uniform noise to the first five. "words" are
