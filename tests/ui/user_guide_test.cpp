@@ -217,8 +217,9 @@ TEST(UserGuidePages, PicturesAreTakenFromTheProgramAndEveryReferenceResolves)
             for (const QString& href : std::as_const(links)) {
                 const QUrl url(href);
                 EXPECT_TRUE(url.scheme().isEmpty()) << where << ": the guide stays offline: " << href.toStdString();
-                if (!url.path().isEmpty())
+                if (!url.path().isEmpty()) {
                     EXPECT_TRUE(QFileInfo(QDir(folder).filePath(url.path())).isFile()) << where << ": " << href.toStdString();
+                }
             }
         }
         // The windows are pictured as they stand on a 1024 x 768 screen.
