@@ -73,8 +73,9 @@ TEST(ApproxSplineTest, SatisfiesTheSmoothingSplineConditions)
         const double h = s.x[i] - s.x[i - 1];
         const int p = i - 1;
         EXPECT_NEAR(s.c0[p] + h * (s.c1[p] + h * (s.c2[p] + h * s.c3[p])), s.c0[i], 1e-12) << i;
-        if (i < n - 1)
+        if (i < n - 1) {
             EXPECT_NEAR(s.c1[p] + h * (2 * s.c2[p] + 3 * h * s.c3[p]), s.c1[i], 1e-12) << i;
+        }
     }
     EXPECT_EQ(s.c2[0], 0);
     EXPECT_EQ(s.c2[n - 1], 0);

@@ -203,8 +203,9 @@ TEST_P(ValueToPixel, MapsAndMapsBack)
     const PixelCase& c = GetParam();
     const TRtAxisScale s = PixelScale(c);
     EXPECT_EQ(s.ValueToPixel(c.value), c.pixel);
-    if (c.pixel != -1000 && c.value > 0 && std::fabs(c.value - std::round(c.value)) < 1e-12)
+    if (c.pixel != -1000 && c.value > 0 && std::fabs(c.value - std::round(c.value)) < 1e-12) {
         EXPECT_NEAR(s.PixelToValue(c.pixel), c.value, 1e-9);
+    }
 }
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();

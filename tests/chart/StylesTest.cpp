@@ -199,8 +199,9 @@ TEST_P(Symbols, CoverTheirBox)
     c.Done();
     EXPECT_EQ(c.Ink(), s.box);
     // Filled symbols take the pen colour inside, open ones the brush (white).
-    if (s.box.width() > 4)
+    if (s.box.width() > 4) {
         EXPECT_EQ(c.image.pixel(20, 20) == qRgb(0, 0, 0), s.filled);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(R4, Symbols,
@@ -275,7 +276,7 @@ TEST(Drawing, ArrowWithSmallTipIsAPlainLine)
     Canvas plain;
     DrawLine(plain.painter, 5, 20, 30, 20);
     plain.Done();
-    for (const auto [length, width] : {std::pair{1, 5}, std::pair{6, 1}, std::pair{0, 0}}) {
+    for (const auto& [length, width] : {std::pair{1, 5}, std::pair{6, 1}, std::pair{0, 0}}) {
         Canvas arrow;
         DrawArrow(arrow.painter, 5, 20, 30, 20, length, width);
         arrow.Done();

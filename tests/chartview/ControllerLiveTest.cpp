@@ -109,8 +109,9 @@ TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
     for (int i = 0; i + 1 < n; ++i) {
         const double dx = series->XData()->GetValue(i + 1) - series->XData()->GetValue(i);
         const double want = (series->YData()->GetValue(i + 1) - series->YData()->GetValue(i)) / dx;
-        if (std::isfinite(want))
+        if (std::isfinite(want)) {
             ASSERT_DOUBLE_EQ(ds->YData()->GetValue(i), want);
+        }
     }
 
     // A column of the run's Y on the sensor's time keys, at full precision.
@@ -132,7 +133,8 @@ TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
     for (int r = 0; r < kept->RowCount(); ++r) {
         ASSERT_EQ(kept->GetItem(r).TimeKey, c1->GetItem(r).TimeKey);
         const double want = series->YData()->GetValue(r);
-        if (!std::isnan(want))
+        if (!std::isnan(want)) {
             ASSERT_EQ(kept->GetItem(r).Value, want);
+        }
     }
 }

@@ -157,8 +157,9 @@ TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
             const double x = series->XData()->GetValue(int(i)), y = series->YData()->GetValue(int(i));
             ASSERT_EQ(std::isnan(y), std::isnan(pairs[i].Y));
             ASSERT_DOUBLE_EQ(x, pairs[i].X);
-            if (!std::isnan(y))
+            if (!std::isnan(y)) {
                 ASSERT_DOUBLE_EQ(y, pairs[i].Y);
+            }
             xMax = std::max(xMax, x);
             if (!std::isnan(y)) {
                 yMin = std::min(yMin, y);
@@ -257,8 +258,9 @@ TEST(FrameLive, PointsQueuedBeforeARemovalGoNowhere)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     for (int s = 0; s < TSerieManager::kSlots; ++s)
-        if (frame->Manager()->IsUsed(s))
+        if (frame->Manager()->IsUsed(s)) {
             EXPECT_EQ(frame->Manager()->SeriesOf(s)->XData()->Count(), 0) << s;
+        }
     EXPECT_TRUE(frame->Manager()->IsUsed(slotB));
 }
 

@@ -97,8 +97,9 @@ TEST(FramePause, APausedRunKeepsItsGapLiveInReplayAndInTheReopenedFile)
     const std::uint32_t step = rows[1].TimeKey - rows[0].TimeKey;
     EXPECT_GT(rows[after].TimeKey - rows[after - 1].TimeKey, 10 * step);
     for (int r = 1; r < static_cast<int>(rows.size()); ++r)
-        if (r != after)
+        if (r != after) {
             ASSERT_LT(rows[r].TimeKey - rows[r - 1].TimeKey, 3 * step) << "row " << r;
+        }
 
     // Live: the line is broken before that row's point and nowhere else.
     TRtSeries* line = LineOf(frame);

@@ -194,8 +194,9 @@ TEST_F(FrameFixture, LivePointsAreDrawnOnTopAsAFullRedrawWould)
         }
         frame->Graph()->Poll()->Execute();
         // The first points lay the axes out anew; later polls draw on top.
-        if (poll > 1)
+        if (poll > 1) {
             EXPECT_FALSE(world->Stale()) << "poll " << poll << " redrew the whole world";
+        }
         frame->Graph()->repaint();
     }
     const QImage onTop = world->Image().copy();

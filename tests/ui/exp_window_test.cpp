@@ -132,8 +132,9 @@ TEST_P(ExpRefusalTest, StartAndManualSampleChangeNothing)
         b->click();
         pumpFor(300);
         ASSERT_EQ(sink.shown.size(), r.message.isEmpty() ? 0 : 1) << b->objectName().toStdString();
-        if (!r.message.isEmpty())
+        if (!r.message.isEmpty()) {
             EXPECT_EQ(sink.shown.front().text, r.message);
+        }
         EXPECT_FALSE(window->Running());
         EXPECT_EQ(filter.Active(), active);
         EXPECT_EQ(filter.PointLimit(), points);

@@ -191,8 +191,9 @@ TEST_P(UnsavedWorkActions, AskOnlyWithWorkAndFollowTheAnswer)
         c.act(*main, file);
 
         EXPECT_EQ(asked(), answer == TAnswer::NothingToAsk ? 0 : 1);
-        if (asked() > 0)
+        if (asked() > 0) {
             EXPECT_EQ(sink.shown.front().text, LangTexts().frmMain_SaveChanges);
+        }
         const bool goesOn = answer == TAnswer::NothingToAsk || answer == TAnswer::DontSave || answer == TAnswer::Save;
         EXPECT_EQ(main->ExperimentWindow() != before, goesOn);
         EXPECT_EQ(QFileInfo::exists(saved), answer == TAnswer::Save);

@@ -97,8 +97,9 @@ TEST(ReportEditor, GenerateReportPicturesEachLayoutSheetAndAsksTheSecondTime)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.text() == QStringLiteral("【实验结果图】"))
             pictures = imagesIn(b.next());
-        if (b != doc.begin() && !b.text().isEmpty())
+        if (b != doc.begin() && !b.text().isEmpty()) {
             EXPECT_EQ(textFormat(b).fontPointSize(), 11) << b.text().toStdString();
+        }
     }
     EXPECT_EQ(pictures, 3);
     EXPECT_EQ(doc.lastBlock().text(), QStringLiteral("【问题讨论】"));

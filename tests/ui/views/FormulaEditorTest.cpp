@@ -204,7 +204,11 @@ TEST_F(FormulaEditor, AnEditedSensorColumnFromAFileKeepsItsDecimals)
 
 TEST_F(FormulaEditor, TheTableIsRebuiltOnlyWhenTheNumberOfColumnsChanges)
 {
-    workbook->FindColumn(QStringLiteral("SPEED"))->UpdateFrom(TColumnInfo{.Name = QStringLiteral("v")});
+    workbook->FindColumn(QStringLiteral("SPEED"))->UpdateFrom([] {
+        TColumnInfo info;
+        info.Name = QStringLiteral("v");
+        return info;
+    }());
     editor->Refresh();
     EXPECT_EQ(editor->Rows()->item(1, 1)->text(), QStringLiteral("NameSPEED"));
     AddColumn(*workbook, QStringLiteral("X"));
