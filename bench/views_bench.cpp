@@ -256,6 +256,63 @@ void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state)
 }
 BENCHMARK(BM_PeerQTableViewLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
 
+// The table scrolled to its end once and left there while the run goes on: the
+// first tick aligns the rows to the top row again, as a table laid out afresh shows
+// them, and later rows arrive below the view. Ours and the peer.
+template <class Append, class Reset>
+void HeldAtTheEnd(benchmark::State& state, QTableView& view, Append append, Reset reset)
+{
+    std::vector<TMDRealArray> ticks;
+    for (int t = 0; t < 240; ++t)
+        ticks.push_back(Rows(80, 30000 + 80 * t));
+    std::size_t next = 0;
+    view.scrollToBottom();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!append(ticks[next++ % ticks.size()])) {
+            state.PauseTiming();
+            reset();
+            view.scrollToBottom();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            continue;
+        }
+        QApplication::processEvents();
+    }
+}
+
+void BM_GridLiveTickHeldAtTheEnd(benchmark::State& state)
+{
+    TFGridViewForm form;
+    TGridModel& model = ShowWithRows(form, 30000);
+    HeldAtTheEnd(
+        state, *form.Grid(),
+        [&](const TMDRealArray& rows) {
+            form.AppendData(rows);
+            return model.DataRowCount() <= 49000;
+        },
+        [&] {
+            model.Clear();
+            model.Append(Rows(30000));
+        });
+}
+BENCHMARK(BM_GridLiveTickHeldAtTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerQTableViewLiveTickHeldAtTheEnd(benchmark::State& state)
+{
+    TPlainRowsModel model;
+    QTableView view;
+    ShowPeer(view, model);
+    HeldAtTheEnd(
+        state, view,
+        [&](const TMDRealArray& rows) {
+            model.Append(rows);
+            return model.rowCount() <= 49000;
+        },
+        [&] { model.Reset(Rows(30000)); });
+}
+BENCHMARK(BM_PeerQTableViewLiveTickHeldAtTheEnd)->Unit(benchmark::kMicrosecond);
+
 // The same tick, the rows alone (no repaint).
 void BM_GridLiveTickWithoutRepaint(benchmark::State& state)
 {

@@ -80,15 +80,16 @@ TEST_F(ExpLinkTest, EndedCollectorIsToldRefusedAndComesBackByItself)
     EXPECT_FALSE(linkUp());
     EXPECT_EQ(portState(), kSerialDown);
     EXPECT_FALSE(p().BtnStop->isEnabled());
-    const std::size_t kept = totalRows(rows());
-    EXPECT_GE(kept, 5u) << "the rows recorded before stay";
 
     // The 333 ms tick keeps trying while the collector is away: nothing is told,
-    // nothing comes up.
+    // nothing comes up. Rows the link had read before the end may still land in
+    // the columns meanwhile (the views take them on their next tick).
     sink.shown.clear();
     pumpFor(1000);
     EXPECT_TRUE(sink.shown.isEmpty());
     EXPECT_FALSE(linkUp());
+    const std::size_t kept = totalRows(rows());
+    EXPECT_GE(kept, 5u) << "the rows recorded before stay";
     for (QPushButton* b : {p().btnStart, p().btnHand}) {
         sink.shown.clear();
         b->click();

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
 #include <QPoint>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -15,10 +17,12 @@ namespace qlx {
 
 namespace {
 
-// A scroll bar whose new range or steps are painted only when they show differently:
-// once a
-// run holds thousands of rows the handle is at its smallest and stays at the top, and
-// each tick would repaint the whole bar for nothing.
+// A scroll bar whose new range or steps are painted only when they show differently,
+// and whose picture is drawn by the style only when its look changes: once a run
+// holds thousands of rows the handle is at its smallest and stays at the top, or at
+// the bottom while the table follows the run, and each tick would draw the whole bar
+// for nothing (the style's gradient groove is one of the dearest things the table
+// paints).
 class TGridScrollBar : public QScrollBar {
 public:
     explicit TGridScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
@@ -30,14 +34,28 @@ protected:
             return;
         QScrollBar::sliderChange(change);
     }
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        m_painted = look();
-        QScrollBar::paintEvent(event);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const TLook now = look(option);
+        const TPictureKey key{now, option.rect.size(), option.state, option.activeSubControls,
+                              option.palette.cacheKey(), devicePixelRatio()};
+        if (m_picture.isNull() || key != m_pictureKey) {
+            m_picture = QPixmap(option.rect.size() * devicePixelRatio());
+            m_picture.setDevicePixelRatio(devicePixelRatio());
+            m_picture.fill(Qt::transparent);
+            QPainter picture(&m_picture);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &picture, this);
+            m_pictureKey = key;
+        }
+        m_painted = now;
+        QPainter(this).drawPixmap(0, 0, m_picture);
     }
     void changeEvent(QEvent* event) override
     {
         m_painted.reset();
+        m_picture = QPixmap();
         QScrollBar::changeEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override
@@ -54,15 +72,31 @@ private:
         bool AtMaximum;
         bool operator==(const TLook&) const = default;
     };
+    // Everything the style draws the bar from.
+    struct TPictureKey {
+        TLook Look;
+        QSize Size;
+        QStyle::State State;
+        QStyle::SubControls Active;
+        qint64 Palette;
+        qreal Ratio;
+        bool operator==(const TPictureKey&) const = default;
+    };
     TLook look() const
     {
         QStyleOptionSlider option;
         initStyleOption(&option);
+        return look(option);
+    }
+    TLook look(const QStyleOptionSlider& option) const
+    {
         return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
                 value() == minimum(), value() == maximum()};
     }
 
     std::optional<TLook> m_painted;
+    QPixmap m_picture;
+    TPictureKey m_pictureKey{};
 };
 
 } // namespace
@@ -109,24 +143,56 @@ void TGridTableView::fullLayoutDue()
 
 bool TGridTableView::growScrollRange(int appendedFrom)
 {
-    // Rows below the shown ones, all of one height, the headers and the columns as
-    // they were: the range grows by the rows added and nothing shown moves. Laying
-    // the whole table out again would restack and repaint the frame and both bars.
+    // Rows appended, all of one height, the headers and the columns as they were: the
+    // range grows by the rows added. Laying the whole table out again would restack
+    // and repaint the frame and both bars.
     QScrollBar* bar = verticalScrollBar();
     const QHeaderView* rows = verticalHeader();
     if (verticalScrollMode() != ScrollPerItem || !rows->isHidden() || rows->sectionsHidden()
-        || rows->sectionResizeMode(0) != QHeaderView::Fixed || bar->maximum() <= 0 || bar->value() >= bar->maximum())
+        || rows->sectionResizeMode(0) != QHeaderView::Fixed || bar->maximum() <= 0)
         return false;
     // The rows that fit below the last top row stay as many. The bar stays shown, so
     // the scroll area need not hear of the new range: it would lay itself out again.
     const int fitting = appendedFrom - bar->maximum();
-    const QSignalBlocker quiet(bar);
-    bar->setRange(0, model()->rowCount() - fitting);
+    const bool heldAtTheEdge = bar->value() == bar->maximum();
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, model()->rowCount() - fitting);
+    }
+    if (heldAtTheEdge) {
+        // Scrolled to the end, the last row was held at the bottom edge; now the rows
+        // align to the top row again, as a table laid out afresh shows them.
+        verticalHeader()->setOffsetToSectionPosition(bar->value());
+        updateEditorGeometries();
+        viewport()->update();
+    }
     return true;
+}
+
+TGridTableView::TCheapLayout TGridTableView::currentLayout() const
+{
+    const QHeaderView* columns = horizontalHeader();
+    return {model() ? model()->rowCount() : 0, viewport()->size(), columns->length(), columns->count(),
+            columns->isHidden() ? 0 : columns->sizeHint().height()};
+}
+
+bool TGridTableView::event(QEvent* event)
+{
+    m_cheapLayout.reset();
+    return QTableView::event(event);
+}
+
+void TGridTableView::updateGeometries()
+{
+    const bool current = m_cheapLayout && *m_cheapLayout == currentLayout();
+    m_cheapLayout.reset();
+    if (!current)
+        QTableView::updateGeometries();
 }
 
 void TGridTableView::doItemsLayout()
 {
+    m_cheapLayout.reset();
     const int appendedFrom = m_appendedFrom;
     const bool full = m_fullLayoutDue || appendedFrom < 0;
     m_appendedFrom = -1;
@@ -135,10 +201,12 @@ void TGridTableView::doItemsLayout()
         QTableView::doItemsLayout();
         return;
     }
-    if (growScrollRange(appendedFrom))
+    if (growScrollRange(appendedFrom)) {
+        m_cheapLayout = currentLayout();
         return;
+    }
     // The scroll range grows; of the cells only the new rows that are in view change,
-    // unless the new range moved the rows (the last row was held at the bottom edge).
+    // unless the new range moved the rows.
     const QPoint offset(horizontalOffset(), verticalOffset());
     updateGeometries();
     const int top = rowViewportPosition(appendedFrom);

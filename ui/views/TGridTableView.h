@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QSize>
 #include <QTableView>
+
+#include <optional>
 
 namespace qlx {
 
@@ -17,6 +20,10 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
     void doItemsLayout() override;
+    void updateGeometries() override;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void rowsAppended(int first, int last);
@@ -29,6 +36,19 @@ private:
     // else changed meanwhile.
     int m_appendedFrom = -1;
     bool m_fullLayoutDue = false;
+    // What the last cheap layout left behind: a view asked to scroll at once lays
+    // itself out and then asks for the geometries again, which would restack and
+    // repaint both bars for nothing. Good only until anything else happens.
+    struct TCheapLayout {
+        int Rows;
+        QSize Viewport;
+        int ColumnsLength;
+        int Columns;
+        int HeaderHeight;
+        bool operator==(const TCheapLayout&) const = default;
+    };
+    std::optional<TCheapLayout> m_cheapLayout;
+    TCheapLayout currentLayout() const;
 };
 
 } // namespace qlx

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTableView>
 #include <QLabel>
@@ -159,6 +160,74 @@ TEST(GridTable, RowsArrivingBelowTheViewLeaveTheShownCellsUnpainted)
     form.Model()->SetColumns(TwoColumns(), false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(witness.Painted.isEmpty());
+}
+
+TEST(GridTable, HeldAtTheEndTheRowsAlignOnceAndLaterRowsPaintNothing)
+{
+    TGlobalsScope scope;
+    TFGridViewForm form;
+    ShowTable(form, 100);
+    QTableView& grid = *form.Grid();
+    grid.scrollToBottom();
+    QCoreApplication::processEvents();
+    const int top = grid.verticalScrollBar()->value();
+    form.AppendData(RunRows(100, 60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.verticalScrollBar()->value(), top) << "the shown rows stay";
+    EXPECT_EQ(grid.rowViewportPosition(top), 0) << "the top row is whole again";
+    EXPECT_EQ(OnScreen(form), Rendered(form));
+
+    TPaintWitness cells;
+    grid.viewport()->installEventFilter(&cells);
+    for (int first = 160; first < 400; first += 60) {
+        form.AppendData(RunRows(first, 60));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(cells.Painted.isEmpty());
+    EXPECT_EQ(OnScreen(form), Rendered(form));
+}
+
+// Counts how often the style draws a scroll bar.
+class TBarDrawings : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ScrollBar)
+            ++Count;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable int Count = 0;
+};
+
+TEST(GridTable, FollowingTheEndTheStyleDrawsTheBarOnlyWhenItsLookChanges)
+{
+    TGlobalsScope scope;
+    TBarDrawings drawings;
+    TFGridViewForm form;
+    ShowTable(form, 20000);
+    QTableView& grid = *form.Grid();
+    grid.verticalScrollBar()->setStyle(&drawings);
+    grid.scrollToBottom();
+    QCoreApplication::processEvents();
+    const int before = drawings.Count;
+    for (int first = 20000; first < 20400; first += 80) {
+        form.AppendData(RunRows(first, 80));
+        grid.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
+    const int last = form.Model()->rowCount() - 1;
+    EXPECT_GE(grid.rowViewportPosition(last), 0) << "the newest row is in view";
+    EXPECT_LE(grid.rowViewportPosition(last) + grid.rowHeight(last), grid.viewport()->height());
+    EXPECT_EQ(drawings.Count, before) << "the handle stayed at the bottom";
+    EXPECT_EQ(OnScreen(form), Rendered(form));
+
+    // Moved back, the handle leaves the bottom and the bar is drawn again.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() - 5000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(drawings.Count, before);
+    EXPECT_EQ(OnScreen(form), Rendered(form));
 }
 
 TEST(GridTable, WithoutColumnsTheTableHasTwoColumnsAndOneEmptyRow)
