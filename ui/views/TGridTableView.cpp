@@ -1,6 +1,7 @@
 #include "TGridTableView.h"
 
 #include <QAbstractItemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
@@ -34,10 +35,18 @@ protected:
             return;
         QScrollBar::sliderChange(change);
     }
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // Pointed at or held, the bar shows which part: the style draws it as it is.
+        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            m_picture = QPixmap();
+            m_painted = look();
+            QScrollBar::paintEvent(event);
+            return;
+        }
         QStyleOptionSlider option;
         initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
         const TLook now = look(option);
         const TPictureKey key{now, option.rect.size(), option.state, option.activeSubControls,
                               option.palette.cacheKey(), devicePixelRatio()};

@@ -222,6 +222,18 @@ TEST(GridTable, FollowingTheEndTheStyleDrawsTheBarOnlyWhenItsLookChanges)
     EXPECT_LE(grid.rowViewportPosition(last) + grid.rowHeight(last), grid.viewport()->height());
     EXPECT_EQ(drawings.Count, before) << "the handle stayed at the bottom";
     EXPECT_EQ(OnScreen(form), Rendered(form));
+    // The bar as a plain one in the same place draws itself.
+    QScrollBar* bar = grid.verticalScrollBar();
+    QScrollBar plain(Qt::Vertical);
+    plain.setStyle(bar->style());
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.setValue(bar->value());
+    plain.resize(bar->size());
+    const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn, plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() - 30), drawn.pixel(drawn.width() / 2, 30))
+        << "the handle shows at the bottom";
 
     // Moved back, the handle leaves the bottom and the bar is drawn again.
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() - 5000);
