@@ -9,8 +9,10 @@ namespace qlx {
 
 // The data table's grid. Rows appended at the end leave every row already shown as
 // it was: a live run then repaints only the rows that came into view and the
-// scroll bar, not every shown cell as a plain table view does on each new row. Any
-// other change of the model lays the table out and repaints it in full.
+// scroll bar, not every shown cell as a plain table view does on each new row. (A
+// table scrolled to its end holds its last row at the bottom edge; the first rows
+// after that align it to its top row once, as a fresh layout shows it.) Any other
+// change of the model lays the table out and repaints it in full.
 //
 // Threads: main thread only.
 class TGridTableView : public QTableView {
