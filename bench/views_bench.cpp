@@ -199,10 +199,13 @@ void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
 }
 BENCHMARK(BM_PeerQTableViewLiveTick800RowsPerSecond)->Unit(benchmark::kMicrosecond);
 
-// The worst tick: the table follows the end of the run, so every tick scrolls and
-// repaints every shown cell. Ours and the peer, each scrolled after the rows arrive.
+// The table at the end of the run: following it, every tick scrolls and repaints
+// every shown cell (the worst tick); scrolled there once and left, the first tick
+// aligns the rows to the top row again, as a table laid out afresh shows them, and
+// later rows arrive below the view. Ours and the peer, each scrolled after the rows
+// arrive when following.
 template <class Append, class Reset>
-void FollowTheEnd(benchmark::State& state, QTableView& view, Append append, Reset reset)
+void AtTheEnd(benchmark::State& state, bool follow, QTableView& view, Append append, Reset reset)
 {
     std::vector<TMDRealArray> ticks;
     for (int t = 0; t < 240; ++t)
@@ -219,17 +222,18 @@ void FollowTheEnd(benchmark::State& state, QTableView& view, Append append, Rese
             state.ResumeTiming();
             continue;
         }
-        view.scrollToBottom();
+        if (follow)
+            view.scrollToBottom();
         QApplication::processEvents();
     }
 }
 
-void BM_GridLiveTickFollowingTheEnd(benchmark::State& state)
+void GridAtTheEnd(benchmark::State& state, bool follow)
 {
     TFGridViewForm form;
     TGridModel& model = ShowWithRows(form, 30000);
-    FollowTheEnd(
-        state, *form.Grid(),
+    AtTheEnd(
+        state, follow, *form.Grid(),
         [&](const TMDRealArray& rows) {
             form.AppendData(rows);
             return model.DataRowCount() <= 49000;
@@ -239,78 +243,28 @@ void BM_GridLiveTickFollowingTheEnd(benchmark::State& state)
             model.Append(Rows(30000));
         });
 }
+
+void PeerAtTheEnd(benchmark::State& state, bool follow)
+{
+    TPlainRowsModel model;
+    QTableView view;
+    ShowPeer(view, model);
+    AtTheEnd(
+        state, follow, view,
+        [&](const TMDRealArray& rows) {
+            model.Append(rows);
+            return model.rowCount() <= 49000;
+        },
+        [&] { model.Reset(Rows(30000)); });
+}
+
+void BM_GridLiveTickFollowingTheEnd(benchmark::State& state) { GridAtTheEnd(state, true); }
 BENCHMARK(BM_GridLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
-
-void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state)
-{
-    TPlainRowsModel model;
-    QTableView view;
-    ShowPeer(view, model);
-    FollowTheEnd(
-        state, view,
-        [&](const TMDRealArray& rows) {
-            model.Append(rows);
-            return model.rowCount() <= 49000;
-        },
-        [&] { model.Reset(Rows(30000)); });
-}
+void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state) { PeerAtTheEnd(state, true); }
 BENCHMARK(BM_PeerQTableViewLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
-
-// The table scrolled to its end once and left there while the run goes on: the
-// first tick aligns the rows to the top row again, as a table laid out afresh shows
-// them, and later rows arrive below the view. Ours and the peer.
-template <class Append, class Reset>
-void HeldAtTheEnd(benchmark::State& state, QTableView& view, Append append, Reset reset)
-{
-    std::vector<TMDRealArray> ticks;
-    for (int t = 0; t < 240; ++t)
-        ticks.push_back(Rows(80, 30000 + 80 * t));
-    std::size_t next = 0;
-    view.scrollToBottom();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        if (!append(ticks[next++ % ticks.size()])) {
-            state.PauseTiming();
-            reset();
-            view.scrollToBottom();
-            QApplication::processEvents();
-            state.ResumeTiming();
-            continue;
-        }
-        QApplication::processEvents();
-    }
-}
-
-void BM_GridLiveTickHeldAtTheEnd(benchmark::State& state)
-{
-    TFGridViewForm form;
-    TGridModel& model = ShowWithRows(form, 30000);
-    HeldAtTheEnd(
-        state, *form.Grid(),
-        [&](const TMDRealArray& rows) {
-            form.AppendData(rows);
-            return model.DataRowCount() <= 49000;
-        },
-        [&] {
-            model.Clear();
-            model.Append(Rows(30000));
-        });
-}
+void BM_GridLiveTickHeldAtTheEnd(benchmark::State& state) { GridAtTheEnd(state, false); }
 BENCHMARK(BM_GridLiveTickHeldAtTheEnd)->Unit(benchmark::kMicrosecond);
-
-void BM_PeerQTableViewLiveTickHeldAtTheEnd(benchmark::State& state)
-{
-    TPlainRowsModel model;
-    QTableView view;
-    ShowPeer(view, model);
-    HeldAtTheEnd(
-        state, view,
-        [&](const TMDRealArray& rows) {
-            model.Append(rows);
-            return model.rowCount() <= 49000;
-        },
-        [&] { model.Reset(Rows(30000)); });
-}
+void BM_PeerQTableViewLiveTickHeldAtTheEnd(benchmark::State& state) { PeerAtTheEnd(state, false); }
 BENCHMARK(BM_PeerQTableViewLiveTickHeldAtTheEnd)->Unit(benchmark::kMicrosecond);
 
 // The same tick, the rows alone (no repaint).
