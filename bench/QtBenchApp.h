@@ -9,7 +9,11 @@
 
 class QtBenchApp {
 public:
-    QtBenchApp(int& argc, char** argv) : m_argc(argc), m_argv(argv), m_app(argc, argv) {}
+    QtBenchApp(int& argc, char** argv)
+        : m_argc(argc)
+        , m_argv(argv)
+        , m_app(argc, argv)
+    { }
 
     int Run()
     {

@@ -252,10 +252,12 @@ int RegisterAll()
     };
     for (const int n : kFftLengths) {
         const std::string name = "fft_" + std::to_string(n);
-        repeat(benchmark::RegisterBenchmark((name + "/qlx").c_str(), [n](benchmark::State& s) { FftQlx(s, n); }))
-            ->Unit(benchmark::kMicrosecond);
-        repeat(benchmark::RegisterBenchmark((name + "/fftw").c_str(), [n](benchmark::State& s) { FftPeer(s, n); }))
-            ->Unit(benchmark::kMicrosecond);
+        repeat(benchmark::RegisterBenchmark((name + "/qlx").c_str(), [n](benchmark::State& s) {
+            FftQlx(s, n);
+        }))->Unit(benchmark::kMicrosecond);
+        repeat(benchmark::RegisterBenchmark((name + "/fftw").c_str(), [n](benchmark::State& s) {
+            FftPeer(s, n);
+        }))->Unit(benchmark::kMicrosecond);
     }
     repeat(benchmark::RegisterBenchmark("polyfit7_10k/qr", PolyFitQr))->Unit(benchmark::kMicrosecond);
     repeat(benchmark::RegisterBenchmark("polyfit7_10k/normal", PolyFitNormal))->Unit(benchmark::kMicrosecond);

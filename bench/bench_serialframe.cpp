@@ -39,7 +39,8 @@ void DecodeReports(benchmark::State& state)
         benchmark::DoNotOptimize(frames);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
-    state.counters["reports/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 4096, benchmark::Counter::kIsRate);
+    state.counters["reports/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 4096, benchmark::Counter::kIsRate);
 }
 BENCHMARK(DecodeReports)->Arg(0)->Arg(10);
 

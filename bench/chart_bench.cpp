@@ -33,8 +33,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QChart>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QLineSeries>
@@ -47,8 +47,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace qlx;
@@ -342,15 +342,15 @@ bool ProveSamePixels()
         c.FullDraw();
         const QImage full = c.Picture().copy();
         TRtSeries::SetDecimation(true);
-        std::printf("pixel check %s: %d of %d points drawn, images %s\n", names[check], kept,
-            c.series[0]->PointCount(), decimated == full ? "equal" : "DIFFER");
+        std::printf("pixel check %s: %d of %d points drawn, images %s\n", names[check], kept, c.series[0]->PointCount(),
+                    decimated == full ? "equal" : "DIFFER");
         if (decimated != full) {
             int differ = 0;
             for (int r = 0; r < full.height(); ++r)
                 for (int col = 0; col < full.width(); ++col)
                     if (full.pixel(col, r) != decimated.pixel(col, r) && ++differ < 4)
                         std::printf("  differs at %d,%d: %08x full, %08x decimated\n", col, r, full.pixel(col, r),
-                            decimated.pixel(col, r));
+                                    decimated.pixel(col, r));
             std::printf("  %d pixels differ\n", differ);
             if (qEnvironmentVariableIsSet("QLX_BENCH_DUMP")) {
                 full.save(QStringLiteral("/tmp/chart_full.png"));
@@ -415,21 +415,23 @@ bool ComparePictures()
     int compared = 0;
     for (int k = 1; k < 99; ++k) {
         const double a = span * k / 100.0, b = span * (k + 1) / 100.0;
-        const TLineExtent o = LineExtent(ours, ourPlot, a, b, [&](double v) { return ox->ValueToPixel(v); },
+        const TLineExtent o = LineExtent(
+            ours, ourPlot, a, b, [&](double v) { return ox->ValueToPixel(v); },
             [&](int row) { return oy->PixelToValue(row); });
-        const TLineExtent p = LineExtent(peer, peerPlot, a, b,
+        const TLineExtent p = LineExtent(
+            peer, peerPlot, a, b,
             [&](double v) { return int(std::lround(g_peer->chart->mapToPosition(QPointF(v, 0), g_peer->line).x())); },
             [&](int row) { return g_peer->chart->mapToValue(QPointF(peerPlot.center().x(), row), g_peer->line).y(); });
         if (!o.Found || !p.Found) {
             std::printf("pictures compared: no line between X %.1f and %.1f (ours %d, peer %d)\n", a, b, o.Found,
-                p.Found);
+                        p.Found);
             return false;
         }
         worst = std::max({worst, std::abs(o.Low - p.Low), std::abs(o.High - p.High)});
         ++compared;
     }
     std::printf("pictures compared: %d stretches, line extents agree within %.4f (tolerance %.4f) in Y\n", compared,
-        worst, tolerance);
+                worst, tolerance);
     return worst <= tolerance;
 }
 
@@ -562,13 +564,13 @@ int main(int argc, char** argv)
             const auto peer = table->find(std::string(name) + "/qtcharts");
             if (ours != table->end() && peer != table->end() && ours->second > 0)
                 std::printf("  %-18s qlx %9.3f ms   Qt Charts %9.1f ms   ratio %6.1f\n", name, ours->second,
-                    peer->second, peer->second / ours->second);
+                            peer->second, peer->second / ours->second);
         }
     }
     const auto hour = reporter.times.find("full_draw_6x2880k/qlx");
     if (hour != reporter.times.end())
         std::printf("  %-18s qlx %9.3f ms wall, %.3f ms processor   (no peer)\n", "full_draw_6x2880k", hour->second,
-            reporter.cpuTimes["full_draw_6x2880k/qlx"]);
+                    reporter.cpuTimes["full_draw_6x2880k/qlx"]);
     benchmark::Shutdown();
     g_hour.reset();
     g_ours.reset();

@@ -7,12 +7,12 @@
 #include "PanDragBench.h"
 #include "QtBenchApp.h"
 
+#include "RtParallel.h"
 #include "TFrame2DChart.h"
+#include "TLineInfo.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
-#include "TLineInfo.h"
-#include "RtParallel.h"
 #include "uGlobal.h"
 
 #include <benchmark/benchmark.h>

@@ -58,8 +58,8 @@ std::unique_ptr<TWorkBook> RecordedWorkBook(int rows)
         TColumnPtr column = workbook->Columns().CreateColumn(info);
         // 10 ms apart, a sensor's smooth signal with a little noise in the last digits.
         for (int i = 0; i < rows; ++i)
-            column->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 10000u,
-                                      2.5 + std::sin(i * 0.01 * c) + (i % 7) * 0.0013, 0});
+            column->AddItem(
+                TDataItem{static_cast<std::uint32_t>(i) * 10000u, 2.5 + std::sin(i * 0.01 * c) + (i % 7) * 0.0013, 0});
     }
     return workbook;
 }
@@ -108,8 +108,9 @@ void SavePackage(TWorkBook& workbook, const QString& package)
     QFile::copy(Media().report, temp + pkg::kReport);
     WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("bench"));
     QFile::copy(Media().picture, temp + QStringLiteral("pl_2_0pic.jpg"));
-    ZipFiles(package, Globals().PackagePassword,
-             {temp + pkg::kWorkbook, temp + pkg::kReport, temp + pkg::kDescription, temp + QStringLiteral("pl_2_0pic.jpg")});
+    ZipFiles(
+        package, Globals().PackagePassword,
+        {temp + pkg::kWorkbook, temp + pkg::kReport, temp + pkg::kDescription, temp + QStringLiteral("pl_2_0pic.jpg")});
     DeleteFolder(temp);
 }
 

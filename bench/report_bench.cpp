@@ -90,7 +90,8 @@ QByteArray Photograph(int n)
 // What the report holds: 0 sheet pictures, 1 noise pictures (encoded as PNG),
 // 2 JPEG photographs inserted as files (kept as their JPEG bytes).
 struct TReport {
-    explicit TReport(int kind) : editor(nullptr)
+    explicit TReport(int kind)
+        : editor(nullptr)
     {
         std::vector<QImage> pictures;
         for (int i = 0; kind != 2 && i < 5; ++i)

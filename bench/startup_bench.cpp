@@ -101,7 +101,8 @@ public:
                 if (line.startsWith(prefix))
                     return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || m_out < 0)
                 return {};
             pollfd p{m_out, POLLIN, 0};
@@ -179,12 +180,9 @@ double StartOnce(const QString& program, const std::vector<std::pair<QByteArray,
         file.write(text);
     }
     std::vector<std::pair<QByteArray, QByteArray>> changes = {
-        {"QT_QPA_PLATFORM", "offscreen"},
-        {"XDG_DATA_HOME", data.toLocal8Bit()},
-        {"TMPDIR", tmp.toLocal8Bit()},
-        {"XDG_RUNTIME_DIR", runtime.toLocal8Bit()},
-        {"QLX_NONINTERACTIVE", "1"},
-        {"QLX_EXIT_AFTER_FIRST_PAINT", "1"},
+        {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_DATA_HOME", data.toLocal8Bit()},
+        {"TMPDIR", tmp.toLocal8Bit()},    {"XDG_RUNTIME_DIR", runtime.toLocal8Bit()},
+        {"QLX_NONINTERACTIVE", "1"},      {"QLX_EXIT_AFTER_FIRST_PAINT", "1"},
     };
     changes.insert(changes.end(), extra.begin(), extra.end());
     TChild child(program, {}, Environment(changes));
@@ -209,8 +207,8 @@ double StartOnce(const QString& program, const std::vector<std::pair<QByteArray,
     return double(paintedNs - startedNs) / 1e9;
 }
 
-void Measure(benchmark::State& state, const QString& program, const std::vector<std::pair<QByteArray, QByteArray>>& extra,
-             int interface)
+void Measure(benchmark::State& state, const QString& program,
+             const std::vector<std::pair<QByteArray, QByteArray>>& extra, int interface)
 {
     if (!QFile::exists(program)) {
         state.SkipWithError(qPrintable(QStringLiteral("%1 is not built").arg(program)));
@@ -235,9 +233,10 @@ void BM_StartWindowNoCollector(benchmark::State& state)
 void BM_StartWindowEmulator(benchmark::State& state)
 {
     // The emulator stays up for every start: a plugged-in collector.
-    TChild emulator(ProgramFolder() + QStringLiteral("/collector-emulator"),
-                    {QStringLiteral("--sensor"), QStringLiteral("1:5"), QStringLiteral("--firmware"), QStringLiteral("3.5.1")},
-                    Environment({}), true);
+    TChild emulator(
+        ProgramFolder() + QStringLiteral("/collector-emulator"),
+        {QStringLiteral("--sensor"), QStringLiteral("1:5"), QStringLiteral("--firmware"), QStringLiteral("3.5.1")},
+        Environment({}), true);
     const QByteArray port = emulator.Line("/", std::chrono::seconds(20));
     if (port.isEmpty()) {
         state.SkipWithError("the collector emulator did not start");

@@ -12,9 +12,9 @@
 
 #include "TColumnManager.h"
 #include "TFGridViewForm.h"
+#include "TGridModel.h"
 #include "TWorkBook.h"
 #include "uGridCellEdit.h"
-#include "TGridModel.h"
 #include "uMeterGauges.h"
 
 #include <QAbstractTableModel>
@@ -39,7 +39,8 @@ std::vector<TGridColumnDef> Columns()
 {
     std::vector<TGridColumnDef> columns;
     for (int i = 0; i < kVariables; ++i)
-        columns.push_back({QStringLiteral("v%1(V)").arg(i), QStringLiteral("0.000"), QStringLiteral("V%1").arg(i), false});
+        columns.push_back(
+            {QStringLiteral("v%1(V)").arg(i), QStringLiteral("0.000"), QStringLiteral("V%1").arg(i), false});
     return columns;
 }
 
@@ -258,13 +259,25 @@ void PeerAtTheEnd(benchmark::State& state, bool follow)
         [&] { model.Reset(Rows(30000)); });
 }
 
-void BM_GridLiveTickFollowingTheEnd(benchmark::State& state) { GridAtTheEnd(state, true); }
+void BM_GridLiveTickFollowingTheEnd(benchmark::State& state)
+{
+    GridAtTheEnd(state, true);
+}
 BENCHMARK(BM_GridLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
-void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state) { PeerAtTheEnd(state, true); }
+void BM_PeerQTableViewLiveTickFollowingTheEnd(benchmark::State& state)
+{
+    PeerAtTheEnd(state, true);
+}
 BENCHMARK(BM_PeerQTableViewLiveTickFollowingTheEnd)->Unit(benchmark::kMicrosecond);
-void BM_GridLiveTickHeldAtTheEnd(benchmark::State& state) { GridAtTheEnd(state, false); }
+void BM_GridLiveTickHeldAtTheEnd(benchmark::State& state)
+{
+    GridAtTheEnd(state, false);
+}
 BENCHMARK(BM_GridLiveTickHeldAtTheEnd)->Unit(benchmark::kMicrosecond);
-void BM_PeerQTableViewLiveTickHeldAtTheEnd(benchmark::State& state) { PeerAtTheEnd(state, false); }
+void BM_PeerQTableViewLiveTickHeldAtTheEnd(benchmark::State& state)
+{
+    PeerAtTheEnd(state, false);
+}
 BENCHMARK(BM_PeerQTableViewLiveTickHeldAtTheEnd)->Unit(benchmark::kMicrosecond);
 
 // The same tick, the rows alone (no repaint).

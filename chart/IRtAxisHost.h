@@ -21,7 +21,7 @@ public:
     virtual void InvalidateSeries() = 0;
     virtual TRtAxis* PrimaryXAxis() const = 0;
     // The axis recorded a zoom step.
-    virtual void NoteZoomHistory() {}
+    virtual void NoteZoomHistory() { }
 };
 
 } // namespace qlx

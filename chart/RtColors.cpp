@@ -11,22 +11,22 @@ QColor PaletteColor(int index)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 0: // scroll bar
+    case 0:  // scroll bar
     case 15: // button face
         return palette.color(QPalette::Button);
     case 5: // window background
         return palette.color(QPalette::Base);
-    case 6: // window frame
+    case 6:  // window frame
     case 21: // 3-D dark shadow
         return palette.color(QPalette::Shadow);
     case 7: // menu text
     case 8: // window text
         return palette.color(QPalette::Text);
-    case 9: // caption text
+    case 9:  // caption text
     case 14: // highlighted text
         return palette.color(QPalette::HighlightedText);
     case 13: // highlight
-    case 2: // active caption
+    case 2:  // active caption
         return palette.color(QPalette::Highlight);
     case 16: // button shadow
         return palette.color(QPalette::Dark);

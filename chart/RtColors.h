@@ -27,7 +27,10 @@ inline constexpr TRtColor Fuchsia = 0xFF00FF;
 inline constexpr TRtColor Aqua = 0xFFFF00;
 inline constexpr TRtColor White = 0xFFFFFF;
 // System colours by their index.
-inline constexpr TRtColor SystemColor(int index) { return static_cast<TRtColor>(0xFF000000u | static_cast<unsigned>(index)); }
+inline constexpr TRtColor SystemColor(int index)
+{
+    return static_cast<TRtColor>(0xFF000000u | static_cast<unsigned>(index));
+}
 inline constexpr TRtColor Window = SystemColor(5);
 inline constexpr TRtColor WindowText = SystemColor(8);
 inline constexpr TRtColor Highlight = SystemColor(13);
@@ -41,14 +44,29 @@ inline constexpr TRtColor InfoText = SystemColor(23);
 inline constexpr TRtColor InfoBk = SystemColor(24);
 } // namespace RtColor
 
-inline bool IsSystemColor(TRtColor color) { return color < 0; }
+inline bool IsSystemColor(TRtColor color)
+{
+    return color < 0;
+}
 // The colour to draw with; system colours come from the application palette.
 QColor ToQColor(TRtColor color);
 // The stored form of a drawn colour (alpha dropped).
 TRtColor FromQColor(const QColor& color);
-inline int RedOf(TRtColor c) { return c & 0xFF; }
-inline int GreenOf(TRtColor c) { return (c >> 8) & 0xFF; }
-inline int BlueOf(TRtColor c) { return (c >> 16) & 0xFF; }
-inline TRtColor RgbColor(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+inline int RedOf(TRtColor c)
+{
+    return c & 0xFF;
+}
+inline int GreenOf(TRtColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+inline int BlueOf(TRtColor c)
+{
+    return (c >> 16) & 0xFF;
+}
+inline TRtColor RgbColor(int r, int g, int b)
+{
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
 
 } // namespace qlx

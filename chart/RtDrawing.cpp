@@ -138,10 +138,16 @@ void DrawPointSymbol(QPainter& painter, int x, int y, int r, TRtPointSymbol symb
         break;
     case TRtPointStyle::Sy5Star:
     case TRtPointStyle::Sy5StarFilled: {
-        const QPoint star[] = {{x, y - 108 * r / 100}, {x + 27 * r / 100, y - 30 * r / 100}, {x + r, y - 30 * r / 100},
-            {x + 40 * r / 100, y + 12 * r / 100}, {x + 64 * r / 100, y + 82 * r / 100}, {x, y + 40 * r / 100},
-            {x - 64 * r / 100, y + 82 * r / 100}, {x - 40 * r / 100, y + 12 * r / 100}, {x - r, y - 30 * r / 100},
-            {x - 27 * r / 100, y - 30 * r / 100}};
+        const QPoint star[] = {{x, y - 108 * r / 100},
+                               {x + 27 * r / 100, y - 30 * r / 100},
+                               {x + r, y - 30 * r / 100},
+                               {x + 40 * r / 100, y + 12 * r / 100},
+                               {x + 64 * r / 100, y + 82 * r / 100},
+                               {x, y + 40 * r / 100},
+                               {x - 64 * r / 100, y + 82 * r / 100},
+                               {x - 40 * r / 100, y + 12 * r / 100},
+                               {x - r, y - 30 * r / 100},
+                               {x - 27 * r / 100, y - 30 * r / 100}};
         DrawClosedPolygon(painter, star, 10);
         break;
     }
@@ -197,8 +203,10 @@ void DrawArrow(QPainter& painter, int x1, int y1, int x2, int y2, int tipLength,
     const double baseX = x2 + sx * a;
     const double baseY = y2 + sy * b;
     const double k = tipWidth / L;
-    const QPoint c1(static_cast<int>(std::lround(baseX + k * b * sy)), static_cast<int>(std::lround(baseY - k * a * sx)));
-    const QPoint c2(static_cast<int>(std::lround(baseX - k * b * sy)), static_cast<int>(std::lround(baseY + k * a * sx)));
+    const QPoint c1(static_cast<int>(std::lround(baseX + k * b * sy)),
+                    static_cast<int>(std::lround(baseY - k * a * sx)));
+    const QPoint c2(static_cast<int>(std::lround(baseX - k * b * sy)),
+                    static_cast<int>(std::lround(baseY + k * a * sx)));
 
     int shaftX = x2 + sx * static_cast<int>(std::lround((L - 1) * dx / len));
     const int shaftY = y2 + sy * static_cast<int>(std::lround((L - 1) * dy / len));
@@ -216,7 +224,7 @@ void DrawArrow(QPainter& painter, int x1, int y1, int x2, int y2, int tipLength,
 }
 
 void Draw3DBar(QPainter& painter, int x1, int y1, int x2, int y2, int depthX, int depthY, TRtColor outline,
-    TRtColor front, TRtColor top, TRtColor side)
+               TRtColor front, TRtColor top, TRtColor side)
 {
     const int left = std::min(x1, x2);
     const int right = std::max(x1, x2);
@@ -233,8 +241,10 @@ void Draw3DBar(QPainter& painter, int x1, int y1, int x2, int y2, int depthX, in
         {left, upper}, {right - 1, upper}, {right - 1 + ax, upper - ay - 1}, {left + ax, upper - ay - 1}};
     DrawClosedPolygon(painter, topFace, 4);
     painter.setBrush(QBrush(ToQColor(side), Qt::SolidPattern));
-    const QPoint sideFace[] = {
-        {right - 1, upper}, {right - 1 + ax, upper - ay - 1}, {right - 1 + ax, bottom - ay - 1}, {right - 1, bottom - 1}};
+    const QPoint sideFace[] = {{right - 1, upper},
+                               {right - 1 + ax, upper - ay - 1},
+                               {right - 1 + ax, bottom - ay - 1},
+                               {right - 1, bottom - 1}};
     DrawClosedPolygon(painter, sideFace, 4);
 }
 
@@ -244,7 +254,7 @@ TRtShades ShadeColors(TRtColor color)
     auto lighter = [](int c) { return c > 195 ? 255 : (c / 10) * 13; };
     auto darker = [](int c) { return (c / 10) * 6; };
     return {RgbColor(lighter(rgb.red()), lighter(rgb.green()), lighter(rgb.blue())),
-        RgbColor(darker(rgb.red()), darker(rgb.green()), darker(rgb.blue()))};
+            RgbColor(darker(rgb.red()), darker(rgb.green()), darker(rgb.blue()))};
 }
 
 } // namespace qlx

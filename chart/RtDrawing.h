@@ -27,7 +27,7 @@ void DrawPointSymbol(QPainter& painter, int x, int y, int r, TRtPointSymbol symb
 void DrawArrow(QPainter& painter, int x1, int y1, int x2, int y2, int tipLength, int tipWidth);
 // A bar with a top and a right side face, seen from the upper right.
 void Draw3DBar(QPainter& painter, int x1, int y1, int x2, int y2, int depthX, int depthY, TRtColor outline,
-    TRtColor front, TRtColor top, TRtColor side);
+               TRtColor front, TRtColor top, TRtColor side);
 
 struct TRtShades {
     TRtColor Lighter;

@@ -23,6 +23,7 @@ void WriteAreaStyle(TRtIniList& ini, const QString& section, const QString& key,
 void IniReadAreaStyle(const QStringList& strings, const QString& section, const QString& key, TRtAreaStyle& style);
 // The component at the stored path; the default when the key is missing or empty
 // or nothing has that path.
-QObject* IniReadComponent(const QStringList& strings, const QString& section, const QString& key, QObject* defaultValue);
+QObject* IniReadComponent(const QStringList& strings, const QString& section, const QString& key,
+                          QObject* defaultValue);
 
 } // namespace qlx

@@ -16,9 +16,9 @@ namespace {
 QChar SymbolLetter(QChar c)
 {
     static const char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ',
-        u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
+                                       u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
     static const char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
-        u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+                                       u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
     const char16_t u = c.unicode();
     if (u >= u'A' && u <= u'Z')
         return QChar(upper[u - u'A']);
@@ -37,7 +37,8 @@ void SetFontSize(QFont& font, const QFont& base, int size)
 
 class MarkupRenderer {
 public:
-    explicit MarkupRenderer(TRtCaptionRec& rec) : m_rec(rec)
+    explicit MarkupRenderer(TRtCaptionRec& rec)
+        : m_rec(rec)
     {
         m_base = rec.Canvas ? rec.Canvas->font() : rec.Font;
         m_font = m_base;
@@ -58,7 +59,7 @@ public:
         m_rec.CharRight.assign(slotCount, 0);
         m_rec.CharPos.assign(slotCount, 0);
         for (TRtBooleanArray* flags : {&m_rec.SymbolAt, &m_rec.BoldAt, &m_rec.ItalicAt, &m_rec.UnderlineAt,
-                 &m_rec.StrikeOutAt, &m_rec.SuperscriptAt, &m_rec.SubscriptAt})
+                                       &m_rec.StrikeOutAt, &m_rec.SuperscriptAt, &m_rec.SubscriptAt})
             flags->assign(slotCount, false);
         m_rec.Width = 0;
         m_rec.CharCount = 0;
@@ -169,8 +170,8 @@ private:
         if (m_symbol && original.size() == 1)
             shown = QString(SymbolLetter(original[0]));
         const QFontMetrics metrics = m_rec.Canvas && m_rec.Canvas->device()
-            ? QFontMetrics(m_font, m_rec.Canvas->device())
-            : QFontMetrics(m_font);
+                                         ? QFontMetrics(m_font, m_rec.Canvas->device())
+                                         : QFontMetrics(m_font);
         const int w = metrics.horizontalAdvance(shown);
         if (m_rec.Draw && m_rec.Canvas) {
             QPainter& p = *m_rec.Canvas;

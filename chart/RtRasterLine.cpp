@@ -20,7 +20,9 @@ namespace {
 // each step adds instead of dividing.
 class TMinorSteps {
 public:
-    TMinorSteps(std::int64_t t, std::int64_t major, std::int64_t minor) : m_step(2 * minor), m_denominator(2 * major)
+    TMinorSteps(std::int64_t t, std::int64_t major, std::int64_t minor)
+        : m_step(2 * minor)
+        , m_denominator(2 * major)
     {
         const std::int64_t n = 2 * t * minor + major;
         m_value = n / m_denominator;

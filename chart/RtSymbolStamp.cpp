@@ -86,7 +86,8 @@ void TRtSymbolStamp::Put(QImage& image, int x, int y, const QRect& clip) const
     }
 }
 
-void TRtSymbolStamp::PutMany(QImage& image, const std::vector<QPoint>& places, const QRect& area, const QRect& clip) const
+void TRtSymbolStamp::PutMany(QImage& image, const std::vector<QPoint>& places, const QRect& area,
+                             const QRect& clip) const
 {
     const int width = area.width(), height = area.height();
     if (m_columns.empty() || width <= 0 || height <= 0 || places.size() < 64) {

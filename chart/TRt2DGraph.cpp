@@ -20,7 +20,9 @@ namespace qlx {
 
 // ---------------------------------------------------------------- drawing world
 
-TRtDrawingWorld::TRtDrawingWorld(TRt2DGraph* graph) : QWidget(graph), m_graph(graph)
+TRtDrawingWorld::TRtDrawingWorld(TRt2DGraph* graph)
+    : QWidget(graph)
+    , m_graph(graph)
 {
     setGeometry(0, 0, graph->width(), graph->height());
     m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -112,8 +114,7 @@ void TRtDrawingWorld::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click is a left press and release on the world; the release that ends
     // a double-click is not a second click.
-    const bool click = event->button() == Qt::LeftButton && m_clicked
-        && rect().contains(event->position().toPoint());
+    const bool click = event->button() == Qt::LeftButton && m_clicked && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         m_clicked = false;
     m_graph->HandleMouseRelease(event);
@@ -132,7 +133,10 @@ void TRtDrawingWorld::mouseDoubleClickEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- poll
 
-TRtSeriesPoll::TRtSeriesPoll(TRt2DGraph* graph) : QObject(graph), m_graph(graph), m_timer(new QTimer(this))
+TRtSeriesPoll::TRtSeriesPoll(TRt2DGraph* graph)
+    : QObject(graph)
+    , m_graph(graph)
+    , m_timer(new QTimer(this))
 {
     m_timer->setInterval(kIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &TRtSeriesPoll::Execute);
@@ -161,13 +165,13 @@ void TRtSeriesPoll::Execute()
 // ---------------------------------------------------------------- graph
 
 TRt2DGraph::TRt2DGraph(QWidget* parent, QObject* owner)
-    : QWidget(parent),
-      m_owner(owner ? owner : parent),
-      m_frameLine(new TRtLineStyle(this)),
-      m_majorGridX(new TRtLineStyle(this)),
-      m_majorGridY(new TRtLineStyle(this)),
-      m_minorGridX(new TRtLineStyle(this)),
-      m_minorGridY(new TRtLineStyle(this))
+    : QWidget(parent)
+    , m_owner(owner ? owner : parent)
+    , m_frameLine(new TRtLineStyle(this))
+    , m_majorGridX(new TRtLineStyle(this))
+    , m_majorGridY(new TRtLineStyle(this))
+    , m_minorGridX(new TRtLineStyle(this))
+    , m_minorGridY(new TRtLineStyle(this))
 {
     if (owner)
         SetComponentOwner(this, owner);
@@ -472,9 +476,8 @@ void TRt2DGraph::SortSeriesList(TRtSeriesList& list)
             if (ComponentOwner(s) == owner)
                 group.append(s);
         const QList<QObject*> components = OwnedComponents(owner);
-        std::stable_sort(group.begin(), group.end(), [&](TRtSeries* a, TRtSeries* b) {
-            return components.indexOf(a) < components.indexOf(b);
-        });
+        std::stable_sort(group.begin(), group.end(),
+                         [&](TRtSeries* a, TRtSeries* b) { return components.indexOf(a) < components.indexOf(b); });
         for (TRtSeries* s : group) {
             sorted.append(s);
             remaining.removeOne(s);
@@ -678,7 +681,7 @@ void TRt2DGraph::DrawSelection(QPainter& canvas)
     canvas.drawRect(band.adjusted(0, 0, -1, -1));
     canvas.setPen(QColor(Qt::red));
     canvas.drawText(band, Qt::AlignCenter,
-        WidthCaptionPrefix() + QString::number(SelectionXStop - SelectionXStart, 'f', 2));
+                    WidthCaptionPrefix() + QString::number(SelectionXStop - SelectionXStart, 'f', 2));
     canvas.restore();
 }
 
@@ -716,7 +719,8 @@ void TRt2DGraph::UpdateZoomOutline()
 
 void TRt2DGraph::HandleMousePress(QMouseEvent* event)
 {
-    const Qt::KeyboardModifiers shift = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers shift =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (m_autoZoom && event->button() == AutoZoomMouseButton && shift == AutoZoomShiftState) {
         if (OnStartZoom)
             OnStartZoom(this);

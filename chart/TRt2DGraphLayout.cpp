@@ -258,8 +258,9 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
                 a->move(a->x(), H - bottom - overlapBottom - (a->MajorTickLength() > 0 ? half : 0));
         }
         // A tick on the perpendicular axis line is left out.
-        const bool inward = IsVerticalPos(pos) ? (pos == AxLeftPos ? a->MajorTickLength() < 0 : a->MajorTickLength() > 0)
-                                               : (pos == AxBottomPos ? a->MajorTickLength() < 0 : a->MajorTickLength() > 0);
+        const bool inward = IsVerticalPos(pos)
+                                ? (pos == AxLeftPos ? a->MajorTickLength() < 0 : a->MajorTickLength() > 0)
+                                : (pos == AxBottomPos ? a->MajorTickLength() < 0 : a->MajorTickLength() > 0);
         if (a->ValuesTicksGap() == 0 && inward) {
             if (IsVerticalPos(pos)) {
                 if (lastOn[AxBottomPos] && lastOn[AxBottomPos]->ValuesTicksGap() == 0)
@@ -305,7 +306,8 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
     if (m_primaryX && m_primaryY) {
         const int l = m_primaryX->OriginX();
         const int t = m_primaryY->OriginY();
-        DataRect = QRect(QPoint(l, t), QPoint(l + m_primaryX->PixelLength() + 1 - 1, t + m_primaryY->PixelLength() + 1 - 1));
+        DataRect =
+            QRect(QPoint(l, t), QPoint(l + m_primaryX->PixelLength() + 1 - 1, t + m_primaryY->PixelLength() + 1 - 1));
     }
 
     // 9. Title.
@@ -399,8 +401,8 @@ void TRt2DGraph::ComputeScrollExtent(TRtAxis* axis, const QList<TRtAxis*>& other
         std::swap(lowGap, highGap);
     double lowExtra = 0, highExtra = 0;
     for (TRtAxis* other : others) {
-        if (other == axis || !other->Visible() || other->Vertical() != axis->Vertical() || other->RangeStale()
-            || other->SeriesList().isEmpty() || other->DataMin() > other->DataMax())
+        if (other == axis || !other->Visible() || other->Vertical() != axis->Vertical() || other->RangeStale() ||
+            other->SeriesList().isEmpty() || other->DataMin() > other->DataMax())
             continue;
         double lo2, hi2;
         extent(other, lo2, hi2);
@@ -513,7 +515,8 @@ void TRt2DGraph::ScrollBarScroll(QScrollBar* bar, int code, int position)
             if (direction < 1)
                 shift = axis->ScrollMin + (axis->ScrollMax - axis->ScrollMin) * position / 1000.0 - axis->Start();
             else
-                shift = axis->ScrollMin + (axis->ScrollMax - axis->ScrollMin) * (1000 - position) / 1000.0 - axis->Stop();
+                shift =
+                    axis->ScrollMin + (axis->ScrollMax - axis->ScrollMin) * (1000 - position) / 1000.0 - axis->Stop();
             break;
         default:
             return;
@@ -524,8 +527,8 @@ void TRt2DGraph::ScrollBarScroll(QScrollBar* bar, int code, int position)
         double start = axis->Start() + shift;
         double stop = axis->Stop() + shift;
         auto part = [&]() { return axis->EndRounding() == RndToMajor ? axis->MajorTickPart() : axis->TickPart(); };
-        const bool rounds = axis->EndRounding() == RndToMajorZoomToMinor || axis->EndRounding() == RndToMinor
-            || axis->EndRounding() == RndToMajor;
+        const bool rounds = axis->EndRounding() == RndToMajorZoomToMinor || axis->EndRounding() == RndToMinor ||
+                            axis->EndRounding() == RndToMajor;
         if (start >= axis->ScrollMin) {
             if (stop > axis->ScrollMax) {
                 stop = axis->ScrollMax;
@@ -615,7 +618,7 @@ void TRt2DGraph::FollowScroll(TRtAxis* axis, int moved, int code, int direction)
             const double start = other->Start() > 0 ? other->Start() : 1e-10;
             const double stop = other->Stop() > 0 ? other->Stop() : 1;
             ClampLogScroll(other, code, direction, std::pow(10.0, std::log10(start) + d),
-                std::pow(10.0, std::log10(stop) + d));
+                           std::pow(10.0, std::log10(stop) + d));
         } else {
             other->SetZoomRange(other->Start() + d, other->Stop() + d);
         }

@@ -9,8 +9,7 @@ namespace qlx {
 
 TRtApproxSplineFunction::TRtApproxSplineFunction(QObject* owner)
     : TRtInterpolatedFunction(std::make_unique<TRtApproxSpline>(), owner)
-{
-}
+{ }
 
 void TRtApproxSplineFunction::SetWeightFactor(double value)
 {

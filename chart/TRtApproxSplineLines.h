@@ -83,7 +83,7 @@ public:
 protected:
     void ComputeParameters() override;
     void ComputeCurve() override;
-    void RecomputeCurve() override {}
+    void RecomputeCurve() override { }
 };
 
 } // namespace qlx

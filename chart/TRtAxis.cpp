@@ -39,7 +39,9 @@ constexpr double kMaxSlitSteps = 1e6;
 } // namespace
 
 TRtAxis::TRtAxis(QWidget* parent)
-    : QWidget(parent), m_zoomStarts(std::make_unique<TRtRealVector>()), m_zoomStops(std::make_unique<TRtRealVector>())
+    : QWidget(parent)
+    , m_zoomStarts(std::make_unique<TRtRealVector>())
+    , m_zoomStops(std::make_unique<TRtRealVector>())
 {
     resize(400, 50);
     m_scale.PixelLength = width() - 60;
@@ -828,8 +830,8 @@ void TRtAxis::PlaceAxisCaption()
     case AxBottomPos:
         m_captionHeight += m_captionScalingsGap;
         placeAlong();
-        labelTop = top + OriginY() + m_scalingsTicksGap + m_maxLabelHeight + m_captionScalingsGap
-                   + std::max(m_majorTickLength, 0);
+        labelTop = top + OriginY() + m_scalingsTicksGap + m_maxLabelHeight + m_captionScalingsGap +
+                   std::max(m_majorTickLength, 0);
         break;
     case AxTopPos:
         placeAlong();

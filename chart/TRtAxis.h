@@ -33,7 +33,8 @@ class TRtAxis : public QWidget {
     Q_PROPERTY(int ExtraDigits READ ExtraDigits WRITE SetExtraDigits)
     Q_PROPERTY(QStringList Rubrics READ Rubrics WRITE SetRubrics)
     Q_PROPERTY(bool VerticalRubrics READ VerticalRubrics WRITE SetVerticalRubrics)
-    Q_PROPERTY(bool HorizontalCaptionOnVerticalAxis READ HorizontalCaptionOnVerticalAxis WRITE SetHorizontalCaptionOnVerticalAxis)
+    Q_PROPERTY(bool HorizontalCaptionOnVerticalAxis READ HorizontalCaptionOnVerticalAxis WRITE
+                   SetHorizontalCaptionOnVerticalAxis)
     Q_PROPERTY(qlx::TRtLabel::TAlignment CaptionAlignment READ CaptionAlignment WRITE SetCaptionAlignment)
     Q_PROPERTY(int RangeExponent READ RangeExponent)
     Q_PROPERTY(QFont Font READ Font WRITE SetFont)

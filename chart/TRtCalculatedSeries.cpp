@@ -19,7 +19,9 @@ namespace qlx {
 // parent's data must not be confused with the series writing its curve.
 class TRtCalculatedSeries::ParentWatch : public IRtVectorUser {
 public:
-    explicit ParentWatch(TRtCalculatedSeries* series) : m_series(series) {}
+    explicit ParentWatch(TRtCalculatedSeries* series)
+        : m_series(series)
+    { }
     void MarkSeriesChanged(bool) override { m_series->BindParentData(); }
     void WeightChanged() override { m_series->BindParentData(); }
 
@@ -60,10 +62,11 @@ bool IsLogScaling(const TRtAxis* axis)
 } // namespace
 
 TRtCalculatedSeries::TRtCalculatedSeries(QObject* owner)
-    : TRtSeries(owner), m_outX(new TRtLiveVector(this)), m_outY(new TRtLiveVector(this)),
-      m_watch(std::make_unique<ParentWatch>(this))
-{
-}
+    : TRtSeries(owner)
+    , m_outX(new TRtLiveVector(this))
+    , m_outY(new TRtLiveVector(this))
+    , m_watch(std::make_unique<ParentWatch>(this))
+{ }
 
 TRtCalculatedSeries::~TRtCalculatedSeries()
 {

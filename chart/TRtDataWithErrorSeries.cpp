@@ -14,7 +14,9 @@ namespace {
 const char* const kErrorKeys[4] = {"dXPlus", "dXMinus", "dYPlus", "dYMinus"};
 }
 
-TRtDataWithErrorSeries::TRtDataWithErrorSeries(QObject* owner) : TRtDataSeries(owner) {}
+TRtDataWithErrorSeries::TRtDataWithErrorSeries(QObject* owner)
+    : TRtDataSeries(owner)
+{ }
 
 double TRtDataWithErrorSeries::ErrorAmount(TErrorKind kind, int i) const
 {
@@ -173,7 +175,7 @@ void TRtDataWithErrorSeries::LoadFromIni(const QStringList& strings, const QStri
     for (int k = 0; k < 4; ++k) {
         const auto kind = static_cast<TErrorKind>(k);
         SetErrorData(kind, qobject_cast<TRtCustomRealVector*>(IniReadComponent(
-            strings, section, QString::fromLatin1(kErrorKeys[k]), m_errors[k].data())));
+                               strings, section, QString::fromLatin1(kErrorKeys[k]), m_errors[k].data())));
     }
     SetErrorIndicatorsColor(IniReadInteger(strings, section, QStringLiteral("ErrorBars.Color"), m_errorColor));
 }

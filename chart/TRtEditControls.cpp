@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace qlx {
 
@@ -20,10 +20,14 @@ namespace {
 class TRtSampleDelegate : public QStyledItemDelegate {
 public:
     using Painter = std::function<void(QPainter&, const QRect&, int)>;
-    TRtSampleDelegate(QObject* parent, Painter painter) : QStyledItemDelegate(parent), m_painter(std::move(painter)) {}
+    TRtSampleDelegate(QObject* parent, Painter painter)
+        : QStyledItemDelegate(parent)
+        , m_painter(std::move(painter))
+    { }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        painter->fillRect(option.rect, option.state & QStyle::State_Selected ? option.palette.highlight() : option.palette.base());
+        painter->fillRect(option.rect,
+                          option.state & QStyle::State_Selected ? option.palette.highlight() : option.palette.base());
         m_painter(*painter, option.rect, index.row());
     }
 
@@ -37,7 +41,7 @@ void DrawSymbolItem(QPainter& painter, const QRect& r, int index, TRtColor color
     painter.setPen(QPen(ToQColor(color), 1));
     painter.setBrush(Qt::white);
     DrawPointSymbol(painter, r.left() + r.width() / 2 - 1, r.top() + r.height() / 2, std::max(1, r.height() / 3),
-        static_cast<TRtPointSymbol>(index));
+                    static_cast<TRtPointSymbol>(index));
     painter.restore();
 }
 
@@ -59,7 +63,8 @@ void PaintComboFrame(QComboBox* combo, const std::function<void(QPainter&, const
     option.editable = false;
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect area = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect area =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     content(painter, area);
 }
 
@@ -68,11 +73,14 @@ void PaintComboFrame(QComboBox* combo, const std::function<void(QPainter&, const
 // ---------------------------------------------------------------- sample combos
 
 TRtSampleCombo::TRtSampleCombo(QWidget* parent, const char* linkedProperty, int count, SamplePainter painter)
-    : QComboBox(parent), m_links(new TRtPropertyLinks(this, linkedProperty)), m_painter(std::move(painter))
+    : QComboBox(parent)
+    , m_links(new TRtPropertyLinks(this, linkedProperty))
+    , m_painter(std::move(painter))
 {
     for (int i = 0; i < count; ++i)
         addItem(QStringLiteral("1"));
-    setItemDelegate(new TRtSampleDelegate(this, [this](QPainter& p, const QRect& r, int i) { m_painter(p, r, i, m_lineColor); }));
+    setItemDelegate(
+        new TRtSampleDelegate(this, [this](QPainter& p, const QRect& r, int i) { m_painter(p, r, i, m_lineColor); }));
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { m_links->SetLinkedValue(index); });
 }
 
@@ -116,11 +124,15 @@ TRtPointSymbolsCombo::TRtPointSymbolsCombo(QWidget* parent)
     resize(h * 5 + 9, h * 3 + 7);
 }
 
-TRtLineStylesCombo::TRtLineStylesCombo(QWidget* parent) : TRtSampleCombo(parent, "PenStyle", 5, DrawPenItem) {}
+TRtLineStylesCombo::TRtLineStylesCombo(QWidget* parent)
+    : TRtSampleCombo(parent, "PenStyle", 5, DrawPenItem)
+{ }
 
 // ---------------------------------------------------------------- integer edits
 
-TRtIntegerEdit::TRtIntegerEdit(QWidget* parent) : QLineEdit(parent), m_links(new TRtPropertyLinks(this, "Value"))
+TRtIntegerEdit::TRtIntegerEdit(QWidget* parent)
+    : QLineEdit(parent)
+    , m_links(new TRtPropertyLinks(this, "Value"))
 {
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TRtIntegerEdit::TextChanged);
@@ -151,8 +163,9 @@ int TRtIntegerEdit::Clamp(int value, bool& clamped) const
 void TRtIntegerEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString t = event->text();
-    const bool control = event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)
-        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo);
+    const bool control = event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy) ||
+                         event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+                         event->matches(QKeySequence::Undo);
     const bool navigation = t.isEmpty() || event->key() == Qt::Key_Backspace;
     const bool allowed = control || navigation || (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('-')));
     if (!allowed) {
@@ -219,7 +232,9 @@ void TRtIntegerEdit::showEvent(QShowEvent* event)
 }
 
 TRtSpinIntegerEdit::TRtSpinIntegerEdit(QWidget* parent)
-    : TRtIntegerEdit(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+    : TRtIntegerEdit(parent)
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
 {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
@@ -277,7 +292,8 @@ void TRtSpinIntegerEdit::changeEvent(QEvent* event)
 // ---------------------------------------------------------------- colour combo
 
 TRtColorPickCombo::TRtColorPickCombo(QWidget* parent)
-    : QComboBox(parent), m_links(new TRtPropertyLinks(this, "ActiveColor"))
+    : QComboBox(parent)
+    , m_links(new TRtPropertyLinks(this, "ActiveColor"))
 {
     OtherBtnCaption = tr("其他颜色(&O)...");
     addItem(QString());
@@ -352,7 +368,9 @@ void TRtColorPickCombo::showPopup()
 
 // ---------------------------------------------------------------- check box
 
-TRtCheckBox::TRtCheckBox(QWidget* parent) : QCheckBox(parent), m_links(new TRtPropertyLinks(this, "checked"))
+TRtCheckBox::TRtCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+    , m_links(new TRtPropertyLinks(this, "checked"))
 {
     connect(this, &QCheckBox::toggled, this, [this](bool on) { m_links->SetLinkedValue(on ? 1 : 0); });
 }

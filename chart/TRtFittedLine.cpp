@@ -4,7 +4,10 @@
 
 namespace qlx {
 
-TRtFittedLine::TRtFittedLine(QObject* owner) : TRtCalculatedSeries(owner), m_fit(std::make_unique<TRtSimplexFit>()) {}
+TRtFittedLine::TRtFittedLine(QObject* owner)
+    : TRtCalculatedSeries(owner)
+    , m_fit(std::make_unique<TRtSimplexFit>())
+{ }
 
 TRtFittedLine::~TRtFittedLine() = default;
 

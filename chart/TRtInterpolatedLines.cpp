@@ -10,9 +10,9 @@ namespace qlx {
 // ---------------------------------------------------------------- interpolated function
 
 TRtInterpolatedFunction::TRtInterpolatedFunction(std::unique_ptr<TRtIntPolynom> interpolator, QObject* owner)
-    : TRtCalculatedSeries(owner), m_interpolator(std::move(interpolator))
-{
-}
+    : TRtCalculatedSeries(owner)
+    , m_interpolator(std::move(interpolator))
+{ }
 
 TRtInterpolatedFunction::~TRtInterpolatedFunction() = default;
 
@@ -32,7 +32,9 @@ void TRtInterpolatedFunction::ComputeRunningIntegral()
 
 // ---------------------------------------------------------------- Akima function
 
-TRtAkimaFunction::TRtAkimaFunction(QObject* owner) : TRtInterpolatedFunction(std::make_unique<TRtAkima>(), owner) {}
+TRtAkimaFunction::TRtAkimaFunction(QObject* owner)
+    : TRtInterpolatedFunction(std::make_unique<TRtAkima>(), owner)
+{ }
 
 void TRtAkimaFunction::SetDoSmoothing(bool on)
 {

@@ -112,7 +112,7 @@ protected:
     void ComputeParameters() override;
     void ComputeCurve() override;
     // A zoom does not move where the integral starts: no re-sampling.
-    void RecomputeCurve() override {}
+    void RecomputeCurve() override { }
 };
 
 } // namespace qlx

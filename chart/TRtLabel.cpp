@@ -5,8 +5,8 @@
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 
-#include <QEvent>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,7 +16,9 @@
 
 namespace qlx {
 
-TRtLabel::TRtLabel(QWidget* parent) : QWidget(parent) {}
+TRtLabel::TRtLabel(QWidget* parent)
+    : QWidget(parent)
+{ }
 
 void TRtLabel::SetAlign(TAlign align)
 {
@@ -261,8 +263,8 @@ void TRtLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!m_transparent) {
         const QColor fill = m_parentColor && parentWidget()
-            ? parentWidget()->palette().color(parentWidget()->backgroundRole())
-            : ToQColor(m_color);
+                                ? parentWidget()->palette().color(parentWidget()->backgroundRole())
+                                : ToQColor(m_color);
         painter.fillRect(rect(), fill);
     }
     painter.setBrush(Qt::NoBrush);

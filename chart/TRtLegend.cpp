@@ -12,7 +12,9 @@
 
 namespace qlx {
 
-TRtLegend::TRtLegend(QWidget* parent) : QWidget(parent), m_frame(new TRtLineStyle(this))
+TRtLegend::TRtLegend(QWidget* parent)
+    : QWidget(parent)
+    , m_frame(new TRtLineStyle(this))
 {
     resize(200, 50);
 }
@@ -72,15 +74,42 @@ void TRtLegend::SetCornerRoundingY(int v)
     update();
 }
 
-void TRtLegend::SetRows(int v) { ChangeAndRelayout(m_rows, std::max(v, 1)); }
-void TRtLegend::SetColumns(int v) { ChangeAndRelayout(m_columns, std::max(v, 1)); }
-void TRtLegend::SetLineLength(int v) { ChangeAndRelayout(m_lineLength, v); }
-void TRtLegend::SetLineGap(int v) { ChangeAndRelayout(m_lineGap, v); }
-void TRtLegend::SetBorderGap(int v) { ChangeAndRelayout(m_borderGap, v); }
-void TRtLegend::SetHorizontalGap(int v) { ChangeAndRelayout(m_horizontalGap, v); }
-void TRtLegend::SetVerticalGap(int v) { ChangeAndRelayout(m_verticalGap, v); }
-void TRtLegend::SetOutsideGap(int v) { ChangeAndRelayout(m_outsideGap, v); }
-void TRtLegend::SetHorizontal(bool on) { ChangeAndRelayout(m_horizontal, on); }
+void TRtLegend::SetRows(int v)
+{
+    ChangeAndRelayout(m_rows, std::max(v, 1));
+}
+void TRtLegend::SetColumns(int v)
+{
+    ChangeAndRelayout(m_columns, std::max(v, 1));
+}
+void TRtLegend::SetLineLength(int v)
+{
+    ChangeAndRelayout(m_lineLength, v);
+}
+void TRtLegend::SetLineGap(int v)
+{
+    ChangeAndRelayout(m_lineGap, v);
+}
+void TRtLegend::SetBorderGap(int v)
+{
+    ChangeAndRelayout(m_borderGap, v);
+}
+void TRtLegend::SetHorizontalGap(int v)
+{
+    ChangeAndRelayout(m_horizontalGap, v);
+}
+void TRtLegend::SetVerticalGap(int v)
+{
+    ChangeAndRelayout(m_verticalGap, v);
+}
+void TRtLegend::SetOutsideGap(int v)
+{
+    ChangeAndRelayout(m_outsideGap, v);
+}
+void TRtLegend::SetHorizontal(bool on)
+{
+    ChangeAndRelayout(m_horizontal, on);
+}
 
 void TRtLegend::SetInGraphPosition(TRtAxisPos position)
 {
@@ -118,7 +147,10 @@ void TRtLegend::SetAssignedGraph(TRt2DGraph* graph)
     if (graph) {
         graph->AddLegend(this);
         graph->Relayout();
-        connect(graph, &QObject::destroyed, this, [this] { m_graph = nullptr; Rebuild(); });
+        connect(graph, &QObject::destroyed, this, [this] {
+            m_graph = nullptr;
+            Rebuild();
+        });
     }
     m_itemsStale = true;
     m_layoutPending = true;
@@ -182,8 +214,8 @@ void TRtLegend::BuildLegendItems()
             item.Include = s->IncludeInLegend();
             item.HasSymbol = qobject_cast<TRtDataSeries*>(s) != nullptr;
             // Bars, bubbles and the glyph kinds draw their own samples.
-            const bool shaped = qobject_cast<TRtBarSeries*>(s) || qobject_cast<TRtBubbleSeries*>(s)
-                || qobject_cast<TRtArrowSeries*>(s) || qobject_cast<TRtCustomOHLCSeries*>(s);
+            const bool shaped = qobject_cast<TRtBarSeries*>(s) || qobject_cast<TRtBubbleSeries*>(s) ||
+                                qobject_cast<TRtArrowSeries*>(s) || qobject_cast<TRtCustomOHLCSeries*>(s);
             item.ShowAreaBox = !shaped && s->AreaStyle()->Visible() && s->AreaStyle()->Style() != TRtAreaStyle::bsClear;
             m_items.push_back(item);
             for (TRtSeries* child : s->Children())
@@ -298,14 +330,15 @@ void TRtLegend::paintEvent(QPaintEvent*)
     const int w = penWidth / 2;
     // Qt strokes a QRect one pixel beyond its right and bottom.
     painter.drawRoundedRect(QRect(QPoint(w, w), QPoint(width() - w - 2, height() - w - 2)), m_cornerX / 2.0,
-        m_cornerY / 2.0);
+                            m_cornerY / 2.0);
     const int h = m_textHeight / 2;
     for (const TRtLegendItem& item : m_items) {
         if (!item.Include || !item.Placed)
             continue;
         TRtSeries* s = item.Series;
         if (OnDrawLegendItem) {
-            OnDrawLegendItem(this, s, QRect(QPoint(item.X, item.Y), QPoint(item.X + m_lineLength, item.Y + m_textHeight - 1)));
+            OnDrawLegendItem(this, s,
+                             QRect(QPoint(item.X, item.Y), QPoint(item.X + m_lineLength, item.Y + m_textHeight - 1)));
         } else {
             if (item.ShowAreaBox) {
                 painter.setPen(Qt::NoPen);
@@ -353,8 +386,8 @@ void TRtLegend::paintEvent(QPaintEvent*)
                     painter.drawRect(QRect(QPoint(X, Y), QPoint(X + L, Y + 2 * h - 1)));
                 } else {
                     const TRtShades shades = ShadeColors(s->AreaStyle()->Color());
-                    Draw3DBar(painter, X, Y + h / 2 - 1, X + L - h / 2, Y + 2 * h, h / 2, h / 3, s->LineStyle()->Color(),
-                        s->AreaStyle()->Color(), shades.Lighter, shades.Darker);
+                    Draw3DBar(painter, X, Y + h / 2 - 1, X + L - h / 2, Y + 2 * h, h / 2, h / 3,
+                              s->LineStyle()->Color(), s->AreaStyle()->Color(), shades.Lighter, shades.Darker);
                 }
             } else if (s->LineStyle()->Visible()) {
                 DrawLine(painter, X, Y + h, X + L, Y + h);
@@ -365,7 +398,7 @@ void TRtLegend::paintEvent(QPaintEvent*)
                 symbol.setWidth(data->PointStyle()->Width());
                 painter.setPen(symbol);
                 DrawPointSymbol(painter, item.X + m_lineLength / 2, item.Y + h, data->PointStyle()->Size(),
-                    data->PointStyle()->Style());
+                                data->PointStyle()->Style());
             }
         }
         QColor color = palette().color(QPalette::WindowText);

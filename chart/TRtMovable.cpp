@@ -2,11 +2,11 @@
 
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
+#include "RtMarkup.h"
 #include "RtMessages.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtSeries.h"
-#include "RtMarkup.h"
 
 #include <QEnterEvent>
 
@@ -36,7 +36,9 @@ void NotXorPen(QPainter& canvas, const TRtLineStyle& style)
 
 // ---------------------------------------------------------------- movable
 
-TRtMovable::TRtMovable(QWidget* parent) : QWidget(parent), m_lineStyle(new TRtLineStyle(this))
+TRtMovable::TRtMovable(QWidget* parent)
+    : QWidget(parent)
+    , m_lineStyle(new TRtLineStyle(this))
 {
     SetComponentLoading(this, true);
     m_lineStyle->SetColor(RtColor::Black);
@@ -102,7 +104,8 @@ void TRtMovable::DragMove(QPoint local)
         OnMarkerMoving(this);
     if (TRt2DGraph* graph = Graph()) {
         const QPoint at = m_dragPosition;
-        graph->DrawingWorld()->SetOutline(this, [this, at](QPainter& canvas) { DrawDragFrame(at.x(), at.y(), canvas); });
+        graph->DrawingWorld()->SetOutline(this,
+                                          [this, at](QPainter& canvas) { DrawDragFrame(at.x(), at.y(), canvas); });
     }
 }
 
@@ -136,7 +139,8 @@ void TRtMovable::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- movable object
 
-TRtMovableObj::TRtMovableObj(QWidget* parent, QObject* owner) : TRtMovable(nullptr)
+TRtMovableObj::TRtMovableObj(QWidget* parent, QObject* owner)
+    : TRtMovable(nullptr)
 {
     if (owner)
         SetComponentOwner(this, owner);
@@ -379,7 +383,8 @@ void TRtMovableObj::LoadFromIni(const QStringList& strings, const QString& secti
 
 // ---------------------------------------------------------------- horizontal marker
 
-TRtHorizontalMarker::TRtHorizontalMarker(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
+TRtHorizontalMarker::TRtHorizontalMarker(QWidget* parent, QObject* owner)
+    : TRtMovableObj(parent, owner)
 {
     setCursor(Qt::SizeVerCursor);
 }
@@ -461,7 +466,8 @@ void TRtHorizontalMarker::PaintMarker(QPainter& painter)
 
 // ---------------------------------------------------------------- vertical marker
 
-TRtVerticalMarker::TRtVerticalMarker(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
+TRtVerticalMarker::TRtVerticalMarker(QWidget* parent, QObject* owner)
+    : TRtMovableObj(parent, owner)
 {
     setCursor(Qt::SizeHorCursor);
 }
@@ -543,7 +549,8 @@ void TRtVerticalMarker::PaintMarker(QPainter& painter)
 
 // ---------------------------------------------------------------- cross-hair
 
-TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner) : TRtMovCaptObj(parent, owner)
+TRtCrossHair::TRtCrossHair(QWidget* parent, QObject* owner)
+    : TRtMovCaptObj(parent, owner)
 {
     if (parent) {
         m_vertical = new TRtVerticalHelper(this);
@@ -562,7 +569,8 @@ void TRtCrossHair::PaintMarker(QPainter& painter)
 void TRtCrossHair::moveEvent(QMoveEvent* event)
 {
     TRtMovableObj::moveEvent(event);
-    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
+    for (TRtCrossHairLine* line :
+         {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line)
             line->Place();
 }
@@ -570,7 +578,8 @@ void TRtCrossHair::moveEvent(QMoveEvent* event)
 void TRtCrossHair::resizeEvent(QResizeEvent* event)
 {
     TRtMovableObj::resizeEvent(event);
-    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
+    for (TRtCrossHairLine* line :
+         {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line)
             line->Place();
 }
@@ -578,7 +587,8 @@ void TRtCrossHair::resizeEvent(QResizeEvent* event)
 void TRtCrossHair::showEvent(QShowEvent* event)
 {
     TRtMovableObj::showEvent(event);
-    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
+    for (TRtCrossHairLine* line :
+         {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line) {
             line->Place();
             line->show();
@@ -589,13 +599,16 @@ void TRtCrossHair::showEvent(QShowEvent* event)
 void TRtCrossHair::hideEvent(QHideEvent* event)
 {
     TRtMovableObj::hideEvent(event);
-    for (TRtCrossHairLine* line : {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
+    for (TRtCrossHairLine* line :
+         {static_cast<TRtCrossHairLine*>(m_vertical), static_cast<TRtCrossHairLine*>(m_horizontal)})
         if (line)
             line->hide();
 }
 
 TRtCrossHairLine::TRtCrossHairLine(TRtCrossHair* cross, bool vertical)
-    : QWidget(cross->parentWidget()), m_cross(cross), m_vertical(vertical)
+    : QWidget(cross->parentWidget())
+    , m_cross(cross)
+    , m_vertical(vertical)
 {
     setCursor(vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
     hide();
@@ -717,7 +730,8 @@ namespace qlx {
 
 // ---------------------------------------------------------------- caption objects
 
-TRtMovCaptObj::TRtMovCaptObj(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
+TRtMovCaptObj::TRtMovCaptObj(QWidget* parent, QObject* owner)
+    : TRtMovableObj(parent, owner)
 {
     QFont f = font();
     f.setFamily(QStringLiteral("Arial"));
@@ -865,7 +879,8 @@ void TRtMovCaptObj::LoadFromIni(const QStringList& strings, const QString& secti
 
 // ---------------------------------------------------------------- arrow label
 
-TRtArrowLabelMarker::TRtArrowLabelMarker(QWidget* parent, QObject* owner) : TRtMovCaptObj(parent, owner)
+TRtArrowLabelMarker::TRtArrowLabelMarker(QWidget* parent, QObject* owner)
+    : TRtMovCaptObj(parent, owner)
 {
     if (parent) {
         m_arrowGrip = new TRtArrowGrip(this, false);
@@ -1143,7 +1158,7 @@ void TRtArrowLabelMarker::moveEvent(QMoveEvent* event)
 // are, except on the sides where that axis shows all its data. Rectangles are
 // in the label's own coordinates.
 static QRect HiddenDataClip(const TRt2DGraph* graph, const TRtAxis* xAxis, const TRtAxis* yAxis, const QRect& box,
-    QPoint origin, bool& clipped)
+                            QPoint origin, bool& clipped)
 {
     clipped = graph && ((xAxis && xAxis->HasHiddenData()) || (yAxis && yAxis->HasHiddenData()));
     if (!clipped)
@@ -1204,7 +1219,7 @@ void TRtArrowLabelMarker::DrawDragFrame(int x, int y, QPainter& canvas)
     canvas.setBrush(ToQColor(LineStyle()->Color()));
     if (m_showArrow)
         DrawArrow(canvas, x + m_hot.x() + m_tailDX, y + m_hot.y() + m_tailDY, x + m_hot.x(), y + m_hot.y(), m_tipLength,
-            m_tipWidth);
+                  m_tipWidth);
     if (CaptionShown()) {
         canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         DrawCaption(canvas, x + m_capOffset.x(), y + m_capOffset.y());
@@ -1255,7 +1270,9 @@ void TRtArrowLabelMarker::LoadFromIni(const QStringList& strings, const QString&
 // ---------------------------------------------------------------- grips
 
 TRtArrowGrip::TRtArrowGrip(TRtArrowLabelMarker* marker, bool caption)
-    : TRtMovable(marker->parentWidget()), m_marker(marker), m_caption(caption)
+    : TRtMovable(marker->parentWidget())
+    , m_marker(marker)
+    , m_caption(caption)
 {
     resize(10, 10);
     hide();

@@ -233,7 +233,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void PlaceAt(QPoint) override {}
+    void PlaceAt(QPoint) override { }
 
 private:
     TRtArrowLabelMarker* m_marker;
@@ -245,7 +245,9 @@ private:
 class TRtCaptionGrip : public TRtArrowGrip {
     Q_OBJECT
 public:
-    explicit TRtCaptionGrip(TRtArrowLabelMarker* marker) : TRtArrowGrip(marker, true) {}
+    explicit TRtCaptionGrip(TRtArrowLabelMarker* marker)
+        : TRtArrowGrip(marker, true)
+    { }
 };
 
 // A caption with an arrow pointing at a data point (the hot spot).
@@ -332,13 +334,17 @@ private:
 class TRtVerticalHelper : public TRtCrossHairLine {
     Q_OBJECT
 public:
-    explicit TRtVerticalHelper(TRtCrossHair* cross) : TRtCrossHairLine(cross, true) {}
+    explicit TRtVerticalHelper(TRtCrossHair* cross)
+        : TRtCrossHairLine(cross, true)
+    { }
 };
 
 class TRtHorizontalHelper : public TRtCrossHairLine {
     Q_OBJECT
 public:
-    explicit TRtHorizontalHelper(TRtCrossHair* cross) : TRtCrossHairLine(cross, false) {}
+    explicit TRtHorizontalHelper(TRtCrossHair* cross)
+        : TRtCrossHairLine(cross, false)
+    { }
 };
 
 // A cross at (X, Y) whose lines run across the graph.

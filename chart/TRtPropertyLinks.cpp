@@ -8,9 +8,10 @@
 namespace qlx {
 
 TRtPropertyLinks::TRtPropertyLinks(QObject* control, const char* linkedProperty)
-    : QObject(control), m_control(control), m_linkedProperty(linkedProperty)
-{
-}
+    : QObject(control)
+    , m_control(control)
+    , m_linkedProperty(linkedProperty)
+{ }
 
 void TRtPropertyLinks::SetItems(const QStringList& items)
 {

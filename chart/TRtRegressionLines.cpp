@@ -114,7 +114,8 @@ void TRtLinearRegressionLine::LoadFromIni(const QStringList& strings, const QStr
 
 // ---------------------------------------------------------------- polynomial
 
-TRtPolynomLine::TRtPolynomLine(QObject* owner) : TRtCalculatedSeries(owner)
+TRtPolynomLine::TRtPolynomLine(QObject* owner)
+    : TRtCalculatedSeries(owner)
 {
     m_rec.Order = 2;
     m_rec.Coefficients.assign(3, 0.0);

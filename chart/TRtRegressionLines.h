@@ -31,7 +31,7 @@ protected:
     void ComputeParameters() override;
     void ComputeCurve() override;
     // A straight line does not depend on the pixel grid.
-    void RecomputeCurve() override {}
+    void RecomputeCurve() override { }
 
 private:
     bool m_doFixedOffset = false;

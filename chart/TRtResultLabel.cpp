@@ -5,7 +5,8 @@
 
 namespace qlx {
 
-TRtResultLabel::TRtResultLabel(QWidget* parent) : TRtLabel(parent)
+TRtResultLabel::TRtResultLabel(QWidget* parent)
+    : TRtLabel(parent)
 {
     UpdateResultCaption();
 }
@@ -65,8 +66,7 @@ void TRtResultLabel::UpdateResultCaption()
         QString rest = text;
         try {
             text = FloatToTextWidth(m_digits, ExtractFloat(rest));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
     }
     SetCaption(text);
 }

@@ -1,8 +1,8 @@
 #include "TRtSeries.h"
 
+#include "RtColumnReduction.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
-#include "RtColumnReduction.h"
 #include "RtPixelDecimation.h"
 #include "RtPointMapping.h"
 #include "RtRasterLine.h"
@@ -36,9 +36,9 @@ TRtLiveVector* AsLive(TRtCustomRealVector* v)
 class TRtBreakCursor {
 public:
     TRtBreakCursor(const std::vector<int>& breaks, int first)
-        : m_at(std::upper_bound(breaks.begin(), breaks.end(), first)), m_end(breaks.end())
-    {
-    }
+        : m_at(std::upper_bound(breaks.begin(), breaks.end(), first))
+        , m_end(breaks.end())
+    { }
     bool Crossed(int i)
     {
         bool crossed = false;
@@ -135,11 +135,11 @@ void TRtIntegralArea::FillArea(QPainter& canvas, const TRtPointVector& points, i
 // ---------------------------------------------------------------- series
 
 TRtSeries::TRtSeries(QObject* owner)
-    : QObject(owner),
-      m_lineStyle(new TRtLineStyle(this)),
-      m_areaStyle(new TRtAreaStyle(this)),
-      m_xRange(new TRange(this)),
-      m_yRange(new TRange(this))
+    : QObject(owner)
+    , m_lineStyle(new TRtLineStyle(this))
+    , m_areaStyle(new TRtAreaStyle(this))
+    , m_xRange(new TRange(this))
+    , m_yRange(new TRange(this))
 {
     m_areaStyle->blockSignals(true);
     SetComponentLoading(this, true);
@@ -407,9 +407,7 @@ void TRtSeries::MarkSeriesChanged(bool full)
         m_graph->ClearZoomHistory();
 }
 
-void TRtSeries::WeightChanged()
-{
-}
+void TRtSeries::WeightChanged() { }
 
 void TRtSeries::RefreshLegends()
 {
@@ -533,8 +531,8 @@ void TRtSeries::VisibleIndexRange(int& first, int& last) const
 {
     first = 0;
     last = m_pointCount - 1;
-    if (!m_xMonotonic || !m_xData || m_pointCount == 0 || m_xAxis->Scale().Scaling == AxLog
-        || m_xAxis->Scale().Scaling == AxLogEE)
+    if (!m_xMonotonic || !m_xData || m_pointCount == 0 || m_xAxis->Scale().Scaling == AxLog ||
+        m_xAxis->Scale().Scaling == AxLogEE)
         return;
     // One pixel of margin: a point rounding onto the edge column still shows.
     const TRtAxisScale& scale = m_xAxis->Scale();
@@ -626,9 +624,9 @@ void TRtSeries::CalcPoints()
 bool TRtSeries::SymbolPlacesHold(const TRtPixelMap& mapX, const TRtPixelMap& mapY, const QRect& rect, int first,
                                  int last) const
 {
-    return m_symbolPlaces.Valid && !m_changed && m_placesMapX && m_placesMapY && m_placesMapX->SameLinear(mapX)
-        && m_placesMapY->SameLinear(mapY) && m_symbolPlaces.Rect == rect && m_symbolPlaces.First == first
-        && m_symbolPlaces.Last == last;
+    return m_symbolPlaces.Valid && !m_changed && m_placesMapX && m_placesMapY && m_placesMapX->SameLinear(mapX) &&
+           m_placesMapY->SameLinear(mapY) && m_symbolPlaces.Rect == rect && m_symbolPlaces.First == first &&
+           m_symbolPlaces.Last == last;
 }
 
 bool TRtSeries::CountsForXRange(int i) const
@@ -750,9 +748,8 @@ void TRtSeries::UpdateFromPoll()
 
 bool TRtSeries::DrawAppended(QPainter& canvas)
 {
-    if (!m_xMonotonic || m_lastDrawnIndex < 0 || OnGetPointStyle || m_areaStyle->Visible() || !m_children.isEmpty()
-        || (m_lineStyle->Visible() && !RasterLine())
-        || !m_graph || m_graph->UpdateCount() != 0)
+    if (!m_xMonotonic || m_lastDrawnIndex < 0 || OnGetPointStyle || m_areaStyle->Visible() || !m_children.isEmpty() ||
+        (m_lineStyle->Visible() && !RasterLine()) || !m_graph || m_graph->UpdateCount() != 0)
         return false;
     const int from = m_lastDrawnIndex;
     m_symbolPlaces.Valid = false;
@@ -792,7 +789,8 @@ bool TRtSeries::DrawAppended(QPainter& canvas)
 QRect TRtSeries::VisibleClip(const QPainter& canvas, bool& clipped) const
 {
     clipped = false;
-    const QRect box(QPoint(0, 0), canvas.device() ? QSize(canvas.device()->width(), canvas.device()->height()) : QSize());
+    const QRect box(QPoint(0, 0),
+                    canvas.device() ? QSize(canvas.device()->width(), canvas.device()->height()) : QSize());
     if (!m_graph)
         return box;
     QRect clip = m_graph->DataRect;
@@ -841,8 +839,8 @@ bool TRtSeries::RasterLine() const
 void TRtSeries::DrawLinePoints(QPainter& canvas, const QPoint* points, int count) const
 {
     auto* image = dynamic_cast<QImage*>(canvas.device());
-    if (image && RasterLine() && RtCanRasterize(*image)
-        && canvas.compositionMode() == QPainter::CompositionMode_SourceOver) {
+    if (image && RasterLine() && RtCanRasterize(*image) &&
+        canvas.compositionMode() == QPainter::CompositionMode_SourceOver) {
         bool clipped = false;
         const QRect clip = VisibleClip(canvas, clipped);
         RtRasterPolyline(*image, points, count, ToQColor(m_lineStyle->Color()).rgb(), clip);
@@ -1102,7 +1100,10 @@ QString ChildCaption(TRtSeries* child, int parentNumber)
 
 // ---------------------------------------------------------------- data series
 
-TRtDataSeries::TRtDataSeries(QObject* owner) : TRtLineSeries(owner), m_pointStyle(new TRtPointStyle(this)) {}
+TRtDataSeries::TRtDataSeries(QObject* owner)
+    : TRtLineSeries(owner)
+    , m_pointStyle(new TRtPointStyle(this))
+{ }
 
 bool TRtDataSeries::IsDrawable() const
 {
@@ -1119,9 +1120,9 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
     QPen pen(ToQColor(m_pointStyle->Color()));
     pen.setWidth(m_pointStyle->Width());
     canvas.setPen(pen);
-    const bool plain = !canvas.hasClipping() && canvas.transform().isIdentity()
-        && !canvas.testRenderHint(QPainter::Antialiasing) && canvas.opacity() == 1.0
-        && canvas.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool plain = !canvas.hasClipping() && canvas.transform().isIdentity() &&
+                       !canvas.testRenderHint(QPainter::Antialiasing) && canvas.opacity() == 1.0 &&
+                       canvas.compositionMode() == QPainter::CompositionMode_SourceOver;
     ClipToVisibleData(canvas);
     const QRect rect = graph->DataRect;
     const TRtPixelMap mapX(XAxis()->Scale());
@@ -1156,8 +1157,8 @@ void TRtDataSeries::DrawSymbols(QPainter& canvas, int firstIndex)
         const TRtPointSymbol symbol = m_pointStyle->Style();
         auto* image = dynamic_cast<QImage*>(canvas.device());
         TRtSymbolStamp stamp;
-        const bool stamped = g_symbolStamps && plain && image && RtCanRasterize(*image)
-            && stamp.Prepare(canvas.pen(), canvas.brush(), size, symbol);
+        const bool stamped = g_symbolStamps && plain && image && RtCanRasterize(*image) &&
+                             stamp.Prepare(canvas.pen(), canvas.brush(), size, symbol);
         bool clipped = false;
         const QRect clip = stamped ? VisibleClip(canvas, clipped) & image->rect() : QRect();
         if (firstIndex == 0 && SymbolPlacesHold(mapX, mapY, rect, first, last)) {
@@ -1245,8 +1246,8 @@ void TRtDataSeries::LoadFromIni(const QStringList& strings, const QString& secti
     m_pointStyle->SetColor(IniReadInteger(strings, section, QStringLiteral("Point.Color"), m_pointStyle->Color()));
     m_pointStyle->SetSize(IniReadInteger(strings, section, QStringLiteral("Point.Size"), m_pointStyle->Size()));
     m_pointStyle->SetWidth(IniReadInteger(strings, section, QStringLiteral("Point.With"), m_pointStyle->Width()));
-    m_pointStyle->SetStyle(static_cast<TRtPointSymbol>(std::clamp(
-        IniReadInteger(strings, section, QStringLiteral("Point.Style"), m_pointStyle->Style()), 0, 15)));
+    m_pointStyle->SetStyle(static_cast<TRtPointSymbol>(
+        std::clamp(IniReadInteger(strings, section, QStringLiteral("Point.Style"), m_pointStyle->Style()), 0, 15)));
 }
 
 } // namespace qlx

@@ -3,10 +3,10 @@
 #include "IRtAxisSeries.h"
 #include "IRtUndoRecorder.h"
 #include "RtHelpers.h"
+#include "RtPixelDecimation.h"
 #include "TRtIniList.h"
 #include "TRtPlainVectors.h"
 #include "TRtStyles.h"
-#include "RtPixelDecimation.h"
 
 #include <QList>
 #include <QObject>
@@ -218,8 +218,7 @@ protected:
     TRtPointVector& MutablePixelPoints() { return m_pixelPoints; }
     TRtIntegerVector& MutablePointIndexes() { return m_pointIndexes; }
     void BindVectorUser(TRtCustomRealVector* vector, bool join);
-    void ReplaceDataVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* vector, TRtAxis* axis,
-                           bool xData);
+    void ReplaceDataVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* vector, TRtAxis* axis, bool xData);
     bool BindsVector(const TRtCustomRealVector* vector) const;
     // Data index of the last appended point drawn, -1 before the first draw.
     int m_lastDrawnIndex = -1;
@@ -276,7 +275,8 @@ protected:
     };
     TRtSymbolPlaces m_symbolPlaces;
     // Whether the places hold for these maps, rectangle and range.
-    bool SymbolPlacesHold(const TRtPixelMap& mapX, const TRtPixelMap& mapY, const QRect& rect, int first, int last) const;
+    bool SymbolPlacesHold(const TRtPixelMap& mapX, const TRtPixelMap& mapY, const QRect& rect, int first,
+                          int last) const;
 
 private:
     std::unique_ptr<TRtPixelMap> m_placesMapX, m_placesMapY;

@@ -51,7 +51,8 @@ TRtSeries* CreateSeriesFromIni(QObject* owner, const QStringList& strings, const
         name = UniqueComponentName(owner, QStringLiteral("Series"));
     TRtSeries* series = nullptr;
     const QString path = owner && !ComponentPath(owner).isEmpty() ? ComponentPath(owner) + QLatin1Char('.') : QString();
-    if (auto* found = qobject_cast<TRtSeries*>(FindComponentByPath(name.contains(QLatin1Char('.')) ? name : path + name)))
+    if (auto* found =
+            qobject_cast<TRtSeries*>(FindComponentByPath(name.contains(QLatin1Char('.')) ? name : path + name)))
         series = found;
     else if (auto* owned = qobject_cast<TRtSeries*>(FindOwnedComponent(owner, name.section(QLatin1Char('.'), -1))))
         series = owned;

@@ -66,7 +66,9 @@ void TRtExtraVectorSeries::BindExtraVector(QPointer<TRtCustomRealVector>& slot, 
 
 // ---------------------------------------------------------------- arrows
 
-TRtArrowSeries::TRtArrowSeries(QObject* owner) : TRtExtraVectorSeries(owner) {}
+TRtArrowSeries::TRtArrowSeries(QObject* owner)
+    : TRtExtraVectorSeries(owner)
+{ }
 
 void TRtArrowSeries::SetTipLength(int v)
 {
@@ -92,7 +94,8 @@ void TRtArrowSeries::SetTipWidth(int v)
 
 void TRtArrowSeries::SetVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v, TRtIntegerVector& tips)
 {
-    BindExtraVector(slot, v, [](TRtCustomRealVector*) { return true; }, [&tips] { tips.Clear(); });
+    BindExtraVector(
+        slot, v, [](TRtCustomRealVector*) { return true; }, [&tips] { tips.Clear(); });
 }
 
 void TRtArrowSeries::SetdXData(TRtCustomRealVector* v)
@@ -180,8 +183,10 @@ void TRtArrowSeries::LoadFromIni(const QStringList& strings, const QString& sect
     if (UndoStack())
         UndoStack()->BeginGroup();
     TRtSeries::LoadFromIni(strings, section);
-    SetdXData(qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("dX"), m_dx.data())));
-    SetdYData(qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("dY"), m_dy.data())));
+    SetdXData(
+        qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("dX"), m_dx.data())));
+    SetdYData(
+        qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("dY"), m_dy.data())));
     SetTipLength(IniReadInteger(strings, section, QStringLiteral("TipLength"), m_tipLength));
     SetTipWidth(IniReadInteger(strings, section, QStringLiteral("TipWidth"), m_tipWidth));
     if (UndoStack())
@@ -190,7 +195,8 @@ void TRtArrowSeries::LoadFromIni(const QStringList& strings, const QString& sect
 
 // ---------------------------------------------------------------- bars
 
-TRtBarSeries::TRtBarSeries(QObject* owner) : TRtLineSeries(owner)
+TRtBarSeries::TRtBarSeries(QObject* owner)
+    : TRtLineSeries(owner)
 {
     SetComponentLoading(this, true);
     LineStyle()->SetColor(RtColor::Blue);
@@ -437,8 +443,8 @@ int TRtBarSeries::HitTest(int x, int y, int) const
     if (Changed())
         return -1;
     for (int k = 0; k < PixelPoints().Count(); ++k) {
-        const QRect r = NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(), m_corners.Items()[k].x(),
-            m_corners.Items()[k].y());
+        const QRect r = NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(),
+                                      m_corners.Items()[k].x(), m_corners.Items()[k].y());
         const QRect wide(QPoint(r.left(), r.top() - m_depthY), QPoint(r.right() + m_depthX, r.bottom()));
         if (wide.contains(x, y))
             return PointIndexes().Items()[k];
@@ -450,13 +456,14 @@ void TRtBarSeries::Draw(QPainter& canvas)
 {
     if (Changed() && XAxis() && YAxis())
         CalcPoints();
-    if (!Graph() || Graph()->UpdateCount() != 0 || !(LineStyle()->Visible() || AreaStyle()->Visible())
-        || PixelPoints().Count() == 0)
+    if (!Graph() || Graph()->UpdateCount() != 0 || !(LineStyle()->Visible() || AreaStyle()->Visible()) ||
+        PixelPoints().Count() == 0)
         return;
     canvas.save();
     ClipToVisibleData(canvas);
     canvas.setPen(LinePen(*LineStyle()));
-    QBrush brush(ToQColor(AreaStyle()->Color()), AreaStyle()->Visible() ? ToQtBrushStyle(AreaStyle()->Style()) : Qt::NoBrush);
+    QBrush brush(ToQColor(AreaStyle()->Color()),
+                 AreaStyle()->Visible() ? ToQtBrushStyle(AreaStyle()->Style()) : Qt::NoBrush);
     canvas.setBrush(brush);
     auto visible = [&](int k) {
         if (!OnGetPointStyle)
@@ -472,8 +479,8 @@ void TRtBarSeries::Draw(QPainter& canvas)
             if (!visible(k))
                 continue;
             const QPoint a = PixelPoints().Items()[k], b = m_corners.Items()[k];
-            Draw3DBar(canvas, a.x(), a.y(), b.x(), b.y(), m_depthX, m_depthY, LineStyle()->Color(), AreaStyle()->Color(),
-                shades.Lighter, shades.Darker);
+            Draw3DBar(canvas, a.x(), a.y(), b.x(), b.y(), m_depthX, m_depthY, LineStyle()->Color(),
+                      AreaStyle()->Color(), shades.Lighter, shades.Darker);
         }
     } else {
         if (AreaStyle()->DrawXOred()) {
@@ -488,7 +495,7 @@ void TRtBarSeries::Draw(QPainter& canvas)
             if (!visible(k))
                 continue;
             canvas.drawRect(NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(),
-                m_corners.Items()[k].x(), m_corners.Items()[k].y()));
+                                          m_corners.Items()[k].x(), m_corners.Items()[k].y()));
         }
         canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
@@ -523,7 +530,9 @@ void TRtBarSeries::LoadFromIni(const QStringList& strings, const QString& sectio
 
 // ---------------------------------------------------------------- bubbles
 
-TRtBubbleSeries::TRtBubbleSeries(QObject* owner) : TRtExtraVectorSeries(owner) {}
+TRtBubbleSeries::TRtBubbleSeries(QObject* owner)
+    : TRtExtraVectorSeries(owner)
+{ }
 
 void TRtBubbleSeries::SetRadiusData(TRtCustomRealVector* v)
 {
@@ -616,8 +625,8 @@ int TRtBubbleSeries::HitTest(int x, int y, int) const
     if (Changed())
         return -1;
     for (int k = 0; k < PixelPoints().Count(); ++k) {
-        const QRect r = NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(), m_corners.Items()[k].x(),
-            m_corners.Items()[k].y());
+        const QRect r = NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(),
+                                      m_corners.Items()[k].x(), m_corners.Items()[k].y());
         if (r.contains(x, y))
             return PointIndexes().Items()[k];
     }
@@ -637,8 +646,8 @@ void TRtBubbleSeries::Draw(QPainter& canvas)
     canvas.setPen(LineStyle()->Visible() ? LinePen(*LineStyle()) : QPen(Qt::NoPen));
     canvas.setBrush(AreaStyle()->Visible() ? AreaStyle()->Brush() : QBrush(Qt::NoBrush));
     for (int k = 0; k < PixelPoints().Count(); ++k)
-        canvas.drawEllipse(NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(), m_corners.Items()[k].x(),
-            m_corners.Items()[k].y()));
+        canvas.drawEllipse(NormalizeRect(PixelPoints().Items()[k].x(), PixelPoints().Items()[k].y(),
+                                         m_corners.Items()[k].x(), m_corners.Items()[k].y()));
     canvas.restore();
 }
 
@@ -663,7 +672,9 @@ void TRtBubbleSeries::LoadFromIni(const QStringList& strings, const QString& sec
 
 // ---------------------------------------------------------------- OHLC and candles
 
-TRtCustomOHLCSeries::TRtCustomOHLCSeries(QObject* owner) : TRtExtraVectorSeries(owner) {}
+TRtCustomOHLCSeries::TRtCustomOHLCSeries(QObject* owner)
+    : TRtExtraVectorSeries(owner)
+{ }
 
 void TRtCustomOHLCSeries::SetVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v, bool joins)
 {
@@ -796,9 +807,12 @@ void TRtCustomOHLCSeries::LoadFromIni(const QStringList& strings, const QString&
     if (UndoStack())
         UndoStack()->BeginGroup();
     TRtSeries::LoadFromIni(strings, section);
-    SetLowData(qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("LowData"), m_low.data())));
-    SetOpenData(qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("OpenData"), m_open.data())));
-    SetHighData(qobject_cast<TRtCustomRealVector*>(IniReadComponent(strings, section, QStringLiteral("HighData"), m_high.data())));
+    SetLowData(qobject_cast<TRtCustomRealVector*>(
+        IniReadComponent(strings, section, QStringLiteral("LowData"), m_low.data())));
+    SetOpenData(qobject_cast<TRtCustomRealVector*>(
+        IniReadComponent(strings, section, QStringLiteral("OpenData"), m_open.data())));
+    SetHighData(qobject_cast<TRtCustomRealVector*>(
+        IniReadComponent(strings, section, QStringLiteral("HighData"), m_high.data())));
     SetBarWidth(IniReadInteger(strings, section, QStringLiteral("BarWidth"), m_barWidth));
     if (UndoStack())
         UndoStack()->EndGroup();
@@ -851,7 +865,8 @@ void TRtOHLCSeries::LoadFromIni(const QStringList& strings, const QString& secti
     SetIndicatorLength(IniReadInteger(strings, section, QStringLiteral("IndicatorLength"), m_indicatorLength));
 }
 
-TRtCandleStickSeries::TRtCandleStickSeries(QObject* owner) : TRtCustomOHLCSeries(owner)
+TRtCandleStickSeries::TRtCandleStickSeries(QObject* owner)
+    : TRtCustomOHLCSeries(owner)
 {
     SetComponentLoading(this, true);
     LineStyle()->SetColor(RtColor::Black);
@@ -889,7 +904,8 @@ void TRtCandleStickSeries::Draw(QPainter& canvas)
     canvas.setPen(LinePen(*LineStyle()));
     canvas.setBrush(Qt::NoBrush);
     for (int k = 0; k < PixelPoints().Count(); ++k)
-        DrawLine(canvas, PixelPoints().Items()[k].x(), m_highY.Items()[k], PixelPoints().Items()[k].x(), m_lowY.Items()[k]);
+        DrawLine(canvas, PixelPoints().Items()[k].x(), m_highY.Items()[k], PixelPoints().Items()[k].x(),
+                 m_lowY.Items()[k]);
     const int w = BarWidth();
     for (int k = 0; k < PixelPoints().Count(); ++k) {
         const int i = PointIndexes().Items()[k];

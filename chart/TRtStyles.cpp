@@ -73,7 +73,10 @@ Qt::BrushStyle ToQtBrushStyle(TRtBrushStyle style)
 
 // ---------------------------------------------------------------- line
 
-TRtLineStyle::TRtLineStyle(QObject* owner) : QObject(owner), m_owner(owner) {}
+TRtLineStyle::TRtLineStyle(QObject* owner)
+    : QObject(owner)
+    , m_owner(owner)
+{ }
 
 template <typename T>
 void TRtLineStyle::Change(T& field, T value)
@@ -85,9 +88,18 @@ void TRtLineStyle::Change(T& field, T value)
     RefreshOwner(m_owner);
 }
 
-void TRtLineStyle::SetVisible(bool visible) { Change(m_visible, visible); }
-void TRtLineStyle::SetColor(TRtColor color) { Change(m_color, color); }
-void TRtLineStyle::SetStyle(TPenStyle style) { Change(m_style, style); }
+void TRtLineStyle::SetVisible(bool visible)
+{
+    Change(m_visible, visible);
+}
+void TRtLineStyle::SetColor(TRtColor color)
+{
+    Change(m_color, color);
+}
+void TRtLineStyle::SetStyle(TPenStyle style)
+{
+    Change(m_style, style);
+}
 
 void TRtLineStyle::SetWidth(int width)
 {
@@ -105,7 +117,10 @@ QPen TRtLineStyle::Pen() const
 
 // ---------------------------------------------------------------- area
 
-TRtAreaStyle::TRtAreaStyle(QObject* owner) : QObject(owner), m_owner(owner) {}
+TRtAreaStyle::TRtAreaStyle(QObject* owner)
+    : QObject(owner)
+    , m_owner(owner)
+{ }
 
 template <typename T>
 void TRtAreaStyle::Change(T& field, T value)
@@ -117,10 +132,22 @@ void TRtAreaStyle::Change(T& field, T value)
     RefreshOwner(m_owner);
 }
 
-void TRtAreaStyle::SetVisible(bool visible) { Change(m_visible, visible); }
-void TRtAreaStyle::SetDrawXOred(bool drawXOred) { Change(m_drawXOred, drawXOred); }
-void TRtAreaStyle::SetColor(TRtColor color) { Change(m_color, color); }
-void TRtAreaStyle::SetStyle(TBrushStyle style) { Change(m_style, style); }
+void TRtAreaStyle::SetVisible(bool visible)
+{
+    Change(m_visible, visible);
+}
+void TRtAreaStyle::SetDrawXOred(bool drawXOred)
+{
+    Change(m_drawXOred, drawXOred);
+}
+void TRtAreaStyle::SetColor(TRtColor color)
+{
+    Change(m_color, color);
+}
+void TRtAreaStyle::SetStyle(TBrushStyle style)
+{
+    Change(m_style, style);
+}
 
 QBrush TRtAreaStyle::Brush() const
 {
@@ -129,7 +156,10 @@ QBrush TRtAreaStyle::Brush() const
 
 // ---------------------------------------------------------------- point
 
-TRtPointStyle::TRtPointStyle(QObject* owner) : QObject(owner), m_owner(owner) {}
+TRtPointStyle::TRtPointStyle(QObject* owner)
+    : QObject(owner)
+    , m_owner(owner)
+{ }
 
 template <typename T>
 void TRtPointStyle::Change(T& field, T value)
@@ -141,9 +171,18 @@ void TRtPointStyle::Change(T& field, T value)
     RefreshOwner(m_owner);
 }
 
-void TRtPointStyle::SetVisible(bool visible) { Change(m_visible, visible); }
-void TRtPointStyle::SetColor(TRtColor color) { Change(m_color, color); }
-void TRtPointStyle::SetStyle(TRtPointSymbol style) { Change(m_style, style); }
+void TRtPointStyle::SetVisible(bool visible)
+{
+    Change(m_visible, visible);
+}
+void TRtPointStyle::SetColor(TRtColor color)
+{
+    Change(m_color, color);
+}
+void TRtPointStyle::SetStyle(TRtPointSymbol style)
+{
+    Change(m_style, style);
+}
 
 void TRtPointStyle::SetSize(int size)
 {

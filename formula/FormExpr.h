@@ -28,7 +28,9 @@ public:
         std::vector<int> Entries;
     };
 
-    explicit TFormulaParser(TKey key) : TExpressionParser(key) {}
+    explicit TFormulaParser(TKey key)
+        : TExpressionParser(key)
+    { }
     static std::unique_ptr<TFormulaParser> Create() { return TCustomExpressionParser::Create<TFormulaParser>(); }
 
     // Compiles every non-blank line; returns the program's position, or -1

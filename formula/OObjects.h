@@ -85,7 +85,9 @@ private:
 template <class T, class Key, class KeyOf, class Less>
 class TSortedCollection : public TOCollection<T> {
 public:
-    explicit TSortedCollection(std::size_t capacity = 0) : TOCollection<T>(capacity) {}
+    explicit TSortedCollection(std::size_t capacity = 0)
+        : TOCollection<T>(capacity)
+    { }
 
     bool Duplicates = false;
 
@@ -93,8 +95,9 @@ public:
     bool Search(const Key& key, int& index) const
     {
         const auto& items = this->FItems;
-        auto it = std::lower_bound(items.begin(), items.end(), key,
-                                   [](const std::unique_ptr<T>& item, const Key& k) { return Less{}(KeyOf{}(*item), k); });
+        auto it = std::lower_bound(items.begin(), items.end(), key, [](const std::unique_ptr<T>& item, const Key& k) {
+            return Less{}(KeyOf{}(*item), k);
+        });
         index = static_cast<int>(it - items.begin());
         return it != items.end() && !Less{}(key, KeyOf{}(**it));
     }

@@ -131,31 +131,39 @@ double StrToFloat(std::string_view text)
     return negative ? -value : value;
 }
 
-TExprWord::TExprWord(std::string_view name, TExprFunc evaluate) : FName(LowerCase(name)), FEvaluate(evaluate) {}
+TExprWord::TExprWord(std::string_view name, TExprFunc evaluate)
+    : FName(LowerCase(name))
+    , FEvaluate(evaluate)
+{ }
 
 TDoubleConstant::TDoubleConstant(std::string_view name, std::string_view numberText)
-    : TExprWord(name, &CopyValue), FValue(numberText.empty() ? NaN : StrToFloat(numberText))
-{
-}
+    : TExprWord(name, &CopyValue)
+    , FValue(numberText.empty() ? NaN : StrToFloat(numberText))
+{ }
 
-TDoubleConstant::TDoubleConstant(std::string_view name, double value) : TExprWord(name, &CopyValue), FValue(value) {}
+TDoubleConstant::TDoubleConstant(std::string_view name, double value)
+    : TExprWord(name, &CopyValue)
+    , FValue(value)
+{ }
 
 TConstant::TConstant(std::string_view name, double value, std::string description)
-    : TDoubleConstant(name, value), FDescription(std::move(description))
-{
-}
+    : TDoubleConstant(name, value)
+    , FDescription(std::move(description))
+{ }
 
 TGeneratedVariable::TGeneratedVariable(std::string_view name, std::uint64_t serial)
-    : TDoubleConstant(name, NaN), FSerial(serial)
-{
-}
+    : TDoubleConstant(name, NaN)
+    , FSerial(serial)
+{ }
 
 TDoubleVariable::TDoubleVariable(std::string_view name, double* value)
-    : TExprWord(name, &CopyValue), FValue(value ? value : &FOwn)
-{
-}
+    : TExprWord(name, &CopyValue)
+    , FValue(value ? value : &FOwn)
+{ }
 
-TStringConstant::TStringConstant(std::string_view token) : TExprWord(token, &CopyValue), FValue(token)
+TStringConstant::TStringConstant(std::string_view token)
+    : TExprWord(token, &CopyValue)
+    , FValue(token)
 {
     if (FValue.size() >= 2 && FValue.front() == '\'' && FValue.back() == '\'')
         FValue = FValue.substr(1, FValue.size() - 2);
@@ -168,8 +176,11 @@ TFunction::TFunction(std::string_view name, std::string description, int nargs, 
 }
 
 TFunction::TFunction(std::string_view name, std::string description, int nargs, TExprFunc evaluate, int priority)
-    : TExprWord(name, evaluate), FDescription(std::move(description)), FNArgs(nargs), FPriority(priority),
-      FIsOperator(true)
+    : TExprWord(name, evaluate)
+    , FDescription(std::move(description))
+    , FNArgs(nargs)
+    , FPriority(priority)
+    , FIsOperator(true)
 {
     if (nargs > MaxArg)
         throw EParserException("Too many arguments");
@@ -187,14 +198,16 @@ void EvaluateStringFunction(TEvalRecord& rec)
 } // namespace
 
 TSimpleStringFunction::TSimpleStringFunction(std::string_view name, std::string description, TStringFunc routine)
-    : TFunction(name, std::move(description), 2, &EvaluateStringFunction), FRoutine(routine)
-{
-}
+    : TFunction(name, std::move(description), 2, &EvaluateStringFunction)
+    , FRoutine(routine)
+{ }
 
 TSimpleStringFunction::TSimpleStringFunction(std::string_view name, TStringFunc routine, TExprWord* op1, TExprWord* op2)
-    : TFunction(name, std::string(), 2, &EvaluateStringFunction), FRoutine(routine), FOp1(op1), FOp2(op2)
-{
-}
+    : TFunction(name, std::string(), 2, &EvaluateStringFunction)
+    , FRoutine(routine)
+    , FOp1(op1)
+    , FOp2(op2)
+{ }
 
 bool TSimpleStringFunction::CanVary() const
 {

@@ -26,7 +26,9 @@ public:
 // "div" or "mod" by a divisor that rounds to 0.
 class EDivByZero : public std::runtime_error {
 public:
-    EDivByZero() : std::runtime_error("Division by zero") {}
+    EDivByZero()
+        : std::runtime_error("Division by zero")
+    { }
 };
 
 inline constexpr int MaxArg = 6;
@@ -161,19 +163,25 @@ private:
 
 class TLeftBracket : public TExprWord {
 public:
-    TLeftBracket() : TExprWord("(", nullptr) {}
+    TLeftBracket()
+        : TExprWord("(", nullptr)
+    { }
     std::uint8_t Kind() const override { return ekLeftBracket; }
 };
 
 class TRightBracket : public TExprWord {
 public:
-    TRightBracket() : TExprWord(")", nullptr) {}
+    TRightBracket()
+        : TExprWord(")", nullptr)
+    { }
     std::uint8_t Kind() const override { return ekRightBracket; }
 };
 
 class TComma : public TExprWord {
 public:
-    explicit TComma(std::string_view separator) : TExprWord(separator, nullptr) {}
+    explicit TComma(std::string_view separator)
+        : TExprWord(separator, nullptr)
+    { }
     std::uint8_t Kind() const override { return ekComma; }
 };
 
@@ -257,7 +265,9 @@ using TExprCollection = TNoOwnerCollection<TExprWord>;
 // The word table: sorted by name without regard to case, no duplicates.
 class TExpressList : public TSortedCollection<TExprWord, std::string_view, TExprWordName, TTextLess> {
 public:
-    TExpressList() : TSortedCollection(30) {}
+    TExpressList()
+        : TSortedCollection(30)
+    { }
     TExprWord* Find(std::string_view name) const;
 };
 

@@ -43,15 +43,16 @@ bool IsWholeNumberLiteral(const TExprWord* word)
     if (!word || typeid(*word) != typeid(TDoubleConstant))
         return false;
     double value = static_cast<const TDoubleConstant*>(word)->Value();
-    return word->Name().find(TCustomExpressionParser::DecimalSeparator) == std::string::npos &&
-           std::isfinite(value) && std::trunc(value) == value;
+    return word->Name().find(TCustomExpressionParser::DecimalSeparator) == std::string::npos && std::isfinite(value) &&
+           std::trunc(value) == value;
 }
 
 } // namespace
 
-TExprCompiler::TExprCompiler(TCustomExpressionParser& parser, const std::string& text) : FParser(parser), FText(text)
-{
-}
+TExprCompiler::TExprCompiler(TCustomExpressionParser& parser, const std::string& text)
+    : FParser(parser)
+    , FText(text)
+{ }
 
 void TExprCompiler::SyntaxError() const
 {
@@ -184,8 +185,9 @@ void TExprCompiler::CombineStrings()
             TStringFunc routine = StringOperRoutine(op->Name());
             if (!routine)
                 throw EParserException(op->Name() + " is not a valid string operand");
-            replace(i, 3,
-                    std::make_unique<TLogicalStringOper>(op->Name(), routine, s, FTokens[static_cast<std::size_t>(i + 2)]));
+            replace(
+                i, 3,
+                std::make_unique<TLogicalStringOper>(op->Name(), routine, s, FTokens[static_cast<std::size_t>(i + 2)]));
         }
     }
 }

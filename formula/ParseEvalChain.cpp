@@ -46,7 +46,10 @@ inline double Next(const TStep* s, double t)
 // Steps, each as a class template with Run<Last>.
 struct Load {
     template <bool Last>
-    static double Run(const TStep* s, double) { return Next<Last>(s, *s->P); }
+    static double Run(const TStep* s, double)
+    {
+        return Next<Last>(s, *s->P);
+    }
 };
 struct Store {
     template <bool Last>
@@ -58,19 +61,31 @@ struct Store {
 };
 struct Negate {
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, -t); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, -t);
+    }
 };
 struct Square {
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, t * t); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, t * t);
+    }
 };
 struct SquareM {
     template <bool Last>
-    static double Run(const TStep* s, double) { return Next<Last>(s, *s->P * *s->P); }
+    static double Run(const TStep* s, double)
+    {
+        return Next<Last>(s, *s->P * *s->P);
+    }
 };
 struct Cube {
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, t * (t * t)); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, t * (t * t));
+    }
 };
 struct CubeM {
     template <bool Last>
@@ -82,27 +97,45 @@ struct CubeM {
 };
 struct Unary {
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, s->Unary(t)); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, s->Unary(t));
+    }
 };
 struct UnaryM {
     template <bool Last>
-    static double Run(const TStep* s, double) { return Next<Last>(s, s->Unary(*s->P)); }
+    static double Run(const TStep* s, double)
+    {
+        return Next<Last>(s, s->Unary(*s->P));
+    }
 };
 struct Binary {
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, s->Binary(t, *s->P)); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, s->Binary(t, *s->P));
+    }
 };
 struct BinaryInto {
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, s->Binary(*s->P, t)); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, s->Binary(*s->P, t));
+    }
 };
 struct BinaryMM {
     template <bool Last>
-    static double Run(const TStep* s, double) { return Next<Last>(s, s->Binary(*s->P, *s->Q)); }
+    static double Run(const TStep* s, double)
+    {
+        return Next<Last>(s, s->Binary(*s->P, *s->Q));
+    }
 };
 struct NegateM {
     template <bool Last>
-    static double Run(const TStep* s, double) { return Next<Last>(s, -*s->P); }
+    static double Run(const TStep* s, double)
+    {
+        return Next<Last>(s, -*s->P);
+    }
 };
 struct Call { // the record's routine; its result becomes the running value
     template <bool Last>
@@ -115,17 +148,26 @@ struct Call { // the record's routine; its result becomes the running value
 template <class Op>
 struct A { // t op p
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, Op::Do(t, *s->P)); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, Op::Do(t, *s->P));
+    }
 };
 template <class Op>
 struct Into { // p op t
     template <bool Last>
-    static double Run(const TStep* s, double t) { return Next<Last>(s, Op::Do(*s->P, t)); }
+    static double Run(const TStep* s, double t)
+    {
+        return Next<Last>(s, Op::Do(*s->P, t));
+    }
 };
 template <class Op>
 struct MM { // p op q
     template <bool Last>
-    static double Run(const TStep* s, double) { return Next<Last>(s, Op::Do(*s->P, *s->Q)); }
+    static double Run(const TStep* s, double)
+    {
+        return Next<Last>(s, Op::Do(*s->P, *s->Q));
+    }
 };
 template <class Op1, class Op2>
 struct AccMM { // t op1 (p op2 q)
@@ -169,8 +211,8 @@ template <class S, bool Last>
 constexpr TStepFunc Fn = &S::template Run<Last>;
 
 template <template <class> class S, bool Last>
-constexpr TStepFunc Table1[aCount] = {Fn<S<AddOp>, Last>, Fn<S<SubOp>, Last>, Fn<S<MulOp>, Last>,
-                                      Fn<S<DivOp>, Last>, Fn<S<DivLiteralOp>, Last>};
+constexpr TStepFunc Table1[aCount] = {Fn<S<AddOp>, Last>, Fn<S<SubOp>, Last>, Fn<S<MulOp>, Last>, Fn<S<DivOp>, Last>,
+                                      Fn<S<DivLiteralOp>, Last>};
 template <template <class, class> class S, class Op1, bool Last>
 constexpr TStepFunc Row[aCount] = {Fn<S<Op1, AddOp>, Last>, Fn<S<Op1, SubOp>, Last>, Fn<S<Op1, MulOp>, Last>,
                                    Fn<S<Op1, DivOp>, Last>, Fn<S<Op1, DivLiteralOp>, Last>};
@@ -183,17 +225,35 @@ constexpr TStepFunc Row3[aCount] = {Fn<MMAA<Op1, Op2, AddOp>, Last>, Fn<MMAA<Op1
                                     Fn<MMAA<Op1, Op2, MulOp>, Last>, Fn<MMAA<Op1, Op2, DivOp>, Last>,
                                     Fn<MMAA<Op1, Op2, DivLiteralOp>, Last>};
 template <class Op1, bool Last>
-constexpr const TStepFunc* Plane3[aCount] = {Row3<Op1, AddOp, Last>, Row3<Op1, SubOp, Last>,
-                                             Row3<Op1, MulOp, Last>, Row3<Op1, DivOp, Last>,
-                                             Row3<Op1, DivLiteralOp, Last>};
+constexpr const TStepFunc* Plane3[aCount] = {Row3<Op1, AddOp, Last>, Row3<Op1, SubOp, Last>, Row3<Op1, MulOp, Last>,
+                                             Row3<Op1, DivOp, Last>, Row3<Op1, DivLiteralOp, Last>};
 template <bool Last>
 constexpr const TStepFunc* const* Table3[aCount] = {Plane3<AddOp, Last>, Plane3<SubOp, Last>, Plane3<MulOp, Last>,
                                                     Plane3<DivOp, Last>, Plane3<DivLiteralOp, Last>};
 
 // The program before it becomes steps: what to do, on which values.
 enum class K {
-    Load, Store, A, Into, MM, AccMM, MMA, MMAA, AA, Negate, NegateM, Square, SquareM, Cube, CubeM,
-    Unary, UnaryM, Binary, BinaryInto, BinaryMM, Call,
+    Load,
+    Store,
+    A,
+    Into,
+    MM,
+    AccMM,
+    MMA,
+    MMAA,
+    AA,
+    Negate,
+    NegateM,
+    Square,
+    SquareM,
+    Cube,
+    CubeM,
+    Unary,
+    UnaryM,
+    Binary,
+    BinaryInto,
+    BinaryMM,
+    Call,
 };
 struct TOp {
     K Kind;
@@ -212,11 +272,16 @@ struct TOp {
 int ArithOf(TMathKind kind)
 {
     switch (kind) {
-    case TMathKind::Add: return aAdd;
-    case TMathKind::Sub: return aSub;
-    case TMathKind::Mul: return aMul;
-    case TMathKind::Div: return aDiv;
-    default: return -1;
+    case TMathKind::Add:
+        return aAdd;
+    case TMathKind::Sub:
+        return aSub;
+    case TMathKind::Mul:
+        return aMul;
+    case TMathKind::Div:
+        return aDiv;
+    default:
+        return -1;
     }
 }
 
@@ -280,9 +345,12 @@ std::vector<TOp> Translate(TEvalRecord* records, int count, const std::vector<TE
         double* other = binary ? rec.Args[1 - from] : nullptr;
         TOp op{K::A, arith, 0, other};
         switch (math.Kind) {
-        case TMathKind::Copy: break;
+        case TMathKind::Copy:
+            break;
         case TMathKind::Add:
-        case TMathKind::Mul: ops.push_back(op); break; // either order gives the same
+        case TMathKind::Mul:
+            ops.push_back(op);
+            break; // either order gives the same
         case TMathKind::Sub:
             op.Kind = into ? K::Into : K::A;
             ops.push_back(op);
@@ -293,7 +361,9 @@ std::vector<TOp> Translate(TEvalRecord* records, int count, const std::vector<TE
                 op.Op1 = aDivLiteral;
             ops.push_back(op);
             break;
-        case TMathKind::Negate: ops.push_back({K::Negate}); break;
+        case TMathKind::Negate:
+            ops.push_back({K::Negate});
+            break;
         case TMathKind::Unary:
             op.Kind = K::Unary;
             op.Unary = math.Unary;
@@ -308,7 +378,8 @@ std::vector<TOp> Translate(TEvalRecord* records, int count, const std::vector<TE
             op.Binary = math.Binary;
             ops.push_back(op);
             break;
-        case TMathKind::None: break;
+        case TMathKind::None:
+            break;
         }
         held = i;
         stored = false;
@@ -394,12 +465,24 @@ TStep Lower(const TOp& op)
     step.P = op.P;
     step.Q = op.Q;
     switch (op.Kind) {
-    case K::Load: step.Fn = Fn<Load, Last>; break;
-    case K::Store: step.Fn = Fn<Store, Last>; break;
-    case K::A: step.Fn = Table1<A, Last>[op.Op1]; break;
-    case K::Into: step.Fn = Table1<Into, Last>[op.Op1]; break;
-    case K::MM: step.Fn = Table1<MM, Last>[op.Op1]; break;
-    case K::AccMM: step.Fn = Table2<AccMM, Last>[op.Op1][op.Op2]; break;
+    case K::Load:
+        step.Fn = Fn<Load, Last>;
+        break;
+    case K::Store:
+        step.Fn = Fn<Store, Last>;
+        break;
+    case K::A:
+        step.Fn = Table1<A, Last>[op.Op1];
+        break;
+    case K::Into:
+        step.Fn = Table1<Into, Last>[op.Op1];
+        break;
+    case K::MM:
+        step.Fn = Table1<MM, Last>[op.Op1];
+        break;
+    case K::AccMM:
+        step.Fn = Table2<AccMM, Last>[op.Op1][op.Op2];
+        break;
     case K::MMA:
         step.Fn = Table2<MMA, Last>[op.Op1][op.Op2];
         step.R = op.R;
@@ -409,13 +492,27 @@ TStep Lower(const TOp& op)
         step.R = op.R;
         step.S = op.S;
         break;
-    case K::AA: step.Fn = Table2<AA, Last>[op.Op1][op.Op2]; break;
-    case K::Negate: step.Fn = Fn<Negate, Last>; break;
-    case K::NegateM: step.Fn = Fn<NegateM, Last>; break;
-    case K::Square: step.Fn = Fn<Square, Last>; break;
-    case K::SquareM: step.Fn = Fn<SquareM, Last>; break;
-    case K::Cube: step.Fn = Fn<Cube, Last>; break;
-    case K::CubeM: step.Fn = Fn<CubeM, Last>; break;
+    case K::AA:
+        step.Fn = Table2<AA, Last>[op.Op1][op.Op2];
+        break;
+    case K::Negate:
+        step.Fn = Fn<Negate, Last>;
+        break;
+    case K::NegateM:
+        step.Fn = Fn<NegateM, Last>;
+        break;
+    case K::Square:
+        step.Fn = Fn<Square, Last>;
+        break;
+    case K::SquareM:
+        step.Fn = Fn<SquareM, Last>;
+        break;
+    case K::Cube:
+        step.Fn = Fn<Cube, Last>;
+        break;
+    case K::CubeM:
+        step.Fn = Fn<CubeM, Last>;
+        break;
     case K::Unary:
         step.Fn = Fn<Unary, Last>;
         step.Unary = op.Unary;
@@ -447,7 +544,9 @@ TStep Lower(const TOp& op)
 } // namespace
 
 TEvalChain::TEvalChain(std::unique_ptr<TEvalRecord[]> records, int count, std::vector<TLeaf> leaves)
-    : FRecords(std::move(records)), FCount(count), FLeaves(std::move(leaves))
+    : FRecords(std::move(records))
+    , FCount(count)
+    , FLeaves(std::move(leaves))
 {
     Prepare();
 }

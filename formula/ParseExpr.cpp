@@ -6,7 +6,7 @@
 
 namespace qlx {
 
-TCustomExpressionParser::TCustomExpressionParser(TKey) {}
+TCustomExpressionParser::TCustomExpressionParser(TKey) { }
 
 TCustomExpressionParser::~TCustomExpressionParser() = default;
 

@@ -98,7 +98,9 @@ private:
 // lookup and a new binding reaches every compiled expression.
 class TExpressionParser : public TCustomExpressionParser {
 public:
-    explicit TExpressionParser(TKey key) : TCustomExpressionParser(key) {}
+    explicit TExpressionParser(TKey key)
+        : TCustomExpressionParser(key)
+    { }
 
     std::string GetExpression() const override;
     // -1 for an empty text; otherwise the cache index of the text, which

@@ -83,19 +83,58 @@ std::mt19937_64& Generator()
 
 // Pure computations; the records' routines are made from them, and the
 // evaluation program calls them directly.
-double FactorialF(double x) { return Factorial(x); }
-double PercentF(double x) { return x * 0.01; }
-double PowerF(double x, double y) { return std::pow(x, y); }
-double AddF(double x, double y) { return x + y; }
-double SubtractF(double x, double y) { return x - y; }
-double MultiplyF(double x, double y) { return x * y; }
-double DivideF(double x, double d) { return std::fabs(d) < TEvalChain::DivideEpsilon ? 0.0 : x / d; }
-double GreaterF(double a, double b) { return a > b ? 1.0 : 0.0; }
-double GreaterEqualF(double a, double b) { return a + Epsilon >= b ? 1.0 : 0.0; }
-double LessEqualF(double a, double b) { return b + Epsilon >= a ? 1.0 : 0.0; }
-double LessF(double a, double b) { return !(a >= b) ? 1.0 : 0.0; }
-double NotEqualF(double a, double b) { return !(std::fabs(a - b) <= Epsilon) ? 1.0 : 0.0; }
-double EqualF(double a, double b) { return std::fabs(a - b) < Epsilon ? 1.0 : 0.0; }
+double FactorialF(double x)
+{
+    return Factorial(x);
+}
+double PercentF(double x)
+{
+    return x * 0.01;
+}
+double PowerF(double x, double y)
+{
+    return std::pow(x, y);
+}
+double AddF(double x, double y)
+{
+    return x + y;
+}
+double SubtractF(double x, double y)
+{
+    return x - y;
+}
+double MultiplyF(double x, double y)
+{
+    return x * y;
+}
+double DivideF(double x, double d)
+{
+    return std::fabs(d) < TEvalChain::DivideEpsilon ? 0.0 : x / d;
+}
+double GreaterF(double a, double b)
+{
+    return a > b ? 1.0 : 0.0;
+}
+double GreaterEqualF(double a, double b)
+{
+    return a + Epsilon >= b ? 1.0 : 0.0;
+}
+double LessEqualF(double a, double b)
+{
+    return b + Epsilon >= a ? 1.0 : 0.0;
+}
+double LessF(double a, double b)
+{
+    return !(a >= b) ? 1.0 : 0.0;
+}
+double NotEqualF(double a, double b)
+{
+    return !(std::fabs(a - b) <= Epsilon) ? 1.0 : 0.0;
+}
+double EqualF(double a, double b)
+{
+    return std::fabs(a - b) < Epsilon ? 1.0 : 0.0;
+}
 double NotF(double x)
 {
     std::int64_t a = 0;
@@ -107,32 +146,110 @@ double BitwiseF(double x, double y)
     std::int64_t a = 0, b = 0;
     return RoundToInt64(x, a) && RoundToInt64(y, b) ? static_cast<double>(Op{}(a, b)) : NaN;
 }
-double ExpF(double x) { return std::exp(x); }
-double SqrF(double x) { return x * x; }
-double SqrtF(double x) { return std::sqrt(x); }
-double AbsF(double x) { return std::fabs(x); }
-double RoundF(double x) { return std::nearbyint(x); }
-double TruncF(double x) { return std::trunc(x); }
-double LnF(double x) { return std::log(x); }
-double Log10F(double x) { return std::log10(x); }
-double LogNF(double x, double y) { return std::log(y) / std::log(x); }
-double MaxF(double x, double y) { return x >= y ? x : y; }
-double MinF(double x, double y) { return x > y ? y : x; }
-double SinF(double x) { return std::sin(x); }
-double CosF(double x) { return std::cos(x); }
-double TanF(double x) { return std::tan(x); }
-double ArcSinF(double x) { return std::asin(x); }
-double ArcCosF(double x) { return std::acos(x); }
-double ArcTan2F(double x, double y) { return std::atan2(x, y); }
-double ArcTanF(double x) { return std::atan2(x, 1.0); }
-double SinhF(double x) { return std::sinh(x); }
-double CoshF(double x) { return std::cosh(x); }
-double TanhF(double x) { return std::tanh(x); }
-double ArcSinhF(double x) { return std::asinh(x); }
-double ArcCoshF(double x) { return std::acosh(x); }
-double ArcTanhF(double x) { return std::atanh(x); }
-double DegToRadF(double x) { return x * (Pi / 180.0); }
-double RadToDegF(double x) { return x * (180.0 / Pi); }
+double ExpF(double x)
+{
+    return std::exp(x);
+}
+double SqrF(double x)
+{
+    return x * x;
+}
+double SqrtF(double x)
+{
+    return std::sqrt(x);
+}
+double AbsF(double x)
+{
+    return std::fabs(x);
+}
+double RoundF(double x)
+{
+    return std::nearbyint(x);
+}
+double TruncF(double x)
+{
+    return std::trunc(x);
+}
+double LnF(double x)
+{
+    return std::log(x);
+}
+double Log10F(double x)
+{
+    return std::log10(x);
+}
+double LogNF(double x, double y)
+{
+    return std::log(y) / std::log(x);
+}
+double MaxF(double x, double y)
+{
+    return x >= y ? x : y;
+}
+double MinF(double x, double y)
+{
+    return x > y ? y : x;
+}
+double SinF(double x)
+{
+    return std::sin(x);
+}
+double CosF(double x)
+{
+    return std::cos(x);
+}
+double TanF(double x)
+{
+    return std::tan(x);
+}
+double ArcSinF(double x)
+{
+    return std::asin(x);
+}
+double ArcCosF(double x)
+{
+    return std::acos(x);
+}
+double ArcTan2F(double x, double y)
+{
+    return std::atan2(x, y);
+}
+double ArcTanF(double x)
+{
+    return std::atan2(x, 1.0);
+}
+double SinhF(double x)
+{
+    return std::sinh(x);
+}
+double CoshF(double x)
+{
+    return std::cosh(x);
+}
+double TanhF(double x)
+{
+    return std::tanh(x);
+}
+double ArcSinhF(double x)
+{
+    return std::asinh(x);
+}
+double ArcCoshF(double x)
+{
+    return std::acosh(x);
+}
+double ArcTanhF(double x)
+{
+    return std::atanh(x);
+}
+double DegToRadF(double x)
+{
+    return x * (Pi / 180.0);
+}
+double RadToDegF(double x)
+{
+    return x * (180.0 / Pi);
+}
 
 template <double (*F)(double)>
 void Unary(TEvalRecord& r)
@@ -144,12 +261,24 @@ void Binary(TEvalRecord& r)
 {
     r.Res = F(*r.Args[0], *r.Args[1]);
 }
-void Negate(TEvalRecord& r) { r.Res = -*r.Args[0]; }
-void UnaryPlus(TEvalRecord& r) { r.Res = *r.Args[0]; }
+void Negate(TEvalRecord& r)
+{
+    r.Res = -*r.Args[0];
+}
+void UnaryPlus(TEvalRecord& r)
+{
+    r.Res = *r.Args[0];
+}
 
 // Routines with effects, state or errors: always called.
-void Increment(TEvalRecord& r) { r.Res = (*r.Args[0] += 1.0); }
-void Decrement(TEvalRecord& r) { r.Res = (*r.Args[0] -= 1.0); }
+void Increment(TEvalRecord& r)
+{
+    r.Res = (*r.Args[0] += 1.0);
+}
+void Decrement(TEvalRecord& r)
+{
+    r.Res = (*r.Args[0] -= 1.0);
+}
 // The whole-number operands of div and mod: false (the result NaN) when one is not a
 // number in range; a zero divisor raises EDivByZero.
 bool IntDivOperands(TEvalRecord& r, std::int64_t& a, std::int64_t& b)
@@ -175,7 +304,10 @@ void IntMod(TEvalRecord& r)
     if (IntDivOperands(r, a, b))
         r.Res = b == -1 ? 0.0 : static_cast<double>(a % b);
 }
-void Assign(TEvalRecord& r) { r.Res = (*r.Args[0] = A1(r)); }
+void Assign(TEvalRecord& r)
+{
+    r.Res = (*r.Args[0] = A1(r));
+}
 void If(TEvalRecord& r)
 {
     std::int64_t c = 0;
@@ -184,8 +316,14 @@ void If(TEvalRecord& r)
     else
         r.Res = (c & 0xFF) != 0 ? A1(r) : A2(r);
 }
-void Inc(TEvalRecord& r) { r.Res = (A0(r) - 1.0) * A2(r) + A1(r); }
-void Random(TEvalRecord& r) { r.Res = static_cast<double>(Generator()() >> 11) * 0x1.0p-53; }
+void Inc(TEvalRecord& r)
+{
+    r.Res = (A0(r) - 1.0) * A2(r) + A1(r);
+}
+void Random(TEvalRecord& r)
+{
+    r.Res = static_cast<double>(Generator()() >> 11) * 0x1.0p-53;
+}
 void RandG(TEvalRecord& r)
 {
     thread_local std::normal_distribution<double> normal(0.0, 1.0);
@@ -280,12 +418,30 @@ double Pos(const std::string& sub, const std::string& text)
     return at == std::string::npos ? 0 : CharPosition(text, at) + 1;
 }
 
-double StrEqual(const std::string& a, const std::string& b) { return a == b ? 1 : 0; }
-double StrGreater(const std::string& a, const std::string& b) { return a > b ? 1 : 0; }
-double StrLess(const std::string& a, const std::string& b) { return a < b ? 1 : 0; }
-double StrGreaterEqual(const std::string& a, const std::string& b) { return a >= b ? 1 : 0; }
-double StrLessEqual(const std::string& a, const std::string& b) { return a <= b ? 1 : 0; }
-double StrNotEqual(const std::string& a, const std::string& b) { return a != b ? 1 : 0; }
+double StrEqual(const std::string& a, const std::string& b)
+{
+    return a == b ? 1 : 0;
+}
+double StrGreater(const std::string& a, const std::string& b)
+{
+    return a > b ? 1 : 0;
+}
+double StrLess(const std::string& a, const std::string& b)
+{
+    return a < b ? 1 : 0;
+}
+double StrGreaterEqual(const std::string& a, const std::string& b)
+{
+    return a >= b ? 1 : 0;
+}
+double StrLessEqual(const std::string& a, const std::string& b)
+{
+    return a <= b ? 1 : 0;
+}
+double StrNotEqual(const std::string& a, const std::string& b)
+{
+    return a != b ? 1 : 0;
+}
 double StrIn(const std::string& a, const std::string& list)
 {
     std::size_t start = 0;

@@ -51,7 +51,10 @@ std::string TrimControl(std::string_view text)
 
 class TScanner {
 public:
-    TScanner(const std::string& text, const TExpressList& words) : FText(text), FWords(words) {}
+    TScanner(const std::string& text, const TExpressList& words)
+        : FText(text)
+        , FWords(words)
+    { }
 
     bool Next(std::string& token, TTokenType& type)
     {

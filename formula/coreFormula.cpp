@@ -5,7 +5,9 @@
 
 namespace qlx {
 
-TFormula::TFormula() : FParser(TFormulaParser::Create()) {}
+TFormula::TFormula()
+    : FParser(TFormulaParser::Create())
+{ }
 
 TFormula::~TFormula() = default;
 

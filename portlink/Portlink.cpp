@@ -53,7 +53,8 @@ void ReportStats(const std::shared_ptr<TPortDevice>& device)
                      static_cast<unsigned long long>(st.droppedBytes), static_cast<unsigned long long>(st.dropRuns),
                      static_cast<unsigned long long>(st.wrongLength), static_cast<unsigned long long>(st.queueDropped));
     } else if (device && device->Queue().Dropped()) {
-        qWarning("portlink: %llu USB reports not read in time", static_cast<unsigned long long>(device->Queue().Dropped()));
+        qWarning("portlink: %llu USB reports not read in time",
+                 static_cast<unsigned long long>(device->Queue().Dropped()));
     }
 }
 
@@ -153,8 +154,14 @@ std::int32_t LineLost(TFamily family)
 
 using qlx::TFamily;
 
-PORTLINK_EXPORT std::int32_t SerialOpenDevice(std::int32_t index) { return qlx::OpenDevice(TFamily::Serial, index); }
-PORTLINK_EXPORT void SerialCloseDevice(std::int32_t) { qlx::CloseDevice(TFamily::Serial); }
+PORTLINK_EXPORT std::int32_t SerialOpenDevice(std::int32_t index)
+{
+    return qlx::OpenDevice(TFamily::Serial, index);
+}
+PORTLINK_EXPORT void SerialCloseDevice(std::int32_t)
+{
+    qlx::CloseDevice(TFamily::Serial);
+}
 PORTLINK_EXPORT bool SerialReadData(std::int32_t, void* buffer, std::int32_t* length)
 {
     return qlx::ReadData(TFamily::Serial, buffer, length);
@@ -163,11 +170,23 @@ PORTLINK_EXPORT std::int32_t SerialWriteData(std::int32_t, const void* bytes, st
 {
     return qlx::WriteData(TFamily::Serial, bytes, length);
 }
-PORTLINK_EXPORT std::int32_t SerialQueryBufUpload(std::int32_t) { return qlx::QueryBufUpload(TFamily::Serial); }
-PORTLINK_EXPORT std::int32_t SerialLineLost(std::int32_t) { return qlx::LineLost(TFamily::Serial); }
+PORTLINK_EXPORT std::int32_t SerialQueryBufUpload(std::int32_t)
+{
+    return qlx::QueryBufUpload(TFamily::Serial);
+}
+PORTLINK_EXPORT std::int32_t SerialLineLost(std::int32_t)
+{
+    return qlx::LineLost(TFamily::Serial);
+}
 
-PORTLINK_EXPORT std::int32_t CH375OpenDevice(std::int32_t index) { return qlx::OpenDevice(TFamily::Usb, index); }
-PORTLINK_EXPORT void CH375CloseDevice(std::int32_t) { qlx::CloseDevice(TFamily::Usb); }
+PORTLINK_EXPORT std::int32_t CH375OpenDevice(std::int32_t index)
+{
+    return qlx::OpenDevice(TFamily::Usb, index);
+}
+PORTLINK_EXPORT void CH375CloseDevice(std::int32_t)
+{
+    qlx::CloseDevice(TFamily::Usb);
+}
 PORTLINK_EXPORT bool CH375ReadData(std::int32_t, void* buffer, std::int32_t* length)
 {
     return qlx::ReadData(TFamily::Usb, buffer, length);
@@ -176,8 +195,14 @@ PORTLINK_EXPORT std::int32_t CH375WriteData(std::int32_t, const void* bytes, std
 {
     return qlx::WriteData(TFamily::Usb, bytes, length);
 }
-PORTLINK_EXPORT std::int32_t CH375QueryBufUpload(std::int32_t) { return qlx::QueryBufUpload(TFamily::Usb); }
-PORTLINK_EXPORT std::int32_t CH375LineLost(std::int32_t) { return qlx::LineLost(TFamily::Usb); }
+PORTLINK_EXPORT std::int32_t CH375QueryBufUpload(std::int32_t)
+{
+    return qlx::QueryBufUpload(TFamily::Usb);
+}
+PORTLINK_EXPORT std::int32_t CH375LineLost(std::int32_t)
+{
+    return qlx::LineLost(TFamily::Usb);
+}
 
 // The exports must keep the signatures the programs bind.
 static_assert(std::is_same_v<decltype(&SerialOpenDevice), PortlinkOpenDevice>);

@@ -43,7 +43,6 @@ using PortlinkQueryBufUpload = std::int32_t (*)(std::int32_t index);
 // "SerialLineLost" and "CH375LineLost"; a program that finds no such export treats
 // the line as up.
 using PortlinkLineLost = std::int32_t (*)(std::int32_t index);
-
 }
 
 namespace qlx {

@@ -7,8 +7,7 @@ namespace qlx {
 
 TReportQueue::TReportQueue(std::size_t capacity)
     : m_capacity(std::max<std::size_t>(capacity, 1))
-{
-}
+{ }
 
 bool TReportQueue::Push(const std::uint8_t* report)
 {

@@ -94,8 +94,7 @@ std::shared_ptr<TSerialPort> TSerialPort::Open(const std::string& path, int baud
 TSerialPort::TSerialPort(int fd, int wakeFd)
     : m_fd(fd)
     , m_wakeFd(wakeFd)
-{
-}
+{ }
 
 TSerialPort::~TSerialPort()
 {
@@ -167,7 +166,8 @@ bool TSerialPort::Write(const std::uint8_t* bytes, std::size_t size)
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd out{m_fd, POLLOUT, 0};

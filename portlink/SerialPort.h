@@ -11,11 +11,11 @@
 namespace qlx {
 
 struct TSerialStats {
-    std::uint64_t frames = 0;        // whole frames decoded
-    std::uint64_t droppedBytes = 0;  // bytes thrown away while resynchronising
-    std::uint64_t dropRuns = 0;      // losses of sync
-    std::uint64_t wrongLength = 0;   // whole frames that were not 64-byte reports
-    std::uint64_t queueDropped = 0;  // reports lost because nobody read them in time
+    std::uint64_t frames = 0;       // whole frames decoded
+    std::uint64_t droppedBytes = 0; // bytes thrown away while resynchronising
+    std::uint64_t dropRuns = 0;     // losses of sync
+    std::uint64_t wrongLength = 0;  // whole frames that were not 64-byte reports
+    std::uint64_t queueDropped = 0; // reports lost because nobody read them in time
 };
 
 // The collector on a serial line (termios, raw mode). The reader thread decodes the

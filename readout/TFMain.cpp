@@ -31,8 +31,7 @@ class TFMain::TBarAdapter : public IProgressBar {
 public:
     explicit TBarAdapter(QProgressBar* bar)
         : m_bar(bar)
-    {
-    }
+    { }
     void SetRange(int minimum, int maximum) override { m_bar->setRange(minimum, maximum); }
     int Maximum() const override { return m_bar->maximum(); }
     int Position() const override { return m_bar->value(); }
@@ -46,8 +45,7 @@ class TFMain::TLabelAdapter : public IFileNameLabel {
 public:
     explicit TLabelAdapter(QLabel* label)
         : m_label(label)
-    {
-    }
+    { }
     QString Caption() const override { return m_label->text(); }
     void SetCaption(const QString& caption) override
     {
@@ -61,8 +59,7 @@ private:
 
 TDragPanel::TDragPanel(QWidget* parent)
     : QFrame(parent)
-{
-}
+{ }
 
 void TDragPanel::mousePressEvent(QMouseEvent* event)
 {

@@ -10,8 +10,8 @@
 
 #include "TCallDll.h"
 #include "TQtTranslation.h"
-#include "TSkinController.h"
 #include "TReadData.h"
+#include "TSkinController.h"
 
 class QLabel;
 class QProgressBar;

@@ -24,15 +24,15 @@ using Clock = std::chrono::steady_clock;
 std::unique_ptr<TCallDll> TUSB::DefaultTransport()
 {
     // The family follows [Config] Interface of the user's setup.ini (default USB).
-    const int interfaceType = TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 1);
+    const int interfaceType =
+        TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 1);
     return std::make_unique<TCallDll>(TCallDll::DefaultLibraryPath(), interfaceType);
 }
 
 TUSB::TUSB(IProgressBar* progressBar, std::unique_ptr<TCallDll> transport)
     : m_progressBar(progressBar)
     , m_dll(transport ? std::move(transport) : DefaultTransport())
-{
-}
+{ }
 
 TUSB::~TUSB()
 {
@@ -138,10 +138,12 @@ bool TUSB::ReadAll()
     }
     switch (m_dataMode) {
     case 0:
-    case 1: return readBlocks(static_cast<int>(m_block4k.size()), 64);
+    case 1:
+        return readBlocks(static_cast<int>(m_block4k.size()), 64);
     case 2:
     case 3:
-    case 4: return readBlocks(static_cast<int>(m_block1k.size()), 16);
+    case 4:
+        return readBlocks(static_cast<int>(m_block1k.size()), 16);
     default:
         if (m_dataMode >= 5 && m_dataMode <= 19)
             return readSingleReports();
@@ -254,8 +256,10 @@ void TUSB::HandlePacket()
             return;
         case zqv::kHeaderFrame:
         case zqv::kDataFrame:
-        case zqv::kEndFrame: break;
-        default: return;
+        case zqv::kEndFrame:
+            break;
+        default:
+            return;
         }
         // A frame is at most the packet; a longer length byte is a damaged report.
         if (m_packet[1] > zqv::kMaxFrameLength) {

@@ -13,10 +13,9 @@ using namespace qlx;
 
 namespace {
 
-const TProgramInfo kProgramInfo{
-    "siphon", QLX_VERSION_TEXT, "",
-    "Reads the runs that the data collector stored on its own into .zqv files, which\n"
-    "QLX imports, and clears the collector's memory."};
+const TProgramInfo kProgramInfo{"siphon", QLX_VERSION_TEXT, "",
+                                "Reads the runs that the data collector stored on its own into .zqv files, which\n"
+                                "QLX imports, and clears the collector's memory."};
 
 } // namespace
 

@@ -34,9 +34,12 @@ TSiphonSettings LoadSettings()
 int SiphonDispatcherLanguage(int languageIndex)
 {
     switch (languageIndex) {
-    case 0: return 1;
-    case 2: return 3;
-    default: return 2;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    default:
+        return 2;
     }
 }
 

@@ -36,8 +36,8 @@ TChannelCalibration CalibrateZero(const TSensorEntry& entry, TChannelCalibration
     return cal;
 }
 
-std::optional<TChannelCalibration> CalibrateOffset(const TSensorEntry& entry, TChannelCalibration cal,
-                                                   std::int32_t raw, double standard, double temperature)
+std::optional<TChannelCalibration> CalibrateOffset(const TSensorEntry& entry, TChannelCalibration cal, std::int32_t raw,
+                                                   double standard, double temperature)
 {
     if (!std::isfinite(standard))
         return std::nullopt;
@@ -51,8 +51,8 @@ std::optional<TChannelCalibration> CalibrateOffset(const TSensorEntry& entry, TC
     return cal;
 }
 
-std::optional<TChannelCalibration> CalibrateGain(const TSensorEntry& entry, TChannelCalibration cal,
-                                                 std::int32_t raw, double standard, double temperature)
+std::optional<TChannelCalibration> CalibrateGain(const TSensorEntry& entry, TChannelCalibration cal, std::int32_t raw,
+                                                 double standard, double temperature)
 {
     std::vector<TCalPoint> points = copyPoints(entry, cal);
     if (points.empty() || !std::isfinite(standard))
@@ -69,8 +69,8 @@ std::optional<TChannelCalibration> CalibrateGain(const TSensorEntry& entry, TCha
 }
 
 std::optional<TChannelCalibration> CalibrateTwoPoint(const TSensorEntry& entry, TChannelCalibration cal,
-                                                     std::int32_t rawLow, double low, std::int32_t rawHigh,
-                                                     double high, double temperature)
+                                                     std::int32_t rawLow, double low, std::int32_t rawHigh, double high,
+                                                     double temperature)
 {
     if (!std::isfinite(low) || !std::isfinite(high) || low == high)
         return std::nullopt;

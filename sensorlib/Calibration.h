@@ -16,15 +16,15 @@ namespace qlx::gauge {
 // The present reading becomes zero.
 TChannelCalibration CalibrateZero(const TSensorEntry& entry, TChannelCalibration cal, std::int32_t raw);
 // The curve is shifted so that the reading gives the standard.
-std::optional<TChannelCalibration> CalibrateOffset(const TSensorEntry& entry, TChannelCalibration cal,
-                                                   std::int32_t raw, double standard, double temperature);
+std::optional<TChannelCalibration> CalibrateOffset(const TSensorEntry& entry, TChannelCalibration cal, std::int32_t raw,
+                                                   double standard, double temperature);
 // The curve is scaled so that the reading gives the standard.
-std::optional<TChannelCalibration> CalibrateGain(const TSensorEntry& entry, TChannelCalibration cal,
-                                                 std::int32_t raw, double standard, double temperature);
+std::optional<TChannelCalibration> CalibrateGain(const TSensorEntry& entry, TChannelCalibration cal, std::int32_t raw,
+                                                 double standard, double temperature);
 // Two readings of two standards replace the curve.
 std::optional<TChannelCalibration> CalibrateTwoPoint(const TSensorEntry& entry, TChannelCalibration cal,
-                                                     std::int32_t rawLow, double low, std::int32_t rawHigh,
-                                                     double high, double temperature);
+                                                     std::int32_t rawLow, double low, std::int32_t rawHigh, double high,
+                                                     double temperature);
 
 // The sensor definition the collector gets with commands 18 and 19: the record the
 // collector reported (or, without one, one built from the catalogue) with the

@@ -239,9 +239,9 @@ void TCalibrationDialog::showSensor()
     const bool single = kind == TCalibrationKind::Offset || kind == TCalibrationKind::Gain;
     m_zero->setVisible(kind == TCalibrationKind::Zero);
     m_standard->setVisible(single);
-    for (QWidget* w : {static_cast<QWidget*>(m_low), static_cast<QWidget*>(m_recordLow),
-                       static_cast<QWidget*>(m_lowReading), static_cast<QWidget*>(m_high),
-                       static_cast<QWidget*>(m_recordHigh), static_cast<QWidget*>(m_highReading)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_low), static_cast<QWidget*>(m_recordLow), static_cast<QWidget*>(m_lowReading),
+          static_cast<QWidget*>(m_high), static_cast<QWidget*>(m_recordHigh), static_cast<QWidget*>(m_highReading)})
         w->setVisible(points);
     m_calibrate->setVisible(single || points || kind == TCalibrationKind::Blank);
     m_return->setVisible(kind != TCalibrationKind::None);
@@ -364,8 +364,8 @@ void TCalibrationDialog::onRecordLow()
     const TSensorEntry* entry = selectedSensor();
     m_rawLow = presentRaw();
     if (entry && m_rawLow)
-        m_lowReading->setText(formatValue(*entry, m_state.channels.Peek(SelectedChannel(), *m_rawLow,
-                                                                         m_state.temperature.load())));
+        m_lowReading->setText(
+            formatValue(*entry, m_state.channels.Peek(SelectedChannel(), *m_rawLow, m_state.temperature.load())));
     else
         m_lowReading->setText(QStringLiteral("--"));
 }
@@ -375,8 +375,8 @@ void TCalibrationDialog::onRecordHigh()
     const TSensorEntry* entry = selectedSensor();
     m_rawHigh = presentRaw();
     if (entry && m_rawHigh)
-        m_highReading->setText(formatValue(*entry, m_state.channels.Peek(SelectedChannel(), *m_rawHigh,
-                                                                           m_state.temperature.load())));
+        m_highReading->setText(
+            formatValue(*entry, m_state.channels.Peek(SelectedChannel(), *m_rawHigh, m_state.temperature.load())));
     else
         m_highReading->setText(QStringLiteral("--"));
 }

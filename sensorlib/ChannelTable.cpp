@@ -26,8 +26,8 @@ std::span<const TCalPoint> ActivePoints(const TSensorEntry& entry, const TChanne
     return std::span<const TCalPoint>(entry.points.data(), static_cast<std::size_t>(entry.pointCount));
 }
 
-double MapReading(const TSensorEntry* entry, const TChannelCalibration& cal, std::int32_t raw,
-                  std::int32_t origin, double temperature)
+double MapReading(const TSensorEntry* entry, const TChannelCalibration& cal, std::int32_t raw, std::int32_t origin,
+                  double temperature)
 {
     if (!entry)
         return raw;

@@ -13,9 +13,9 @@ namespace qlx::gauge {
 
 // A channel's own corrections, kept until another sensor arrives on it.
 struct TChannelCalibration {
-    std::int32_t zeroCounts = 0;      // added to every raw reading
-    std::vector<TCalPoint> points;    // replaces the factory curve when not empty
-    double k = 1.0;                   // extra gain (SetK)
+    std::int32_t zeroCounts = 0;   // added to every raw reading
+    std::vector<TCalPoint> points; // replaces the factory curve when not empty
+    double k = 1.0;                // extra gain (SetK)
     bool operator==(const TChannelCalibration&) const = default;
 };
 
@@ -24,8 +24,8 @@ std::span<const TCalPoint> ActivePoints(const TSensorEntry& entry, const TChanne
 
 // Maps a raw reading with a channel's corrections. origin is the channel's counting
 // origin (Counter and Rotation sensors). No sensor: the raw value itself.
-double MapReading(const TSensorEntry* entry, const TChannelCalibration& cal, std::int32_t raw,
-                  std::int32_t origin, double temperature);
+double MapReading(const TSensorEntry* entry, const TChannelCalibration& cal, std::int32_t raw, std::int32_t origin,
+                  double temperature);
 // The raw reading that maps to value (the inverse of MapReading).
 std::int32_t ReadingOfValue(const TSensorEntry* entry, const TChannelCalibration& cal, double value,
                             std::int32_t origin, double temperature);

@@ -46,10 +46,10 @@ struct TSensorEntry {
     std::int32_t id;
     const char* varName; // the same in every language: formulas use it
     const char* format;
-    double minValue;     // the meter range, whole numbers
+    double minValue; // the meter range, whole numbers
     double maxValue;
     TMapKind map;
-    double scale;        // Counter, Timer, Rotation: value per count
+    double scale;                    // Counter, Timer, Rotation: value per count
     std::array<TCalPoint, 6> points; // Table: the factory curve, volts ascending
     int pointCount;
     TCalibrationKind calibration;

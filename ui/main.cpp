@@ -13,28 +13,27 @@
 #include "TSelfCheck.h"
 #include "uAppObjects.h"
 #include "uCommandLine.h"
+#include "uFirstPaintProbe.h"
 #include "uGlobal.h"
+#include "uImportActions.h"
 #include "uLanguageConst.h"
 #include "uLanguages.h"
-#include "uImportActions.h"
 #include "uMain.h"
-#include "uPackageActions.h"
 #include "uMsgBox.h"
-#include "uWelcome.h"
+#include "uPackageActions.h"
 #include "uSingleInstance.h"
-#include "uFirstPaintProbe.h"
+#include "uWelcome.h"
 
 using namespace qlx;
 
 namespace {
 
-const TProgramInfo kProgramInfo{
-    "qlx", QLX_VERSION_TEXT, "[FILE]",
-    "Records, shows and analyses school science experiments with the sensors of a\n"
-    "six-channel data collector.\n"
-    "\n"
-    "FILE is an experiment package (.vkp) to open or a stored run (.zqv) to import;\n"
-    "when QLX is already running, the file opens there."};
+const TProgramInfo kProgramInfo{"qlx", QLX_VERSION_TEXT, "[FILE]",
+                                "Records, shows and analyses school science experiments with the sensors of a\n"
+                                "six-channel data collector.\n"
+                                "\n"
+                                "FILE is an experiment package (.vkp) to open or a stored run (.zqv) to import;\n"
+                                "when QLX is already running, the file opens there."};
 
 // How long a later start waits for the running instance to take its file.
 constexpr int kHandOverWaitMs = 10000;
@@ -72,7 +71,8 @@ int main(int argc, char** argv)
             return 0;
         }
         TGlobals& g = Globals();
-        const int index = TIniFile(g.AppDir + QStringLiteral("setup.ini")).ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
+        const int index = TIniFile(g.AppDir + QStringLiteral("setup.ini"))
+                              .ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
         g.LanguageDir = LanguageFolder(index);
         LoadLanguageTexts(g.AppDir, index);
         ShowWarning(LangTexts().QLX_Run);
@@ -98,7 +98,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     int exitCode = 0;
     if (InitApplicationObjects() == TStartupResult::Ready) {
-        if (const int language = TdmLanguages::DispatcherLanguage(Globals().LanguageIndex); language != languages.ActiveLanguage())
+        if (const int language = TdmLanguages::DispatcherLanguage(Globals().LanguageIndex);
+            language != languages.ActiveLanguage())
             languages.SetActiveLanguage(language);
         if (argc == 2 && document.isEmpty())
             Globals().QlxExpFlag = true;

@@ -32,9 +32,12 @@ TdmLanguages::~TdmLanguages()
 int TdmLanguages::DispatcherLanguage(int languageIndex)
 {
     switch (languageIndex) {
-    case 0: return 1;
-    case 2: return 3;
-    default: return 2;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -48,7 +51,8 @@ void TdmLanguages::SetActiveLanguage(int dispatcherLanguage)
     m_qtTranslation.Install(dispatcherLanguage);
     if (!m_sibLoaded)
         return;
-    const QString qm = TIniFile(m_sibPath).ReadString(QStringLiteral("Translations"), QString::number(dispatcherLanguage), QString());
+    const QString qm =
+        TIniFile(m_sibPath).ReadString(QStringLiteral("Translations"), QString::number(dispatcherLanguage), QString());
     if (qm.isEmpty())
         return;
     auto translator = std::make_unique<QTranslator>();

@@ -22,8 +22,8 @@
 #include "TMainTitleBar.h"
 #include "TRecentBar.h"
 #include "TRecentHistory.h"
-#include "TUserGuideWindow.h"
 #include "TUSBComm.h"
+#include "TUserGuideWindow.h"
 #include "TWorkBook.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
@@ -215,9 +215,7 @@ void TfMain::createActions()
     };
     actNewExpr = action("actNewExpr", tr("新建实验"), [this] { NewExperimentWindow(); });
     actOpenExpr = action("actOpenExpr", tr("打开实验"), [this] { openExperiment(); });
-    actFinishExpr = action("actFinishExpr", tr("结束实验"), [this] {
-        CloseExperiment();
-    });
+    actFinishExpr = action("actFinishExpr", tr("结束实验"), [this] { CloseExperiment(); });
     actImport = action("actImport", tr("导入实验文件"), [this] { importExperiment(); });
     actImportCsv = action("actImportCsv", tr("导入CSV数据"), [this] { importCsv(); });
     actExport = action("actExport", tr("导出实验文件"), [this] { startReadoutTool(); });
@@ -271,7 +269,8 @@ void TfMain::createMenus()
 
 TUserGuideWindow* TfMain::ShowUserGuide()
 {
-    const QString page = UserGuideStartPage(Globals().AppDir, TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
+    const QString page =
+        UserGuideStartPage(Globals().AppDir, TdmLanguages::DispatcherLanguage(Globals().LanguageIndex));
     if (!QFileInfo(page).isFile()) {
         ShowError(LangTexts().frmMain_NoUserGuide + QDir::toNativeSeparators(page));
         return nullptr;
@@ -368,9 +367,8 @@ bool TfMain::NewExperimentWindow()
         if (!bar)
             continue;
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& pos) {
-            MainPop->popup(bar->mapToGlobal(pos));
-        });
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [this, bar](const QPoint& pos) { MainPop->popup(bar->mapToGlobal(pos)); });
     }
     exp->show();
     updateActions();
@@ -429,7 +427,8 @@ void TfMain::AddHistory(const QString& caption, const QString& path)
 
 void TfMain::LoadHistory()
 {
-    m_recent->SetEntries(TRecentHistory(HistoryIniPath()).Load(), [this](const QString& path) { return canOpen(path); });
+    m_recent->SetEntries(TRecentHistory(HistoryIniPath()).Load(),
+                         [this](const QString& path) { return canOpen(path); });
 }
 
 QStringList TfMain::HistoryFiles() const
@@ -443,10 +442,14 @@ QStringList TfMain::HistoryFiles() const
 bool TfMain::canOpen(const QString& path) const
 {
     switch (TRecentHistory::KindOf(path)) {
-    case TRecentHistory::TKind::Package: return bool(g_opener);
-    case TRecentHistory::TKind::StoredData: return bool(g_importer);
-    case TRecentHistory::TKind::Csv: return bool(g_csvImporter);
-    case TRecentHistory::TKind::None: return false;
+    case TRecentHistory::TKind::Package:
+        return bool(g_opener);
+    case TRecentHistory::TKind::StoredData:
+        return bool(g_importer);
+    case TRecentHistory::TKind::Csv:
+        return bool(g_csvImporter);
+    case TRecentHistory::TKind::None:
+        return false;
     }
     return false;
 }
@@ -458,9 +461,14 @@ void TfMain::recentChosen(const QString& path)
     try {
         switch (TRecentHistory::KindOf(path)) {
         case TRecentHistory::TKind::StoredData:
-        case TRecentHistory::TKind::Csv: ImportDataFile(path); break;
-        case TRecentHistory::TKind::Package: OpenExperimentFile(path); break;
-        case TRecentHistory::TKind::None: break;
+        case TRecentHistory::TKind::Csv:
+            ImportDataFile(path);
+            break;
+        case TRecentHistory::TKind::Package:
+            OpenExperimentFile(path);
+            break;
+        case TRecentHistory::TKind::None:
+            break;
         }
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
@@ -627,16 +635,35 @@ bool TfMain::HandleKey(int qtKey)
     QAction* a = nullptr;
     switch (qtKey) {
     case Qt::Key_Escape:
-    case Qt::Key_F9: a = actExit; break;
-    case Qt::Key_F1: a = actNewExpr; break;
-    case Qt::Key_F2: a = actCCD; break;
-    case Qt::Key_F3: a = actSound; break;
-    case Qt::Key_F4: a = actOpenExpr; break;
-    case Qt::Key_F5: a = actExport; break;
-    case Qt::Key_F6: a = actImport; break;
-    case Qt::Key_F7: a = actCalibration; break;
-    case Qt::Key_F8: a = actParame; break;
-    default: return false;
+    case Qt::Key_F9:
+        a = actExit;
+        break;
+    case Qt::Key_F1:
+        a = actNewExpr;
+        break;
+    case Qt::Key_F2:
+        a = actCCD;
+        break;
+    case Qt::Key_F3:
+        a = actSound;
+        break;
+    case Qt::Key_F4:
+        a = actOpenExpr;
+        break;
+    case Qt::Key_F5:
+        a = actExport;
+        break;
+    case Qt::Key_F6:
+        a = actImport;
+        break;
+    case Qt::Key_F7:
+        a = actCalibration;
+        break;
+    case Qt::Key_F8:
+        a = actParame;
+        break;
+    default:
+        return false;
     }
     if (a->isEnabled())
         a->trigger();

@@ -25,8 +25,7 @@ bool TQtMessageSink::ShowMessage(TMsgKind kind, const QString& caption, const QS
             return true;
         case TMsgKind::Confirm:
             return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                         QMessageBox::Cancel)
-                == QMessageBox::Ok;
+                                         QMessageBox::Cancel) == QMessageBox::Ok;
         case TMsgKind::SaveChanges:
             return AskSave(caption, text) != TSaveAnswer::Cancel;
         }
@@ -36,7 +35,8 @@ bool TQtMessageSink::ShowMessage(TMsgKind kind, const QString& caption, const QS
         return show();
     // Widgets live on the main thread only: hand the box over and wait for the answer.
     bool answer = false;
-    QMetaObject::invokeMethod(qApp, [&] { answer = show(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = show(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 
@@ -64,7 +64,8 @@ TSaveAnswer TQtMessageSink::AskSave(const QString& caption, const QString& text)
     if (QThread::currentThread() == qApp->thread())
         return ask();
     TSaveAnswer answer = TSaveAnswer::Cancel;
-    QMetaObject::invokeMethod(qApp, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 

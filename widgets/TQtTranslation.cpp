@@ -13,9 +13,12 @@ TQtTranslation::~TQtTranslation()
 QString TQtTranslation::FileName(int dispatcherLanguage)
 {
     switch (dispatcherLanguage) {
-    case 1: return QStringLiteral("qtbase_zh_CN.qm");
-    case 3: return QStringLiteral("qtbase_ru.qm");
-    default: return QString();
+    case 1:
+        return QStringLiteral("qtbase_zh_CN.qm");
+    case 3:
+        return QStringLiteral("qtbase_ru.qm");
+    default:
+        return QString();
     }
 }
 

@@ -79,7 +79,8 @@ std::optional<int> TScriptedSeams::GetInt(QWidget*, const QString& caption, cons
     return answer;
 }
 
-std::optional<QString> TScriptedSeams::GetItem(QWidget*, const QString& caption, const QString&, const QStringList& items, int)
+std::optional<QString> TScriptedSeams::GetItem(QWidget*, const QString& caption, const QString&,
+                                               const QStringList& items, int)
 {
     asked.append({QStringLiteral("item"), caption});
     std::optional<QString> answer = takeOr(texts, std::optional<QString>());

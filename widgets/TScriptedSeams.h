@@ -18,8 +18,8 @@ public:
     TScriptedSeams& operator=(const TScriptedSeams&) = delete;
 
     struct Ask {
-        QString kind;    // "open", "openMany", "save", "dir", "color", "text", "int", "item", "modal"
-        QString caption; // the dialog's object name for "modal"
+        QString kind;     // "open", "openMany", "save", "dir", "color", "text", "int", "item", "modal"
+        QString caption;  // the dialog's object name for "modal"
         QString dir = {}; // the folder a file chooser starts in
     };
     QList<Ask> asked;
@@ -35,14 +35,20 @@ public:
     // dialogs are rejected.
     std::function<int(QDialog&)> onModal;
 
-    QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override;
-    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override;
-    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override;
+    QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter) override;
+    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) override;
+    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter) override;
     QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
     QColor GetColor(QWidget* parent, const QColor& initial, const QString& caption) override;
-    std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) override;
-    std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min, int max) override;
-    std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, int current) override;
+    std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min,
+                              int max) override;
+    std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QStringList& items, int current) override;
     int Exec(QDialog& dialog) override;
 
 private:

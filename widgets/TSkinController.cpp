@@ -9,7 +9,10 @@
 
 // The sheets' check marks live in this library's resources; a static library has
 // to register them itself.
-static void initSkinImages() { Q_INIT_RESOURCE(skinimages); }
+static void initSkinImages()
+{
+    Q_INIT_RESOURCE(skinimages);
+}
 
 namespace qlx {
 
@@ -54,8 +57,8 @@ bool TSkinController::eventFilter(QObject* watched, QEvent* event)
     // this controller had a sheet gets it when shown.
     if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && !m_sheet.isEmpty()) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isWindow() && !widget->property(kSkinnedProperty).toBool()
-            && !m_excluded.contains(widget->objectName())) {
+        if (widget && widget->isWindow() && !widget->property(kSkinnedProperty).toBool() &&
+            !m_excluded.contains(widget->objectName())) {
             widget->setProperty(kSkinnedProperty, true);
             widget->setStyleSheet(m_sheet);
         }

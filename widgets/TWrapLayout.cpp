@@ -6,7 +6,9 @@
 
 namespace qlx {
 
-TWrapLayout::TWrapLayout(QWidget* parent) : QLayout(parent) {}
+TWrapLayout::TWrapLayout(QWidget* parent)
+    : QLayout(parent)
+{ }
 
 TWrapLayout::~TWrapLayout()
 {

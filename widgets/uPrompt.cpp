@@ -104,7 +104,8 @@ bool InputText(const QString& caption, const QString& prompt, QString& value, QW
     return false;
 }
 
-bool InputInteger(const QString& caption, const QString& prompt, int initial, int min, int max, int& value, QWidget* parent)
+bool InputInteger(const QString& caption, const QString& prompt, int initial, int min, int max, int& value,
+                  QWidget* parent)
 {
     TFrmPrompt dialog(parent);
     dialog.setWindowTitle(caption);
@@ -120,7 +121,8 @@ bool InputInteger(const QString& caption, const QString& prompt, int initial, in
     return false;
 }
 
-bool InputFloat(const QString& caption, const QString& prompt, int decimals, double max, double min, double initial, double& value, QWidget* parent)
+bool InputFloat(const QString& caption, const QString& prompt, int decimals, double max, double min, double initial,
+                double& value, QWidget* parent)
 {
     TFrmPrompt dialog(parent);
     dialog.setWindowTitle(caption);

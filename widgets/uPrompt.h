@@ -43,7 +43,9 @@ private:
 // Each returns true on OK with the answer in `value`; any other close gives false
 // and an empty text or 0.
 bool InputText(const QString& caption, const QString& prompt, QString& value, QWidget* parent = nullptr);
-bool InputInteger(const QString& caption, const QString& prompt, int initial, int min, int max, int& value, QWidget* parent = nullptr);
-bool InputFloat(const QString& caption, const QString& prompt, int decimals, double max, double min, double initial, double& value, QWidget* parent = nullptr);
+bool InputInteger(const QString& caption, const QString& prompt, int initial, int min, int max, int& value,
+                  QWidget* parent = nullptr);
+bool InputFloat(const QString& caption, const QString& prompt, int decimals, double max, double min, double initial,
+                double& value, QWidget* parent = nullptr);
 
 } // namespace qlx

@@ -17,7 +17,8 @@ public:
     {
         return run(parent, caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);
     }
-    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) override
     {
         return run(parent, caption, dir, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
     }
@@ -55,17 +56,21 @@ class TQtInputBoxes : public IInputBoxes {
 public:
     // Text and whole numbers go through the program's own prompt (trimmed text,
     // bounds only when min < max).
-    std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) override
+    std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& initial) override
     {
         QString text = initial;
         return InputText(caption, prompt, text, parent) ? std::optional<QString>(text) : std::nullopt;
     }
-    std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min, int max) override
+    std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min,
+                              int max) override
     {
         int value = 0;
-        return InputInteger(caption, prompt, initial, min, max, value, parent) ? std::optional<int>(value) : std::nullopt;
+        return InputInteger(caption, prompt, initial, min, max, value, parent) ? std::optional<int>(value)
+                                                                               : std::nullopt;
     }
-    std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, int current) override
+    std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QStringList& items, int current) override
     {
         bool ok = false;
         const QString item = QInputDialog::getItem(parent, caption, prompt, items, current, false, &ok);
@@ -87,11 +92,29 @@ IModalDialogs* g_modal = nullptr;
 
 } // namespace
 
-void SetFileDialogs(IFileDialogs* dialogs) { g_files = dialogs; }
-void SetInputBoxes(IInputBoxes* boxes) { g_inputs = boxes; }
-void SetModalDialogs(IModalDialogs* dialogs) { g_modal = dialogs; }
-IFileDialogs& FileDialogs() { return g_files ? *g_files : g_qtFiles; }
-IInputBoxes& InputBoxes() { return g_inputs ? *g_inputs : g_qtInputs; }
-IModalDialogs& ModalDialogs() { return g_modal ? *g_modal : g_qtModal; }
+void SetFileDialogs(IFileDialogs* dialogs)
+{
+    g_files = dialogs;
+}
+void SetInputBoxes(IInputBoxes* boxes)
+{
+    g_inputs = boxes;
+}
+void SetModalDialogs(IModalDialogs* dialogs)
+{
+    g_modal = dialogs;
+}
+IFileDialogs& FileDialogs()
+{
+    return g_files ? *g_files : g_qtFiles;
+}
+IInputBoxes& InputBoxes()
+{
+    return g_inputs ? *g_inputs : g_qtInputs;
+}
+IModalDialogs& ModalDialogs()
+{
+    return g_modal ? *g_modal : g_qtModal;
+}
 
 } // namespace qlx

@@ -21,9 +21,12 @@ class IFileDialogs {
 public:
     virtual ~IFileDialogs() = default;
     // Each returns an empty result when the person cancels.
-    virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter) = 0;
+    virtual QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                         const QString& filter) = 0;
+    virtual QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter) = 0;
     virtual QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
     // An invalid colour when cancelled.
     virtual QColor GetColor(QWidget* parent, const QColor& initial, const QString& caption) = 0;
@@ -33,9 +36,12 @@ class IInputBoxes {
 public:
     virtual ~IInputBoxes() = default;
     // Each returns std::nullopt when the person cancels. Text comes back trimmed.
-    virtual std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) = 0;
-    virtual std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial, int min, int max) = 0;
-    virtual std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, int current) = 0;
+    virtual std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt,
+                                           const QString& initial) = 0;
+    virtual std::optional<int> GetInt(QWidget* parent, const QString& caption, const QString& prompt, int initial,
+                                      int min, int max) = 0;
+    virtual std::optional<QString> GetItem(QWidget* parent, const QString& caption, const QString& prompt,
+                                           const QStringList& items, int current) = 0;
 };
 
 // Runs a modal dialog; returns its QDialog::DialogCode. A test implementation may
@@ -55,6 +61,9 @@ IInputBoxes& InputBoxes();
 IModalDialogs& ModalDialogs();
 
 // Shorthand: every modal dialog in the program runs through this.
-inline int ExecModal(QDialog& dialog) { return ModalDialogs().Exec(dialog); }
+inline int ExecModal(QDialog& dialog)
+{
+    return ModalDialogs().Exec(dialog);
+}
 
 } // namespace qlx

@@ -29,13 +29,13 @@ public:
 
     // A graph is about to be destroyed: the graph, the controls on it and its
     // series (each followed by its children) in series-list order.
-    virtual void RecordGraph(QObject* graph, const QList<QObject*>& series) {}
+    virtual void RecordGraph(QObject* graph, const QList<QObject*>& series) { }
     // A legend or axis on parent is about to be destroyed.
-    virtual void RecordControl(QObject* parent, QObject* control) {}
+    virtual void RecordControl(QObject* parent, QObject* control) { }
     // An axis that a secondary-axis series takes over.
-    virtual void RecordAxis(QObject* axis) {}
+    virtual void RecordAxis(QObject* axis) { }
     // Before a control is shown or hidden: its old visibility.
-    virtual void RecordVisibility(QObject* control, bool visible) {}
+    virtual void RecordVisibility(QObject* control, bool visible) { }
 
     virtual void BeginGroup() = 0;
     virtual void EndGroup() = 0;

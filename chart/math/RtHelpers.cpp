@@ -18,7 +18,9 @@ namespace qlx {
 
 // ---------------------------------------------------------------- TRange
 
-TRange::TRange(QObject* parent) : QObject(parent) {}
+TRange::TRange(QObject* parent)
+    : QObject(parent)
+{ }
 
 void TRange::SetStart(double start)
 {
@@ -73,7 +75,8 @@ bool TryRoundToInt(double x, int& result)
     if (!std::isfinite(x))
         return false;
     const double r = std::nearbyint(x);
-    if (r < static_cast<double>(std::numeric_limits<int>::min()) || r > static_cast<double>(std::numeric_limits<int>::max()))
+    if (r < static_cast<double>(std::numeric_limits<int>::min()) ||
+        r > static_cast<double>(std::numeric_limits<int>::max()))
         return false;
     result = static_cast<int>(r);
     return true;
@@ -342,8 +345,8 @@ void SkipLeading(QString& text, bool nan)
     int i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.') || IsDigit(c) || c == QLatin1Char('E')
-            || c == QLatin1Char('e'))
+        if (c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.') || IsDigit(c) ||
+            c == QLatin1Char('E') || c == QLatin1Char('e'))
             break;
         if (nan && text.mid(i, 3).compare(QLatin1String("NAN"), Qt::CaseInsensitive) == 0)
             break;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-
 namespace qlx {
 
 QString IndexOutOfRangeText(int index)

@@ -16,7 +16,8 @@ inline constexpr const char* Error = "Error";
 inline constexpr const char* AxisScalingNotSupported = "Axis scaling not supportet";
 inline constexpr const char* NotEnoughData = "Not enough data!";
 inline constexpr const char* CholeskyNotSquare = "Cholesky Decomposition: Matrix is not square!";
-inline constexpr const char* CholeskyFirstNotPositive = "Cholesky Decomposition ([0,0]): Matrix is not positive definite!";
+inline constexpr const char* CholeskyFirstNotPositive =
+    "Cholesky Decomposition ([0,0]): Matrix is not positive definite!";
 inline constexpr const char* CholeskyNotPositive = "Cholesky Decomposition ([i,i]): Matrix is not positive definite!";
 inline constexpr const char* IntegerExtraction = "Error during integer extraction";
 inline constexpr const char* FloatExtraction = "Error during floating point number extraction";
@@ -24,7 +25,8 @@ inline constexpr const char* IndexOutOfRange = "i=%d index out of range";
 inline constexpr const char* ReciprocalIndefinite = "Reciprocal indefinite!";
 inline constexpr const char* SimplexNoOrder = "Simplex Fit: no order set!";
 inline constexpr const char* SimplexNoIterations = "Simplex Fit: no iterations set!";
-inline constexpr const char* CalculateFunctionAbstract = "TCalculatedSeries: CalculateFunction must be overridden in derived class!";
+inline constexpr const char* CalculateFunctionAbstract =
+    "TCalculatedSeries: CalculateFunction must be overridden in derived class!";
 inline constexpr const char* FittedLineNoFunction = "Fitted Line: no FittingFunction defined";
 inline constexpr const char* DiagonalDimensions = "Matrix: Diagonal-Dimensions must be positive!";
 inline constexpr const char* FittedLineOrder = "Fitted Line: Order <=0";
@@ -42,15 +44,20 @@ QString SeriesCaptionText(unsigned number);
 // "<formula> from Series(<n>)".
 QString ChildSeriesCaptionText(const QString& formula, unsigned number);
 
-
 // Failure of the analysis maths (too few points, a matrix that cannot be
 // decomposed, a fit without its settings). A calculated series reports it with
 // its caption in front.
 class EMathError : public std::runtime_error {
 public:
-    explicit EMathError(const char* message) : std::runtime_error(message) {}
-    explicit EMathError(const std::string& message) : std::runtime_error(message) {}
-    explicit EMathError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit EMathError(const char* message)
+        : std::runtime_error(message)
+    { }
+    explicit EMathError(const std::string& message)
+        : std::runtime_error(message)
+    { }
+    explicit EMathError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    { }
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
@@ -58,9 +65,15 @@ public:
 // that do not fit.
 class EConvertError : public std::runtime_error {
 public:
-    explicit EConvertError(const char* message) : std::runtime_error(message) {}
-    explicit EConvertError(const std::string& message) : std::runtime_error(message) {}
-    explicit EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit EConvertError(const char* message)
+        : std::runtime_error(message)
+    { }
+    explicit EConvertError(const std::string& message)
+        : std::runtime_error(message)
+    { }
+    explicit EConvertError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    { }
     QString Message() const { return QString::fromUtf8(what()); }
 };
 

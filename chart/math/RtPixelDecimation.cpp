@@ -12,10 +12,11 @@
 
 namespace qlx {
 
-TRtPixelMap::TRtPixelMap(const TRtAxisScale& scale) : m_scale(&scale)
+TRtPixelMap::TRtPixelMap(const TRtAxisScale& scale)
+    : m_scale(&scale)
 {
-    m_linear = (scale.Scaling == AxNormal || scale.Scaling == AxDateTime || scale.Scaling == AxRubrics)
-        && scale.ValuePerPixel != 0 && std::isfinite(scale.ValuePerPixel);
+    m_linear = (scale.Scaling == AxNormal || scale.Scaling == AxDateTime || scale.Scaling == AxRubrics) &&
+               scale.ValuePerPixel != 0 && std::isfinite(scale.ValuePerPixel);
     m_reversed = scale.Reversed();
     m_start = scale.Start;
     m_perPixel = scale.ValuePerPixel;
@@ -104,7 +105,8 @@ void TRtPixelMap::MapMany(const double* values, int n, int* pixels, unsigned cha
         for (; j + 2 <= n; j += 2) {
             const __m128d q = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + j), start), inverse);
             const __m128i k = _mm_cvtpd_epi32(q);
-            const __m128d off = _mm_andnot_pd(sign, _mm_sub_pd(_mm_andnot_pd(sign, _mm_sub_pd(q, _mm_cvtepi32_pd(k))), half));
+            const __m128d off =
+                _mm_andnot_pd(sign, _mm_sub_pd(_mm_andnot_pd(sign, _mm_sub_pd(q, _mm_cvtepi32_pd(k))), half));
             const __m128d good = _mm_and_pd(_mm_cmpgt_pd(off, nearHalf), _mm_cmplt_pd(_mm_andnot_pd(sign, q), range));
             const __m128i pixel = _mm_add_epi32(base, _mm_sub_epi32(_mm_xor_si128(k, flip), flip));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + j), pixel);

@@ -4,8 +4,8 @@
 #include "TRtCustomRealVector.h"
 #include "TRtPlainVectors.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -59,8 +59,8 @@ public:
     // Both map every value to the same pixel without asking an axis.
     bool SameLinear(const TRtPixelMap& o) const
     {
-        return m_linear && o.m_linear && m_reversed == o.m_reversed && m_start == o.m_start
-            && m_perPixel == o.m_perPixel && m_origin == o.m_origin && m_length == o.m_length;
+        return m_linear && o.m_linear && m_reversed == o.m_reversed && m_start == o.m_start &&
+               m_perPixel == o.m_perPixel && m_origin == o.m_origin && m_length == o.m_length;
     }
     static double RoundHalfEven(double n)
     {
@@ -93,7 +93,9 @@ inline double RtValueAt(const TRtCustomRealVector* v, int i)
 // RtValueAt of an x and a y vector for drawing loops: the counts are read once.
 class TRtPointReader {
 public:
-    TRtPointReader(const TRtCustomRealVector* x, const TRtCustomRealVector* y) : m_x(x), m_y(y)
+    TRtPointReader(const TRtCustomRealVector* x, const TRtCustomRealVector* y)
+        : m_x(x)
+        , m_y(y)
     {
         m_plain = std::numeric_limits<int>::max();
         if (x)
@@ -174,7 +176,10 @@ struct TRtColumnRun {
 // kept once.
 class TRtPixelDecimator {
 public:
-    TRtPixelDecimator(TRtPointVector& points, TRtIntegerVector& indexes) : m_points(points), m_indexes(indexes) {}
+    TRtPixelDecimator(TRtPointVector& points, TRtIntegerVector& indexes)
+        : m_points(points)
+        , m_indexes(indexes)
+    { }
     ~TRtPixelDecimator() { Flush(); }
 
     void Add(int x, int y, int index)

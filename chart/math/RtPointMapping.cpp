@@ -41,9 +41,9 @@ int SamePixelEnd(const int* px, const int* py, const unsigned char* xNaN, const 
         std::uint32_t xn, yn;
         std::memcpy(&xn, xNaN + j, 4);
         std::memcpy(&yn, yNaN + j, 4);
-        const __m128i same = _mm_and_si128(
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + j)), wantX),
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(py + j)), wantY));
+        const __m128i same =
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + j)), wantX),
+                          _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(py + j)), wantY));
         if ((xn | yn) != 0 || _mm_movemask_epi8(same) != 0xFFFF)
             break;
     }
@@ -68,7 +68,9 @@ const double* Values(const TRtCustomRealVector* v, int i, int n, double* buffer)
 // by bisection, far-off values at the ends of the series mapped one by one.
 class TRtOrderedColumns {
 public:
-    TRtOrderedColumns(const TRtPixelMap& map, const double* xs, int first, int last) : m_map(map), m_xs(xs)
+    TRtOrderedColumns(const TRtPixelMap& map, const double* xs, int first, int last)
+        : m_map(map)
+        , m_xs(xs)
     {
         m_monoFirst = first;
         while (m_monoFirst <= last && !map.Monotone(xs[m_monoFirst]))

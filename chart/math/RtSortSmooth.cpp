@@ -78,9 +78,8 @@ void SmoothLog(const TRtRealArray& X, TRtRealArray& Y, double Range)
     for (int i = 0; i < n; ++i)
         if (!(X[i] > 0))
             throw EMathError("Invalid floating point operation");
-    smooth(X, Y, Range, [&](int a, int b) {
-        return X[a] == X[b] ? 0.0 : std::fabs(std::log10(X[a]) - std::log10(X[b]));
-    });
+    smooth(X, Y, Range,
+           [&](int a, int b) { return X[a] == X[b] ? 0.0 : std::fabs(std::log10(X[a]) - std::log10(X[b])); });
 }
 
 } // namespace qlx

@@ -138,8 +138,8 @@ void TRtApproxSpline::Setup(const TRtCustomRealVector& X, const TRtCustomRealVec
     TRtRealArray rhs(std::size_t(m), 0.0);
     for (int k = 1; k <= n - 2; ++k) {
         const int row = k - 1;
-        band[row][2] = r[k - 1] * g[k - 1] * g[k - 1] + r[k] * p[k] * p[k] + r[k + 1] * g[k] * g[k]
-                       + 2 * (h[k - 1] + h[k]);
+        band[row][2] =
+            r[k - 1] * g[k - 1] * g[k - 1] + r[k] * p[k] * p[k] + r[k + 1] * g[k] * g[k] + 2 * (h[k - 1] + h[k]);
         if (k + 1 <= n - 2) {
             const double off1 = h[k] - r[k] * g[k] * p[k] - g[k] * r[k + 1] * p[k + 1];
             band[row][3] = off1;
@@ -154,8 +154,8 @@ void TRtApproxSpline::Setup(const TRtCustomRealVector& X, const TRtCustomRealVec
     }
     SolveBand(m, 2, 2, rhs, band);
 
-    TRtRealArray c(static_cast<std::size_t>(n), 0.0), a(static_cast<std::size_t>(n)),
-        b(static_cast<std::size_t>(n)), d(static_cast<std::size_t>(n), 0.0);
+    TRtRealArray c(static_cast<std::size_t>(n), 0.0), a(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n)),
+        d(static_cast<std::size_t>(n), 0.0);
     for (int k = 1; k <= n - 2; ++k)
         c[k] = rhs[k - 1];
     a[0] = ys[0] - r[0] / 3 * g[0] * c[1];

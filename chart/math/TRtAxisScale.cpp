@@ -155,8 +155,8 @@ void TRtAxisScale::PrepareLinear(double& start, double& stop, bool zoomed)
         LabelExponent = std::max(DecimalExponent(start), DecimalExponent(stop));
 
     LabelDecimals = LabelExponent + SignificantDigits(LabelPart) - RangeExponent - DecimalExponent(LabelPart) - 1;
-    UseExponentLabel = (LabelExponent > MaxExpForScaleExp && LabelExponent >= LabelDecimals)
-                       || LabelExponent < MinExpForScaleExp;
+    UseExponentLabel =
+        (LabelExponent > MaxExpForScaleExp && LabelExponent >= LabelDecimals) || LabelExponent < MinExpForScaleExp;
     LabelDecimals += ExtraDigits;
     if (ExtraDigits >= 1 && !UseExponentLabel && LabelExponent + ExtraDigits >= LabelDecimals)
         LabelDecimals = LabelExponent + ExtraDigits;

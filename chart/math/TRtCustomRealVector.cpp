@@ -5,12 +5,14 @@
 
 namespace qlx {
 
-ERangeError::ERangeError(int index) : std::out_of_range("i=" + std::to_string(index) + " index out of range") {}
+ERangeError::ERangeError(int index)
+    : std::out_of_range("i=" + std::to_string(index) + " index out of range")
+{ }
 
 TRtCustomRealVector::TRtCustomRealVector(QObject* owner)
-    : QObject(owner), m_values(static_cast<size_t>(kDefaultIncrement), 0.0)
-{
-}
+    : QObject(owner)
+    , m_values(static_cast<size_t>(kDefaultIncrement), 0.0)
+{ }
 
 // Users are not told here: each series drops its reference through QObject::destroyed.
 TRtCustomRealVector::~TRtCustomRealVector() = default;

@@ -291,12 +291,8 @@ double DaysFromDateTime(const QDateTime& dateTime)
 bool ChooseDatePlan(double days, TRtDatePlan& plan)
 {
     const std::array<double, 7> spans{
-        RoundHalfEven(days / 365.25),
-        RoundHalfEven(days / 30.4375),
-        RoundHalfEven(days),
-        RoundHalfEven(days * 24),
-        RoundHalfEven(days * 1440),
-        RoundHalfEven(days * 86400),
+        RoundHalfEven(days / 365.25),   RoundHalfEven(days / 30.4375), RoundHalfEven(days),
+        RoundHalfEven(days * 24),       RoundHalfEven(days * 1440),    RoundHalfEven(days * 86400),
         RoundHalfEven(days * 86400000),
     };
     for (const TRtPlanRow& row : kPlanRows) {
@@ -420,8 +416,8 @@ TRtTickPlan BuildDateTicks(TRtAxisScale& s, const TRtTickOptions& options)
                 break;
             case DuMillisecond:
                 labelled = time.msec() % p.LabelStep == 0;
-                text = time.toString(QStringLiteral("hh:mm:ss")) + locale.decimalPoint()
-                       + time.toString(QStringLiteral("zzz"));
+                text = time.toString(QStringLiteral("hh:mm:ss")) + locale.decimalPoint() +
+                       time.toString(QStringLiteral("zzz"));
                 // Up to two trailing zeros of the milliseconds go.
                 for (int i = 0; i < 2 && text.endsWith(QLatin1Char('0')); ++i)
                     text.chop(1);

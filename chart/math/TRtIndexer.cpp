@@ -2,7 +2,9 @@
 
 namespace qlx {
 
-TRtIndexer::TRtIndexer(QObject* owner) : TRtCustomRealVector(owner) {}
+TRtIndexer::TRtIndexer(QObject* owner)
+    : TRtCustomRealVector(owner)
+{ }
 
 int TRtIndexer::Count() const
 {

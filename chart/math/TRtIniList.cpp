@@ -13,7 +13,8 @@ QString Header(const QString& section)
 
 bool IsKeyLine(const QString& line, const QString& key)
 {
-    return line.size() > key.size() && line.startsWith(key, Qt::CaseInsensitive) && line[key.size()] == QLatin1Char('=');
+    return line.size() > key.size() && line.startsWith(key, Qt::CaseInsensitive) &&
+           line[key.size()] == QLatin1Char('=');
 }
 
 bool IsHeaderLine(const QString& line)
@@ -167,7 +168,7 @@ void TRtIniList::EraseSection(const QString& section)
 }
 
 bool IniReadString(const QStringList& strings, const QString& section, const QString& key, QString& value,
-    const QString& defaultValue)
+                   const QString& defaultValue)
 {
     value = defaultValue;
     const int h = FindHeader(strings, section);
@@ -186,7 +187,7 @@ bool IniReadString(const QStringList& strings, const QString& section, const QSt
 }
 
 QString IniReadString(const QStringList& strings, const QString& section, const QString& key,
-    const QString& defaultValue)
+                      const QString& defaultValue)
 {
     QString value;
     IniReadString(strings, section, key, value, defaultValue);
@@ -226,7 +227,7 @@ double IniReadFloat(const QStringList& strings, const QString& section, const QS
 }
 
 void IniReadFloats(const QStringList& strings, const QString& section, const QString& key, int high,
-    TRtRealArray& values)
+                   TRtRealArray& values)
 {
     QString text;
     if (!IniReadString(strings, section, key, text) || text.isEmpty())

@@ -43,7 +43,11 @@ public:
     void EraseSection(const QString& section);
 
 private:
-    void Changed() { m_cacheIndex = -1; m_cacheText.clear(); }
+    void Changed()
+    {
+        m_cacheIndex = -1;
+        m_cacheText.clear();
+    }
 
     QStringList m_lines;
     bool m_modified = false;
@@ -54,16 +58,16 @@ private:
 // Readers work on any list of lines. A missing header, key or empty value gives
 // the default.
 bool IniReadString(const QStringList& strings, const QString& section, const QString& key, QString& value,
-    const QString& defaultValue = QString());
+                   const QString& defaultValue = QString());
 QString IniReadString(const QStringList& strings, const QString& section, const QString& key,
-    const QString& defaultValue = QString());
+                      const QString& defaultValue = QString());
 int IniReadInteger(const QStringList& strings, const QString& section, const QString& key, int defaultValue);
 bool IniReadBool(const QStringList& strings, const QString& section, const QString& key, bool defaultValue);
 double IniReadFloat(const QStringList& strings, const QString& section, const QString& key, double defaultValue);
 // values[0..high] read in turn; a missing key changes nothing, a malformed value
 // raises EConvertError.
 void IniReadFloats(const QStringList& strings, const QString& section, const QString& key, int high,
-    TRtRealArray& values);
+                   TRtRealArray& values);
 void IniReadPoint(const QStringList& strings, const QString& section, const QString& key, double& x, double& y);
 
 } // namespace qlx

@@ -11,8 +11,7 @@ constexpr int kHalvingSteps = 31;
 
 void TRtIntPolynom::Setup(const TRtCustomRealVector&, const TRtCustomRealVector&, double, double,
                           const TRtCustomRealVector*)
-{
-}
+{ }
 
 void TRtIntPolynom::ClearPointLists()
 {
@@ -121,7 +120,7 @@ double TRtIntPolynom::Antiderivative(double X, const TRtRealArray& cumulative) c
 // The integral has its extremum where the curve itself crosses zero: halve the
 // bracket [a, b] around the grid point 31 times on the sign of Value.
 std::optional<QPointF> TRtIntPolynom::RefineIntegralExtremum(double a, double b, double aIntegral,
-                                              const TRtRealArray& cumulative) const
+                                                             const TRtRealArray& cumulative) const
 {
     const double base = Antiderivative(a, cumulative);
     const bool aNegative = Value(a) < 0;

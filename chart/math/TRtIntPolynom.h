@@ -47,7 +47,8 @@ protected:
 private:
     // Integral from a to b through the pieces, given cumulative piece integrals.
     double Antiderivative(double X, const TRtRealArray& cumulative) const;
-    std::optional<QPointF> RefineIntegralExtremum(double a, double b, double aIntegral, const TRtRealArray& cumulative) const;
+    std::optional<QPointF> RefineIntegralExtremum(double a, double b, double aIntegral,
+                                                  const TRtRealArray& cumulative) const;
 };
 
 } // namespace qlx

@@ -2,7 +2,9 @@
 
 namespace qlx {
 
-TRtLiveVector::TRtLiveVector(QObject* owner) : TRtRealVector(owner) {}
+TRtLiveVector::TRtLiveVector(QObject* owner)
+    : TRtRealVector(owner)
+{ }
 
 TRtLiveVector::~TRtLiveVector()
 {

@@ -18,9 +18,9 @@ public:
 
     // A step of 0 or below means 50; the capacity starts at one step.
     explicit TRtPlainArray(int step = kDefaultStep)
-        : m_step(step > 0 ? step : kDefaultStep), m_items(static_cast<size_t>(m_step))
-    {
-    }
+        : m_step(step > 0 ? step : kDefaultStep)
+        , m_items(static_cast<size_t>(m_step))
+    { }
     virtual ~TRtPlainArray() = default;
 
     int Count() const { return m_count; }
@@ -83,7 +83,9 @@ private:
 // Pixel points of a series.
 class TRtPointVector : public TRtPlainArray<QPoint> {
 public:
-    explicit TRtPointVector(int step = kDefaultStep) : TRtPlainArray<QPoint>(step) {}
+    explicit TRtPointVector(int step = kDefaultStep)
+        : TRtPlainArray<QPoint>(step)
+    { }
     // Capacity and Count both become exactly n.
     void SetCount(int n)
     {
@@ -97,7 +99,9 @@ public:
 // Index maps of a series.
 class TRtIntegerVector : public TRtPlainArray<std::int32_t> {
 public:
-    explicit TRtIntegerVector(int step = kDefaultStep) : TRtPlainArray<std::int32_t>(step) {}
+    explicit TRtIntegerVector(int step = kDefaultStep)
+        : TRtPlainArray<std::int32_t>(step)
+    { }
 };
 
 } // namespace qlx

@@ -4,7 +4,9 @@
 
 namespace qlx {
 
-TRtRealVector::TRtRealVector(QObject* owner) : TRtCustomRealVector(owner) {}
+TRtRealVector::TRtRealVector(QObject* owner)
+    : TRtCustomRealVector(owner)
+{ }
 
 void TRtRealVector::Clear()
 {

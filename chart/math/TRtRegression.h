@@ -31,7 +31,7 @@ struct TRtRegressionInput {
     const TRtCustomRealVector* X = nullptr;
     const TRtCustomRealVector* Y = nullptr;
     const TRtCustomRealVector* W = nullptr; // none: every weight 1; NaN weight: 0
-    double Start = 0, Stop = 0;              // calculation range
+    double Start = 0, Stop = 0;             // calculation range
 };
 
 // Weighted least-squares line Y = Offset + Slope·X over the points in range,

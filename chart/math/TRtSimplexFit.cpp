@@ -70,8 +70,8 @@ void TRtSimplexFit::rank()
             m_secondWorst = i;
 }
 
-void TRtSimplexFit::SimplexFit(const TRtCustomRealVector& X, const TRtCustomRealVector& Y, double Start,
-                               double Stop, const TRtCustomRealVector* W)
+void TRtSimplexFit::SimplexFit(const TRtCustomRealVector& X, const TRtCustomRealVector& Y, double Start, double Stop,
+                               const TRtCustomRealVector* W)
 {
     if (m_order < 1)
         throw EMathError(RtMsg::SimplexNoOrder);

@@ -50,7 +50,8 @@ QString TRtUndoStack::WorkFileName(int n)
     return TempPath() + ProgramName() + QStringLiteral(".RtUndoStack.") + QString::number(n);
 }
 
-TRtUndoStack::TRtUndoStack(QObject* owner) : IRtUndoRecorder(owner)
+TRtUndoStack::TRtUndoStack(QObject* owner)
+    : IRtUndoRecorder(owner)
 {
     const int n = CreateFresh(m_records, 0);
     CreateFresh(m_scratch, n + 1);

@@ -2,9 +2,9 @@
 
 #include "uChartTangent.h"
 
-#include "TCurveFit.h"
 #include "TColumnManager.h"
 #include "TColumnObject.h"
+#include "TCurveFit.h"
 #include "TFrame2DChart.h"
 #include "TFrmSaveGridCol.h"
 #include "TRt2DGraph.h"
@@ -31,8 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -118,7 +118,9 @@ void Pause()
 } // namespace
 
 TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* parent)
-    : QWidget(parent), m_frame(frame), CF1(std::make_unique<TCurveFit>())
+    : QWidget(parent)
+    , m_frame(frame)
+    , CF1(std::make_unique<TCurveFit>())
 {
     setObjectName(QStringLiteral("Frm2DChartController"));
     m_graph = frame ? frame->Graph() : nullptr;
@@ -440,11 +442,16 @@ void TFrm2DChartController::BuildMenu()
         const char* caption;
         int kind;
     };
-    const TFitDef fits[] = {{"actLine", QT_TR_NOOP("直线拟合"), fkLine},           {"actParabolic", QT_TR_NOOP("抛物线拟合"), fkParabolic},
-                            {"actPoly", QT_TR_NOOP("多项式拟合"), fkPolynomial},   {"actLogarithmic", QT_TR_NOOP("对数拟合"), fkLogarithmic},
-                            {"actReciprocal", QT_TR_NOOP("倒数拟合"), fkReciprocal}, {"actHyperbolic", QT_TR_NOOP("双曲拟合"), fkHyperbolic},
-                            {"actGaussian", QT_TR_NOOP("高斯拟合"), fkGaussian},   {"actExpLine", QT_TR_NOOP("指数拟合"), fkExponential},
-                            {"actSinFit", QT_TR_NOOP("正弦拟合"), fkSine},         {"actCosFit", QT_TR_NOOP("余弦拟合"), fkCosine}};
+    const TFitDef fits[] = {{"actLine", QT_TR_NOOP("直线拟合"), fkLine},
+                            {"actParabolic", QT_TR_NOOP("抛物线拟合"), fkParabolic},
+                            {"actPoly", QT_TR_NOOP("多项式拟合"), fkPolynomial},
+                            {"actLogarithmic", QT_TR_NOOP("对数拟合"), fkLogarithmic},
+                            {"actReciprocal", QT_TR_NOOP("倒数拟合"), fkReciprocal},
+                            {"actHyperbolic", QT_TR_NOOP("双曲拟合"), fkHyperbolic},
+                            {"actGaussian", QT_TR_NOOP("高斯拟合"), fkGaussian},
+                            {"actExpLine", QT_TR_NOOP("指数拟合"), fkExponential},
+                            {"actSinFit", QT_TR_NOOP("正弦拟合"), fkSine},
+                            {"actCosFit", QT_TR_NOOP("余弦拟合"), fkCosine}};
     for (const TFitDef& def : fits) {
         auto* action = new QAction(tr(def.caption), this);
         action->setObjectName(QString::fromUtf8(def.name));
@@ -457,18 +464,23 @@ void TFrm2DChartController::BuildMenu()
     Action(QStringLiteral("actGaussian"))->setVisible(false);
     NFit = pmLineTree->addSeparator();
     NFit->setObjectName(QStringLiteral("NFit"));
-    pmLineTree->addAction(AddAction(QStringLiteral("actIntegralLine"), tr("积分"), &TFrm2DChartController::AddIntegral));
-    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveIntegral"), tr("取消积分"), &TFrm2DChartController::RemoveIntegral));
-    pmLineTree->addAction(AddAction(QStringLiteral("actDifferentialLine"), tr("微分曲线"), &TFrm2DChartController::DifferentialLine));
+    pmLineTree->addAction(
+        AddAction(QStringLiteral("actIntegralLine"), tr("积分"), &TFrm2DChartController::AddIntegral));
+    pmLineTree->addAction(
+        AddAction(QStringLiteral("actRemoveIntegral"), tr("取消积分"), &TFrm2DChartController::RemoveIntegral));
+    pmLineTree->addAction(
+        AddAction(QStringLiteral("actDifferentialLine"), tr("微分曲线"), &TFrm2DChartController::DifferentialLine));
     QAction* diff = AddAction(QStringLiteral("actDiff"), tr("差分"), &TFrm2DChartController::Difference);
     diff->setVisible(false);
     pmLineTree->addAction(diff);
     pmLineTree->addAction(AddAction(QStringLiteral("actDiffDeltaXY"), tr("导数"), &TFrm2DChartController::Derivative));
     NControl = pmLineTree->addSeparator();
     NControl->setObjectName(QStringLiteral("NControl"));
-    pmLineTree->addAction(AddAction(QStringLiteral("actCopyLine"), tr("重叠显示"), &TFrm2DChartController::OverlayCopy));
+    pmLineTree->addAction(
+        AddAction(QStringLiteral("actCopyLine"), tr("重叠显示"), &TFrm2DChartController::OverlayCopy));
     pmLineTree->addAction(AddAction(QStringLiteral("actCleanData"), tr("删除数据"), &TFrm2DChartController::CleanData));
-    pmLineTree->addAction(AddAction(QStringLiteral("actRemoveLine"), tr("删除曲线"), &TFrm2DChartController::RemoveLine));
+    pmLineTree->addAction(
+        AddAction(QStringLiteral("actRemoveLine"), tr("删除曲线"), &TFrm2DChartController::RemoveLine));
     QAction* smooth = AddAction(QStringLiteral("actSmooth"), tr("平滑曲线"), &TFrm2DChartController::Smooth);
     connect(btnSmooth, &QToolButton::clicked, smooth, &QAction::trigger);
     connect(smooth, &QAction::changed, btnSmooth, [this, smooth] { btnSmooth->setEnabled(smooth->isEnabled()); });
@@ -848,8 +860,8 @@ void TFrm2DChartController::ExportGridText()
 {
     if (!SelectedNode() || !m_table->Series())
         return;
-    const QString fileName = FileDialogs().GetSaveFileName(this, tr("导出Excel..."), QString(),
-                                                           QStringLiteral("Microsoft Excel (*.xls)"));
+    const QString fileName =
+        FileDialogs().GetSaveFileName(this, tr("导出Excel..."), QString(), QStringLiteral("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
     QString path = fileName;
@@ -874,8 +886,8 @@ void TFrm2DChartController::SaveToColumn()
     // The number column holds no data of the series: X and Y are offered.
     for (int c = 1; c < 3; ++c)
         dialog.cbbGridCols->addItem(m_table->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() +
-                                    QStringLiteral("[") + LangTexts().UGraph2DManager_Column +
-                                    QString::number(c + 1) + QStringLiteral("]"));
+                                    QStringLiteral("[") + LangTexts().UGraph2DManager_Column + QString::number(c + 1) +
+                                    QStringLiteral("]"));
     if (dialog.cklColumns->count() == 0)
         for (const TColumnListEntry& entry : workbook->Columns().GetColumnList())
             dialog.cklColumns->addItem(entry.Text, entry.Column ? entry.Column->VarName() : QString());
@@ -979,7 +991,8 @@ void TFrm2DChartController::FitByKind(int kind, int order)
     TFitParams k{};
     if (kind == fkSine || kind == fkCosine) {
         double periods = 0;
-        if (!InputFloat(LangTexts().UGraph2DManager_Param, LangTexts().UGraph2DManager_SinCos, 2, 100, 0, 3, periods, this) ||
+        if (!InputFloat(LangTexts().UGraph2DManager_Param, LangTexts().UGraph2DManager_SinCos, 2, 100, 0, 3, periods,
+                        this) ||
             periods < 1)
             return;
         SimplexSineFit(kind == fkCosine, *CF1, (to - from) / periods, k);

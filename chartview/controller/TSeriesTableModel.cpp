@@ -10,7 +10,9 @@
 
 namespace qlx {
 
-TSeriesTableModel::TSeriesTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+TSeriesTableModel::TSeriesTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{ }
 
 void TSeriesTableModel::SetSeries(TRtSeries* series, const QString& xCaption, const QString& yCaption,
                                   const QString& xFormat, const QString& yFormat)
@@ -62,10 +64,14 @@ QString TSeriesTableModel::CellText(int row, int column) const
     if (row < 0 || row >= m_rows || row >= PointCount())
         return {};
     switch (column) {
-    case 0: return QString::number(row + 1);
-    case 1: return FormatFloat(m_xFormat, m_series->XData()->GetValue(row));
-    case 2: return FormatFloat(m_yFormat, m_series->YData()->GetValue(row));
-    default: return {};
+    case 0:
+        return QString::number(row + 1);
+    case 1:
+        return FormatFloat(m_xFormat, m_series->XData()->GetValue(row));
+    case 2:
+        return FormatFloat(m_yFormat, m_series->YData()->GetValue(row));
+    default:
+        return {};
     }
 }
 
@@ -85,10 +91,14 @@ QVariant TSeriesTableModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case 0: return LangTexts().UFrameGraph2D_Index;
-    case 1: return m_xCaption;
-    case 2: return m_yCaption;
-    default: return {};
+    case 0:
+        return LangTexts().UFrameGraph2D_Index;
+    case 1:
+        return m_xCaption;
+    case 2:
+        return m_yCaption;
+    default:
+        return {};
     }
 }
 

@@ -65,14 +65,29 @@ bool LeastSquaresFit(int kind, int order, const TCurveFit& constFit, TFitParams&
     };
     switch (kind) {
     case fkExponential:
-    case fkLine: poly(1); break;
-    case fkParabolic: poly(2); break;
-    case fkPolynomial: poly(std::clamp(order, 1, 7)); break;
-    case fkGaussian: fit.GaussFit(k[0], k[1], r2, k[2]); break;
-    case fkReciprocal: fit.ReciprocalYFit(k[0], k[1], r2); break;
-    case fkHyperbolic: fit.HyperbolicFit(k[0], k[1], r2); break;
-    case fkLogarithmic: fit.LogarithmicFit(k[0], k[1], r2); break;
-    default: return false;
+    case fkLine:
+        poly(1);
+        break;
+    case fkParabolic:
+        poly(2);
+        break;
+    case fkPolynomial:
+        poly(std::clamp(order, 1, 7));
+        break;
+    case fkGaussian:
+        fit.GaussFit(k[0], k[1], r2, k[2]);
+        break;
+    case fkReciprocal:
+        fit.ReciprocalYFit(k[0], k[1], r2);
+        break;
+    case fkHyperbolic:
+        fit.HyperbolicFit(k[0], k[1], r2);
+        break;
+    case fkLogarithmic:
+        fit.LogarithmicFit(k[0], k[1], r2);
+        break;
+    default:
+        return false;
     }
     Quality(fit, kind, order, k);
     return true;
@@ -122,15 +137,23 @@ void SimplexSineFit(bool cosine, const TCurveFit& fit, double fallbackPeriod, TF
 bool FitModelValue(int kind, const TFitParams& k, int order, double x, double& y)
 {
     switch (kind) {
-    case fkSine: y = k[0] * std::sin(k[1] * x + k[2]) + k[3]; return true;
-    case fkCosine: y = k[0] * std::cos(k[1] * x + k[2]) + k[3]; return true;
-    case fkExponential: y = std::exp(k[1] * x + k[0]); return true;
+    case fkSine:
+        y = k[0] * std::sin(k[1] * x + k[2]) + k[3];
+        return true;
+    case fkCosine:
+        y = k[0] * std::cos(k[1] * x + k[2]) + k[3];
+        return true;
+    case fkExponential:
+        y = std::exp(k[1] * x + k[0]);
+        return true;
     case fkGaussian:
         if (k[2] == 0)
             return false;
         y = k[0] * std::exp(-(x - k[1]) * (x - k[1]) / k[2]);
         return true;
-    case fkParabolic: y = k[0] + k[1] * x + k[2] * x * x; return true;
+    case fkParabolic:
+        y = k[0] + k[1] * x + k[2] * x * x;
+        return true;
     case fkReciprocal:
         if (k[0] + k[1] * x == 0)
             return false;
@@ -146,9 +169,14 @@ bool FitModelValue(int kind, const TFitParams& k, int order, double x, double& y
             return false;
         y = k[0] + k[1] * std::log(x);
         return true;
-    case fkPolynomial: y = PolyValue(k, order, x); return true;
-    case fkLine: y = k[0] + k[1] * x; return true;
-    default: return false;
+    case fkPolynomial:
+        y = PolyValue(k, order, x);
+        return true;
+    case fkLine:
+        y = k[0] + k[1] * x;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -265,39 +293,60 @@ QString FitCurveName(int kind, int order)
 {
     const TLanguageTexts& t = LangTexts();
     switch (kind) {
-    case fkSine: return QStringLiteral("sin");
-    case fkCosine: return QStringLiteral("cos");
-    case fkExponential: return t.cExp;
-    case fkGaussian: return t.cGaussian;
-    case fkParabolic: return t.cParabolic;
-    case fkReciprocal: return t.cReciprocal;
-    case fkHyperbolic: return t.cHyperbolic;
-    case fkLogarithmic: return t.cLogarithmic;
-    case fkPolynomial: return t.cPolynomial + QString::number(order);
-    case fkLine: return t.cLINE;
-    default: return {};
+    case fkSine:
+        return QStringLiteral("sin");
+    case fkCosine:
+        return QStringLiteral("cos");
+    case fkExponential:
+        return t.cExp;
+    case fkGaussian:
+        return t.cGaussian;
+    case fkParabolic:
+        return t.cParabolic;
+    case fkReciprocal:
+        return t.cReciprocal;
+    case fkHyperbolic:
+        return t.cHyperbolic;
+    case fkLogarithmic:
+        return t.cLogarithmic;
+    case fkPolynomial:
+        return t.cPolynomial + QString::number(order);
+    case fkLine:
+        return t.cLINE;
+    default:
+        return {};
     }
 }
 
 QString FitFormula(int kind, int order)
 {
     switch (kind) {
-    case fkSine: return QStringLiteral("y=k0*sin(k1*x+k2)+k3");
-    case fkCosine: return QStringLiteral("y=k0*cos(k1*x+k2)+k3");
-    case fkExponential: return QStringLiteral("y=k0*Exp(k1*x)");
-    case fkGaussian: return QStringLiteral("y = k0*exp(-sqr(x-k1)/k2)");
-    case fkParabolic: return QStringLiteral("y = k0+k1*x+k2*x^2");
-    case fkReciprocal: return QStringLiteral("y = 1/(k0 + k1*x)");
-    case fkHyperbolic: return QStringLiteral("y = k0 + k1/x");
-    case fkLogarithmic: return QStringLiteral("y = k0 + k1*ln(x)");
+    case fkSine:
+        return QStringLiteral("y=k0*sin(k1*x+k2)+k3");
+    case fkCosine:
+        return QStringLiteral("y=k0*cos(k1*x+k2)+k3");
+    case fkExponential:
+        return QStringLiteral("y=k0*Exp(k1*x)");
+    case fkGaussian:
+        return QStringLiteral("y = k0*exp(-sqr(x-k1)/k2)");
+    case fkParabolic:
+        return QStringLiteral("y = k0+k1*x+k2*x^2");
+    case fkReciprocal:
+        return QStringLiteral("y = 1/(k0 + k1*x)");
+    case fkHyperbolic:
+        return QStringLiteral("y = k0 + k1/x");
+    case fkLogarithmic:
+        return QStringLiteral("y = k0 + k1*ln(x)");
     case fkPolynomial: {
         QStringList terms;
         for (int i = 0; i <= order; ++i)
             terms << QStringLiteral("k%1*x^%1").arg(i);
         return QStringLiteral("y = ") + terms.join(QStringLiteral(" + "));
     }
-    case fkLine: return QStringLiteral("y = k0+k1*x");
-    default: return {};
+    case fkLine:
+        return QStringLiteral("y = k0+k1*x");
+    default:
+        return {};
     }
 }
 
@@ -305,11 +354,15 @@ int FitParamCount(int kind, int order)
 {
     switch (kind) {
     case fkSine:
-    case fkCosine: return 4;
+    case fkCosine:
+        return 4;
     case fkGaussian:
-    case fkParabolic: return 3;
-    case fkPolynomial: return std::min(order + 1, 8);
-    default: return IsFitKind(kind) ? 2 : 0;
+    case fkParabolic:
+        return 3;
+    case fkPolynomial:
+        return std::min(order + 1, 8);
+    default:
+        return IsFitKind(kind) ? 2 : 0;
     }
 }
 

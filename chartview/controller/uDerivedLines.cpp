@@ -1,19 +1,19 @@
 #include "uDerivedLines.h"
 
+#include "Complexs.h"
+#include "FFTs.h"
+#include "RtHelpers.h"
+#include "RtUserMessage.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtInterpolatedLines.h"
 #include "TRtLiveVector.h"
 #include "TRtRealVector.h"
 #include "TSerieManager.h"
-#include "Complexs.h"
-#include "FFTs.h"
-#include "RtHelpers.h"
-#include "RtUserMessage.h"
 #include "uChartTangent.h"
 #include "uLanguageConst.h"
-#include "uPubFunction.h"
 #include "uMsgBox.h"
+#include "uPubFunction.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,7 +35,6 @@ TRtDataSeries* SourceOf(TSerieManager& manager, int slot)
 {
     return slot >= 0 && slot < TSerieManager::kSlots ? manager.DataSeriesOf(slot) : nullptr;
 }
-
 
 void CopyLooks(const TRtDataSeries& from, TRtDataSeries& to)
 {
@@ -409,7 +408,8 @@ int FFTSeries(TSerieManager& manager, int slot, std::int64_t first, std::int64_t
     const int copy = CopyForFFT(manager, slot, first, end);
     if (copy < 0)
         return -1;
-    Rename(manager, copy, manager.Setting(slot).Name + QString::number(manager.FftCounter - 1), QStringLiteral("[FFT]"));
+    Rename(manager, copy, manager.Setting(slot).Name + QString::number(manager.FftCounter - 1),
+           QStringLiteral("[FFT]"));
     TRtDataSeries* series = manager.DataSeriesOf(copy);
     TRtCustomRealVector& y = *series->YData();
     std::vector<TSingleComplex> in(kFftSize), out(kFftSize);

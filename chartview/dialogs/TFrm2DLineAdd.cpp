@@ -23,7 +23,9 @@
 
 namespace qlx {
 
-TFrm2DLineAdd::TFrm2DLineAdd(TWorkBook* workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
+TFrm2DLineAdd::TFrm2DLineAdd(TWorkBook* workbook, QWidget* parent)
+    : QDialog(parent)
+    , m_workbook(workbook)
 {
     setObjectName(QStringLiteral("Frm2DLineAdd"));
     setWindowTitle(tr("图线编辑"));
@@ -191,11 +193,12 @@ void TFrm2DLineAdd::ShowViewLines()
         RzDBGrid1->insertRow(row);
         const QString xName = line->XName.toUpper();
         const QString x = (xName == time || xName == index)
-            ? line->XName
-            : line->XName + QLatin1Char('(') + line->XDataColumn + QLatin1Char(')');
+                              ? line->XName
+                              : line->XName + QLatin1Char('(') + line->XDataColumn + QLatin1Char(')');
         RzDBGrid1->setItem(row, 0, new QTableWidgetItem(line->Name));
         RzDBGrid1->setItem(row, 1, new QTableWidgetItem(x));
-        RzDBGrid1->setItem(row, 2, new QTableWidgetItem(line->YName + QLatin1Char('(') + line->YDataColumn + QLatin1Char(')')));
+        RzDBGrid1->setItem(row, 2,
+                           new QTableWidgetItem(line->YName + QLatin1Char('(') + line->YDataColumn + QLatin1Char(')')));
     }
     EdtName->setText(LangTexts().U2dSerieADD_Line + QString::number(NextLineNumber()));
 }

@@ -10,7 +10,8 @@
 
 namespace qlx {
 
-TFrmLineList::TFrmLineList(QWidget* parent) : QDialog(parent)
+TFrmLineList::TFrmLineList(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLineList"));
     setWindowTitle(tr("曲线选择"));

@@ -27,7 +27,8 @@ QToolButton* Toggle(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent) : QDialog(parent)
+TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmMarkerEditor"));
     setWindowTitle(tr("标记信息"));

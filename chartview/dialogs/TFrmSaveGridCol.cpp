@@ -15,7 +15,9 @@
 
 namespace qlx {
 
-TFrmSaveGridCol::TFrmSaveGridCol(TWorkBook* workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
+TFrmSaveGridCol::TFrmSaveGridCol(TWorkBook* workbook, QWidget* parent)
+    : QDialog(parent)
+    , m_workbook(workbook)
 {
     setObjectName(QStringLiteral("FrmSaveGridCol"));
     setWindowTitle(tr("列选择"));

@@ -16,7 +16,8 @@
 
 namespace qlx {
 
-TRangeEdit::TRangeEdit(QWidget* parent) : QLineEdit(parent)
+TRangeEdit::TRangeEdit(QWidget* parent)
+    : QLineEdit(parent)
 {
     auto* validator = new QDoubleValidator(this);
     validator->setLocale(QLocale::c());
@@ -48,7 +49,8 @@ TRangeEdit* NumberEdit(QWidget* parent, const char* name)
 }
 } // namespace
 
-TFrmXYRange::TFrmXYRange(QWidget* parent) : QDialog(parent)
+TFrmXYRange::TFrmXYRange(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmXYRange"));
     setWindowTitle(tr("坐标轴设置"));

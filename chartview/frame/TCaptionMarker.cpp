@@ -16,7 +16,8 @@ namespace {
 constexpr int kArrowLength = 24;
 }
 
-TCaptionMarker::TCaptionMarker(QWidget* parent, QObject* owner) : TRtMovableObj(parent, owner)
+TCaptionMarker::TCaptionMarker(QWidget* parent, QObject* owner)
+    : TRtMovableObj(parent, owner)
 {
     Resize();
 }

@@ -23,7 +23,11 @@ public:
     QFont CaptionFont() const { return m_font; }
     void SetCaptionFont(const QFont& font);
     int ArrowAngle() const { return m_arrowAngle; }
-    void SetArrowAngle(int angle) { m_arrowAngle = angle; update(); }
+    void SetArrowAngle(int angle)
+    {
+        m_arrowAngle = angle;
+        update();
+    }
 
     std::function<void(TCaptionMarker*)> OnClick;
     std::function<void(TCaptionMarker*)> OnDoubleClick;

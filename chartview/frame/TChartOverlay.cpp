@@ -6,7 +6,8 @@
 
 namespace qlx {
 
-TChartOverlay::TChartOverlay(QWidget* graph) : QWidget(graph)
+TChartOverlay::TChartOverlay(QWidget* graph)
+    : QWidget(graph)
 {
     setObjectName(QStringLiteral("ChartOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,10 +9,9 @@
 #include "TRTErrorDataSeriesManager.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
 #include "TRtLegend.h"
 #include "TRtLiveVector.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
 #include "TRtMovable.h"
 #include "TSeries.h"
 #include "TView.h"
@@ -40,7 +39,8 @@ void TStatPanel::mousePressEvent(QMouseEvent* event)
         OnClick();
 }
 
-TFrame2DChart::TFrame2DChart(QWidget* parent) : QWidget(parent)
+TFrame2DChart::TFrame2DChart(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -157,8 +157,14 @@ TFrame2DChart::~TFrame2DChart()
         delete vector;
 }
 
-TRtAxis* TFrame2DChart::XAxis() const { return Graph2D->PrimaryXAxis(); }
-TRtAxis* TFrame2DChart::YAxis() const { return Graph2D->PrimaryYAxis(); }
+TRtAxis* TFrame2DChart::XAxis() const
+{
+    return Graph2D->PrimaryXAxis();
+}
+TRtAxis* TFrame2DChart::YAxis() const
+{
+    return Graph2D->PrimaryYAxis();
+}
 
 void TFrame2DChart::Setup()
 {
@@ -498,11 +504,11 @@ void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
     if (!serie)
         return;
     // A line restyled in the chart is a change of the experiment.
-    const bool changed = serie->Name != info.Name || serie->LineVisible != info.LineVisible
-                         || serie->LineStyle != info.PenStyle || serie->LineColor != info.LineColor
-                         || serie->LineWeight != info.LineWidth || serie->PointVisible != info.PointVisible
-                         || serie->PointStyle != info.PointSymbol || serie->PointColor != info.PointColor
-                         || serie->PointSize != info.PointSize;
+    const bool changed = serie->Name != info.Name || serie->LineVisible != info.LineVisible ||
+                         serie->LineStyle != info.PenStyle || serie->LineColor != info.LineColor ||
+                         serie->LineWeight != info.LineWidth || serie->PointVisible != info.PointVisible ||
+                         serie->PointStyle != info.PointSymbol || serie->PointColor != info.PointColor ||
+                         serie->PointSize != info.PointSize;
     if (changed && m_workbook)
         m_workbook->MarkModified();
     serie->Name = info.Name;
@@ -516,14 +522,38 @@ void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
     serie->PointSize = info.PointSize;
 }
 
-void TFrame2DChart::SetXMin(double v) { XAxis()->SetStart(v); }
-void TFrame2DChart::SetXMax(double v) { XAxis()->SetStop(v); }
-void TFrame2DChart::SetYMin(double v) { YAxis()->SetStart(v); }
-void TFrame2DChart::SetYMax(double v) { YAxis()->SetStop(v); }
-double TFrame2DChart::GetXMin() const { return XAxis()->Start(); }
-double TFrame2DChart::GetXMax() const { return XAxis()->Stop(); }
-double TFrame2DChart::GetYMin() const { return YAxis()->Start(); }
-double TFrame2DChart::GetYMax() const { return YAxis()->Stop(); }
+void TFrame2DChart::SetXMin(double v)
+{
+    XAxis()->SetStart(v);
+}
+void TFrame2DChart::SetXMax(double v)
+{
+    XAxis()->SetStop(v);
+}
+void TFrame2DChart::SetYMin(double v)
+{
+    YAxis()->SetStart(v);
+}
+void TFrame2DChart::SetYMax(double v)
+{
+    YAxis()->SetStop(v);
+}
+double TFrame2DChart::GetXMin() const
+{
+    return XAxis()->Start();
+}
+double TFrame2DChart::GetXMax() const
+{
+    return XAxis()->Stop();
+}
+double TFrame2DChart::GetYMin() const
+{
+    return YAxis()->Start();
+}
+double TFrame2DChart::GetYMax() const
+{
+    return YAxis()->Stop();
+}
 
 QImage TFrame2DChart::GetPicture()
 {

@@ -140,7 +140,8 @@ public:
     void ZoomStep(bool in);
     void ShowAll();
     void UpdateSelectionStats(bool show, double xFrom, double xTo);
-    QString SeriesRangeStats(TRtSeries* series, const QString& yKey, const QString& yUnit, double xFrom, double xTo) const;
+    QString SeriesRangeStats(TRtSeries* series, const QString& yKey, const QString& yUnit, double xFrom,
+                             double xTo) const;
     void StatClick();
     void DeletePoints();
     // Puts the points of the last deletion back; false when there is none.

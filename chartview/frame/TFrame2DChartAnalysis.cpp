@@ -214,7 +214,8 @@ void TFrame2DChart::PlaceLegend()
     const bool docked = RtLegend1->InGraphPosition() != AxFreeFloating;
     QSize size = RtLegend1->size();
     if (docked)
-        size = QSize(static_cast<int>(size.width() * kLegendComeBack), static_cast<int>(size.height() * kLegendComeBack));
+        size =
+            QSize(static_cast<int>(size.width() * kLegendComeBack), static_cast<int>(size.height() * kLegendComeBack));
     const QRect inner = data.adjusted(kLegendInset, kLegendInset, -kLegendInset, -kLegendInset);
     // Top left, top right, bottom left, bottom right: the first of the emptiest.
     const QPoint corners[] = {inner.topLeft(), QPoint(inner.right() - size.width() + 1, inner.top()),

@@ -5,7 +5,8 @@
 
 namespace qlx {
 
-TFrame2DChartHandle::TFrame2DChartHandle(const QString& name) : m_frame(new TFrame2DChart)
+TFrame2DChartHandle::TFrame2DChartHandle(const QString& name)
+    : m_frame(new TFrame2DChart)
 {
     m_frame->setObjectName(name);
 }

@@ -14,18 +14,17 @@
 #include "TRtAxis.h"
 #include "TRtLegend.h"
 #include "TRtLiveVector.h"
-#include "TRtRealVector.h"
-#include "TRtAxis.h"
 #include "TRtMovable.h"
-#include "TWrapLayout.h"
+#include "TRtRealVector.h"
 #include "TWorkBook.h"
+#include "TWrapLayout.h"
 #include "uChartSnapshot.h"
-#include "uToolGlyphs.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 #include "uSeams.h"
+#include "uToolGlyphs.h"
 
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -82,7 +81,8 @@ QString ZeroFormat(TWorkBook* workbook, const QString& key)
 {
     if (workbook)
         return workbook->GetFormatStr(key);
-    return key.startsWith(QLatin1String("count@"), Qt::CaseInsensitive) ? QStringLiteral("0") : QStringLiteral("0.0000");
+    return key.startsWith(QLatin1String("count@"), Qt::CaseInsensitive) ? QStringLiteral("0")
+                                                                        : QStringLiteral("0.0000");
 }
 
 // A picture where the painter has one; otherwise the words themselves.
@@ -186,10 +186,14 @@ void TFrame2DChart::ButtonClicked(QToolButton* button)
     const QString name = button->objectName();
     const bool down = button->isChecked();
     static const QHash<QString, int> kModeButtons = {
-        {QStringLiteral("sbMovePan"), tmPan},          {QStringLiteral("sbMoveH"), tmMoveH},
-        {QStringLiteral("sbMoveV"), tmMoveV},          {QStringLiteral("btnMoveLineByHand"), tmMoveHand},
-        {QStringLiteral("btnZoomLineByHand"), tmScaleHand}, {QStringLiteral("SpLineEditer"), tmEditHand},
-        {QStringLiteral("sbTangent"), tmTangent},      {QStringLiteral("sbBoxZoom"), tmBoxZoom},
+        {QStringLiteral("sbMovePan"), tmPan},
+        {QStringLiteral("sbMoveH"), tmMoveH},
+        {QStringLiteral("sbMoveV"), tmMoveV},
+        {QStringLiteral("btnMoveLineByHand"), tmMoveHand},
+        {QStringLiteral("btnZoomLineByHand"), tmScaleHand},
+        {QStringLiteral("SpLineEditer"), tmEditHand},
+        {QStringLiteral("sbTangent"), tmTangent},
+        {QStringLiteral("sbBoxZoom"), tmBoxZoom},
     };
     QToolButton* none = Button(QStringLiteral("sbNone"));
     if (name == QLatin1String("sbNone")) {
@@ -566,7 +570,8 @@ bool TFrame2DChart::eventFilter(QObject* watched, QEvent* event)
     if (!widget || (widget != Graph2D && widget != Graph2D->DrawingWorld() && widget != XAxis() && widget != YAxis()))
         return QWidget::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = widget == Graph2D ? mouse->position().toPoint() : widget->mapTo(Graph2D, mouse->position().toPoint());
+    const QPoint at =
+        widget == Graph2D ? mouse->position().toPoint() : widget->mapTo(Graph2D, mouse->position().toPoint());
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() == Qt::RightButton && m_mode != tmEditHand)
             return QWidget::eventFilter(watched, event);
@@ -732,8 +737,8 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
                 line->XData()->SetValue(m_manager->EditedIndex, vx);
             if (line->YData() && m_manager->EditedIndex < line->YData()->Count())
                 line->YData()->SetValue(m_manager->EditedIndex, vy);
-            if (TRtDataSeries* marker = m_manager->PointMarker.data(); marker && marker->XData() &&
-                marker->XData()->Count() > 0) {
+            if (TRtDataSeries* marker = m_manager->PointMarker.data();
+                marker && marker->XData() && marker->XData()->Count() > 0) {
                 marker->XData()->SetValue(0, vx);
                 marker->YData()->SetValue(0, vy);
             }
@@ -879,7 +884,8 @@ void TFrame2DChart::BeginHandLine()
     record.HandDrawn = true;
     record.Parent = -99;
     int n = 1;
-    while (n < 9999 && m_manager->NameExists(LangTexts().UFrameGraph2D_HandLine + QLatin1Char(' ') + QString::number(n)))
+    while (n < 9999 &&
+           m_manager->NameExists(LangTexts().UFrameGraph2D_HandLine + QLatin1Char(' ') + QString::number(n)))
         ++n;
     record.Name = LangTexts().UFrameGraph2D_HandLine + QLatin1Char(' ') + QString::number(n);
     record.TableAllowed = true;
@@ -1098,7 +1104,8 @@ void TFrame2DChart::SetAxisRangeDialog()
 
 void TFrame2DChart::SaveJpegDialog()
 {
-    QString file = FileDialogs().GetSaveFileName(this, tr("保存图像..."), Globals().DataDir, QStringLiteral("JPEG (*.jpg)"));
+    QString file =
+        FileDialogs().GetSaveFileName(this, tr("保存图像..."), Globals().DataDir, QStringLiteral("JPEG (*.jpg)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -1,6 +1,5 @@
 #include "TRTErrorDataSeriesManager.h"
 
-#include "TRtAxis.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtLiveVector.h"
@@ -10,7 +9,8 @@
 
 namespace qlx {
 
-TRTErrorDataSeriesManager::TRTErrorDataSeriesManager(TRt2DGraph* graph) : m_graph(graph)
+TRTErrorDataSeriesManager::TRTErrorDataSeriesManager(TRt2DGraph* graph)
+    : m_graph(graph)
 {
     m_x = new TRtLiveVector(graph);
     m_y = new TRtLiveVector(graph);

@@ -1,8 +1,8 @@
 #include "TSerieManager.h"
 
 #include "RtHelpers.h"
-#include "TRtAxis.h"
 #include "TRt2DGraph.h"
+#include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
 #include "TRtRealVector.h"
 #include "uGlobal.h"
@@ -13,7 +13,9 @@
 
 namespace qlx {
 
-TSerieManager::TSerieManager(TRt2DGraph* graph) : m_graph(graph) {}
+TSerieManager::TSerieManager(TRt2DGraph* graph)
+    : m_graph(graph)
+{ }
 
 TSerieManager::~TSerieManager()
 {
@@ -24,8 +26,8 @@ TSerieManager::~TSerieManager()
 TRtSeries* TSerieManager::SeriesOf(int slot) const
 {
     return ValidSlot(slot) && m_slots[static_cast<size_t>(slot)].Slot != -1
-        ? m_slots[static_cast<size_t>(slot)].Series.data()
-        : nullptr;
+               ? m_slots[static_cast<size_t>(slot)].Series.data()
+               : nullptr;
 }
 
 TRtDataSeries* TSerieManager::DataSeriesOf(int slot) const

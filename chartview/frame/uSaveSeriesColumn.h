@@ -11,7 +11,7 @@ class TRtSeries;
 class TWorkBook;
 
 struct TSaveColumnRequest {
-    int DataColumn = 2;  // 1: X, 2: Y (the table's columns after the row number)
+    int DataColumn = 2; // 1: X, 2: Y (the table's columns after the row number)
     QString Name;
     QString Unit;
     QString VarName;

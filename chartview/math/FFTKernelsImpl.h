@@ -111,16 +111,31 @@ QLX_FFT_INLINE void Blocks(long count, F&& f)
 }
 
 template <int L>
-QLX_FFT_INLINE CV<L> operator+(CV<L> a, CV<L> b) { return {a.re + b.re, a.im + b.im}; }
+QLX_FFT_INLINE CV<L> operator+(CV<L> a, CV<L> b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
 template <int L>
-QLX_FFT_INLINE CV<L> operator-(CV<L> a, CV<L> b) { return {a.re - b.re, a.im - b.im}; }
+QLX_FFT_INLINE CV<L> operator-(CV<L> a, CV<L> b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
 template <int L>
-QLX_FFT_INLINE CV<L> Scale(CV<L> a, float s) { return {a.re * s, a.im * s}; }
+QLX_FFT_INLINE CV<L> Scale(CV<L> a, float s)
+{
+    return {a.re * s, a.im * s};
+}
 // -i·a and i·a.
 template <int L>
-QLX_FFT_INLINE CV<L> MulNegI(CV<L> a) { return {a.im, -a.re}; }
+QLX_FFT_INLINE CV<L> MulNegI(CV<L> a)
+{
+    return {a.im, -a.re};
+}
 template <int L>
-QLX_FFT_INLINE CV<L> MulPosI(CV<L> a) { return {-a.im, a.re}; }
+QLX_FFT_INLINE CV<L> MulPosI(CV<L> a)
+{
+    return {-a.im, a.re};
+}
 template <int L>
 QLX_FFT_INLINE CV<L> Mul(CV<L> a, V<L> wr, V<L> wi)
 {
@@ -143,18 +158,9 @@ struct Shuffle<4> {
 #if QLX_FFT_LANES >= 8
 template <>
 struct Shuffle<8> {
-    static QLX_FFT_INLINE V<8> Even(V<8> a, V<8> b)
-    {
-        return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
-    }
-    static QLX_FFT_INLINE V<8> Odd(V<8> a, V<8> b)
-    {
-        return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
-    }
-    static QLX_FFT_INLINE V<8> ZipLo(V<8> a, V<8> b)
-    {
-        return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
-    }
+    static QLX_FFT_INLINE V<8> Even(V<8> a, V<8> b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14); }
+    static QLX_FFT_INLINE V<8> Odd(V<8> a, V<8> b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15); }
+    static QLX_FFT_INLINE V<8> ZipLo(V<8> a, V<8> b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11); }
     static QLX_FFT_INLINE V<8> ZipHi(V<8> a, V<8> b)
     {
         return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
@@ -383,8 +389,8 @@ struct Kernel {
 // ------------------------------------------------------------------ passes
 
 struct PassArgs {
-    long n;    // points of the transform
-    int r;     // radix
+    long n; // points of the transform
+    int r;  // radix
     int ns;
     int twStride;
     const float* twRe;
@@ -578,13 +584,27 @@ template <class In, class Out>
 void RunPass(const TPassData& p, long n, In in, Out out)
 {
     switch (p.radix) {
-    case 2: RunPassOf<2>(p, n, in, out); return;
-    case 3: RunPassOf<3>(p, n, in, out); return;
-    case 4: RunPassOf<4>(p, n, in, out); return;
-    case 5: RunPassOf<5>(p, n, in, out); return;
-    case 7: RunPassOf<7>(p, n, in, out); return;
-    case 8: RunPassOf<8>(p, n, in, out); return;
-    default: RunPassOf<0>(p, n, in, out); return;
+    case 2:
+        RunPassOf<2>(p, n, in, out);
+        return;
+    case 3:
+        RunPassOf<3>(p, n, in, out);
+        return;
+    case 4:
+        RunPassOf<4>(p, n, in, out);
+        return;
+    case 5:
+        RunPassOf<5>(p, n, in, out);
+        return;
+    case 7:
+        RunPassOf<7>(p, n, in, out);
+        return;
+    case 8:
+        RunPassOf<8>(p, n, in, out);
+        return;
+    default:
+        RunPassOf<0>(p, n, in, out);
+        return;
     }
 }
 
@@ -635,13 +655,27 @@ template <class In, class Out>
 void RunBatchPass(const TPassData& p, long rows, long batch, In in, Out out)
 {
     switch (p.radix) {
-    case 2: BatchPassOf<2>(p, rows, batch, in, out); return;
-    case 3: BatchPassOf<3>(p, rows, batch, in, out); return;
-    case 4: BatchPassOf<4>(p, rows, batch, in, out); return;
-    case 5: BatchPassOf<5>(p, rows, batch, in, out); return;
-    case 7: BatchPassOf<7>(p, rows, batch, in, out); return;
-    case 8: BatchPassOf<8>(p, rows, batch, in, out); return;
-    default: BatchPassOf<0>(p, rows, batch, in, out); return;
+    case 2:
+        BatchPassOf<2>(p, rows, batch, in, out);
+        return;
+    case 3:
+        BatchPassOf<3>(p, rows, batch, in, out);
+        return;
+    case 4:
+        BatchPassOf<4>(p, rows, batch, in, out);
+        return;
+    case 5:
+        BatchPassOf<5>(p, rows, batch, in, out);
+        return;
+    case 7:
+        BatchPassOf<7>(p, rows, batch, in, out);
+        return;
+    case 8:
+        BatchPassOf<8>(p, rows, batch, in, out);
+        return;
+    default:
+        BatchPassOf<0>(p, rows, batch, in, out);
+        return;
     }
 }
 
@@ -779,10 +813,18 @@ template <class In, class Out>
 void Execute(const TPlanData& p, In in, Out out, float* scratch)
 {
     switch (p.kind) {
-    case TPlanKind::Stockham: RunStockham(p, in, out, scratch); return;
-    case TPlanKind::Rader: RunRader(p, in, out, scratch); return;
-    case TPlanKind::Bluestein: RunBluestein(p, in, out, scratch); return;
-    case TPlanKind::Split: RunSplit(p, in, out, scratch); return;
+    case TPlanKind::Stockham:
+        RunStockham(p, in, out, scratch);
+        return;
+    case TPlanKind::Rader:
+        RunRader(p, in, out, scratch);
+        return;
+    case TPlanKind::Bluestein:
+        RunBluestein(p, in, out, scratch);
+        return;
+    case TPlanKind::Split:
+        RunSplit(p, in, out, scratch);
+        return;
     }
 }
 

@@ -88,11 +88,21 @@ double PassCost(int radix, bool twiddled)
 {
     double kernel = 0;
     switch (radix) {
-    case 2: kernel = 2; break;
-    case 3: kernel = 4.5; break;
-    case 4: kernel = 4; break;
-    case 5: kernel = 7; break;
-    case 8: kernel = 6.5; break;
+    case 2:
+        kernel = 2;
+        break;
+    case 3:
+        kernel = 4.5;
+        break;
+    case 4:
+        kernel = 4;
+        break;
+    case 5:
+        kernel = 7;
+        break;
+    case 8:
+        kernel = 6.5;
+        break;
     default: {
         const double h = (radix - 1) / 2.0;
         kernel = (4 * h * h + 6 * h) / radix;
@@ -204,8 +214,7 @@ public:
                 const auto [q, count] = factors.back();
                 const int rows = n / q;
                 if (count == 1 && IsSmooth(rows)) {
-                    const double split =
-                        rows * (Best(q).cost + 12.0 * q) + double(n) * RadicesCost(Radices(rows));
+                    const double split = rows * (Best(q).cost + 12.0 * q) + double(n) * RadicesCost(Radices(rows));
                     if (split < best.cost)
                         best = TEstimate{TChoice::Split, split, 0, rows};
                 }
@@ -248,7 +257,10 @@ std::size_t ScratchOf(const TPlanData& data)
 
 class TPlanBuilder {
 public:
-    TPlanBuilder(const TKernelSet& kernels, TEstimator& estimator) : m_kernels(kernels), m_estimator(estimator) {}
+    TPlanBuilder(const TKernelSet& kernels, TEstimator& estimator)
+        : m_kernels(kernels)
+        , m_estimator(estimator)
+    { }
 
     std::unique_ptr<TPlan> Make(int n, std::optional<TPlanKind> kind = std::nullopt)
     {
@@ -262,10 +274,18 @@ public:
             forced = m_estimator.Forced(n, *kind);
         const TEstimate estimate = forced ? *forced : m_estimator.Best(n);
         switch (estimate.choice) {
-        case TChoice::Stockham: MakeStockham(*plan); break;
-        case TChoice::Rader: MakeRader(*plan); break;
-        case TChoice::Bluestein: MakeBluestein(*plan, estimate.convolution); break;
-        case TChoice::Split: MakeSplit(*plan, estimate.rows); break;
+        case TChoice::Stockham:
+            MakeStockham(*plan);
+            break;
+        case TChoice::Rader:
+            MakeRader(*plan);
+            break;
+        case TChoice::Bluestein:
+            MakeBluestein(*plan, estimate.convolution);
+            break;
+        case TChoice::Split:
+            MakeSplit(*plan, estimate.rows);
+            break;
         }
         return plan;
     }

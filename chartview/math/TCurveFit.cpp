@@ -12,8 +12,7 @@ namespace {
 // Least squares v = k0 + k1·u from the sums of u, u², v, v² and u·v over n points,
 // with r2 the share of v's variance the line explains. Fewer than two points, or
 // all u alike, leave all three 0.
-void fitStraight(double n, double su, double suu, double sv, double svv, double suv, double& k0, double& k1,
-                 double& r2)
+void fitStraight(double n, double su, double suu, double sv, double svv, double suv, double& k0, double& k1, double& r2)
 {
     k0 = k1 = r2 = 0;
     if (n <= 1)

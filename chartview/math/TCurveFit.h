@@ -60,8 +60,7 @@ private:
     TMatrix* m_table;
     TVector* m_p;
     TVector* m_m;
-    double m_sx = 0, m_sy = 0, m_sxx = 0, m_syy = 0, m_sd = 0, m_sdd = 0, m_sxy = 0, m_sxxy = 0, m_sx3 = 0,
-           m_sx4 = 0;
+    double m_sx = 0, m_sy = 0, m_sxx = 0, m_syy = 0, m_sd = 0, m_sdd = 0, m_sxy = 0, m_sxxy = 0, m_sx3 = 0, m_sx4 = 0;
     double m_r1 = 0, m_r2 = 0, m_r3 = 0, m_q1 = 0, m_q2 = 0, m_q3 = 0;
     double m_l1 = 0, m_l2 = 0, m_l3 = 0, m_g1 = 0, m_g2 = 0, m_g3 = 0, m_g4 = 0;
     Subset m_recip, m_hyper, m_log, m_gauss;

@@ -85,8 +85,7 @@ void TMatrix::Fill(double value)
 
 bool TMatrix::Multiply(const TMatrix* B, TMatrix* C)
 {
-    if (!B || !C || m_columns != B->NrOfRows() || C->NrOfColumns() != B->NrOfColumns()
-        || C->NrOfRows() != m_rows)
+    if (!B || !C || m_columns != B->NrOfRows() || C->NrOfColumns() != B->NrOfColumns() || C->NrOfRows() != m_rows)
         return false;
     for (int i = 1; i <= m_rows; ++i) {
         for (int j = 1; j <= B->NrOfColumns(); ++j) {

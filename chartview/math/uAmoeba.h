@@ -25,7 +25,7 @@ void Combine(DoubleArr& out, const DoubleArr& P, const DoubleArr& Q, long double
 // (absolute) or after 500 steps; iterations receives the steps done. vertexCount
 // and dimension are accepted for the callers' sake and not read. Returns the
 // index of the best vertex.
-int AmoebaMinimize(const TAmoebaFunction& function, matrx2& simplex, DoubleArr& values, int vertexCount,
-                   int rowWidth, int dimension, long double tolerance, int& iterations);
+int AmoebaMinimize(const TAmoebaFunction& function, matrx2& simplex, DoubleArr& values, int vertexCount, int rowWidth,
+                   int dimension, long double tolerance, int& iterations);
 
 } // namespace qlx

@@ -51,7 +51,9 @@ public:
 // converts nothing and knows no names.
 class TDllSensorLibrary : public ISensorLibrary {
 public:
-    explicit TDllSensorLibrary(TSensorDLLDeclare* dll) : m_dll(dll) {}
+    explicit TDllSensorLibrary(TSensorDLLDeclare* dll)
+        : m_dll(dll)
+    { }
 
     std::int32_t GetChannelSensorID(int channel) const override;
     double GetChannelLastValue(int channel) const override;

@@ -53,8 +53,8 @@ TAcquireThread::TAcquireThread(TCollaborators collaborators)
         DelayWithMessages(static_cast<int>(m_c.CommandWait.count()));
         m_c.Link->Drain();
         const auto deadline = std::chrono::steady_clock::now() + m_c.AnswerWait;
-        while (m_c.Link->Connected() && m_sensorReports.load() == reportsBefore
-               && std::chrono::steady_clock::now() < deadline) {
+        while (m_c.Link->Connected() && m_sensorReports.load() == reportsBefore &&
+               std::chrono::steady_clock::now() < deadline) {
             DelayWithMessages(kAnswerPollMs);
             m_c.Link->Drain();
         }

@@ -107,7 +107,8 @@ bool TFilter::chain(TFrameNodes& frame, TAfterChain& after)
         if (m_pausing && !m_pauseDropped) {
             m_pauseDropped = true;
             m_pauseTime = 0;
-            frame.ForEachFilled([this](int, const TDataItemNode& node) { m_pauseTime = std::max(m_pauseTime, node.Time); });
+            frame.ForEachFilled(
+                [this](int, const TDataItemNode& node) { m_pauseTime = std::max(m_pauseTime, node.Time); });
         }
         return false;
     }
@@ -499,7 +500,8 @@ void TFilter::stopLimitTimer()
         return;
     }
     // The timer belongs to the main thread; a queued call dies with the timer.
-    QMetaObject::invokeMethod(timer, [timer] { timer->stop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        timer, [timer] { timer->stop(); }, Qt::QueuedConnection);
 }
 
 void TFilter::SetTrigger(const TTriggerSettings& trigger)

@@ -114,10 +114,10 @@ private:
             fn(64 + std::countr_zero(bits));
     }
 
-    std::array<TDataItemNode, kSlotCount + 1> m_nodes{};       // index = slot 1..78
-    std::array<TDataItemNode, kChannels + 1> m_secondRows{};   // index = channel 1..6
-    std::array<std::uint64_t, 2> m_used{};                     // slots filled since Clear
-    std::uint64_t m_usedSecondRows = 0;                        // bit = channel
+    std::array<TDataItemNode, kSlotCount + 1> m_nodes{};     // index = slot 1..78
+    std::array<TDataItemNode, kChannels + 1> m_secondRows{}; // index = channel 1..6
+    std::array<std::uint64_t, 2> m_used{};                   // slots filled since Clear
+    std::uint64_t m_usedSecondRows = 0;                      // bit = channel
 };
 
 } // namespace qlx

@@ -5,7 +5,8 @@
 namespace qlx {
 
 TJSDManager::TJSDManager(const ICalcSensorSource* sensors)
-    : m_channels(sensors), m_needSensorID(m_channels.SensorIDs().Acceleration)
+    : m_channels(sensors)
+    , m_needSensorID(m_channels.SensorIDs().Acceleration)
 {
     // The captions take the language text current at construction.
     const QString caption = LangTexts().UAccelerate;

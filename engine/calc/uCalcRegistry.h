@@ -16,9 +16,9 @@ namespace qlx {
 class EClassNotFound : public std::runtime_error {
 public:
     explicit EClassNotFound(const QString& className)
-        : std::runtime_error(QStringLiteral("Class %1 not found").arg(className).toStdString()), m_className(className)
-    {
-    }
+        : std::runtime_error(QStringLiteral("Class %1 not found").arg(className).toStdString())
+        , m_className(className)
+    { }
     const QString& ClassName() const { return m_className; }
 
 private:

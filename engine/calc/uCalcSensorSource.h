@@ -30,7 +30,9 @@ public:
 // no channel uses.
 class TCalcChannels {
 public:
-    explicit TCalcChannels(const ICalcSensorSource* sensors) : m_sensors(sensors) {}
+    explicit TCalcChannels(const ICalcSensorSource* sensors)
+        : m_sensors(sensors)
+    { }
 
     void SetSource(const ICalcSensorSource* sensors) { m_sensors = sensors; }
 

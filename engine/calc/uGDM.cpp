@@ -29,10 +29,14 @@ void TGDMCalculator::Reset()
 int TGDMCalculator::slotFor(std::uint32_t c) const
 {
     switch (m_blockType) {
-    case 0: return 0;
-    case 1: return static_cast<int>(c % 2);
-    case 2: return static_cast<int>(c % 3);
-    default: return -1;
+    case 0:
+        return 0;
+    case 1:
+        return static_cast<int>(c % 2);
+    case 2:
+        return static_cast<int>(c % 3);
+    default:
+        return -1;
     }
 }
 
@@ -55,10 +59,17 @@ bool TGDMCalculator::FeedEvent(double& time, std::uint8_t edge, std::uint8_t gat
         if (k >= 0) {
             m_a0[k] = time;
             switch (m_blockType) {
-            case 0: result = !m_atoB; break;
-            case 1: result = k == 0 ? (c >= 2 && !m_atoB && !m_evenOnly) : !m_atoB; break;
-            case 2: result = k == 0 ? (c >= 1 && !m_atoB) : k == 1 ? (c >= 2 && !m_atoB) : !m_atoB; break;
-            default: break;
+            case 0:
+                result = !m_atoB;
+                break;
+            case 1:
+                result = k == 0 ? (c >= 2 && !m_atoB && !m_evenOnly) : !m_atoB;
+                break;
+            case 2:
+                result = k == 0 ? (c >= 1 && !m_atoB) : k == 1 ? (c >= 2 && !m_atoB) : !m_atoB;
+                break;
+            default:
+                break;
             }
         }
         ++m_aEnds;
@@ -80,10 +91,17 @@ bool TGDMCalculator::FeedEvent(double& time, std::uint8_t edge, std::uint8_t gat
         if (k >= 0) {
             m_b0[k] = time;
             switch (m_blockType) {
-            case 0: result = true; break;
-            case 1: result = k == 0 ? c > 1 : true; break;
-            case 2: result = k == 0 ? c > 0 : k == 1 ? c > 1 : true; break;
-            default: break;
+            case 0:
+                result = true;
+                break;
+            case 1:
+                result = k == 0 ? c > 1 : true;
+                break;
+            case 2:
+                result = k == 0 ? c > 0 : k == 1 ? c > 1 : true;
+                break;
+            default:
+                break;
             }
         }
         ++m_bEnds;

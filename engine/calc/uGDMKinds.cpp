@@ -13,25 +13,61 @@ struct Num {
     bool ok = false;
     double v = 0.0;
     Num() = default;
-    Num(double x) : ok(true), v(x) {} // NOLINT: constants read as known numbers
+    Num(double x)
+        : ok(true)
+        , v(x)
+    { } // NOLINT: constants read as known numbers
 };
 
-Num operator+(Num a, Num b) { return a.ok && b.ok ? Num(a.v + b.v) : Num(); }
-Num operator-(Num a, Num b) { return a.ok && b.ok ? Num(a.v - b.v) : Num(); }
-Num operator*(Num a, Num b) { return a.ok && b.ok ? Num(a.v * b.v) : Num(); }
-Num operator/(Num a, Num b) { return a.ok && b.ok && b.v != 0.0 ? Num(a.v / b.v) : Num(); }
-Num abs(Num a) { return a.ok ? Num(std::fabs(a.v)) : Num(); }
+Num operator+(Num a, Num b)
+{
+    return a.ok && b.ok ? Num(a.v + b.v) : Num();
+}
+Num operator-(Num a, Num b)
+{
+    return a.ok && b.ok ? Num(a.v - b.v) : Num();
+}
+Num operator*(Num a, Num b)
+{
+    return a.ok && b.ok ? Num(a.v * b.v) : Num();
+}
+Num operator/(Num a, Num b)
+{
+    return a.ok && b.ok && b.v != 0.0 ? Num(a.v / b.v) : Num();
+}
+Num abs(Num a)
+{
+    return a.ok ? Num(std::fabs(a.v)) : Num();
+}
 
 constexpr double kPi = std::numbers::pi;
 
-Num edge(double t) { return t >= 0.0 ? Num(t) : Num(); }
+Num edge(double t)
+{
+    return t >= 0.0 ? Num(t) : Num();
+}
 // A time difference in microseconds, in seconds.
-Num seconds(Num later, Num earlier) { return (later - earlier) / 1e6; }
+Num seconds(Num later, Num earlier)
+{
+    return (later - earlier) / 1e6;
+}
 
-Num a1(const TGDMCalculator& c, int k) { return edge(c.GateAStartTime(k)); }
-Num a0(const TGDMCalculator& c, int k) { return edge(c.GateAEndTime(k)); }
-Num b1(const TGDMCalculator& c, int k) { return edge(c.GateBStartTime(k)); }
-Num b0(const TGDMCalculator& c, int k) { return edge(c.GateBEndTime(k)); }
+Num a1(const TGDMCalculator& c, int k)
+{
+    return edge(c.GateAStartTime(k));
+}
+Num a0(const TGDMCalculator& c, int k)
+{
+    return edge(c.GateAEndTime(k));
+}
+Num b1(const TGDMCalculator& c, int k)
+{
+    return edge(c.GateBStartTime(k));
+}
+Num b0(const TGDMCalculator& c, int k)
+{
+    return edge(c.GateBEndTime(k));
+}
 
 Num param(const TGDMCalculator& c, int n)
 {
@@ -39,21 +75,51 @@ Num param(const TGDMCalculator& c, int n)
     return c.ParamValue(n, &v) ? Num(v) : Num();
 }
 // L: P1 in centimetres, in metres.
-Num lengthL(const TGDMCalculator& c) { return param(c, 1) / 100.0; }
+Num lengthL(const TGDMCalculator& c)
+{
+    return param(c, 1) / 100.0;
+}
 // M: Pn in grams, in kilograms.
-Num mass(const TGDMCalculator& c, int n) { return param(c, n) / 1000.0; }
+Num mass(const TGDMCalculator& c, int n)
+{
+    return param(c, n) / 1000.0;
+}
 // S: the arc per division of a wheel of radius L and division angle P2 (degrees).
-Num arcS(const TGDMCalculator& c) { return lengthL(c) * param(c, 2) / 360.0 * 2.0 * kPi; }
+Num arcS(const TGDMCalculator& c)
+{
+    return lengthL(c) * param(c, 2) / 360.0 * 2.0 * kPi;
+}
 
-Num speedA(const TGDMCalculator& c, Num length) { return length / seconds(a0(c, 0), a1(c, 0)); }
-Num speedB(const TGDMCalculator& c, Num length) { return length / seconds(b0(c, 0), b1(c, 0)); }
-Num middleA(const TGDMCalculator& c) { return (a1(c, 0) + a0(c, 0)) / 2.0; }
-Num middleB(const TGDMCalculator& c) { return (b1(c, 0) + b0(c, 0)) / 2.0; }
-Num energy(Num v, Num m) { return v * (v * m) / 2.0; }
+Num speedA(const TGDMCalculator& c, Num length)
+{
+    return length / seconds(a0(c, 0), a1(c, 0));
+}
+Num speedB(const TGDMCalculator& c, Num length)
+{
+    return length / seconds(b0(c, 0), b1(c, 0));
+}
+Num middleA(const TGDMCalculator& c)
+{
+    return (a1(c, 0) + a0(c, 0)) / 2.0;
+}
+Num middleB(const TGDMCalculator& c)
+{
+    return (b1(c, 0) + b0(c, 0)) / 2.0;
+}
+Num energy(Num v, Num m)
+{
+    return v * (v * m) / 2.0;
+}
 
 // Two-slot kinds: the time between the starts of the two latest blockings, and its middle.
-Num startGap(const TGDMCalculator& c) { return abs(seconds(a1(c, 1), a1(c, 0))); }
-Num startMiddle(const TGDMCalculator& c) { return (a1(c, 0) + a1(c, 1)) / 2.0; }
+Num startGap(const TGDMCalculator& c)
+{
+    return abs(seconds(a1(c, 1), a1(c, 0)));
+}
+Num startMiddle(const TGDMCalculator& c)
+{
+    return (a1(c, 0) + a1(c, 1)) / 2.0;
+}
 // Completed gate A blockings.
 Num completedA(const TGDMCalculator& c)
 {
@@ -104,7 +170,10 @@ bool deliver(Num v, Num t, double& time, double& value)
     time = t.v;
     return true;
 }
-bool deliver(const Result& r, double& time, double& value) { return deliver(r.value, r.time, time, value); }
+bool deliver(const Result& r, double& time, double& value)
+{
+    return deliver(r.value, r.time, time, value);
+}
 // Kinds that leave the caller's time as it is.
 bool deliverValue(Num v, double& value)
 {
@@ -273,7 +342,7 @@ QLX_FEED(TGDMCalc_A_Distance_Wheel)
 {
     QLX_BASE(1);
     return deliver(lengthL(*this) * param(*this, 2) * 2.0 * kPi * (completedA(*this) - 1.0) / 360.0,
-                latestStart2(*this), time, value);
+                   latestStart2(*this), time, value);
 }
 
 QLX_FEED(TGDMCalc_A_Acceleration_U)

@@ -15,7 +15,7 @@ public:
 #define QLX_GDM_KIND(Name, Base)                                                                                       \
     class Name : public Base {                                                                                         \
     public:                                                                                                            \
-        bool FeedEvent(double& time, std::uint8_t edge, std::uint8_t gate, double& value) override;                   \
+        bool FeedEvent(double& time, std::uint8_t edge, std::uint8_t gate, double& value) override;                    \
     };
 
 // From gate A to gate B.
@@ -79,13 +79,13 @@ QLX_GDM_KIND(TGDMCalc_AB_FinalKineticEnergy_Wiggle, TGDMCalculator)
 #undef QLX_GDM_KIND
 
 // The initial state is the one-gate value at gate A.
-class TGDMCalc_AB_InitialSpeed_I : public TGDMCalc_A_SPEED_I {};
-class TGDMCalc_AB_InitialSpeed_Ball : public TGDMCalc_A_SPEED_Ball {};
-class TGDMCalc_AB_InitialSpeed_Wiggle : public TGDMCalc_A_Speed_Wiggle {};
-class TGDMCalc_AB_InitialMomentum_I : public TGDMCalc_A_Momentum_I {};
-class TGDMCalc_AB_InitialMomentum_Ball : public TGDMCalc_A_Momentum_Ball {};
-class TGDMCalc_AB_InitialKineticEnergy_I : public TGDMCalc_A_KineticEnergy_I {};
-class TGDMCalc_AB_InitialKineticEnergy_Ball : public TGDMCalc_A_KineticEnergy_Ball {};
-class TGDMCalc_AB_InitialKineticEnergy_Wiggle : public TGDMCalc_A_KineticEnergy_Wiggle {};
+class TGDMCalc_AB_InitialSpeed_I : public TGDMCalc_A_SPEED_I { };
+class TGDMCalc_AB_InitialSpeed_Ball : public TGDMCalc_A_SPEED_Ball { };
+class TGDMCalc_AB_InitialSpeed_Wiggle : public TGDMCalc_A_Speed_Wiggle { };
+class TGDMCalc_AB_InitialMomentum_I : public TGDMCalc_A_Momentum_I { };
+class TGDMCalc_AB_InitialMomentum_Ball : public TGDMCalc_A_Momentum_Ball { };
+class TGDMCalc_AB_InitialKineticEnergy_I : public TGDMCalc_A_KineticEnergy_I { };
+class TGDMCalc_AB_InitialKineticEnergy_Ball : public TGDMCalc_A_KineticEnergy_Ball { };
+class TGDMCalc_AB_InitialKineticEnergy_Wiggle : public TGDMCalc_A_KineticEnergy_Wiggle { };
 
 } // namespace qlx

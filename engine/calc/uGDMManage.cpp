@@ -23,9 +23,9 @@ int findParam(const QVector<TGDMParam>& params, std::int32_t id)
 } // namespace
 
 TGDMManager::TGDMManager(const ICalcSensorSource* sensors, TGdmGateChooser gateChooser)
-    : m_channels(sensors), m_gateChooser(std::move(gateChooser))
-{
-}
+    : m_channels(sensors)
+    , m_gateChooser(std::move(gateChooser))
+{ }
 
 TGDMManager::~TGDMManager() = default;
 

@@ -4,7 +4,9 @@
 
 namespace qlx {
 
-TZDManager::TZDManager(const ICalcSensorSource* sensors) : m_channels(sensors) {}
+TZDManager::TZDManager(const ICalcSensorSource* sensors)
+    : m_channels(sensors)
+{ }
 
 TZDManager::~TZDManager() = default;
 

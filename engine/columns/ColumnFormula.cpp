@@ -9,7 +9,9 @@
 
 namespace qlx {
 
-TColumnFormula::TColumnFormula() : m_formula(std::make_unique<TFormula>()) {}
+TColumnFormula::TColumnFormula()
+    : m_formula(std::make_unique<TFormula>())
+{ }
 
 TColumnFormula::~TColumnFormula() = default;
 

@@ -24,7 +24,7 @@ struct TColumnInfo {
     double Max = 0.0;
     double Min = 0.0;
     QString FormatStr;
-    QString FormatStr2; // copied from the slot record with FormatStr; not stored in the file
+    QString FormatStr2;            // copied from the slot record with FormatStr; not stored in the file
     std::int32_t CollectOrder = 0; // run number
     QString SyncVarName;           // non-empty for user-edited columns
 };

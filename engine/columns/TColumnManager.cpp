@@ -28,11 +28,11 @@ bool VariableReads(const QString& variable, const QString& varName, TFormulaInpu
     TFormulaInputKind found;
     if (variable == varName)
         found = TFormulaInputKind::Value;
-    else if (variable.size() == kCountVariable.size() + varName.size() && variable.startsWith(kCountVariable)
-             && variable.endsWith(varName))
+    else if (variable.size() == kCountVariable.size() + varName.size() && variable.startsWith(kCountVariable) &&
+             variable.endsWith(varName))
         found = TFormulaInputKind::RowCount;
-    else if (variable.size() == kTimeStampVariable.size() + varName.size()
-             && variable.startsWith(kTimeStampVariable) && variable.endsWith(varName))
+    else if (variable.size() == kTimeStampVariable.size() + varName.size() && variable.startsWith(kTimeStampVariable) &&
+             variable.endsWith(varName))
         found = TFormulaInputKind::TimeStamp;
     else
         return false;
@@ -175,8 +175,8 @@ bool IsVisible(const TColumnObject& column)
 int TColumnManager::VisibleColumnCount() const
 {
     const std::vector<TColumnPtr> columns = Columns();
-    return static_cast<int>(std::count_if(columns.begin(), columns.end(),
-                                          [](const TColumnPtr& c) { return IsVisible(*c); }));
+    return static_cast<int>(
+        std::count_if(columns.begin(), columns.end(), [](const TColumnPtr& c) { return IsVisible(*c); }));
 }
 
 std::vector<TColumnListEntry> TColumnManager::GetColumnList() const
@@ -305,8 +305,8 @@ bool TColumnManager::CheckFormula(const QString& text, QString& message) const
         varNames.append(name.toUpper());
     for (const QString& variable : variables) {
         const QString upper = variable.toUpper();
-        const bool known = std::any_of(varNames.begin(), varNames.end(),
-                                       [&](const QString& v) { return VariableReads(upper, v); });
+        const bool known =
+            std::any_of(varNames.begin(), varNames.end(), [&](const QString& v) { return VariableReads(upper, v); });
         if (!known) {
             message = variable + QStringLiteral(":variable not exist.");
             return false;
@@ -330,8 +330,8 @@ bool TColumnManager::FindFormulaUsers(const QString& varName, QString& message) 
         const bool uses = std::any_of(variables.begin(), variables.end(),
                                       [&](const QString& v) { return VariableReads(v.toUpper(), wanted); });
         if (uses) {
-            message = info.VarName + QLatin1Char('(') + info.Formula + QStringLiteral(") ")
-                      + LangTexts().UVarNameInclude + QLatin1Char(' ') + varName;
+            message = info.VarName + QLatin1Char('(') + info.Formula + QStringLiteral(") ") +
+                      LangTexts().UVarNameInclude + QLatin1Char(' ') + varName;
             return true;
         }
     }

@@ -52,11 +52,11 @@ void TColumnObject::SetInfo(const TColumnInfo& info)
     m_info = info;
 }
 
-#define QLX_COLUMN_GETTER(type, name, expr) \
-    type TColumnObject::name() const        \
-    {                                       \
-        std::lock_guard guard(m_lock);      \
-        return expr;                        \
+#define QLX_COLUMN_GETTER(type, name, expr)                                                                            \
+    type TColumnObject::name() const                                                                                   \
+    {                                                                                                                  \
+        std::lock_guard guard(m_lock);                                                                                 \
+        return expr;                                                                                                   \
     }
 
 QLX_COLUMN_GETTER(QString, Type, m_info.Type)
@@ -327,8 +327,7 @@ void TColumnObject::CommitStagedRows()
     }
 }
 
-bool TColumnObject::OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,
-                               TDataItem* appended)
+bool TColumnObject::OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value, TDataItem* appended)
 {
     if (time > m_pendingTime) {
         m_pendingTime = time;

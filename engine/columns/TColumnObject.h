@@ -132,8 +132,7 @@ public:
     // delivered this time key the formula row is staged (`appended` receives it as
     // it will be stored) and the answer is true. An older time key than the one
     // being assembled is ignored; a newer one starts a new row.
-    bool OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value,
-                    TDataItem* appended);
+    bool OfferInput(std::uint64_t mask, std::uint32_t time, int input, double value, TDataItem* appended);
 
     // Writer side of a delivered batch (column manager's exclusive lock held): a row
     // is staged and answered as it will be stored, row number included; the staged

@@ -18,11 +18,11 @@ enum class TFormulaInputKind : std::uint8_t {
 // of its input column. A row appended to a column walks the chain of the node it
 // came through and offers its time key to every dependent.
 struct TColumnObjectNode {
-    std::uint64_t Mask = 0;            // 1 << k for input k of Column's formula; 0 for an own node
-    TColumnObject* Column = nullptr;   // own node: the column; dependency node: the formula column
+    std::uint64_t Mask = 0;                      // 1 << k for input k of Column's formula; 0 for an own node
+    TColumnObject* Column = nullptr;             // own node: the column; dependency node: the formula column
     TColumnObjectNode* FirstDependent = nullptr; // head of the chain to notify
     TColumnObjectNode* Next = nullptr;           // link inside the chain it belongs to
-    int InputIndex = -1;               // k, -1 for an own node
+    int InputIndex = -1;                         // k, -1 for an own node
     TFormulaInputKind InputKind = TFormulaInputKind::Value;
 };
 

@@ -11,7 +11,9 @@ class TColumnManager;
 // the manager's lock inside, after the slot lock that the synchronisation holds.
 class TColumnSlotSide : public ISensorColumnSide {
 public:
-    explicit TColumnSlotSide(TColumnManager& manager) : m_manager(manager) {}
+    explicit TColumnSlotSide(TColumnManager& manager)
+        : m_manager(manager)
+    { }
 
     // The settings of a RAW column made from slot record `record` of `slot`.
     static TColumnInfo SlotColumnInfo(int slot, const TSensorInfo& record);

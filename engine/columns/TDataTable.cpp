@@ -82,7 +82,9 @@ void PrefaultPages(void* begin, std::size_t bytes)
 
 } // namespace
 
-TDataTable::TSpareChunk::TSpareChunk(int rows) : m_chunk(AllocateRows(rows)), m_rows(rows)
+TDataTable::TSpareChunk::TSpareChunk(int rows)
+    : m_chunk(AllocateRows(rows))
+    , m_rows(rows)
 {
     PrefaultPages(m_chunk.get(), static_cast<std::size_t>(rows) * sizeof(TDataItem));
 }

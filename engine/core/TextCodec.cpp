@@ -16,10 +16,14 @@ QByteArray codecName(const QString& codePage)
     if (!numeric)
         return cp.toLatin1();
     switch (number) {
-    case 936: return "GBK";
-    case 54936: return "GB18030";
-    case 65001: return "UTF-8";
-    default: return "windows-" + QByteArray::number(number);
+    case 936:
+        return "GBK";
+    case 54936:
+        return "GB18030";
+    case 65001:
+        return "UTF-8";
+    default:
+        return "windows-" + QByteArray::number(number);
     }
 }
 

@@ -58,10 +58,8 @@ QString decodeValue(const QString& raw, const QString& codePage)
 
 [[noreturn]] void throwParseError(const QString& where, const QXmlStreamReader& reader, const QString& message)
 {
-    QString text = QStringLiteral("%1 (line %2, column %3)")
-                       .arg(message)
-                       .arg(reader.lineNumber())
-                       .arg(reader.columnNumber());
+    QString text =
+        QStringLiteral("%1 (line %2, column %3)").arg(message).arg(reader.lineNumber()).arg(reader.columnNumber());
     if (!where.isEmpty())
         text = where + QStringLiteral(": ") + text;
     throw EXmlError(text.toStdString());
@@ -70,7 +68,10 @@ QString decodeValue(const QString& raw, const QString& codePage)
 // The children of one element, read as records (TXML::SetRecordReader).
 class TRecordCapture {
 public:
-    TRecordCapture(const QString& codePage, IXmlRecordReader* reader) : m_codePage(codePage), m_reader(reader) {}
+    TRecordCapture(const QString& codePage, IXmlRecordReader* reader)
+        : m_codePage(codePage)
+        , m_reader(reader)
+    { }
 
     bool Active() const { return m_element != nullptr; }
     // Depth below the captured element of what is open now.
@@ -108,10 +109,7 @@ public:
         }
     }
 
-    bool WantsText() const
-    {
-        return (m_inner == 1 && !m_recordHasFields) || (m_inner == 2 && !m_fieldHasChildren);
-    }
+    bool WantsText() const { return (m_inner == 1 && !m_recordHasFields) || (m_inner == 2 && !m_fieldHasChildren); }
 
     void Characters(QStringView text)
     {
@@ -155,7 +153,10 @@ private:
 class TDocumentBuilder {
 public:
     TDocumentBuilder(const QString& codePage, const QStringList& recordPath, IXmlRecordReader* reader)
-        : m_codePage(codePage), m_recordPath(recordPath), m_capture(codePage, reader), m_reader(reader)
+        : m_codePage(codePage)
+        , m_recordPath(recordPath)
+        , m_capture(codePage, reader)
+        , m_reader(reader)
     {
         if (m_reader)
             m_reader->BeginParse();
@@ -309,8 +310,10 @@ QByteArray escapeNonPositiveReferences(const QByteArray& data)
             continue;
         }
         if (*p == '&' && p + 1 < end && p[1] == '#') {
-            const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(std::min<qsizetype>(end - p, 12))));
-            if (semicolon && IsNonPositiveReference(std::string_view(p + 1, static_cast<std::size_t>(semicolon - p - 1)))) {
+            const char* semicolon = static_cast<const char*>(
+                std::memchr(p, ';', static_cast<std::size_t>(std::min<qsizetype>(end - p, 12))));
+            if (semicolon &&
+                IsNonPositiveReference(std::string_view(p + 1, static_cast<std::size_t>(semicolon - p - 1)))) {
                 out.append(copied, p - copied);
                 out += "&amp;";
                 copied = p + 1;
@@ -377,7 +380,11 @@ std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& 
 // part) makes it give up with null, and the general parser reads the document.
 class TFastParser {
 public:
-    TFastParser(const QByteArray& data, TDocumentBuilder& builder) : m_p(data.constData()), m_end(data.constData() + data.size()), m_builder(builder) {}
+    TFastParser(const QByteArray& data, TDocumentBuilder& builder)
+        : m_p(data.constData())
+        , m_end(data.constData() + data.size())
+        , m_builder(builder)
+    { }
 
     bool Parse()
     {
@@ -405,10 +412,7 @@ public:
 private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool isNameChar(char c)
-    {
-        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-    }
+    static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
     void skipSpace()
     {
@@ -531,7 +535,8 @@ private:
     // that is not positive is no character and stays as the text it is.
     TReference reference(char32_t& code)
     {
-        const char* semicolon = static_cast<const char*>(std::memchr(m_p, ';', static_cast<std::size_t>(std::min<qsizetype>(m_end - m_p, 12))));
+        const char* semicolon = static_cast<const char*>(
+            std::memchr(m_p, ';', static_cast<std::size_t>(std::min<qsizetype>(m_end - m_p, 12))));
         if (!semicolon)
             return TReference::Invalid;
         const std::string_view body(m_p + 1, static_cast<std::size_t>(semicolon - m_p - 1));
@@ -558,8 +563,8 @@ private:
             if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
                 return TReference::Invalid;
             code = value;
-            const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
-                                 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+            const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                                 (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
             if (!allowed)
                 return TReference::Invalid;
         } else {

@@ -38,12 +38,24 @@ void appendValueByte(QByteArray& out, unsigned char b, bool rawLineEnds)
         return;
     }
     switch (b) {
-    case '"': out += "&quot;"; break;
-    case '&': out += "&amp;"; break;
-    case '\'': out += "&apos;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += static_cast<char>(b); break;
+    case '"':
+        out += "&quot;";
+        break;
+    case '&':
+        out += "&amp;";
+        break;
+    case '\'':
+        out += "&apos;";
+        break;
+    case '<':
+        out += "&lt;";
+        break;
+    case '>':
+        out += "&gt;";
+        break;
+    default:
+        out += static_cast<char>(b);
+        break;
     }
 }
 
@@ -52,8 +64,8 @@ bool isPlainAscii(const QString& text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 || u == u'"' || u == u'&' || u == u'\'' || u == u'<' || u == u'>' || u == u'\r'
-            || isXmlControl(u))
+        if (u >= 0x80 || u == u'"' || u == u'&' || u == u'\'' || u == u'<' || u == u'>' || u == u'\r' ||
+            isXmlControl(u))
             return false;
     }
     return true;
@@ -71,7 +83,9 @@ void appendName(QByteArray& out, const QString& name)
 
 class ValueEncoder {
 public:
-    explicit ValueEncoder(const QString& codePage) : m_codePage(codePage) {}
+    explicit ValueEncoder(const QString& codePage)
+        : m_codePage(codePage)
+    { }
 
     void append(QByteArray& out, const QString& value, bool rawLineEnds = false)
     {
@@ -186,9 +200,11 @@ void writeElement(TTextSink& sink, const TXmlElement& element, int level, ValueE
 class TStreamOutput : public TXmlOutput {
 public:
     TStreamOutput(TTextSink& sink, int level, ValueEncoder& encoder, const std::function<void()>& openParent)
-        : m_sink(sink), m_level(level), m_encoder(encoder), m_openParent(openParent)
-    {
-    }
+        : m_sink(sink)
+        , m_level(level)
+        , m_encoder(encoder)
+        , m_openParent(openParent)
+    { }
 
     void BeginElement(const QString& name) override
     {

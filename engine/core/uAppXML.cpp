@@ -40,7 +40,10 @@ const QString* TXmlRecord::FindField(const QString& lowerName) const
     return nullptr;
 }
 
-TXmlElement::TXmlElement(const QString& name, TXmlElement* parent) : m_name(XmlLowerName(name)), m_parent(parent) {}
+TXmlElement::TXmlElement(const QString& name, TXmlElement* parent)
+    : m_name(XmlLowerName(name))
+    , m_parent(parent)
+{ }
 
 TXmlElement* TXmlElement::Child(int index) const
 {
@@ -84,10 +87,10 @@ void TXML::SetDefaultCodePage(const QString& codePage)
 }
 
 TXML::TXML(const QString& rootName)
-    : m_rootName(XmlLowerName(rootName)), m_codePage(DefaultCodePage()),
-      m_root(std::make_unique<TXmlElement>(m_rootName))
-{
-}
+    : m_rootName(XmlLowerName(rootName))
+    , m_codePage(DefaultCodePage())
+    , m_root(std::make_unique<TXmlElement>(m_rootName))
+{ }
 
 void TXML::SetRecordReader(const QStringList& path, IXmlRecordReader* reader)
 {
@@ -105,7 +108,8 @@ void TXML::LoadFromFile(const QString& path)
     // A mapped file is read in place; a file that cannot be mapped is read whole.
     const qint64 size = file.size();
     uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray data = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll();
+    const QByteArray data =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll();
     m_root = ParseXmlDocument(data, m_codePage, path, m_recordPath, m_recordReader);
     m_rootName = m_root->Name();
 }
@@ -115,7 +119,6 @@ void TXML::LoadFromData(const QByteArray& data)
     m_root = ParseXmlDocument(data, m_codePage, QString(), m_recordPath, m_recordReader);
     m_rootName = m_root->Name();
 }
-
 
 QByteArray TXML::SaveToData() const
 {

@@ -88,7 +88,8 @@ void RoundToSignificant(TDecimal& d, int significant)
 
 char DigitAt(const TDecimal& d, long long index)
 {
-    return index >= 0 && index < static_cast<long long>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+    return index >= 0 && index < static_cast<long long>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)]
+                                                                         : '0';
 }
 
 // The digits left of the point, without leading zeros ("" for a value below 1).
@@ -145,10 +146,10 @@ QString SpecialText(double value)
 // One section of a format text, split into what the number needs.
 struct TSection {
     QString text;
-    int intPlaceholders = 0;   // '0' and '#' before the point
-    int minIntDigits = 0;      // from the first '0' before the point
-    int decPlaceholders = 0;   // '0' and '#' after the point
-    int minDecimals = 0;       // up to the last '0' after the point
+    int intPlaceholders = 0; // '0' and '#' before the point
+    int minIntDigits = 0;    // from the first '0' before the point
+    int decPlaceholders = 0; // '0' and '#' after the point
+    int minDecimals = 0;     // up to the last '0' after the point
     bool thousands = false;
     bool scientific = false;
     bool hasDigits = false;
@@ -255,8 +256,8 @@ TNumberParts NumberParts(const TSection& sec, double value)
     if (sec.thousands)
         parts.integer = GroupThousands(parts.integer);
     parts.fraction = FractionDigits(d, sec.decPlaceholders);
-    while (static_cast<int>(parts.fraction.size()) > sec.minDecimals && !parts.fraction.empty()
-           && parts.fraction.back() == '0')
+    while (static_cast<int>(parts.fraction.size()) > sec.minDecimals && !parts.fraction.empty() &&
+           parts.fraction.back() == '0')
         parts.fraction.pop_back();
     return parts;
 }

@@ -38,8 +38,7 @@ QString withSlash(QString path)
 
 TGlobals::TGlobals()
     : Objects(std::make_unique<TAppObjects>())
-{
-}
+{ }
 
 TGlobals::~TGlobals() = default;
 
@@ -68,9 +67,9 @@ void InitGlobalPaths(const QString& appDir, const QString& dataDir)
 
     TGlobals& g = Globals();
     g.AppDir = withSlash(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
-    g.DataDir = withSlash(dataDir.isEmpty()
-                              ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qlx")
-                              : dataDir);
+    g.DataDir = withSlash(dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                                  QStringLiteral("/qlx")
+                                            : dataDir);
     g.TmpDir = g.DataDir + QStringLiteral("_tmp/");
 
     // Read before setup.ini is copied, so a first run reads index 0.
@@ -117,7 +116,9 @@ int ReadLanguageIndex()
 
 QString LanguageName(int index)
 {
-    const QString names = TIniFile(Globals().SetupIniPath()).ReadString(QStringLiteral("Language"), QStringLiteral("Name"), QStringLiteral("Chinese"));
+    const QString names =
+        TIniFile(Globals().SetupIniPath())
+            .ReadString(QStringLiteral("Language"), QStringLiteral("Name"), QStringLiteral("Chinese"));
     const QStringList items = names.split(u'|');
     return index >= 0 && index < items.size() ? items[index] : QString();
 }
@@ -125,7 +126,8 @@ QString LanguageName(int index)
 QString LanguageFolder(int index)
 {
     const TGlobals& g = Globals();
-    const QString direct = TIniFile(g.SetupIniPath()).ReadString(QStringLiteral("Language"), QStringLiteral("Direct"), QString());
+    const QString direct =
+        TIniFile(g.SetupIniPath()).ReadString(QStringLiteral("Language"), QStringLiteral("Direct"), QString());
     const QStringList items = direct.isEmpty() ? QStringList() : direct.split(u'|');
     const auto unsignedIndex = static_cast<std::uint16_t>(index);
     if (unsignedIndex < items.size())
@@ -141,13 +143,16 @@ void ReadSettings()
     g.SmoothOn = ini.ReadBool(config, QStringLiteral("Smooth"), false);
     g.SaveTempDataOn = ini.ReadBool(config, QStringLiteral("SaveTempData"), false);
     g.InterfaceType = static_cast<std::uint8_t>(ini.ReadInteger(config, QStringLiteral("Interface"), 1));
-    g.LanguageIndex = static_cast<std::uint8_t>(ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0));
+    g.LanguageIndex =
+        static_cast<std::uint8_t>(ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0));
     g.SkinIndex = ini.ReadInteger(config, QStringLiteral("Skin"), 1);
     g.QlxExpFlag = ini.ReadBool(config, QStringLiteral("QlxExp"), false);
     ini.WriteBool(config, QStringLiteral("QlxExp"), false);
     g.TabletMode = ini.ReadBool(config, QStringLiteral("Tablet"), false);
-    g.PackagePassword = ini.ReadString(config, QStringLiteral("PackagePassword"), QString::fromLatin1(kDefaultPackagePassword));
-    g.LogoPassword = ini.ReadString(config, QStringLiteral("LogoPassword"), QString::fromLatin1(kDefaultPackagePassword));
+    g.PackagePassword =
+        ini.ReadString(config, QStringLiteral("PackagePassword"), QString::fromLatin1(kDefaultPackagePassword));
+    g.LogoPassword =
+        ini.ReadString(config, QStringLiteral("LogoPassword"), QString::fromLatin1(kDefaultPackagePassword));
     g.CodePage = ini.ReadString(config, QStringLiteral("CodePage"), QStringLiteral("936"));
     g.PicShowTable.fill(0);
     for (int id = 1; id <= 255; ++id)
@@ -157,11 +162,16 @@ void ReadSettings()
 QString SkinName(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("Office2007Black");
-    case 2: return QStringLiteral("Office2007Green");
-    case 3: return QStringLiteral("Office2007Pink");
-    case 4: return QStringLiteral("Office2007Silver");
-    default: return QStringLiteral("Office2007Blue");
+    case 0:
+        return QStringLiteral("Office2007Black");
+    case 2:
+        return QStringLiteral("Office2007Green");
+    case 3:
+        return QStringLiteral("Office2007Pink");
+    case 4:
+        return QStringLiteral("Office2007Silver");
+    default:
+        return QStringLiteral("Office2007Blue");
     }
 }
 
@@ -169,10 +179,14 @@ std::uint32_t SkinBackgroundColor(int skinIndex)
 {
     switch (skinIndex) {
     case 0:
-    case 4: return 0xF2F1F0;
-    case 2: return 0xE5EFDE;
-    case 3: return 0xE2DEEE;
-    default: return 0xFFEFE3;
+    case 4:
+        return 0xF2F1F0;
+    case 2:
+        return 0xE5EFDE;
+    case 3:
+        return 0xE2DEEE;
+    default:
+        return 0xFFEFE3;
     }
 }
 

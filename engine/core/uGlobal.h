@@ -50,9 +50,9 @@ struct TGlobals {
     bool QlxExpFlag = false;
     bool TabletMode = false;
     std::array<int, 256> PicShowTable{}; // index = sensor ID 1..255
-    QString PackagePassword;              // [Config] PackagePassword
-    QString LogoPassword;                 // [Config] LogoPassword
-    QString CodePage;                     // [Config] CodePage: bytes 128..255 of workbook XML
+    QString PackagePassword;             // [Config] PackagePassword
+    QString LogoPassword;                // [Config] LogoPassword
+    QString CodePage;                    // [Config] CodePage: bytes 128..255 of workbook XML
 
     // Values other parts of the program set and read.
     std::atomic<int> SamplingIndex{0};

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-
 #include "RtHelpers.h"
 #include "TextCodec.h"
 
@@ -86,9 +85,15 @@ void LoadLanguageTexts(const QString& appDir, int languageIndex)
 
     QString columnName;
     switch (languageIndex) {
-    case 1: columnName = QStringLiteral("English"); break;
-    case 2: columnName = QStringLiteral("Russian"); break;
-    default: columnName = QStringLiteral("Chinese"); break;
+    case 1:
+        columnName = QStringLiteral("English");
+        break;
+    case 2:
+        columnName = QStringLiteral("Russian");
+        break;
+    default:
+        columnName = QStringLiteral("Chinese");
+        break;
     }
 
     QStringList lines = content.split(u'\n');

@@ -1,6 +1,5 @@
 #include "uMsgBox.h"
 
-
 #include <atomic>
 #include <cstdio>
 

@@ -18,9 +18,8 @@ namespace {
 
 // Interval table in microseconds so that time keys come out exact.
 constexpr std::array<std::int64_t, 20> kIntervalMicroseconds = {
-    1250,     2500,     5000,      10000,     20000,     50000,     100000,
-    200000,   500000,   1000000,   2000000,   5000000,   10000000,  20000000,
-    60000000, 120000000, 300000000, 600000000, 1200000000, 3600000000,
+    1250,    2500,    5000,     10000,    20000,    50000,     100000,    200000,    500000,     1000000,
+    2000000, 5000000, 10000000, 20000000, 60000000, 120000000, 300000000, 600000000, 1200000000, 3600000000,
 };
 
 int hexDigit(char c)
@@ -136,9 +135,10 @@ QString CanonicalUnitText(const QString& unit)
 const QStringList& StandardUnitTexts()
 {
     static const QStringList units = {
-        QStringLiteral("V"),  QStringLiteral("A"),  QStringLiteral("μA"), QStringLiteral("Ω"),     QStringLiteral("°C"),
-        QStringLiteral("s"),  QStringLiteral("dB"), QStringLiteral("Lux"), QStringLiteral("Pa"),   QStringLiteral("N"),
-        QStringLiteral("pH"), QStringLiteral("m/s^2"), QStringLiteral("W"), QStringLiteral("J"),
+        QStringLiteral("V"),  QStringLiteral("A"), QStringLiteral("μA"), QStringLiteral("Ω"),
+        QStringLiteral("°C"), QStringLiteral("s"), QStringLiteral("dB"), QStringLiteral("Lux"),
+        QStringLiteral("Pa"), QStringLiteral("N"), QStringLiteral("pH"), QStringLiteral("m/s^2"),
+        QStringLiteral("W"),  QStringLiteral("J"),
     };
     return units;
 }

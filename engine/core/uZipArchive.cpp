@@ -22,8 +22,7 @@ namespace qlx {
 EZipError::EZipError(const QString& userText, const QString& message)
     : std::runtime_error(message.toStdString())
     , m_userText(userText)
-{
-}
+{ }
 
 namespace {
 
@@ -113,25 +112,34 @@ QString entryName(zip_t* za, zip_uint64_t index)
 
 EZipError tooLarge(const QString& archivePath, qint64 maxTotalBytes)
 {
-    return zipError(LangTexts().UZip_TooLarge, QStringLiteral("The archive \"%1\" unpacks to more than %2 bytes.").arg(archivePath).arg(maxTotalBytes), archivePath);
+    return zipError(
+        LangTexts().UZip_TooLarge,
+        QStringLiteral("The archive \"%1\" unpacks to more than %2 bytes.").arg(archivePath).arg(maxTotalBytes),
+        archivePath);
 }
 
 QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath, qint64 maxTotalBytes)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0)
-        throw zipError(LangTexts().UZip_Damaged, QStringLiteral("The archive \"%1\" is damaged.").arg(archivePath), archivePath);
+        throw zipError(LangTexts().UZip_Damaged, QStringLiteral("The archive \"%1\" is damaged.").arg(archivePath),
+                       archivePath);
     QList<PlannedEntry> plan;
     zip_uint64_t declared = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         const QString name = entryName(za, i);
         const QString relative = safeRelativePath(name);
         if (relative.isEmpty())
-            throw zipError(LangTexts().UZip_EntryOutside, QStringLiteral("The archive \"%1\" holds the entry \"%2\", whose path leads outside the target folder.")
-                                .arg(archivePath, name), archivePath, name);
+            throw zipError(
+                LangTexts().UZip_EntryOutside,
+                QStringLiteral("The archive \"%1\" holds the entry \"%2\", whose path leads outside the target folder.")
+                    .arg(archivePath, name),
+                archivePath, name);
         if (isLinkOrSpecial(za, i))
-            throw zipError(LangTexts().UZip_EntryLink, QStringLiteral("The archive \"%1\" holds the entry \"%2\", which is a link or special file.")
-                                .arg(archivePath, name), archivePath, name);
+            throw zipError(LangTexts().UZip_EntryLink,
+                           QStringLiteral("The archive \"%1\" holds the entry \"%2\", which is a link or special file.")
+                               .arg(archivePath, name),
+                           archivePath, name);
         plan.append({i, relative, relative.endsWith(u'/')});
         if (maxTotalBytes >= 0) {
             zip_stat_t st;
@@ -160,8 +168,7 @@ public:
         , m_root(QFileInfo(targetFolder).canonicalFilePath())
         , m_limit(maxTotalBytes)
         , m_budget(maxTotalBytes)
-    {
-    }
+    { }
 
     ~Extraction()
     {
@@ -184,11 +191,15 @@ private:
     {
         const QString folder = m_root + u'/' + relativeFolder;
         if (!QDir().mkpath(folder))
-            throw zipError(LangTexts().UZip_CreateFolder, QStringLiteral("Cannot create the folder \"%1\".").arg(folder), folder);
+            throw zipError(LangTexts().UZip_CreateFolder,
+                           QStringLiteral("Cannot create the folder \"%1\".").arg(folder), folder);
         const QString canonical = QFileInfo(folder).canonicalFilePath();
         if (!isInside(canonical, m_root))
-            throw zipError(LangTexts().UZip_EntryOutside, QStringLiteral("The archive \"%1\" holds the entry \"%2\", whose path leads outside the target folder.")
-                                .arg(m_archivePath, entryName), m_archivePath, entryName);
+            throw zipError(
+                LangTexts().UZip_EntryOutside,
+                QStringLiteral("The archive \"%1\" holds the entry \"%2\", whose path leads outside the target folder.")
+                    .arg(m_archivePath, entryName),
+                m_archivePath, entryName);
         return canonical;
     }
 
@@ -202,7 +213,10 @@ private:
         const QString folder = slash < 0 ? m_root : makeFolder(entry.relativePath.left(slash), entry.relativePath);
         const QString target = folder + u'/' + entry.relativePath.mid(slash + 1);
         if (QFileInfo(target).isSymLink() || QFileInfo(target).isDir())
-            throw zipError(LangTexts().UZip_TargetInTheWay, QStringLiteral("Cannot extract \"%1\": a link or folder of that name is in the way.").arg(target), target);
+            throw zipError(
+                LangTexts().UZip_TargetInTheWay,
+                QStringLiteral("Cannot extract \"%1\": a link or folder of that name is in the way.").arg(target),
+                target);
 
         ZipFileHandle zf(zip_fopen_index(m_za, entry.index, 0));
         if (!zf) {
@@ -211,7 +225,8 @@ private:
         }
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
-            throw zipError(LangTexts().UZip_WriteFile, QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
+            throw zipError(LangTexts().UZip_WriteFile,
+                           QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
         std::array<char, 64 * 1024> buffer{};
         for (;;) {
             const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
@@ -234,28 +249,38 @@ private:
             }
             if (out.write(buffer.data(), n) != n) {
                 out.cancelWriting();
-                throw zipError(LangTexts().UZip_WriteFile, QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
+                throw zipError(LangTexts().UZip_WriteFile,
+                               QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()),
+                               target);
             }
         }
         if (!out.commit())
-            throw zipError(LangTexts().UZip_WriteFile, QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
+            throw zipError(LangTexts().UZip_WriteFile,
+                           QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
         m_written.append(target);
     }
 
     EZipError entryError(const PlannedEntry& entry, int code, const QString& detail) const
     {
         if (isPasswordError(code))
-            return zipError(LangTexts().UZip_WrongPassword, QStringLiteral("Wrong password for the archive \"%1\".").arg(m_archivePath), m_archivePath);
+            return zipError(LangTexts().UZip_WrongPassword,
+                            QStringLiteral("Wrong password for the archive \"%1\".").arg(m_archivePath), m_archivePath);
         zip_stat_t st;
         zip_stat_init(&st);
-        const bool encrypted = zip_stat_index(m_za, entry.index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
-                               && st.encryption_method != ZIP_EM_NONE;
+        const bool encrypted = zip_stat_index(m_za, entry.index, 0, &st) == 0 &&
+                               (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         // Traditional encryption checks a password against one byte only; a wrong one
         // that passes shows up as bad compressed data or a checksum mismatch.
         if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA))
-            return zipError(LangTexts().UZip_WrongPasswordOrDamaged, QStringLiteral("Wrong password for the archive \"%1\", or the archive is damaged (entry \"%2\": %3).")
-                                 .arg(m_archivePath, entry.relativePath, detail), m_archivePath, entry.relativePath);
-        return zipError(LangTexts().UZip_DamagedEntry, QStringLiteral("The archive \"%1\" is damaged (entry \"%2\": %3).").arg(m_archivePath, entry.relativePath, detail), m_archivePath, entry.relativePath);
+            return zipError(
+                LangTexts().UZip_WrongPasswordOrDamaged,
+                QStringLiteral("Wrong password for the archive \"%1\", or the archive is damaged (entry \"%2\": %3).")
+                    .arg(m_archivePath, entry.relativePath, detail),
+                m_archivePath, entry.relativePath);
+        return zipError(LangTexts().UZip_DamagedEntry,
+                        QStringLiteral("The archive \"%1\" is damaged (entry \"%2\": %3).")
+                            .arg(m_archivePath, entry.relativePath, detail),
+                        m_archivePath, entry.relativePath);
     }
 
     zip_t* m_za;
@@ -276,13 +301,16 @@ QStringList checkedSources(const QStringList& fileList)
     for (const QString& path : fileList) {
         const QFileInfo info(path);
         if (!info.isFile())
-            throw zipError(LangTexts().UZip_FileMissing, QStringLiteral("The file \"%1\" does not exist.").arg(path), path);
+            throw zipError(LangTexts().UZip_FileMissing, QStringLiteral("The file \"%1\" does not exist.").arg(path),
+                           path);
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly))
-            throw zipError(LangTexts().UZip_ReadFile, QStringLiteral("Cannot read the file \"%1\": %2").arg(path, probe.errorString()), path);
+            throw zipError(LangTexts().UZip_ReadFile,
+                           QStringLiteral("Cannot read the file \"%1\": %2").arg(path, probe.errorString()), path);
         const QString name = info.fileName();
         if (seen.contains(name.toLower()))
-            throw zipError(LangTexts().UZip_DuplicateName, QStringLiteral("Two files named \"%1\" cannot be stored in one archive.").arg(name), name);
+            throw zipError(LangTexts().UZip_DuplicateName,
+                           QStringLiteral("Two files named \"%1\" cannot be stored in one archive.").arg(name), name);
         seen.insert(name.toLower());
         names.append(name);
     }
@@ -293,8 +321,8 @@ QString temporarySibling(const QString& archivePath)
 {
     const QFileInfo info(archivePath);
     for (;;) {
-        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".")
-                                  + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                                  QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -307,36 +335,49 @@ void writeEmptyArchive(const QString& temporary, const QString& archivePath)
     static const char kEmpty[22] = {'P', 'K', 5, 6};
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(kEmpty, sizeof kEmpty) != sizeof kEmpty)
-        throw zipError(LangTexts().UZip_WriteArchive, QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, file.errorString()), archivePath);
+        throw zipError(LangTexts().UZip_WriteArchive,
+                       QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, file.errorString()),
+                       archivePath);
 }
 
-void packInto(const QString& temporary, const QString& archivePath, const QByteArray& password, const QStringList& fileList,
-              const QStringList& names)
+void packInto(const QString& temporary, const QString& archivePath, const QByteArray& password,
+              const QStringList& fileList, const QStringList& names)
 {
     int errorCode = 0;
     ZipHandle za(zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &errorCode));
     if (!za)
-        throw zipError(LangTexts().UZip_WriteArchive, QStringLiteral("Cannot create the archive \"%1\": %2").arg(temporary, libzipMessage(errorCode)), archivePath);
+        throw zipError(LangTexts().UZip_WriteArchive,
+                       QStringLiteral("Cannot create the archive \"%1\": %2").arg(temporary, libzipMessage(errorCode)),
+                       archivePath);
 
     for (int i = 0; i < fileList.size(); ++i) {
         zip_source_t* source = zip_source_file(za.get(), QFile::encodeName(fileList[i]).constData(), 0, -1);
         if (!source)
-            throw zipError(LangTexts().UZip_ReadFile, QStringLiteral("Cannot read the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())), fileList[i]);
+            throw zipError(LangTexts().UZip_ReadFile,
+                           QStringLiteral("Cannot read the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
+                           fileList[i]);
         const zip_int64_t index = zip_file_add(za.get(), names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
-            throw zipError(LangTexts().UZip_AddFile, QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())), fileList[i]);
+            throw zipError(LangTexts().UZip_AddFile,
+                           QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
+                           fileList[i]);
         }
         const auto entry = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0
-            || zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0
-            || (!password.isEmpty() && zip_file_set_encryption(za.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
-            throw zipError(LangTexts().UZip_AddFile, QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())), fileList[i]);
+        if (zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0 ||
+            zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0 ||
+            (!password.isEmpty() &&
+             zip_file_set_encryption(za.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
+            throw zipError(LangTexts().UZip_AddFile,
+                           QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
+                           fileList[i]);
     }
 
     // The files are read and compressed here.
     if (zip_close(za.get()) != 0)
-        throw zipError(LangTexts().UZip_WriteArchive, QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, libzipMessage(za.get())), archivePath);
+        throw zipError(LangTexts().UZip_WriteArchive,
+                       QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, libzipMessage(za.get())),
+                       archivePath);
     za.release();
 }
 
@@ -358,27 +399,34 @@ void ZipFiles(const QString& archivePath, const QString& password, const QString
     // rename() replaces the previous archive in one step.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(archivePath).constData()) != 0) {
         QFile::remove(temporary);
-        throw zipError(LangTexts().UZip_WriteArchive, QStringLiteral("Cannot replace the archive \"%1\".").arg(archivePath), archivePath);
+        throw zipError(LangTexts().UZip_WriteArchive,
+                       QStringLiteral("Cannot replace the archive \"%1\".").arg(archivePath), archivePath);
     }
 }
 
 void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder, qint64 maxTotalBytes)
 {
     if (!QFileInfo(archivePath).isFile())
-        throw zipError(LangTexts().UZip_FileMissing, QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath), archivePath);
+        throw zipError(LangTexts().UZip_FileMissing,
+                       QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath), archivePath);
     int errorCode = 0;
     ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &errorCode));
     if (!za) {
         if (errorCode == ZIP_ER_NOZIP || errorCode == ZIP_ER_INCONS)
-            throw zipError(LangTexts().UZip_NotZip, QStringLiteral("The archive \"%1\" is damaged or not a ZIP archive.").arg(archivePath), archivePath);
-        throw zipError(LangTexts().UZip_OpenArchive, QStringLiteral("Cannot open the archive \"%1\": %2").arg(archivePath, libzipMessage(errorCode)), archivePath);
+            throw zipError(LangTexts().UZip_NotZip,
+                           QStringLiteral("The archive \"%1\" is damaged or not a ZIP archive.").arg(archivePath),
+                           archivePath);
+        throw zipError(LangTexts().UZip_OpenArchive,
+                       QStringLiteral("Cannot open the archive \"%1\": %2").arg(archivePath, libzipMessage(errorCode)),
+                       archivePath);
     }
     const QByteArray secret = password.toUtf8();
     zip_set_default_password(za.get(), secret.isEmpty() ? nullptr : secret.constData());
 
     const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath, maxTotalBytes);
     if (!QDir().mkpath(targetFolder))
-        throw zipError(LangTexts().UZip_CreateFolder, QStringLiteral("Cannot create the folder \"%1\".").arg(targetFolder), targetFolder);
+        throw zipError(LangTexts().UZip_CreateFolder,
+                       QStringLiteral("Cannot create the folder \"%1\".").arg(targetFolder), targetFolder);
     Extraction(za.get(), archivePath, targetFolder, maxTotalBytes).run(plan);
 }
 

@@ -24,8 +24,7 @@ TCallDll::TCallDll(const QString& libraryPath, int interfaceType)
 
 TCallDll::TCallDll(const TPortlinkEntryPoints& entryPoints)
     : m_entry(entryPoints)
-{
-}
+{ }
 
 TCallDll::~TCallDll()
 {
@@ -56,9 +55,12 @@ const char* TCallDll::LineLostName(int interfaceType)
 {
     switch (interfaceType) {
     case 1:
-    case 9: return "CH375LineLost";
-    case 2: return "SerialLineLost";
-    default: return nullptr;
+    case 9:
+        return "CH375LineLost";
+    case 2:
+        return "SerialLineLost";
+    default:
+        return nullptr;
     }
 }
 

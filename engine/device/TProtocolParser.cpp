@@ -4,8 +4,7 @@ namespace qlx {
 
 TProtocolParser::TProtocolParser()
     : m_sensorInfoList(kSensorInfoListSize)
-{
-}
+{ }
 
 TProtocolParser::~TProtocolParser() = default;
 

@@ -37,8 +37,8 @@ std::uint16_t readU16(const std::uint8_t* p)
 
 std::uint32_t readU32(const std::uint8_t* p)
 {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
-         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 std::int32_t readI32(const std::uint8_t* p)
@@ -165,8 +165,7 @@ using namespace protocol;
 
 TQLX_Ver35ProtocolParser::TQLX_Ver35ProtocolParser()
     : m_items(4)
-{
-}
+{ }
 
 QString TQLX_Ver35ProtocolParser::SensorsIniPath()
 {
@@ -176,20 +175,31 @@ QString TQLX_Ver35ProtocolParser::SensorsIniPath()
 QString TQLX_Ver35ProtocolParser::BuildCommand(std::uint8_t number)
 {
     switch (number) {
-    case 2: return QStringLiteral("0201");
-    case 3: return QStringLiteral("0203");
-    case 4: return QString();
-    case 5: return QStringLiteral("0204") + QString::asprintf("%04X", static_cast<unsigned>(RunSamplingIndex() & 0xFFFF));
-    case 10: return QStringLiteral("0205");
-    case 12: return QStringLiteral("0202");
-    case 13: return QStringLiteral("0206");
+    case 2:
+        return QStringLiteral("0201");
+    case 3:
+        return QStringLiteral("0203");
+    case 4:
+        return QString();
+    case 5:
+        return QStringLiteral("0204") + QString::asprintf("%04X", static_cast<unsigned>(RunSamplingIndex() & 0xFFFF));
+    case 10:
+        return QStringLiteral("0205");
+    case 12:
+        return QStringLiteral("0202");
+    case 13:
+        return QStringLiteral("0206");
     case 17:
-        return QStringLiteral("0208") + Hex2(ChannelSettingChannel)
-             + Word(static_cast<std::int64_t>(ChannelSettingValue) + 32768);
-    case 18: return sensorDefinitionCommand();
-    case 19: return calibrationCommand();
-    case 20: return PresetCommand;
-    default: return QString();
+        return QStringLiteral("0208") + Hex2(ChannelSettingChannel) +
+               Word(static_cast<std::int64_t>(ChannelSettingValue) + 32768);
+    case 18:
+        return sensorDefinitionCommand();
+    case 19:
+        return calibrationCommand();
+    case 20:
+        return PresetCommand;
+    default:
+        return QString();
     }
 }
 
@@ -245,10 +255,17 @@ void TQLX_Ver35ProtocolParser::FeedPacket(TReport report)
         SetFirmwareVersion(text);
         break;
     }
-    case kTypeSensorInfo: decodeSensorInfo(packet); break;
-    case kTypeData: decodeData(packet); break;
-    case kTypeValues: decodeValues(packet); break;
-    default: break; // 0x00, 0x85 and unknown types
+    case kTypeSensorInfo:
+        decodeSensorInfo(packet);
+        break;
+    case kTypeData:
+        decodeData(packet);
+        break;
+    case kTypeValues:
+        decodeValues(packet);
+        break;
+    default:
+        break; // 0x00, 0x85 and unknown types
     }
 }
 
@@ -318,8 +335,8 @@ void TQLX_Ver35ProtocolParser::decodeData(const std::uint8_t* packet)
         for (int channel = 1; channel <= 4; ++channel) {
             const std::int32_t id = packet[channel];
             if (id > 0)
-                m_items[channel - 1] = TCBDataItem{id, channel, counter + static_cast<std::uint32_t>(k) + 1,
-                                                   values[channel - 1], 0};
+                m_items[channel - 1] =
+                    TCBDataItem{id, channel, counter + static_cast<std::uint32_t>(k) + 1, values[channel - 1], 0};
         }
         if (OnData)
             OnData(this, m_items);
@@ -336,7 +353,8 @@ void TQLX_Ver35ProtocolParser::decodeValues(const std::uint8_t* packet)
                 m_started[channel] = true;
                 m_average[channel] = static_cast<double>(value);
             } else {
-                value = static_cast<std::int64_t>(roundHalfEven((m_average[channel] * 9.0 + static_cast<double>(value)) / 10.0));
+                value = static_cast<std::int64_t>(
+                    roundHalfEven((m_average[channel] * 9.0 + static_cast<double>(value)) / 10.0));
                 m_average[channel] = static_cast<double>(value);
             }
         }

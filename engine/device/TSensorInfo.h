@@ -37,12 +37,12 @@ struct TSensorInfo {
     // command has to send it back.
     std::int32_t MultiplierExponent = 0;
 
-    QString Name;        // the sensor's caption
-    QString NameHex;     // the name already as hexadecimal digits (sensor library)
+    QString Name;    // the sensor's caption
+    QString NameHex; // the name already as hexadecimal digits (sensor library)
     QString Unit;
     QString Description; // empty for channel slots
     QString VarName;
-    QString FormatText;  // "Sensors.ini" SensorUnitName for channel slots
+    QString FormatText; // "Sensors.ini" SensorUnitName for channel slots
 
     // Calibration points, index 1..TransPointCount (index 0 unused).
     std::array<double, kMaxTransPoints + 1> TransPointAD{};
@@ -63,7 +63,7 @@ inline constexpr int kSensorInfoListSize = 7;
 // One raw sample of one channel. An item whose SensorID is 0 carries nothing.
 struct TCBDataItem {
     std::int32_t SensorID = 0;
-    std::int32_t Channel = 0; // 1..4; -1 tells the acquisition to ignore the item
+    std::int32_t Channel = 0;  // 1..4; -1 tells the acquisition to ignore the item
     std::uint32_t Counter = 0; // the collector's sample counter
     std::int64_t Value = 0;    // raw reading
     std::uint8_t Flag = 0;

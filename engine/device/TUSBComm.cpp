@@ -57,8 +57,7 @@ bool onMainThread()
 TUSBComm::TUSBComm()
     : TUSBComm(std::make_unique<TCallDll>(TCallDll::DefaultLibraryPath(), Globals().InterfaceType),
                std::make_unique<TUdevDeviceWatcher>())
-{
-}
+{ }
 
 TUSBComm::TUSBComm(std::unique_ptr<TCallDll> transport, std::unique_ptr<IDeviceWatcher> watcher)
     : m_transport(transport ? std::move(transport) : std::make_unique<TCallDll>(TPortlinkEntryPoints{}))

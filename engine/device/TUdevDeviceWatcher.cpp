@@ -47,8 +47,8 @@ TUdevDeviceWatcher::TUdevDeviceWatcher()
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
     if (!m_monitor)
         return;
-    if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0
-        || udev_monitor_enable_receiving(m_monitor) < 0)
+    if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0 ||
+        udev_monitor_enable_receiving(m_monitor) < 0)
         return;
     const int fd = udev_monitor_get_fd(m_monitor);
     if (fd < 0)
@@ -92,7 +92,8 @@ QList<TUsbDeviceInfo> TUdevDeviceWatcher::PresentDevices() const
     udev_enumerate_add_match_property(enumerate, "DEVTYPE", "usb_device");
     udev_enumerate_scan_devices(enumerate);
     udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
+    {
         if (udev_device* device = udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry))) {
             result.append(deviceInfo(device));
             udev_device_unref(device);

@@ -10,8 +10,7 @@ namespace qlx {
 TCalibrationLinkAdapter::TCalibrationLinkAdapter(TQLXComm& link, TProtocolParser& parser)
     : m_link(link)
     , m_parser(parser)
-{
-}
+{ }
 
 TCalibrationLinkAdapter::~TCalibrationLinkAdapter()
 {
@@ -67,8 +66,8 @@ void TCalibrationLinkAdapter::SetPendingSensorInfo(const TCalibrationSensorInfo&
     // one the collector reported for the channel.
     const TSensorInfoList& list = m_parser.SensorInfoList();
     p.MultiplierExponent = info.Channel >= 1 && info.Channel < static_cast<std::int32_t>(list.size())
-        ? list[info.Channel].MultiplierExponent
-        : 0;
+                               ? list[info.Channel].MultiplierExponent
+                               : 0;
     p.Name = QString::fromUtf8(info.Name);
     p.NameHex = info.NameHex;
     p.TransPointCount = std::clamp(info.TransPointCount, 0, kMaxTransPoints);

@@ -7,8 +7,7 @@ namespace qlx {
 
 TSensorLibraryAdapter::TSensorLibraryAdapter(TSensorDLLDeclare& dll)
     : m_dll(dll)
-{
-}
+{ }
 
 void TSensorLibraryAdapter::SetChannelSensorID(std::int32_t channel, std::int32_t sensorId)
 {

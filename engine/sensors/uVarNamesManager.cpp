@@ -36,8 +36,8 @@ QString TVarNamesManager::AssignChannelName(const QString& base, int channel)
         return result;
     for (int n = 1; n <= kChannels; ++n) {
         result = base + QString::number(n);
-        const bool taken = std::find(info->ChannelNames.begin(), info->ChannelNames.end(), result) !=
-                           info->ChannelNames.end();
+        const bool taken =
+            std::find(info->ChannelNames.begin(), info->ChannelNames.end(), result) != info->ChannelNames.end();
         if (!taken) {
             info->Used[slot] = 1;
             info->ChannelNames[slot] = result;

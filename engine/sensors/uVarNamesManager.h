@@ -12,7 +12,7 @@ namespace qlx {
 // channels hold.
 struct TVarNameInfo {
     QString BaseName;
-    std::array<std::int32_t, 6> Used{};   // channels 1..6 at index 0..5
+    std::array<std::int32_t, 6> Used{};  // channels 1..6 at index 0..5
     std::array<QString, 6> ChannelNames; // e.g. base + "2"; empty when free
 };
 

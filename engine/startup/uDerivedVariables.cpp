@@ -110,11 +110,20 @@ void ClearDerivedVariables(int kind)
 {
     TSlotRange range;
     switch (kind) {
-    case kDerivedPhotogate: range = kPhotogateRange; break;
-    case kDerivedRotation: range = kRotationRange; break;
-    case kDerivedAcceleration: range = kAccelerationRange; break;
-    case kDerivedAll: range = {kFirstPhotogateSlot, kLastAccelerationSlot}; break;
-    default: return;
+    case kDerivedPhotogate:
+        range = kPhotogateRange;
+        break;
+    case kDerivedRotation:
+        range = kRotationRange;
+        break;
+    case kDerivedAcceleration:
+        range = kAccelerationRange;
+        break;
+    case kDerivedAll:
+        range = {kFirstPhotogateSlot, kLastAccelerationSlot};
+        break;
+    default:
+        return;
     }
     TSensorIndicator& table = Globals().SensorSlots;
     std::unique_lock lock(table.SlotLock);

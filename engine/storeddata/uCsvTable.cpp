@@ -21,7 +21,10 @@ struct TRecord {
     bool Broken = false;
 };
 
-bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
 
 std::vector<TRecord> splitRecords(const QString& text)
 {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <exception>
+#include <limits>
 
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -73,8 +73,8 @@ std::uint16_t le16(const unsigned char* at)
 
 QDateTime ZqvDateTime(const unsigned char* b)
 {
-    const QString text = QStringLiteral("20") + twoDigits(b[5]) + u'-' + twoDigits(b[4]) + u'-' + twoDigits(b[3]) + u' '
-        + twoDigits(b[2]) + u':' + twoDigits(b[1]) + u':' + twoDigits(b[0]);
+    const QString text = QStringLiteral("20") + twoDigits(b[5]) + u'-' + twoDigits(b[4]) + u'-' + twoDigits(b[3]) +
+                         u' ' + twoDigits(b[2]) + u':' + twoDigits(b[1]) + u':' + twoDigits(b[0]);
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -130,7 +130,8 @@ bool TExplain::decode(QIODevice& device)
         }
         QByteArray nextType;
         hexBytes(nextType, next, 1);
-        m_variant = static_cast<std::uint8_t>(nextType[0]) == zqv::kHeaderFrame ? TZqvVariant::SixChannel : TZqvVariant::FourChannel;
+        m_variant = static_cast<std::uint8_t>(nextType[0]) == zqv::kHeaderFrame ? TZqvVariant::SixChannel
+                                                                                : TZqvVariant::FourChannel;
 
         m_decoded = DecodeZqvHeader(bytesOf(frame));
         m_header.HeaderWord = m_decoded.HeaderWord;
@@ -150,8 +151,8 @@ bool TExplain::decode(QIODevice& device)
         // Simple and continuous runs count their sampling index from 1; anything
         // outside the twenty intervals is not a run the collector wrote.
         const int mode = m_header.RecordMode;
-        if ((mode == zqv::kRecordSimple || mode == zqv::kRecordContinuous)
-            && (m_header.SamplingIndex < 1 || m_header.SamplingIndex > 20)) {
+        if ((mode == zqv::kRecordSimple || mode == zqv::kRecordContinuous) &&
+            (m_header.SamplingIndex < 1 || m_header.SamplingIndex > 20)) {
             ShowInfo(LangTexts().Msg_FileFmtErr);
             return false;
         }
@@ -191,8 +192,8 @@ bool TExplain::readFrames(QIODevice& device)
         // The rows must fit their frame slot as whole rows, and every row must stay
         // reachable by a row index.
         const int rowBytes = length - zqv::kRowOffset;
-        if (rowBytes < 0 || rowBytes > slot || rowBytes % rowSize != 0
-            || static_cast<qint64>(m_rowCount) + rowBytes / rowSize > std::numeric_limits<int>::max()) {
+        if (rowBytes < 0 || rowBytes > slot || rowBytes % rowSize != 0 ||
+            static_cast<qint64>(m_rowCount) + rowBytes / rowSize > std::numeric_limits<int>::max()) {
             ShowInfo(LangTexts().Msg_FileFmtErr);
             return false;
         }

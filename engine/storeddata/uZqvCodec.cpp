@@ -48,7 +48,8 @@ void putCommonHeader(QByteArray& frame, const TZqvHeader& header, int length)
     QByteArray name = header.Name.left(zqv::kNameLength);
     name.append(QByteArray(zqv::kNameLength - name.size(), ' '));
     for (int i = 0; i < zqv::kNameLength; ++i)
-        frame[zqv::kNameOffset + i] = static_cast<char>(Cp1251ToKoi8r(static_cast<unsigned char>(name[zqv::kNameLength - 1 - i])));
+        frame[zqv::kNameOffset + i] =
+            static_cast<char>(Cp1251ToKoi8r(static_cast<unsigned char>(name[zqv::kNameLength - 1 - i])));
     for (int i = 0; i < zqv::kDateLength; ++i)
         frame[zqv::kDateOffset + i] = static_cast<char>(header.DateTime[i]);
 }
@@ -86,8 +87,8 @@ QString ZqvFileStem(const QString& runName)
         const char16_t u = c.unicode();
         // Separators leave the folder; the others are refused by the file systems of
         // the sticks and shares the files are carried on.
-        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"'
-            || u == u'<' || u == u'>' || u == u'|')
+        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"' ||
+            u == u'<' || u == u'>' || u == u'|')
             c = u'_';
     }
     // A leading dot hides the file ("." and ".." among them).
@@ -97,12 +98,13 @@ QString ZqvFileStem(const QString& runName)
         return QStringLiteral("_");
     // A device name, with or without an extension, opens the device on Windows.
     static const QStringList devices = {
-        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
+        QStringLiteral("CON"),    QStringLiteral("PRN"),     QStringLiteral("AUX"),    QStringLiteral("NUL"),
         QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"), QStringLiteral("CLOCK$"),
     };
     const QString base = TrimText(stem.section(u'.', 0, 0)).toUpper();
-    const bool numbered = base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
-                          && base[3].isDigit();
+    const bool numbered = base.size() == 4 &&
+                          (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) &&
+                          base[3].isDigit();
     if (devices.contains(base) || numbered)
         stem.prepend(u'_');
     return stem;
@@ -142,7 +144,8 @@ TZqvHeader DecodeZqvHeader(const unsigned char* frame)
 void DecodeZqvSecondHeader(const unsigned char* frame, TZqvHeader& header)
 {
     for (int c = 0; c < 2; ++c)
-        header.Channels[4 + c] = DecodeZqvChannelRecord(frame + zqv::kChannelRecordOffset + c * zqv::kChannelRecordBytes);
+        header.Channels[4 + c] =
+            DecodeZqvChannelRecord(frame + zqv::kChannelRecordOffset + c * zqv::kChannelRecordBytes);
 }
 
 QByteArray EncodeZqvHeaderFrame(const TZqvHeader& header)
@@ -189,7 +192,8 @@ void AppendZqvRow(QByteArray& rows, std::initializer_list<std::uint16_t> values)
     }
 }
 
-void AppendZqvSingleRow(QByteArray& rows, TZqvVariant variant, const std::array<std::uint8_t, zqv::kDateLength>& dateTime,
+void AppendZqvSingleRow(QByteArray& rows, TZqvVariant variant,
+                        const std::array<std::uint8_t, zqv::kDateLength>& dateTime,
                         std::initializer_list<std::uint16_t> values)
 {
     rows.append(QByteArray(zqv::SingleDateOffset(variant), '\0'));

@@ -50,8 +50,8 @@ constexpr int kChannelRecordBytes = 11; // sensor ID, five 16-bit little-endian 
 
 // Data and end frames: rows from byte 6 up to byte L - 1.
 constexpr int kRowOffset = 6;
-constexpr int kRowBytes4 = 8;  // four 16-bit readings
-constexpr int kRowBytes6 = 12; // six 16-bit readings
+constexpr int kRowBytes4 = 8;   // four 16-bit readings
+constexpr int kRowBytes6 = 12;  // six 16-bit readings
 constexpr int kSlotBytes4 = 56; // 7 rows a data frame
 constexpr int kSlotBytes6 = 48; // 4 rows a data frame
 
@@ -69,12 +69,30 @@ constexpr int kRecordSimple = 1;
 constexpr int kRecordSingle = 2;
 constexpr int kRecordContinuous = 3;
 
-inline int ChannelCount(TZqvVariant v) { return v == TZqvVariant::SixChannel ? 6 : 4; }
-inline int RowBytes(TZqvVariant v) { return v == TZqvVariant::SixChannel ? kRowBytes6 : kRowBytes4; }
-inline int SlotBytes(TZqvVariant v) { return v == TZqvVariant::SixChannel ? kSlotBytes6 : kSlotBytes4; }
-inline int SingleRowBytes(TZqvVariant v) { return v == TZqvVariant::SixChannel ? kSingleRowBytes6 : kSingleRowBytes4; }
-inline int SingleDateOffset(TZqvVariant v) { return v == TZqvVariant::SixChannel ? kSingleDateOffset6 : kSingleDateOffset4; }
-inline int SingleValueOffset(TZqvVariant v) { return v == TZqvVariant::SixChannel ? kSingleValueOffset6 : kSingleValueOffset4; }
+inline int ChannelCount(TZqvVariant v)
+{
+    return v == TZqvVariant::SixChannel ? 6 : 4;
+}
+inline int RowBytes(TZqvVariant v)
+{
+    return v == TZqvVariant::SixChannel ? kRowBytes6 : kRowBytes4;
+}
+inline int SlotBytes(TZqvVariant v)
+{
+    return v == TZqvVariant::SixChannel ? kSlotBytes6 : kSlotBytes4;
+}
+inline int SingleRowBytes(TZqvVariant v)
+{
+    return v == TZqvVariant::SixChannel ? kSingleRowBytes6 : kSingleRowBytes4;
+}
+inline int SingleDateOffset(TZqvVariant v)
+{
+    return v == TZqvVariant::SixChannel ? kSingleDateOffset6 : kSingleDateOffset4;
+}
+inline int SingleValueOffset(TZqvVariant v)
+{
+    return v == TZqvVariant::SixChannel ? kSingleValueOffset6 : kSingleValueOffset4;
+}
 
 } // namespace zqv
 
@@ -133,7 +151,8 @@ QByteArray EncodeZqvName(const QString& name);
 // Readings as 16-bit little-endian, appended to a row store.
 void AppendZqvRow(QByteArray& rows, std::initializer_list<std::uint16_t> values);
 // A single-record row: the date-time bytes and the readings in the layout above.
-void AppendZqvSingleRow(QByteArray& rows, TZqvVariant variant, const std::array<std::uint8_t, zqv::kDateLength>& dateTime,
+void AppendZqvSingleRow(QByteArray& rows, TZqvVariant variant,
+                        const std::array<std::uint8_t, zqv::kDateLength>& dateTime,
                         std::initializer_list<std::uint16_t> values);
 
 // The frames of a whole run: header(s), full data frames and an end frame with the

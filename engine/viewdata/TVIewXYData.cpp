@@ -7,7 +7,9 @@
 
 namespace qlx {
 
-TVIewXYData::TVIewXYData(TColumnManager& manager) : m_manager(manager) {}
+TVIewXYData::TVIewXYData(TColumnManager& manager)
+    : m_manager(manager)
+{ }
 
 bool TVIewXYData::Bind(const QString& xKey, const QString& yKey)
 {

@@ -6,7 +6,9 @@
 
 namespace qlx {
 
-TViewData::TViewData(TColumnManager& manager) : m_manager(manager) {}
+TViewData::TViewData(TColumnManager& manager)
+    : m_manager(manager)
+{ }
 
 bool TViewData::Bind(const QStringList& keys)
 {

@@ -4,7 +4,9 @@
 
 namespace qlx {
 
-TViewXData::TViewXData(TColumnManager& manager) : m_manager(manager) {}
+TViewXData::TViewXData(TColumnManager& manager)
+    : m_manager(manager)
+{ }
 
 bool TViewXData::Bind(const QString& key)
 {

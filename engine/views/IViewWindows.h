@@ -40,7 +40,7 @@ public:
     virtual void AddPoint(int seriesIndex, double x, double y) = 0;
     // The run was paused before the next point of the series: its line is broken
     // there (the points stay).
-    virtual void AddBreak(int /*seriesIndex*/) {}
+    virtual void AddBreak(int /*seriesIndex*/) { }
     virtual void RemoveLine(int seriesIndex) = 0;
     // Empties the view's lines before the view feeds its data again.
     virtual void ReloadSeries() = 0;

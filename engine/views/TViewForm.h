@@ -23,7 +23,9 @@ class TView;
 // emptying the window drops what is still queued, and a freed window drops it all.
 class TViewForm : public std::enable_shared_from_this<TViewForm> {
 public:
-    explicit TViewForm(TView& view) : m_view(view) {}
+    explicit TViewForm(TView& view)
+        : m_view(view)
+    { }
     virtual ~TViewForm() = default;
     TViewForm(const TViewForm&) = delete;
     TViewForm& operator=(const TViewForm&) = delete;
@@ -39,17 +41,17 @@ public:
     virtual void SetEditable(bool editable) { m_editable = editable; }
     // Parents the window to `parent` and shows it.
     void Dock(QObject* parent);
-    virtual void RemoveSerie(std::int32_t /*index*/) {}
-    virtual void AddSerie(TBaseSerie& /*serie*/) {}
-    virtual void RestyleSeries() {}
+    virtual void RemoveSerie(std::int32_t /*index*/) { }
+    virtual void AddSerie(TBaseSerie& /*serie*/) { }
+    virtual void RestyleSeries() { }
     virtual QVariant GetPicture() { return {}; }
-    virtual void StoreAxisRange() {}
-    virtual void SetAxisRange(double /*xMax*/, double /*xMin*/, double /*yMax*/, double /*yMin*/) {}
+    virtual void StoreAxisRange() { }
+    virtual void SetAxisRange(double /*xMax*/, double /*xMin*/, double /*yMax*/, double /*yMin*/) { }
     // Empties the window's data; data fetched before and not yet shown is dropped.
     void UpdateData();
-    virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) {}
+    virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) { }
     // The next point of series `index` starts a new stretch of line.
-    virtual void AddBreak(std::int32_t /*index*/) {}
+    virtual void AddBreak(std::int32_t /*index*/) { }
 
     // From any thread: new pairs of series `index`, or new grid rows.
     void AddPoints(std::int32_t index, TXYRealArray pairs);
@@ -57,7 +59,7 @@ public:
 
 protected:
     virtual void ClearWindowData() = 0;
-    virtual void AppendRowsToWindow(const TMDRealArray& /*rows*/) {}
+    virtual void AppendRowsToWindow(const TMDRealArray& /*rows*/) { }
 
 private:
     using TDelivery = std::function<void(TViewForm&)>;

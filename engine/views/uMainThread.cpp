@@ -52,8 +52,7 @@ void TMainThreadMailbox::Post(std::function<void()> work)
         return;
     if (m_wakeFd >= 0) {
         const std::uint64_t one = 1;
-        while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
         return;
     }
     // Without a counter (the system refused one) the event loop is woken the way
@@ -65,8 +64,7 @@ void TMainThreadMailbox::Drain()
 {
     if (m_wakeFd >= 0) {
         std::uint64_t count = 0;
-        while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
-        }
+        while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
     }
     std::deque<std::function<void()>> work;
     {

@@ -37,8 +37,8 @@ public:
 
     // The acquisition's own handlers, fed directly (the import of stored data).
     // Main thread, while the thread is parked.
-    virtual void OnSensorInfo(TSensorInfoList&) {}
-    virtual void OnFrameData(TCBDataItemArray&) {}
+    virtual void OnSensorInfo(TSensorInfoList&) { }
+    virtual void OnFrameData(TCBDataItemArray&) { }
 };
 
 } // namespace qlx

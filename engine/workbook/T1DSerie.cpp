@@ -5,7 +5,9 @@
 
 namespace qlx {
 
-T1DSerie::T1DSerie(TColumnManager& columns) : TBaseSerie(columns) {}
+T1DSerie::T1DSerie(TColumnManager& columns)
+    : TBaseSerie(columns)
+{ }
 
 bool T1DSerie::Bind()
 {

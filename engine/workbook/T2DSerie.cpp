@@ -18,7 +18,9 @@ std::int32_t RandomColor()
 
 } // namespace
 
-T2DSerie::T2DSerie(TColumnManager& columns) : TBaseSerie(columns) {}
+T2DSerie::T2DSerie(TColumnManager& columns)
+    : TBaseSerie(columns)
+{ }
 
 bool T2DSerie::Bind()
 {

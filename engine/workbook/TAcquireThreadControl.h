@@ -12,8 +12,7 @@ class TAcquireThreadControl : public IAcquireControl {
 public:
     explicit TAcquireThreadControl(TAcquireThread::TCollaborators collaborators)
         : m_thread(std::make_unique<TAcquireThread>(std::move(collaborators)))
-    {
-    }
+    { }
 
     TAcquireThread& Thread() const { return *m_thread; }
 

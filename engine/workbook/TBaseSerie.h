@@ -18,7 +18,9 @@ class TViewForm;
 // thread and, during replay, from the view thread.
 class TBaseSerie : public IXmlStorable {
 public:
-    explicit TBaseSerie(TColumnManager& columns) : m_columns(columns) {}
+    explicit TBaseSerie(TColumnManager& columns)
+        : m_columns(columns)
+    { }
     ~TBaseSerie() override = default;
     TBaseSerie(const TBaseSerie&) = delete;
     TBaseSerie& operator=(const TBaseSerie&) = delete;

@@ -35,9 +35,15 @@ public:
     // A stored run number above this reads as 0.
     static constexpr int kMaxCollectOrder = 16;
 
-    explicit TColumnsSection(TColumnManager& columns) : m_columns(columns), m_rows(&m_ownRows) {}
+    explicit TColumnsSection(TColumnManager& columns)
+        : m_columns(columns)
+        , m_rows(&m_ownRows)
+    { }
     // Takes the rows a document gathered while it was parsed.
-    TColumnsSection(TColumnManager& columns, TParsedColumnRows& rows) : m_columns(columns), m_rows(&rows) {}
+    TColumnsSection(TColumnManager& columns, TParsedColumnRows& rows)
+        : m_columns(columns)
+        , m_rows(&rows)
+    { }
 
     // Rows are not held as elements: a document saved to a file gets them written
     // straight from the columns, and a file loaded through PrepareLoad hands them

@@ -24,9 +24,11 @@ std::uint64_t ClockStep(double rate)
 
 TDataHandleThread::TDataHandleThread(TColumnManager& columns, TSensorIndicator& slotTable, TDataPool& pool,
                                      std::chrono::milliseconds period)
-    : m_columns(columns), m_slots(slotTable), m_pool(pool), m_thread(period, [this] { Tick(); })
-{
-}
+    : m_columns(columns)
+    , m_slots(slotTable)
+    , m_pool(pool)
+    , m_thread(period, [this] { Tick(); })
+{ }
 
 TDataHandleThread::~TDataHandleThread()
 {

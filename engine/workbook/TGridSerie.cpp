@@ -5,7 +5,9 @@
 
 namespace qlx {
 
-TGridSerie::TGridSerie(TColumnManager& columns) : TBaseSerie(columns) {}
+TGridSerie::TGridSerie(TColumnManager& columns)
+    : TBaseSerie(columns)
+{ }
 
 bool TGridSerie::Bind()
 {

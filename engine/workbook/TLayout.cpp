@@ -22,8 +22,8 @@ TLayoutPanelInfo* TLayout::FindPanel(std::int32_t index) const
 
 std::unique_ptr<TLayoutPanelInfo> TLayout::RemovePanel(std::int32_t index)
 {
-    const auto it = std::find_if(m_panels.begin(), m_panels.end(),
-                                 [index](const auto& panel) { return panel->Index == index; });
+    const auto it =
+        std::find_if(m_panels.begin(), m_panels.end(), [index](const auto& panel) { return panel->Index == index; });
     if (it == m_panels.end())
         return nullptr;
     std::unique_ptr<TLayoutPanelInfo> removed = std::move(*it);

@@ -19,7 +19,7 @@ public:
 
     QString Name;
     std::int32_t Index = 0;
-    QString Type; // "FULL", "LR", "TB", "LR2", "FOUR" or "NORMAL"
+    QString Type;              // "FULL", "LR", "TB", "LR2", "FOUR" or "NORMAL"
     std::int32_t Position = 0; // split size in pixels, 0 = default
 
     std::int32_t NextPanelIndex() const { return m_nextPanelIndex; }

@@ -6,7 +6,9 @@
 
 namespace qlx {
 
-TLayouts::TLayouts(ILayoutForm* form) : m_form(form) {}
+TLayouts::TLayouts(ILayoutForm* form)
+    : m_form(form)
+{ }
 
 TLayout* TLayouts::Add(std::unique_ptr<TLayout> layout)
 {
@@ -55,8 +57,8 @@ void TLayouts::BuildPages()
 
 void TLayouts::Remove(TLayout* layout)
 {
-    const auto it = std::find_if(m_layouts.begin(), m_layouts.end(),
-                                 [layout](const auto& item) { return item.get() == layout; });
+    const auto it =
+        std::find_if(m_layouts.begin(), m_layouts.end(), [layout](const auto& item) { return item.get() == layout; });
     if (it != m_layouts.end())
         m_layouts.erase(it);
 }

@@ -13,7 +13,9 @@ class TColumnManager;
 // without it opens with no pauses.
 class TPauseMarksSection : public IXmlStorable {
 public:
-    explicit TPauseMarksSection(TColumnManager& columns) : m_columns(columns) {}
+    explicit TPauseMarksSection(TColumnManager& columns)
+        : m_columns(columns)
+    { }
 
     void SaveToXml(TXML& xml, TXmlElement* element, bool withData) override;
     // Replaces every run's marks (a missing section leaves none).

@@ -26,8 +26,8 @@ TBaseSerie* TSeries::Append(std::unique_ptr<TBaseSerie> serie)
 
 void TSeries::Remove(TBaseSerie* serie)
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(),
-                                 [serie](const auto& item) { return item.get() == serie; });
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [serie](const auto& item) { return item.get() == serie; });
     if (it != m_items.end())
         m_items.erase(it);
 }

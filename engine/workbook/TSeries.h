@@ -15,7 +15,9 @@ class TColumnManager;
 // The series of one view ("Series" element); the kind of series follows the view's Type.
 class TSeries : public IXmlStorable {
 public:
-    explicit TSeries(TColumnManager& columns) : m_columns(columns) {}
+    explicit TSeries(TColumnManager& columns)
+        : m_columns(columns)
+    { }
 
     // The owning view's Type, upper-cased on each load and save.
     QString ViewType;

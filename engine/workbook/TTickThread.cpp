@@ -3,7 +3,8 @@
 namespace qlx {
 
 TTickThread::TTickThread(std::chrono::milliseconds period, std::function<void()> tick)
-    : m_period(period), m_tick(std::move(tick))
+    : m_period(period)
+    , m_tick(std::move(tick))
 {
     m_thread = std::thread([this] { Run(); });
 }

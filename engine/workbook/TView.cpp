@@ -9,7 +9,10 @@
 
 namespace qlx {
 
-TView::TView(TWorkBook* workbook, TColumnManager& columns) : m_workbook(workbook), m_series(columns) {}
+TView::TView(TWorkBook* workbook, TColumnManager& columns)
+    : m_workbook(workbook)
+    , m_series(columns)
+{ }
 
 TView::~TView()
 {

@@ -6,9 +6,10 @@
 
 namespace qlx {
 
-TViewManager::TViewManager(TWorkBook* workbook, TColumnManager& columns) : m_workbook(workbook), m_columns(columns)
-{
-}
+TViewManager::TViewManager(TWorkBook* workbook, TColumnManager& columns)
+    : m_workbook(workbook)
+    , m_columns(columns)
+{ }
 
 TViewManager::~TViewManager()
 {

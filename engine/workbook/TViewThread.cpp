@@ -6,7 +6,8 @@
 namespace qlx {
 
 TViewThread::TViewThread(TViewManager& views, std::chrono::milliseconds period)
-    : m_views(views), m_thread(period, [this] { m_views.RefreshDueFromWorker(); })
+    : m_views(views)
+    , m_thread(period, [this] { m_views.RefreshDueFromWorker(); })
 {
     // The windows' share of the refreshes goes to the main thread through its mailbox.
     PrepareMainThreadDispatch();

@@ -6,12 +6,12 @@
 #include "TColumnManager.h"
 #include "TDataHandleThread.h"
 #include "TLayouts.h"
-#include "TWorkbookReport.h"
 #include "TSensorList.h"
 #include "TViewForm.h"
 #include "TViewKinds.h"
 #include "TViewThread.h"
 #include "TWorkbookProperty.h"
+#include "TWorkbookReport.h"
 #include "uGlobal.h"
 
 #include <algorithm>
@@ -25,9 +25,12 @@ constexpr int kMaxDuplicate = 10000;
 
 std::unique_ptr<IAcquireControl> CreateDefaultAcquisition();
 
-TWorkBook::TWorkBook(ILayoutForm* layoutForm) : TWorkBook(layoutForm, TWorkBookSetup{}) {}
+TWorkBook::TWorkBook(ILayoutForm* layoutForm)
+    : TWorkBook(layoutForm, TWorkBookSetup{})
+{ }
 
-TWorkBook::TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup) : m_layoutForm(layoutForm)
+TWorkBook::TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup)
+    : m_layoutForm(layoutForm)
 {
     TSensorIndicator& slotTable = setup.Slots ? *setup.Slots : Globals().SensorSlots;
     TDataPool& pool = setup.Pool ? *setup.Pool : Globals().DataPoolGlobal;
@@ -279,8 +282,8 @@ bool TWorkBook::PlotColumn(const QString& varName, int layoutIndex)
     return true;
 }
 
-bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const TLineInfo& line,
-                        const QString& xKey, const QString& yKey)
+bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const TLineInfo& line, const QString& xKey,
+                        const QString& yKey)
 {
     TView* view = m_views->FindView(viewName);
     if (!view)

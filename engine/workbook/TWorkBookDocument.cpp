@@ -2,7 +2,9 @@
 
 namespace qlx {
 
-TWorkBookDocument::TWorkBookDocument() : m_xml(kWorkBookRoot) {}
+TWorkBookDocument::TWorkBookDocument()
+    : m_xml(kWorkBookRoot)
+{ }
 
 void TWorkBookDocument::Read(const QString& path)
 {

@@ -138,7 +138,8 @@ TEST(ApproxSplineTest, PointCountOrderAndWeightRules)
 
     const TRtApproxSpline up = spline(kX, kY);
     const TRtApproxSpline down = spline({kX.rbegin(), kX.rend()}, {kY.rbegin(), kY.rend()});
-    const TRtApproxSpline mixed = spline({3.1, 0, 5.5, 0.7, 4.4, 1.5, 2.0, 4.0}, {2.1, 1.0, 3.3, 2.2, 4.2, 1.4, 3.0, 2.9});
+    const TRtApproxSpline mixed =
+        spline({3.1, 0, 5.5, 0.7, 4.4, 1.5, 2.0, 4.0}, {2.1, 1.0, 3.3, 2.2, 4.2, 1.4, 3.0, 2.9});
     for (double x = -1; x <= 6.5; x += 0.25) {
         EXPECT_NEAR(down.Value(x), up.Value(x), 1e-12);
         EXPECT_NEAR(mixed.Value(x), up.Value(x), 1e-12);

@@ -16,7 +16,7 @@ struct RangeCase {
     bool holdLo, holdHi;
 };
 
-class AutoRange : public ::testing::TestWithParam<RangeCase> {};
+class AutoRange : public ::testing::TestWithParam<RangeCase> { };
 
 // The labels the axis draws for the range.
 std::vector<double> LabelsOf(double lo, double hi)

@@ -67,7 +67,7 @@ struct ScalingCase {
     double start, stop;
 };
 
-class AxisPaintsItself : public testing::TestWithParam<ScalingCase> {};
+class AxisPaintsItself : public testing::TestWithParam<ScalingCase> { };
 
 // Ticks on the line, labels below them and the caption below the labels, for
 // every scaling on a bottom axis.
@@ -112,14 +112,14 @@ TEST_P(AxisPaintsItself, TicksLabelsAndCaption)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scalings, AxisPaintsItself,
-    testing::Values(ScalingCase{"linear", AxNormal, 0, 200000}, ScalingCase{"log", AxLog, 1, 1000},
-        ScalingCase{"log_powers", AxLogEE, 1e-3, 1e4},
-        ScalingCase{"date_time",
-            AxDateTime,
-            DaysFromDateTime(QDateTime(QDate(2019, 3, 15), QTime(0, 0), Qt::UTC)),
-            DaysFromDateTime(QDateTime(QDate(2022, 2, 10), QTime(0, 0), Qt::UTC))},
-        ScalingCase{"rubrics", AxRubrics, 0, 3}),
-    [](const testing::TestParamInfo<ScalingCase>& info) { return std::string(info.param.name); });
+                         testing::Values(ScalingCase{"linear", AxNormal, 0, 200000}, ScalingCase{"log", AxLog, 1, 1000},
+                                         ScalingCase{"log_powers", AxLogEE, 1e-3, 1e4},
+                                         ScalingCase{
+                                             "date_time", AxDateTime,
+                                             DaysFromDateTime(QDateTime(QDate(2019, 3, 15), QTime(0, 0), Qt::UTC)),
+                                             DaysFromDateTime(QDateTime(QDate(2022, 2, 10), QTime(0, 0), Qt::UTC))},
+                                         ScalingCase{"rubrics", AxRubrics, 0, 3}),
+                         [](const testing::TestParamInfo<ScalingCase>& info) { return std::string(info.param.name); });
 
 TEST(AxisPaint, ExponentLabelStandsBelowTheLastLabels)
 {

@@ -24,7 +24,7 @@ struct LinearCase {
     bool exponentLabel;
 };
 
-class PrepareLinearScale : public testing::TestWithParam<LinearCase> {};
+class PrepareLinearScale : public testing::TestWithParam<LinearCase> { };
 
 TEST_P(PrepareLinearScale, RoundsEndsAndDerivesParts)
 {
@@ -52,23 +52,38 @@ constexpr auto F = AxFixed;
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, PrepareLinearScale,
-    testing::Values(
-        LinearCase{"minor_rounding_takes_0_2_steps", 0.3, 9.7, A, A, RndToMinor, false, 0, 0.2, 9.8, 0, 0.2, 1, 2, 0, 0, false},
-        LinearCase{"major_rounding_takes_whole_units", 0.3, 9.7, A, A, RndToMajor, false, 0, 0, 10, 1, 0.02, 0.1, 0.2, 1, 1, false},
-        LinearCase{"zoomed_axis_rounds_to_minor", 0.3, 9.7, A, A, RndToMajorZoomToMinor, true, 0, 0.2, 9.8, 0, 0.2, 1, 2, 0, 0, false},
-        LinearCase{"unzoomed_axis_rounds_to_major", 0.3, 9.7, A, A, RndToMajorZoomToMinor, false, 0, 0, 10, 1, 0.02, 0.1, 0.2, 1, 1, false},
-        LinearCase{"zoomed_axis_keeps_its_ends", 0.3, 9.7, A, A, RndToMajorZoomToNothing, true, 0, 0.3, 9.7, 0, 0.2, 1, 2, 0, 0, false},
-        LinearCase{"no_rounding", 0.3, 9.7, A, A, RndNothing, false, 0, 0.3, 9.7, 0, 0.2, 1, 2, 0, 0, false},
-        LinearCase{"hundred_labels_every_20", 0, 100, A, A, RndToMajorZoomToMinor, false, 0, 0, 100, 2, 0.02, 0.1, 0.2, 2, 1, false},
-        LinearCase{"large_range_uses_exponent_label", 0, 200000, A, A, RndToMajorZoomToMinor, false, 0, 0, 200000, 5, 0.05, 0.25, 0.5, 5, 1, true},
-        LinearCase{"small_range_three_decimals", 0, 0.01, A, A, RndToMajorZoomToMinor, false, 0, 0, 0.01, -2, 0.02, 0.1, 0.2, -2, 1, false},
-        LinearCase{"tiny_range_uses_exponent_label", 0, 0.001, A, A, RndToMajorZoomToMinor, false, 0, 0, 0.001, -3, 0.02, 0.1, 0.2, -3, 1, true},
-        LinearCase{"equal_automatic_ends_widen_both", 5, 5, A, A, RndToMajorZoomToMinor, false, 0, 4, 6, 0, 0.05, 0.25, 0.5, 0, 1, false},
-        LinearCase{"equal_fixed_ends_widen_stop", 5, 5, F, F, RndToMajorZoomToMinor, false, 0, 5, 6, 0, 0.02, 0.1, 0.2, 0, 1, false},
-        LinearCase{"equal_zero_ends_widen_by_one", 0, 0, A, F, RndToMajorZoomToMinor, false, 0, -1, 0, 0, 0.02, 0.1, 0.2, 0, 1, false},
-        LinearCase{"reversed_range_becomes_0_to_100", 10, 5, A, A, RndToMajorZoomToMinor, false, 0, 0, 100, 2, 0.02, 0.1, 0.2, 2, 1, false},
-        LinearCase{"extra_digits_show_decimals", 0, 100, A, A, RndToMajorZoomToMinor, false, 2, 0, 100, 2, 0.02, 0.1, 0.2, 2, 4, false},
-        LinearCase{"negative_start_below_one", -0.6, 0.2, A, A, RndToMajorZoomToMinor, false, 0, -0.6, 0.2, -1, 0.2, 1, 2, -1, 0, false}),
+    testing::Values(LinearCase{"minor_rounding_takes_0_2_steps", 0.3, 9.7, A, A, RndToMinor, false, 0, 0.2, 9.8, 0, 0.2,
+                               1, 2, 0, 0, false},
+                    LinearCase{"major_rounding_takes_whole_units", 0.3, 9.7, A, A, RndToMajor, false, 0, 0, 10, 1, 0.02,
+                               0.1, 0.2, 1, 1, false},
+                    LinearCase{"zoomed_axis_rounds_to_minor", 0.3, 9.7, A, A, RndToMajorZoomToMinor, true, 0, 0.2, 9.8,
+                               0, 0.2, 1, 2, 0, 0, false},
+                    LinearCase{"unzoomed_axis_rounds_to_major", 0.3, 9.7, A, A, RndToMajorZoomToMinor, false, 0, 0, 10,
+                               1, 0.02, 0.1, 0.2, 1, 1, false},
+                    LinearCase{"zoomed_axis_keeps_its_ends", 0.3, 9.7, A, A, RndToMajorZoomToNothing, true, 0, 0.3, 9.7,
+                               0, 0.2, 1, 2, 0, 0, false},
+                    LinearCase{"no_rounding", 0.3, 9.7, A, A, RndNothing, false, 0, 0.3, 9.7, 0, 0.2, 1, 2, 0, 0,
+                               false},
+                    LinearCase{"hundred_labels_every_20", 0, 100, A, A, RndToMajorZoomToMinor, false, 0, 0, 100, 2,
+                               0.02, 0.1, 0.2, 2, 1, false},
+                    LinearCase{"large_range_uses_exponent_label", 0, 200000, A, A, RndToMajorZoomToMinor, false, 0, 0,
+                               200000, 5, 0.05, 0.25, 0.5, 5, 1, true},
+                    LinearCase{"small_range_three_decimals", 0, 0.01, A, A, RndToMajorZoomToMinor, false, 0, 0, 0.01,
+                               -2, 0.02, 0.1, 0.2, -2, 1, false},
+                    LinearCase{"tiny_range_uses_exponent_label", 0, 0.001, A, A, RndToMajorZoomToMinor, false, 0, 0,
+                               0.001, -3, 0.02, 0.1, 0.2, -3, 1, true},
+                    LinearCase{"equal_automatic_ends_widen_both", 5, 5, A, A, RndToMajorZoomToMinor, false, 0, 4, 6, 0,
+                               0.05, 0.25, 0.5, 0, 1, false},
+                    LinearCase{"equal_fixed_ends_widen_stop", 5, 5, F, F, RndToMajorZoomToMinor, false, 0, 5, 6, 0,
+                               0.02, 0.1, 0.2, 0, 1, false},
+                    LinearCase{"equal_zero_ends_widen_by_one", 0, 0, A, F, RndToMajorZoomToMinor, false, 0, -1, 0, 0,
+                               0.02, 0.1, 0.2, 0, 1, false},
+                    LinearCase{"reversed_range_becomes_0_to_100", 10, 5, A, A, RndToMajorZoomToMinor, false, 0, 0, 100,
+                               2, 0.02, 0.1, 0.2, 2, 1, false},
+                    LinearCase{"extra_digits_show_decimals", 0, 100, A, A, RndToMajorZoomToMinor, false, 2, 0, 100, 2,
+                               0.02, 0.1, 0.2, 2, 4, false},
+                    LinearCase{"negative_start_below_one", -0.6, 0.2, A, A, RndToMajorZoomToMinor, false, 0, -0.6, 0.2,
+                               -1, 0.2, 1, 2, -1, 0, false}),
     [](const testing::TestParamInfo<LinearCase>& info) { return std::string(info.param.name); });
 
 TEST(PrepareLinearScale, ManualTicksKeepTheirParts)
@@ -115,7 +130,7 @@ struct LogCase {
     double tickPart, majorPart, labelPart;
 };
 
-class PrepareLogScale : public testing::TestWithParam<LogCase> {};
+class PrepareLogScale : public testing::TestWithParam<LogCase> { };
 
 TEST_P(PrepareLogScale, RoundsEndsToDecadesOrTicks)
 {
@@ -136,16 +151,15 @@ TEST_P(PrepareLogScale, RoundsEndsToDecadesOrTicks)
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, PrepareLogScale,
-    testing::Values(
-        LogCase{"three_decades_to_major", 2, 700, RndToMajor, 1, 1000, 3, 0.1, 1, 1},
-        LogCase{"three_decades_to_minor", 3.3, 700, RndToMinor, 3, 700, 2, 0.1, 1, 1},
-        LogCase{"non_positive_start_is_1e_minus_10", 0, 100, RndToMajor, 1e-10, 100, 12, 0.1, 1, 3},
-        LogCase{"non_positive_stop_is_1", 1e-3, -5, RndToMajor, 1, 10, 1, 0.1, 1, 1},
-        LogCase{"many_decades_group_by_six", 1e-10, 1e5, RndToMajor, 1e-10, 1e6, 16, 1, 6, 6},
-        // An end below 1 rounds to its own decade, never a decade beyond it.
-        LogCase{"stop_below_one_keeps_its_decade", 1e-20, 3e-3, RndToMajor, 1e-20, 1e-2, 18, 1, 6, 6},
-        LogCase{"start_below_one_rounds_down_one_decade", 3e-12, 1e5, RndToMajor, 1e-12, 1e6, 18, 1, 6, 6},
-        LogCase{"huge_range_thirds_of_groups", 1e-100, 1e100, RndNothing, 1e-100, 1e100, 200, 22, 66, 66}),
+    testing::Values(LogCase{"three_decades_to_major", 2, 700, RndToMajor, 1, 1000, 3, 0.1, 1, 1},
+                    LogCase{"three_decades_to_minor", 3.3, 700, RndToMinor, 3, 700, 2, 0.1, 1, 1},
+                    LogCase{"non_positive_start_is_1e_minus_10", 0, 100, RndToMajor, 1e-10, 100, 12, 0.1, 1, 3},
+                    LogCase{"non_positive_stop_is_1", 1e-3, -5, RndToMajor, 1, 10, 1, 0.1, 1, 1},
+                    LogCase{"many_decades_group_by_six", 1e-10, 1e5, RndToMajor, 1e-10, 1e6, 16, 1, 6, 6},
+                    // An end below 1 rounds to its own decade, never a decade beyond it.
+                    LogCase{"stop_below_one_keeps_its_decade", 1e-20, 3e-3, RndToMajor, 1e-20, 1e-2, 18, 1, 6, 6},
+                    LogCase{"start_below_one_rounds_down_one_decade", 3e-12, 1e5, RndToMajor, 1e-12, 1e6, 18, 1, 6, 6},
+                    LogCase{"huge_range_thirds_of_groups", 1e-100, 1e100, RndNothing, 1e-100, 1e100, 200, 22, 66, 66}),
     [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
 TEST(PrepareOtherScales, RubricsRoundToWholeCategories)
@@ -172,7 +186,7 @@ struct PixelCase {
     int pixel;
 };
 
-class ValueToPixel : public testing::TestWithParam<PixelCase> {};
+class ValueToPixel : public testing::TestWithParam<PixelCase> { };
 
 // Axis from pixel 10, 100 pixels long: linear 0..50, log 1..100.
 TRtAxisScale PixelScale(const PixelCase& c)
@@ -210,28 +224,26 @@ TEST_P(ValueToPixel, MapsAndMapsBack)
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ValueToPixel,
-    testing::Values(
-        PixelCase{"horizontal_start", AxNormal, false, false, 0, 10},
-        PixelCase{"horizontal_stop", AxNormal, false, false, 50, 110},
-        PixelCase{"half_rounds_down_to_even", AxNormal, false, false, 1.25, 12},
-        PixelCase{"half_rounds_up_to_even", AxNormal, false, false, 1.75, 14},
-        PixelCase{"vertical_grows_upwards", AxNormal, true, false, 0, 110},
-        PixelCase{"vertical_stop_at_top", AxNormal, true, false, 50, 10},
-        PixelCase{"twisted_vertical_grows_down", AxNormal, true, true, 50, 110},
-        PixelCase{"twisted_horizontal_runs_left", AxNormal, false, true, 50, 10},
-        PixelCase{"date_time_is_linear", AxDateTime, false, false, 25, 60},
-        PixelCase{"rubrics_are_linear", AxRubrics, false, false, 15, 40},
-        PixelCase{"log_decade", AxLog, false, false, 10, 60},
-        PixelCase{"log_stop", AxLogEE, false, false, 100, 110},
-        PixelCase{"log_vertical", AxLog, true, false, 10, 60},
-        PixelCase{"log_zero_before_start", AxLog, false, false, 0, 9},
-        PixelCase{"log_negative_vertical_below_start", AxLog, true, false, -3, 111},
-        PixelCase{"log_zero_twisted_vertical", AxLog, true, true, 0, 9},
-        PixelCase{"nan_fails", AxNormal, false, false, kNan, -1000},
-        PixelCase{"overflow_fails", AxNormal, false, false, 1e300, -1000}),
-    [](const testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ValueToPixel,
+                         testing::Values(PixelCase{"horizontal_start", AxNormal, false, false, 0, 10},
+                                         PixelCase{"horizontal_stop", AxNormal, false, false, 50, 110},
+                                         PixelCase{"half_rounds_down_to_even", AxNormal, false, false, 1.25, 12},
+                                         PixelCase{"half_rounds_up_to_even", AxNormal, false, false, 1.75, 14},
+                                         PixelCase{"vertical_grows_upwards", AxNormal, true, false, 0, 110},
+                                         PixelCase{"vertical_stop_at_top", AxNormal, true, false, 50, 10},
+                                         PixelCase{"twisted_vertical_grows_down", AxNormal, true, true, 50, 110},
+                                         PixelCase{"twisted_horizontal_runs_left", AxNormal, false, true, 50, 10},
+                                         PixelCase{"date_time_is_linear", AxDateTime, false, false, 25, 60},
+                                         PixelCase{"rubrics_are_linear", AxRubrics, false, false, 15, 40},
+                                         PixelCase{"log_decade", AxLog, false, false, 10, 60},
+                                         PixelCase{"log_stop", AxLogEE, false, false, 100, 110},
+                                         PixelCase{"log_vertical", AxLog, true, false, 10, 60},
+                                         PixelCase{"log_zero_before_start", AxLog, false, false, 0, 9},
+                                         PixelCase{"log_negative_vertical_below_start", AxLog, true, false, -3, 111},
+                                         PixelCase{"log_zero_twisted_vertical", AxLog, true, true, 0, 9},
+                                         PixelCase{"nan_fails", AxNormal, false, false, kNan, -1000},
+                                         PixelCase{"overflow_fails", AxNormal, false, false, 1e300, -1000}),
+                         [](const testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
 
 TEST(PixelToValue, UnknownScalingRaisesTheFixedText)
 {

@@ -13,7 +13,8 @@ using namespace qlx;
 namespace {
 
 // A horizontal axis 500 pixels long from pixel 0, prepared for start..stop.
-TRtAxisScale Prepared(TRtAxScaling scaling, double start, double stop, TRtAxEndRounding rounding = RndToMajorZoomToMinor)
+TRtAxisScale Prepared(TRtAxScaling scaling, double start, double stop,
+                      TRtAxEndRounding rounding = RndToMajorZoomToMinor)
 {
     TRtAxisScale s;
     s.Scaling = scaling;
@@ -190,7 +191,7 @@ struct LogLabelCase {
     Strings labels;
 };
 
-class LogLabelParts : public ::testing::TestWithParam<LogLabelCase> {};
+class LogLabelParts : public ::testing::TestWithParam<LogLabelCase> { };
 
 // Parts below one label the same places of every decade; whole parts label powers.
 TEST_P(LogLabelParts, LabelTheRightTicks)
@@ -208,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     LogTicks, LogLabelParts,
     ::testing::Values(
         LogLabelCase{"FifthTicksLabelEverySecondInEachDecade", 100, 0.2, 0.4, {"1", "4", "8", "10", "40", "80", "100"}},
-        LogLabelCase{"DigitTicksLabelEveryThirdInEachDecade", 100, 0.1, 0.3,
-                     {"1", "4", "7", "10", "40", "70", "100"}},
+        LogLabelCase{"DigitTicksLabelEveryThirdInEachDecade", 100, 0.1, 0.3, {"1", "4", "7", "10", "40", "70", "100"}},
         LogLabelCase{"FifthTicksWithHalfDecadesFindNoMiddleTick", 100, 0.2, 0.5, {"1", "10", "100"}},
         LogLabelCase{"WholePartOfTwoLabelsEverySecondPower", 1000, 0.1, 2, {"1", "100"}}),
     [](const ::testing::TestParamInfo<LogLabelCase>& info) { return std::string(info.param.name); });
@@ -285,7 +285,7 @@ struct PlanCase {
     int tickCount;
 };
 
-class DatePlan : public testing::TestWithParam<PlanCase> {};
+class DatePlan : public testing::TestWithParam<PlanCase> { };
 
 TEST_P(DatePlan, ChoosesTheRowAndTrimsTheEnds)
 {
@@ -306,24 +306,43 @@ TEST_P(DatePlan, ChoosesTheRowAndTrimsTheEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Spans, DatePlan,
-    testing::Values(
-        PlanCase{"centuries", Days(1150, 6, 1), Days(2480, 1, 1), false, DuYear, DuYear, 25, 100, 500, Days(1100, 1, 1), Days(2500, 1, 1), 57},
-        PlanCase{"three_centuries_zoomed", Days(1710, 6, 1), Days(1960, 2, 1), true, DuYear, DuYear, 10, 50, 100, Days(1710, 1, 1), Days(1970, 1, 1), 27},
-        PlanCase{"decades", Days(1983, 5, 5), Days(2013, 1, 1), false, DuYear, DuYear, 1, 10, 10, Days(1980, 1, 1), Days(2020, 1, 1), 41},
-        PlanCase{"three_years_tick_monthly", Days(2019, 3, 15), Days(2022, 2, 10), false, DuYear, DuMonth, 1, 12, 1, Days(2019, 1, 1), Days(2023, 1, 1), 49},
-        PlanCase{"three_months_tick_daily", Days(2021, 1, 10), Days(2021, 4, 10), false, DuMonth, DuDay, 1, 1, 1, Days(2021, 1, 1), Days(2021, 5, 1), 121},
-        PlanCase{"half_a_year_ticks_months", Days(2021, 1, 10), Days(2021, 7, 10), false, DuMonth, DuMonth, 1, 3, 3, Days(2021, 1, 1), Days(2021, 10, 1), 10},
-        PlanCase{"three_weeks_weekly_majors", Days(2021, 3, 1, 5), Days(2021, 3, 21, 7), false, DuDay, DuDay, 7, 1, 1, Days(2021, 3, 1), Days(2021, 3, 22), 22},
-        PlanCase{"a_day_and_a_half", Days(2021, 3, 1, 5, 10), Days(2021, 3, 2, 17), false, DuHour, DuHour, 1, 6, 4, Days(2021, 3, 1, 0), Days(2021, 3, 2, 18), 43},
-        PlanCase{"five_days", Days(2021, 3, 1, 5, 10), Days(2021, 3, 6, 2), false, DuDay, DuHour, 3, 24, 2, Days(2021, 3, 1), Days(2021, 3, 7), 49},
-        PlanCase{"eight_hours", Days(2021, 3, 1, 5, 10), Days(2021, 3, 1, 13, 2), false, DuHour, DuMinute, 15, 60, 3, Days(2021, 3, 1, 5), Days(2021, 3, 1, 14), 37},
-        PlanCase{"forty_minutes", Days(2021, 3, 1, 5, 10, 20), Days(2021, 3, 1, 5, 50, 10), false, DuMinute, DuMinute, 1, 5, 15, Days(2021, 3, 1, 5, 10), Days(2021, 3, 1, 5, 55), 46},
-        PlanCase{"forty_minutes_zoomed", Days(2021, 3, 1, 5, 12, 20), Days(2021, 3, 1, 5, 52, 10), true, DuMinute, DuMinute, 1, 5, 15, Days(2021, 3, 1, 5, 12), Days(2021, 3, 1, 5, 53), 42},
-        PlanCase{"six_minutes", Days(2021, 3, 1, 5, 10, 20), Days(2021, 3, 1, 5, 16, 10), false, DuMinute, DuSecond, 10, 60, 2, Days(2021, 3, 1, 5, 10), Days(2021, 3, 1, 5, 17), 43},
-        PlanCase{"forty_seconds", Days(2021, 3, 1, 5, 10, 2, 300), Days(2021, 3, 1, 5, 10, 41, 800), false, DuSecond, DuSecond, 1, 10, 20, Days(2021, 3, 1, 5, 10, 0), Days(2021, 3, 1, 5, 10, 50), 51},
-        PlanCase{"two_seconds", Days(2021, 3, 1, 12, 0, 0), Days(2021, 3, 1, 12, 0, 2), false, DuSecond, DuMillisecond, 100, 1000, 1, Days(2021, 3, 1, 12), Days(2021, 3, 1, 12, 0, 2), 21},
-        PlanCase{"equal_ends_span_a_second", Days(2021, 3, 1, 12), Days(2021, 3, 1, 12), false, DuMillisecond, DuMillisecond, 50, 500, 1000, Days(2021, 3, 1, 12), Days(2021, 3, 1, 12, 0, 1), 21},
-        PlanCase{"thirty_milliseconds", Days(2021, 3, 1, 12, 0, 0, 3), Days(2021, 3, 1, 12, 0, 0, 33), false, DuMillisecond, DuMillisecond, 1, 25, 25, Days(2021, 3, 1, 12, 0, 0, 0), Days(2021, 3, 1, 12, 0, 0, 50), 51}),
+    testing::Values(PlanCase{"centuries", Days(1150, 6, 1), Days(2480, 1, 1), false, DuYear, DuYear, 25, 100, 500,
+                             Days(1100, 1, 1), Days(2500, 1, 1), 57},
+                    PlanCase{"three_centuries_zoomed", Days(1710, 6, 1), Days(1960, 2, 1), true, DuYear, DuYear, 10, 50,
+                             100, Days(1710, 1, 1), Days(1970, 1, 1), 27},
+                    PlanCase{"decades", Days(1983, 5, 5), Days(2013, 1, 1), false, DuYear, DuYear, 1, 10, 10,
+                             Days(1980, 1, 1), Days(2020, 1, 1), 41},
+                    PlanCase{"three_years_tick_monthly", Days(2019, 3, 15), Days(2022, 2, 10), false, DuYear, DuMonth,
+                             1, 12, 1, Days(2019, 1, 1), Days(2023, 1, 1), 49},
+                    PlanCase{"three_months_tick_daily", Days(2021, 1, 10), Days(2021, 4, 10), false, DuMonth, DuDay, 1,
+                             1, 1, Days(2021, 1, 1), Days(2021, 5, 1), 121},
+                    PlanCase{"half_a_year_ticks_months", Days(2021, 1, 10), Days(2021, 7, 10), false, DuMonth, DuMonth,
+                             1, 3, 3, Days(2021, 1, 1), Days(2021, 10, 1), 10},
+                    PlanCase{"three_weeks_weekly_majors", Days(2021, 3, 1, 5), Days(2021, 3, 21, 7), false, DuDay,
+                             DuDay, 7, 1, 1, Days(2021, 3, 1), Days(2021, 3, 22), 22},
+                    PlanCase{"a_day_and_a_half", Days(2021, 3, 1, 5, 10), Days(2021, 3, 2, 17), false, DuHour, DuHour,
+                             1, 6, 4, Days(2021, 3, 1, 0), Days(2021, 3, 2, 18), 43},
+                    PlanCase{"five_days", Days(2021, 3, 1, 5, 10), Days(2021, 3, 6, 2), false, DuDay, DuHour, 3, 24, 2,
+                             Days(2021, 3, 1), Days(2021, 3, 7), 49},
+                    PlanCase{"eight_hours", Days(2021, 3, 1, 5, 10), Days(2021, 3, 1, 13, 2), false, DuHour, DuMinute,
+                             15, 60, 3, Days(2021, 3, 1, 5), Days(2021, 3, 1, 14), 37},
+                    PlanCase{"forty_minutes", Days(2021, 3, 1, 5, 10, 20), Days(2021, 3, 1, 5, 50, 10), false, DuMinute,
+                             DuMinute, 1, 5, 15, Days(2021, 3, 1, 5, 10), Days(2021, 3, 1, 5, 55), 46},
+                    PlanCase{"forty_minutes_zoomed", Days(2021, 3, 1, 5, 12, 20), Days(2021, 3, 1, 5, 52, 10), true,
+                             DuMinute, DuMinute, 1, 5, 15, Days(2021, 3, 1, 5, 12), Days(2021, 3, 1, 5, 53), 42},
+                    PlanCase{"six_minutes", Days(2021, 3, 1, 5, 10, 20), Days(2021, 3, 1, 5, 16, 10), false, DuMinute,
+                             DuSecond, 10, 60, 2, Days(2021, 3, 1, 5, 10), Days(2021, 3, 1, 5, 17), 43},
+                    PlanCase{"forty_seconds", Days(2021, 3, 1, 5, 10, 2, 300), Days(2021, 3, 1, 5, 10, 41, 800), false,
+                             DuSecond, DuSecond, 1, 10, 20, Days(2021, 3, 1, 5, 10, 0), Days(2021, 3, 1, 5, 10, 50),
+                             51},
+                    PlanCase{"two_seconds", Days(2021, 3, 1, 12, 0, 0), Days(2021, 3, 1, 12, 0, 2), false, DuSecond,
+                             DuMillisecond, 100, 1000, 1, Days(2021, 3, 1, 12), Days(2021, 3, 1, 12, 0, 2), 21},
+                    PlanCase{"equal_ends_span_a_second", Days(2021, 3, 1, 12), Days(2021, 3, 1, 12), false,
+                             DuMillisecond, DuMillisecond, 50, 500, 1000, Days(2021, 3, 1, 12),
+                             Days(2021, 3, 1, 12, 0, 1), 21},
+                    PlanCase{"thirty_milliseconds", Days(2021, 3, 1, 12, 0, 0, 3), Days(2021, 3, 1, 12, 0, 0, 33),
+                             false, DuMillisecond, DuMillisecond, 1, 25, 25, Days(2021, 3, 1, 12, 0, 0, 0),
+                             Days(2021, 3, 1, 12, 0, 0, 50), 51}),
     [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
 TEST(DatePlan, TenThousandYearsKeepThePreviousPlan)
@@ -398,7 +417,8 @@ TEST(DateTicks, WeeklyMajorsOnMondaysAndDayLabels)
 {
     const TRtTickPlan plan = DateTicks(Days(2021, 3, 1, 5), Days(2021, 3, 21, 7));
     EXPECT_EQ(plan.Ticks.size(), 22u);
-    EXPECT_EQ(Majors(plan), (std::vector<double>{Days(2021, 3, 1), Days(2021, 3, 8), Days(2021, 3, 15), Days(2021, 3, 22)}));
+    EXPECT_EQ(Majors(plan),
+              (std::vector<double>{Days(2021, 3, 1), Days(2021, 3, 8), Days(2021, 3, 15), Days(2021, 3, 22)}));
     EXPECT_EQ(Texts(plan), (Strings{"3/1", "3/8", "3/15", "3/22"}));
 }
 

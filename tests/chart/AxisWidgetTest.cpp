@@ -16,13 +16,13 @@ namespace {
 class LoggingRecorder : public IRtUndoRecorder {
 public:
     bool Enabled() const override { return true; }
-    void SetEnabled(bool) override {}
+    void SetEnabled(bool) override { }
     void RecordComponent(QObject*) override { ++components; }
-    void RecordValue(TRtLiveVector*, int) override {}
-    void RecordInsert(TRtLiveVector*, int) override {}
-    void RecordVector(TRtLiveVector*) override {}
-    void BeginGroup() override {}
-    void EndGroup() override {}
+    void RecordValue(TRtLiveVector*, int) override { }
+    void RecordInsert(TRtLiveVector*, int) override { }
+    void RecordVector(TRtLiveVector*) override { }
+    void BeginGroup() override { }
+    void EndGroup() override { }
     void RecordVisibility(QObject*, bool visible) override { visibilities.push_back(visible); }
     void RecordControl(QObject*, QObject*) override { ++controls; }
     int components = 0;
@@ -49,14 +49,54 @@ TEST(AxisProperties, PublishedInOrderWithTheirCreationValues)
     QStringList names;
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
         names << QString::fromLatin1(mo->property(i).name());
-    const QStringList expected{"ExtraDigits", "Rubrics", "VerticalRubrics", "HorizontalCaptionOnVerticalAxis",
-        "CaptionAlignment", "RangeExponent", "Font", "UndoStack", "SlaveOffset", "SlaveSlope", "EndRounding",
-        "ShowCaption", "ShowScaleLabels", "AutoSize", "AutoTicks", "Position", "Scaling", "Twisted",
-        "BorderCaptionGap", "CaptionScalingsGap", "ScalingsTicksGap", "ExponentScalingsGap", "ValuesTicksGap",
-        "MajorTickLength", "TickLength", "Transparent", "CaptionFont", "AxisColor", "TickColor", "MajorTickColor",
-        "AxisThicknes", "TickThicknes", "MajorTickThicknes", "StartEnd", "StopEnd", "LabelPart", "TickPart",
-        "MajorTickPart", "MaxExpForScaleExp", "MinExpForScaleExp", "Start", "Stop", "IsSlaveAxis", "MasterAxis",
-        "MovingSlitWidth", "MovingSlitIncrement", "Caption", "Color"};
+    const QStringList expected{"ExtraDigits",
+                               "Rubrics",
+                               "VerticalRubrics",
+                               "HorizontalCaptionOnVerticalAxis",
+                               "CaptionAlignment",
+                               "RangeExponent",
+                               "Font",
+                               "UndoStack",
+                               "SlaveOffset",
+                               "SlaveSlope",
+                               "EndRounding",
+                               "ShowCaption",
+                               "ShowScaleLabels",
+                               "AutoSize",
+                               "AutoTicks",
+                               "Position",
+                               "Scaling",
+                               "Twisted",
+                               "BorderCaptionGap",
+                               "CaptionScalingsGap",
+                               "ScalingsTicksGap",
+                               "ExponentScalingsGap",
+                               "ValuesTicksGap",
+                               "MajorTickLength",
+                               "TickLength",
+                               "Transparent",
+                               "CaptionFont",
+                               "AxisColor",
+                               "TickColor",
+                               "MajorTickColor",
+                               "AxisThicknes",
+                               "TickThicknes",
+                               "MajorTickThicknes",
+                               "StartEnd",
+                               "StopEnd",
+                               "LabelPart",
+                               "TickPart",
+                               "MajorTickPart",
+                               "MaxExpForScaleExp",
+                               "MinExpForScaleExp",
+                               "Start",
+                               "Stop",
+                               "IsSlaveAxis",
+                               "MasterAxis",
+                               "MovingSlitWidth",
+                               "MovingSlitIncrement",
+                               "Caption",
+                               "Color"};
     EXPECT_EQ(names, expected);
 
     EXPECT_EQ(axis.size(), QSize(400, 50));
@@ -257,7 +297,7 @@ struct AutoCase {
     double wantStart, wantStop;
 };
 
-class AxisAutoRange : public testing::TestWithParam<AutoCase> {};
+class AxisAutoRange : public testing::TestWithParam<AutoCase> { };
 
 TEST_P(AxisAutoRange, TakesTheDataByItsEnds)
 {
@@ -286,10 +326,10 @@ TEST_P(AxisAutoRange, TakesTheDataByItsEnds)
 INSTANTIATE_TEST_SUITE_P(
     Modes, AxisAutoRange,
     testing::Values(AutoCase{"automatic_rounds_to_major", AxAutoRange, AxAutoRange, 0, 100, 0.3, 9.7, 0, 10},
-        AutoCase{"first_set_only_widens", AxFirstSet, AxFirstSet, 2, 8, 0.3, 6, 0, 8},
-        AutoCase{"first_set_keeps_a_wider_range", AxFirstSet, AxFirstSet, -50, 50, 0.3, 6, -50, 50},
-        AutoCase{"fixed_ignores_the_data", AxFixed, AxFixed, 2, 8, 0.3, 9.7, 2, 8},
-        AutoCase{"fixed_start_automatic_stop", AxFixed, AxAutoRange, 0, 8, 0.3, 9.7, 0, 10}),
+                    AutoCase{"first_set_only_widens", AxFirstSet, AxFirstSet, 2, 8, 0.3, 6, 0, 8},
+                    AutoCase{"first_set_keeps_a_wider_range", AxFirstSet, AxFirstSet, -50, 50, 0.3, 6, -50, 50},
+                    AutoCase{"fixed_ignores_the_data", AxFixed, AxFixed, 2, 8, 0.3, 9.7, 2, 8},
+                    AutoCase{"fixed_start_automatic_stop", AxFixed, AxAutoRange, 0, 8, 0.3, 9.7, 0, 10}),
     [](const testing::TestParamInfo<AutoCase>& info) { return std::string(info.param.name); });
 
 TEST(AxisAutoRange, MovingSlitJumpsAThirdOfItsWidth)

@@ -168,11 +168,11 @@ public:
         if (enabled)
             ++snapshots;
     }
-    void RecordValue(TRtLiveVector*, int) override {}
-    void RecordInsert(TRtLiveVector*, int) override {}
-    void RecordVector(TRtLiveVector*) override {}
-    void BeginGroup() override {}
-    void EndGroup() override {}
+    void RecordValue(TRtLiveVector*, int) override { }
+    void RecordInsert(TRtLiveVector*, int) override { }
+    void RecordVector(TRtLiveVector*) override { }
+    void BeginGroup() override { }
+    void EndGroup() override { }
     bool enabled = true;
     int snapshots = 0;
 };
@@ -349,8 +349,9 @@ TEST_F(CalculatedSeriesTest, PolynomialRegressionCoefficientsFormulaAndKeys)
     World();
     const double expected[] = {1, 2, 3, -0.5};
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(IniReadString(poly->Results().Lines(), QStringLiteral("Poly"), QStringLiteral("CoeffName(%1)").arg(i)),
-                  ColumnLetters(i).toLower());
+        EXPECT_EQ(
+            IniReadString(poly->Results().Lines(), QStringLiteral("Poly"), QStringLiteral("CoeffName(%1)").arg(i)),
+            ColumnLetters(i).toLower());
         EXPECT_NEAR(Result(poly, QStringLiteral("Coeff(%1)").arg(i)), expected[i - 1], 1e-10);
     }
     EXPECT_FALSE(HasResult(poly, QStringLiteral("Coeff(5)")));
@@ -370,7 +371,7 @@ struct ErrorCase {
     const char* message;
 };
 
-class CalculatedSeriesErrorTest : public CalculatedSeriesTest, public ::testing::WithParamInterface<ErrorCase> {};
+class CalculatedSeriesErrorTest : public CalculatedSeriesTest, public ::testing::WithParamInterface<ErrorCase> { };
 
 TEST_P(CalculatedSeriesErrorTest, ReachesOnErrorWithTheCaptionInFrontOrLeavesTheRecalculation)
 {
@@ -407,32 +408,44 @@ TEST_P(CalculatedSeriesErrorTest, ReachesOnErrorWithTheCaptionInFrontOrLeavesThe
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CalculatedSeriesErrorTest,
-    ::testing::Values(
-        ErrorCase{"Base", [](QObject* o) -> TRtCalculatedSeries* { return new TRtCalculatedSeries(o); }, {1, 2}, {1, 2},
-                  RtMsg::CalculateFunctionAbstract},
-        ErrorCase{"PolynomialOverTwoPoints",
-                  [](QObject* o) -> TRtCalculatedSeries* { return new TRtPolynomLine(o); }, {1, 2}, {1, 4},
-                  RtMsg::NotEnoughData},
-        ErrorCase{"FittedLineWithoutModel",
-                  [](QObject* o) -> TRtCalculatedSeries* {
-                      auto* f = new TRtFittedLine(o);
-                      f->SetOrder(2);
-                      return f;
-                  },
-                  {1, 2, 3}, {1, 2, 3}, RtMsg::FittedLineNoFunction},
-        ErrorCase{"FittedLineWithoutOrder",
-                  [](QObject* o) -> TRtCalculatedSeries* {
-                      auto* f = new TRtFittedLine(o);
-                      f->SetFittingFunction([](double x, const TRtRealArray&) { return x; });
-                      return f;
-                  },
-                  {1, 2, 3}, {1, 2, 3}, RtMsg::FittedLineOrder},
-        ErrorCase{"InterpolationOfTwoDistinctX",
-                  [](QObject* o) -> TRtCalculatedSeries* { return new TRtInterpolatedLine(o); }, {1, 1, 2, 2, 2},
-                  {1, 2, 3, 4, 5}, RtMsg::NotEnoughData},
-        ErrorCase{"ApproximatingSplineOfFivePoints",
-                  [](QObject* o) -> TRtCalculatedSeries* { return new TRtApproxSplineLine(o); }, {1, 2, 3, 4, 5},
-                  {1, 3, 2, 5, 4}, RtMsg::NotEnoughData}),
+    ::testing::Values(ErrorCase{"Base",
+                                [](QObject* o) -> TRtCalculatedSeries* { return new TRtCalculatedSeries(o); },
+                                {1, 2},
+                                {1, 2},
+                                RtMsg::CalculateFunctionAbstract},
+                      ErrorCase{"PolynomialOverTwoPoints",
+                                [](QObject* o) -> TRtCalculatedSeries* { return new TRtPolynomLine(o); },
+                                {1, 2},
+                                {1, 4},
+                                RtMsg::NotEnoughData},
+                      ErrorCase{"FittedLineWithoutModel",
+                                [](QObject* o) -> TRtCalculatedSeries* {
+                                    auto* f = new TRtFittedLine(o);
+                                    f->SetOrder(2);
+                                    return f;
+                                },
+                                {1, 2, 3},
+                                {1, 2, 3},
+                                RtMsg::FittedLineNoFunction},
+                      ErrorCase{"FittedLineWithoutOrder",
+                                [](QObject* o) -> TRtCalculatedSeries* {
+                                    auto* f = new TRtFittedLine(o);
+                                    f->SetFittingFunction([](double x, const TRtRealArray&) { return x; });
+                                    return f;
+                                },
+                                {1, 2, 3},
+                                {1, 2, 3},
+                                RtMsg::FittedLineOrder},
+                      ErrorCase{"InterpolationOfTwoDistinctX",
+                                [](QObject* o) -> TRtCalculatedSeries* { return new TRtInterpolatedLine(o); },
+                                {1, 1, 2, 2, 2},
+                                {1, 2, 3, 4, 5},
+                                RtMsg::NotEnoughData},
+                      ErrorCase{"ApproximatingSplineOfFivePoints",
+                                [](QObject* o) -> TRtCalculatedSeries* { return new TRtApproxSplineLine(o); },
+                                {1, 2, 3, 4, 5},
+                                {1, 3, 2, 5, 4},
+                                RtMsg::NotEnoughData}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CalculatedSeriesTest, ACurveErrorStillWritesResultsAndFiresOnCalculated)
@@ -463,7 +476,7 @@ struct KindCase {
     std::function<void(TRtCalculatedSeries*)> tweak;
 };
 
-class CalculatedSeriesKindTest : public CalculatedSeriesTest, public ::testing::WithParamInterface<KindCase> {};
+class CalculatedSeriesKindTest : public CalculatedSeriesTest, public ::testing::WithParamInterface<KindCase> { };
 
 QStringList WithoutNames(const QStringList& lines)
 {
@@ -479,9 +492,8 @@ TEST_P(CalculatedSeriesKindTest, CreatedByItsCalculationIdSavedAndLoadedBackEqua
     const KindCase& c = GetParam();
     const auto xs = Range(0, 9);
     TRtDataSeries* parent = AddSeries(xs, Map(xs, [](double x) { return std::sin(x) + x; }), QStringLiteral("Data"));
-    TRtSeries* made = CreateSeriesFromIni(form.get(),
-                                          {QStringLiteral("[New]"), QStringLiteral("Calculation=%1").arg(c.id)},
-                                          QStringLiteral("New"), 1);
+    TRtSeries* made = CreateSeriesFromIni(
+        form.get(), {QStringLiteral("[New]"), QStringLiteral("Calculation=%1").arg(c.id)}, QStringLiteral("New"), 1);
     auto* s = qobject_cast<TRtCalculatedSeries*>(made);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->CalculationID(), QString::fromLatin1(c.id));
@@ -528,7 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Integration", [](TRtCalculatedSeries* s) { static_cast<TRtIntegral*>(s)->SetSmoothRange(1.5); }},
         KindCase{"Differentiation",
                  [](TRtCalculatedSeries* s) { static_cast<TRtDifferential*>(s)->SetSmoothRange(2); }},
-        KindCase{"Interpolation", [](TRtCalculatedSeries* s) { static_cast<TRtInterpolatedLine*>(s)->SetSmoothRange(0.5); }},
+        KindCase{"Interpolation",
+                 [](TRtCalculatedSeries* s) { static_cast<TRtInterpolatedLine*>(s)->SetSmoothRange(0.5); }},
         KindCase{"Approximative Spline Integral",
                  [](TRtCalculatedSeries* s) { static_cast<TRtASplineIntegral*>(s)->SetWeightFactor(3); }},
         KindCase{"Approximative Spline Differentiation",
@@ -577,7 +590,8 @@ TEST_F(CalculatedSeriesTest, AParentLoadsItsChildrenBackWithTheirCaptionsAndAxes
 TEST_F(CalculatedSeriesTest, FittedLineFindsTheModelAndWritesItsCoefficients)
 {
     const auto xs = Range(0, 5, 0.5);
-    TRtDataSeries* parent = AddSeries(xs, Map(xs, [](double x) { return 2 * std::exp(0.3 * x); }), QStringLiteral("Data"));
+    TRtDataSeries* parent =
+        AddSeries(xs, Map(xs, [](double x) { return 2 * std::exp(0.3 * x); }), QStringLiteral("Data"));
     auto* fit = new TRtFittedLine(form.get());
     fit->setObjectName(QStringLiteral("Fit"));
     fit->SetOrder(2);

@@ -45,7 +45,8 @@ protected:
         QApplication::processEvents();
     }
     // A live data series on new vectors owned by the form.
-    qlx::TRtDataSeries* AddSeries(const std::vector<double>& xs, const std::vector<double>& ys, const QString& name = {})
+    qlx::TRtDataSeries* AddSeries(const std::vector<double>& xs, const std::vector<double>& ys,
+                                  const QString& name = {})
     {
         auto* vx = new qlx::TRtLiveVector(form.get());
         auto* vy = new qlx::TRtLiveVector(form.get());

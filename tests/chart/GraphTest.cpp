@@ -113,7 +113,8 @@ TEST_F(GraphFixture, ZoomOptimizeZoomsToTheDataInsideAndKeepsEdgesOnTheDataRecta
     AddSeries({1, 2, 3, 4, 5, 6}, {1, 4, 2, 8, 5, 3});
     Settle();
     // The band covers X 1.5..5.5 and all Y: points 2..5 (Y 2..8).
-    graph->ZoomToRect(QRect(QPoint(x->ValueToPixel(1.5), y->ValueToPixel(9)), QPoint(x->ValueToPixel(5.5), y->ValueToPixel(1.5))));
+    graph->ZoomToRect(
+        QRect(QPoint(x->ValueToPixel(1.5), y->ValueToPixel(9)), QPoint(x->ValueToPixel(5.5), y->ValueToPixel(1.5))));
     EXPECT_DOUBLE_EQ(x->Start(), 2);
     EXPECT_DOUBLE_EQ(x->Stop(), 5);
     EXPECT_DOUBLE_EQ(y->Start(), 2);
@@ -124,7 +125,7 @@ TEST_F(GraphFixture, ZoomOptimizeZoomsToTheDataInsideAndKeepsEdgesOnTheDataRecta
     // No point inside: the pixel rule, which keeps Start where the band
     // reaches the data rectangle's edge.
     graph->ZoomToRect(QRect(QPoint(graph->DataRect.left(), y->ValueToPixel(9.9)),
-        QPoint(x->ValueToPixel(0.5), graph->DataRect.bottom())));
+                            QPoint(x->ValueToPixel(0.5), graph->DataRect.bottom())));
     EXPECT_EQ(x->Start(), 0);
     EXPECT_NEAR(x->Stop(), x->PixelToValue(x->ValueToPixel(0.5)), 0.05);
     EXPECT_EQ(y->Start(), 0);
@@ -199,7 +200,8 @@ TEST_F(GraphFixture, SelectionBandTintsByAndAndInwardTicksStayVisible)
 {
     graph->SetDataColor(RtColor::White);
     graph->SelectedColor = RgbColor(0, 255, 255);
-    graph->SetSelectRect(QPoint(x->ValueToPixel(2), y->ValueToPixel(8)), QPoint(x->ValueToPixel(6), y->ValueToPixel(2)));
+    graph->SetSelectRect(QPoint(x->ValueToPixel(2), y->ValueToPixel(8)),
+                         QPoint(x->ValueToPixel(6), y->ValueToPixel(2)));
     EXPECT_NEAR(graph->SelectionXStart, 2, 0.05);
     EXPECT_NEAR(graph->SelectionXStop, 6, 0.05);
     graph->SelectVisible = true;

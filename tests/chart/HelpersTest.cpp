@@ -20,7 +20,7 @@ struct StepCase {
     double expected;
 };
 
-class RoundToStep : public testing::TestWithParam<StepCase> {};
+class RoundToStep : public testing::TestWithParam<StepCase> { };
 
 TEST_P(RoundToStep, GivesTheMultiple)
 {
@@ -30,16 +30,16 @@ TEST_P(RoundToStep, GivesTheMultiple)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundToStep,
-    testing::Values(StepCase{"up_0_3_to_0_4", true, 0, 0.2, 0.3, 0.4},
-        StepCase{"down_9_7_to_9_6", false, 0, 0.2, 9.7, 9.6},
-        StepCase{"up_within_tolerance_stays", true, 0, 0.2, 0.4000000000001, 0.4},
-        StepCase{"down_within_tolerance_stays", false, 0, 0.2, 0.3999999999999, 0.4},
-        StepCase{"down_negative_half", false, 0, 1, -0.5, -1},
-        StepCase{"up_negative_half", true, 0, 1, -0.5, 0},
-        StepCase{"up_exact_multiple_stays", true, 0, 0.5, 1.5, 1.5},
-        StepCase{"up_with_power", true, 2, 0.5, 120, 150},
-        StepCase{"down_with_negative_power", false, -3, 2, 0.0071, 0.006}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(StepCase{"up_0_3_to_0_4", true, 0, 0.2, 0.3, 0.4},
+                                         StepCase{"down_9_7_to_9_6", false, 0, 0.2, 9.7, 9.6},
+                                         StepCase{"up_within_tolerance_stays", true, 0, 0.2, 0.4000000000001, 0.4},
+                                         StepCase{"down_within_tolerance_stays", false, 0, 0.2, 0.3999999999999, 0.4},
+                                         StepCase{"down_negative_half", false, 0, 1, -0.5, -1},
+                                         StepCase{"up_negative_half", true, 0, 1, -0.5, 0},
+                                         StepCase{"up_exact_multiple_stays", true, 0, 0.5, 1.5, 1.5},
+                                         StepCase{"up_with_power", true, 2, 0.5, 120, 150},
+                                         StepCase{"down_with_negative_power", false, -3, 2, 0.0071, 0.006}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LogCase {
     const char* name;
@@ -50,7 +50,7 @@ struct LogCase {
     double expected;
 };
 
-class NiceLog : public testing::TestWithParam<LogCase> {};
+class NiceLog : public testing::TestWithParam<LogCase> { };
 
 TEST_P(NiceLog, GivesTheTickValue)
 {
@@ -60,20 +60,20 @@ TEST_P(NiceLog, GivesTheTickValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NiceLog,
-    testing::Values(LogCase{"mantissa_up", true, 0.1, 1, 3.3, 4},
-        LogCase{"mantissa_down_below_one", false, 0.1, 1, 0.033, 0.03},
-        LogCase{"mantissa_down_to_decade_start", false, 0.2, 1, 0.15, 0.1},
-        LogCase{"decade_up_above_one", true, 1, 1, 35, 100},
-        LogCase{"decade_down_below_one", false, 1, 1, 0.05, 0.01},
-        LogCase{"decade_up_below_one", true, 1, 1, 0.05, 0.1},
-        LogCase{"exact_decade_kept", true, 0.1, 1, 1000, 1000},
-        // Several decades per major tick: a value below 1 rounds up to its own
-        // decade, not the one above it.
-        LogCase{"multi_decade_up_below_one", true, 1, 3, 0.05, 0.1},
-        LogCase{"multi_decade_down_below_one", false, 1, 3, 0.05, 0.01},
-        LogCase{"multi_decade_up_above_one_to_three", true, 1, 3, 35, 1000},
-        LogCase{"multi_decade_down_above_one_to_three", false, 1, 3, 35000, 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(LogCase{"mantissa_up", true, 0.1, 1, 3.3, 4},
+                                         LogCase{"mantissa_down_below_one", false, 0.1, 1, 0.033, 0.03},
+                                         LogCase{"mantissa_down_to_decade_start", false, 0.2, 1, 0.15, 0.1},
+                                         LogCase{"decade_up_above_one", true, 1, 1, 35, 100},
+                                         LogCase{"decade_down_below_one", false, 1, 1, 0.05, 0.01},
+                                         LogCase{"decade_up_below_one", true, 1, 1, 0.05, 0.1},
+                                         LogCase{"exact_decade_kept", true, 0.1, 1, 1000, 1000},
+                                         // Several decades per major tick: a value below 1 rounds up to its own
+                                         // decade, not the one above it.
+                                         LogCase{"multi_decade_up_below_one", true, 1, 3, 0.05, 0.1},
+                                         LogCase{"multi_decade_down_below_one", false, 1, 3, 0.05, 0.01},
+                                         LogCase{"multi_decade_up_above_one_to_three", true, 1, 3, 35, 1000},
+                                         LogCase{"multi_decade_down_above_one_to_three", false, 1, 3, 35000, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Numbers, PowersAndExponents)
 {
@@ -140,7 +140,7 @@ struct TextCase {
     const char* trimmed;
 };
 
-class FloatTexts : public testing::TestWithParam<TextCase> {};
+class FloatTexts : public testing::TestWithParam<TextCase> { };
 
 TEST_P(FloatTexts, UsePointAndFourteenDigits)
 {
@@ -150,21 +150,20 @@ TEST_P(FloatTexts, UsePointAndFourteenDigits)
     EXPECT_EQ(FloatToIniText(c.x), QString::fromLatin1(c.general));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FloatTexts,
-    testing::Values(TextCase{"zero", 0, "0", "0."},
-        TextCase{"negative_zero", -0.0, "0", "0."},
-        TextCase{"tenth", 0.1, "0.1", "0.1"},
-        TextCase{"third", 1.0 / 3, "0.33333333333333", "0.33333333333333"},
-        TextCase{"two_thirds_rounded", 2.0 / 3, "0.66666666666667", "0.66666666666667"},
-        TextCase{"one_and_a_half", 1.5, "1.5", "1.5"},
-        TextCase{"negative", -2.25, "-2.25", "-2.25"},
-        TextCase{"float_noise_cut", 0.1 + 0.2, "0.3", "0.3"},
-        TextCase{"fourteen_digit_integer", 12345678901234, "12345678901234", "12345678901234"},
-        TextCase{"exponent_from_1e14", 1e14, "1E14", "1E14"},
-        TextCase{"big_exponent", 2.5e20, "2.5E20", "2.5E20"},
-        TextCase{"smallest_fixed", 1e-5, "0.00001", "0.00001"},
-        TextCase{"exponent_below_1e_5", 1.5e-6, "1.5E-6", "0.0000015"},
-        TextCase{"tiny_negative_trimmed_is_not_minus_zero", -1e-16, "-1E-16", "0."}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloatTexts,
+    testing::Values(TextCase{"zero", 0, "0", "0."}, TextCase{"negative_zero", -0.0, "0", "0."},
+                    TextCase{"tenth", 0.1, "0.1", "0.1"},
+                    TextCase{"third", 1.0 / 3, "0.33333333333333", "0.33333333333333"},
+                    TextCase{"two_thirds_rounded", 2.0 / 3, "0.66666666666667", "0.66666666666667"},
+                    TextCase{"one_and_a_half", 1.5, "1.5", "1.5"}, TextCase{"negative", -2.25, "-2.25", "-2.25"},
+                    TextCase{"float_noise_cut", 0.1 + 0.2, "0.3", "0.3"},
+                    TextCase{"fourteen_digit_integer", 12345678901234, "12345678901234", "12345678901234"},
+                    TextCase{"exponent_from_1e14", 1e14, "1E14", "1E14"},
+                    TextCase{"big_exponent", 2.5e20, "2.5E20", "2.5E20"},
+                    TextCase{"smallest_fixed", 1e-5, "0.00001", "0.00001"},
+                    TextCase{"exponent_below_1e_5", 1.5e-6, "1.5E-6", "0.0000015"},
+                    TextCase{"tiny_negative_trimmed_is_not_minus_zero", -1e-16, "-1E-16", "0."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Texts, WidthLowersPrecisionUntilItFits)
@@ -253,8 +252,8 @@ TEST(Texts, SkipToNumber)
 
 TEST(Texts, ColumnLetters)
 {
-    const std::pair<int, const char*> cases[] = {
-        {0, ""}, {-3, ""}, {1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+    const std::pair<int, const char*> cases[] = {{0, ""},    {-3, ""},   {1, "A"},    {26, "Z"},   {27, "AA"},
+                                                 {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
     for (const auto& [n, letters] : cases)
         EXPECT_EQ(ColumnLetters(n), QString::fromLatin1(letters)) << n;
 }

@@ -78,8 +78,9 @@ TEST(IniList, CacheIsDroppedOnEveryChange)
 
 TEST(IniReaders, TypedValuesAndDefaults)
 {
-    const QStringList text = L({"[S]", "Eq=a=b", "Int=42px", "Word=abc", "Empty=", "T1=TRUE", "T2=true", "T3=1",
-        "F1=no", "F2=0", "Flt=2.5E-3", "Bad=x", "Arr=1;2.5;NAN", "Pt=3;4", "BadPt=3;y", "[T]", "Int=7"});
+    const QStringList text =
+        L({"[S]", "Eq=a=b", "Int=42px", "Word=abc", "Empty=", "T1=TRUE", "T2=true", "T3=1", "F1=no", "F2=0",
+           "Flt=2.5E-3", "Bad=x", "Arr=1;2.5;NAN", "Pt=3;4", "BadPt=3;y", "[T]", "Int=7"});
     EXPECT_EQ(IniReadString(text, "S", "Eq"), QStringLiteral("a=b"));
     EXPECT_EQ(IniReadString(text, "s", "eq"), QStringLiteral("a=b"));
     EXPECT_EQ(IniReadString(text, "S", "Missing", "d"), QStringLiteral("d"));

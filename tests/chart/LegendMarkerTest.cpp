@@ -82,7 +82,7 @@ TEST_F(LegendFixture, ADockedLegendTakesRoomBesideTheDataArea)
     const QImage shot = legend->grab().toImage();
     const auto& item = legend->Items()[0];
     EXPECT_EQ(shot.pixelColor(item.X + 5, item.Y + legend->TextHeight() / 2),
-        ToQColor(graph->SeriesList()[0]->LineStyle()->Color()));
+              ToQColor(graph->SeriesList()[0]->LineStyle()->Color()));
 }
 
 TEST_F(GraphFixture, MarkersFollowTheirDataPositionAndDragsReadTheAxes)
@@ -209,7 +209,8 @@ TEST_F(GraphFixture, MarkersSaveAndLoadTheirIniKeys)
     cross->LineStyle()->SetColor(RtColor::Maroon);
     TRtIniList ini;
     cross->SaveToIni(ini, QStringLiteral("Marker(1)"));
-    EXPECT_EQ(IniReadString(ini.Lines(), QStringLiteral("Marker(1)"), QStringLiteral("MarkerID")), QStringLiteral("Crosshair"));
+    EXPECT_EQ(IniReadString(ini.Lines(), QStringLiteral("Marker(1)"), QStringLiteral("MarkerID")),
+              QStringLiteral("Crosshair"));
     auto* copy = new TRtCrossHair(graph, form.get());
     copy->LoadFromIni(ini.Lines(), QStringLiteral("Marker(1)"));
     EXPECT_EQ(copy->X(), 2.5);

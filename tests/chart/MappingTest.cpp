@@ -94,7 +94,7 @@ struct MappingCase {
     double density;
 };
 
-class PointMapping : public testing::TestWithParam<MappingCase> {};
+class PointMapping : public testing::TestWithParam<MappingCase> { };
 
 } // namespace
 
@@ -161,8 +161,8 @@ TEST_P(PointMapping, PiecesOnAnyNumberOfThreadsGiveOnePass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PointMapping,
-                         testing::Values(MappingCase{"OrderedDense", true, 500}, MappingCase{"OrderedSparse", true, 0.5},
-                                         MappingCase{"Unordered", false, 1}),
+                         testing::Values(MappingCase{"OrderedDense", true, 500},
+                                         MappingCase{"OrderedSparse", true, 0.5}, MappingCase{"Unordered", false, 1}),
                          [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
 // Values mapped many at once (several lanes at a time where the processor

@@ -40,7 +40,7 @@ struct MarkupCase {
     std::vector<int> subscript;
 };
 
-class Markup : public testing::TestWithParam<MarkupCase> {};
+class Markup : public testing::TestWithParam<MarkupCase> { };
 
 std::vector<int> Marks(const TRtBooleanArray& flags)
 {
@@ -63,15 +63,16 @@ TEST_P(Markup, PlainTextAndCodePositions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, Markup,
-    testing::Values(MarkupCase{"superscript", "x\\+2", "x2", {}, {1}, {}},
-        MarkupCase{"subscript_on_and_off", "H\\-2\\-O", "H2O", {}, {}, {1, 2}},
-        MarkupCase{"codes_in_any_case_eat_one_blank", "\\B a\\b  b", "a b", {0, 1}, {}, {}},
-        MarkupCase{"doubled_backslash", "a\\\\b", "a\\b", {}, {}, {}},
-        MarkupCase{"unknown_code_drops_the_backslash", "\\qx", "qx", {}, {}, {}},
-        MarkupCase{"trailing_backslash", "end\\", "end", {}, {}, {}},
-        MarkupCase{"chinese", "速度\\b v", "速度v", {2}, {}, {}},
-        MarkupCase{"surrogate_pair_is_one_character", "\\b 𝑥2", "𝑥2", {0}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(MarkupCase{"superscript", "x\\+2", "x2", {}, {1}, {}},
+                                         MarkupCase{"subscript_on_and_off", "H\\-2\\-O", "H2O", {}, {}, {1, 2}},
+                                         MarkupCase{
+                                             "codes_in_any_case_eat_one_blank", "\\B a\\b  b", "a b", {0, 1}, {}, {}},
+                                         MarkupCase{"doubled_backslash", "a\\\\b", "a\\b", {}, {}, {}},
+                                         MarkupCase{"unknown_code_drops_the_backslash", "\\qx", "qx", {}, {}, {}},
+                                         MarkupCase{"trailing_backslash", "end\\", "end", {}, {}, {}},
+                                         MarkupCase{"chinese", "速度\\b v", "速度v", {2}, {}, {}},
+                                         MarkupCase{"surrogate_pair_is_one_character", "\\b 𝑥2", "𝑥2", {0}, {}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MarkupRecord, PositionsAndWidths)
 {
@@ -317,17 +318,18 @@ TEST(Label, FollowsTheParentFontPassesMouseEventsAndPopsUpItsMenu)
 
     QList<QPoint> downs, ups;
     QObject::connect(label, &TRtLabel::OnMouseDown, label,
-        [&](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-            if (button == Qt::RightButton)
-                downs.append({x, y});
-        });
-    QObject::connect(label, &TRtLabel::OnMouseUp, label,
-        [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { ups.append({x, y}); });
+                     [&](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                         if (button == Qt::RightButton)
+                             downs.append({x, y});
+                     });
+    QObject::connect(label, &TRtLabel::OnMouseUp, label, [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        ups.append({x, y});
+    });
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::RightButton, Qt::RightButton,
-        Qt::NoModifier);
+                      Qt::NoModifier);
     QApplication::sendEvent(label, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 6), QPointF(5, 6), Qt::RightButton, Qt::NoButton,
-        Qt::NoModifier);
+                        Qt::NoModifier);
     QApplication::sendEvent(label, &release);
     EXPECT_EQ(downs, QList<QPoint>{QPoint(3, 4)});
     EXPECT_EQ(ups, QList<QPoint>{QPoint(5, 6)});

@@ -38,8 +38,9 @@ TEST_F(GraphFixture, LinksPassThroughObjectPropertiesAndIgnoreMissingPaths)
 {
     TRtDataSeries* s = AddSeries({1, 2}, {1, 2}, QStringLiteral("Series1"));
     auto* pens = new TRtLineStylesCombo(form.get());
-    pens->PropertyLinks()->SetItems({QStringLiteral("Form1.Series1.LineStyle.Style"), QStringLiteral("Form9.Series1.LineStyle.Style"),
-        QStringLiteral("Form1.Series1.LineStyle.Nothing")});
+    pens->PropertyLinks()->SetItems({QStringLiteral("Form1.Series1.LineStyle.Style"),
+                                     QStringLiteral("Form9.Series1.LineStyle.Style"),
+                                     QStringLiteral("Form1.Series1.LineStyle.Nothing")});
     auto* symbols = new TRtPointSymbolsCombo(form.get());
     symbols->PropertyLinks()->SetItems({QStringLiteral("Form1.Series1.PointStyle.Style")});
     auto* color = new TRtColorPickCombo(form.get());

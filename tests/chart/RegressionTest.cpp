@@ -128,7 +128,7 @@ TRtPolynomialRegressionRecord polynomial(const Data& d, int order)
     return rec;
 }
 
-class NistPolynomialRegressionTest : public ::testing::TestWithParam<nist::Dataset> {};
+class NistPolynomialRegressionTest : public ::testing::TestWithParam<nist::Dataset> { };
 
 TEST_P(NistPolynomialRegressionTest, MatchesCertifiedValues)
 {

@@ -98,9 +98,9 @@ TEST_F(GraphFixture, ABrokenLineIsItsStretchesDrawnApart)
         for (int px = 0; px < apart.width(); ++px)
             if (apart.pixel(px, py) != reduced.pixel(px, py) && differ++ == 0)
                 firstDiff = QPoint(px, py);
-    EXPECT_EQ(differ, 0) << "first at " << firstDiff.x() << "," << firstDiff.y() << " apart "
-                         << std::hex << apart.pixel(firstDiff) << " whole " << reduced.pixel(firstDiff) << std::dec
-                         << " x " << x->PixelToValue(firstDiff.x());
+    EXPECT_EQ(differ, 0) << "first at " << firstDiff.x() << "," << firstDiff.y() << " apart " << std::hex
+                         << apart.pixel(firstDiff) << " whole " << reduced.pixel(firstDiff) << std::dec << " x "
+                         << x->PixelToValue(firstDiff.x());
 }
 
 // Points appended live after a break: what the poll draws on top equals the

@@ -134,7 +134,8 @@ TEST_F(GraphFixture, ASeriesSavedToIniTextLoadsBackEqual)
     s->PointStyle()->SetSize(7);
     TRtIniList ini;
     s->SaveToIni(ini, QStringLiteral("Series(1)"));
-    EXPECT_EQ(IniReadString(ini.Lines(), QStringLiteral("Series(1)"), QStringLiteral("Point.With")), QStringLiteral("1"));
+    EXPECT_EQ(IniReadString(ini.Lines(), QStringLiteral("Series(1)"), QStringLiteral("Point.With")),
+              QStringLiteral("1"));
 
     // Loaded into a fresh series of the same form (its name left out so the
     // factory makes a new one).
@@ -194,8 +195,10 @@ TEST(RasterLine, SegmentsCoverTheNearestPixelOfEveryStep)
     std::mt19937 rng(31);
     for (int trial = 0; trial < 2000; ++trial) {
         const int reach = trial % 3 == 0 ? 400 : 40;
-        const QPoint a(200 + static_cast<int>(rng() % (2 * reach)) - reach, 200 + static_cast<int>(rng() % (2 * reach)) - reach);
-        const QPoint b(200 + static_cast<int>(rng() % (2 * reach)) - reach, 200 + static_cast<int>(rng() % (2 * reach)) - reach);
+        const QPoint a(200 + static_cast<int>(rng() % (2 * reach)) - reach,
+                       200 + static_cast<int>(rng() % (2 * reach)) - reach);
+        const QPoint b(200 + static_cast<int>(rng() % (2 * reach)) - reach,
+                       200 + static_cast<int>(rng() % (2 * reach)) - reach);
         const QRect clip = trial % 2 ? QRect(120, 90, 150, 170) : QRect(0, 0, 400, 400);
         QImage drawn(400, 400, QImage::Format_RGB32), expected(400, 400, QImage::Format_RGB32);
         drawn.fill(Qt::white);
@@ -212,8 +215,8 @@ TEST(RasterLine, SegmentsCoverTheNearestPixelOfEveryStep)
             if (clip.contains(p))
                 expected.setPixel(p, qRgb(255, 0, 0));
         }
-        ASSERT_EQ(drawn, expected) << "trial " << trial << " from " << a.x() << "," << a.y() << " to " << b.x()
-                                   << "," << b.y();
+        ASSERT_EQ(drawn, expected) << "trial " << trial << " from " << a.x() << "," << a.y() << " to " << b.x() << ","
+                                   << b.y();
     }
 }
 
@@ -300,7 +303,8 @@ TEST(PixelMap, MapsAsTheAxisScaleDoes)
             const TRtPixelMap map(scale);
             for (int i = 0; i < 20000; ++i) {
                 const double k = static_cast<double>(static_cast<int>(rng() % 4000)) - 2000;
-                const double offset = i % 3 == 0 ? 0.5 : (i % 3 == 1 ? 0.5 + (int(rng() % 21) - 10) * 1e-9 : (rng() % 1000) / 1000.0);
+                const double offset =
+                    i % 3 == 0 ? 0.5 : (i % 3 == 1 ? 0.5 + (int(rng() % 21) - 10) * 1e-9 : (rng() % 1000) / 1000.0);
                 const double x = scale.Start + (k + offset) * perPixel;
                 ASSERT_EQ(map(x), scale.ValueToPixel(x)) << perPixel << " " << x;
             }

@@ -77,13 +77,13 @@ TEST_F(ShapeFixture, BubblesAreCirclesUnlessElliptical)
     bubbles->SetRadiusData(Vector({2}));
     bubbles->CalcPoints();
     const QRect circle = NormalizeRect(bubbles->PixelPoints().Get(0).x(), bubbles->PixelPoints().Get(0).y(),
-        bubbles->SecondCorners().Get(0).x(), bubbles->SecondCorners().Get(0).y());
+                                       bubbles->SecondCorners().Get(0).x(), bubbles->SecondCorners().Get(0).y());
     EXPECT_NEAR(circle.width(), circle.height(), 2);
     EXPECT_EQ(circle.height() - 1, y->ValueToPixel(3) - y->ValueToPixel(7));
     bubbles->SetElliptical(true);
     bubbles->CalcPoints();
     const QRect ellipse = NormalizeRect(bubbles->PixelPoints().Get(0).x(), bubbles->PixelPoints().Get(0).y(),
-        bubbles->SecondCorners().Get(0).x(), bubbles->SecondCorners().Get(0).y());
+                                        bubbles->SecondCorners().Get(0).x(), bubbles->SecondCorners().Get(0).y());
     EXPECT_EQ(ellipse.width() - 1, x->ValueToPixel(12) - x->ValueToPixel(8));
     EXPECT_LT(ellipse.width(), ellipse.height());
 }
@@ -106,7 +106,7 @@ TEST_F(ShapeFixture, OhlcKeepsNaNOffTheChartAndLoadsWhatItsSectionHolds)
     EXPECT_EQ(ohlc->BarWidth(), 0);
 
     const QStringList candle{QString(), QStringLiteral("[C]"), QStringLiteral("Calculation=Candlestick-Series"),
-        QStringLiteral("BearColor=255")};
+                             QStringLiteral("BearColor=255")};
     auto* c = qobject_cast<TRtCandleStickSeries*>(CreateSeriesFromIni(form.get(), candle, QStringLiteral("C"), 2));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->BearColor(), 255);
@@ -129,5 +129,5 @@ TEST_F(ShapeFixture, ArrowsPointByTheirComponentsAndWidenTheRanges)
     // Drawn: a pixel along the shaft carries the line colour.
     const QImage world = World();
     EXPECT_EQ(world.pixelColor(x->ValueToPixel(3), y->ValueToPixel(2) + RoundToInt(1 / 3.0 / y->ValuePerPixel())),
-        ToQColor(arrows->LineStyle()->Color()));
+              ToQColor(arrows->LineStyle()->Color()));
 }

@@ -19,13 +19,13 @@ namespace {
 class CountingUndo : public IRtUndoRecorder {
 public:
     bool Enabled() const override { return true; }
-    void SetEnabled(bool) override {}
+    void SetEnabled(bool) override { }
     void RecordComponent(QObject* c) override { records << c->objectName(); }
-    void RecordValue(TRtLiveVector*, int) override {}
-    void RecordInsert(TRtLiveVector*, int) override {}
-    void RecordVector(TRtLiveVector*) override {}
-    void BeginGroup() override {}
-    void EndGroup() override {}
+    void RecordValue(TRtLiveVector*, int) override { }
+    void RecordInsert(TRtLiveVector*, int) override { }
+    void RecordVector(TRtLiveVector*) override { }
+    void BeginGroup() override { }
+    void EndGroup() override { }
     QStringList records;
 };
 
@@ -110,7 +110,7 @@ TEST(Drawing, FixPenWidth)
         int fixed;
     };
     for (const Case c : {Case{Qt::SolidLine, 0, 1}, Case{Qt::DotLine, 1, 0}, Case{Qt::DashLine, 1, 0},
-             Case{Qt::SolidLine, 1, 1}, Case{Qt::DotLine, 2, 2}, Case{Qt::SolidLine, 3, 3}}) {
+                         Case{Qt::SolidLine, 1, 1}, Case{Qt::DotLine, 2, 2}, Case{Qt::SolidLine, 3, 3}}) {
         QPen pen(Qt::black, c.width, c.style);
         FixPenWidth(pen);
         EXPECT_EQ(pen.width(), c.fixed) << c.style << " " << c.width;
@@ -129,7 +129,8 @@ TEST(Drawing, ShadeColors)
 
 class Canvas {
 public:
-    Canvas() : image(40, 40, QImage::Format_RGB32)
+    Canvas()
+        : image(40, 40, QImage::Format_RGB32)
     {
         image.fill(Qt::white);
         painter.begin(&image);
@@ -189,7 +190,7 @@ struct SymbolCase {
     bool filled;
 };
 
-class Symbols : public testing::TestWithParam<SymbolCase> {};
+class Symbols : public testing::TestWithParam<SymbolCase> { };
 
 TEST_P(Symbols, CoverTheirBox)
 {
@@ -204,18 +205,19 @@ TEST_P(Symbols, CoverTheirBox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(R4, Symbols,
+INSTANTIATE_TEST_SUITE_P(
+    R4, Symbols,
     testing::Values(SymbolCase{"cross_strokes_stop_short", TRtPointStyle::SyCross, QRect(17, 17, 7, 7), true},
-        SymbolCase{"x", TRtPointStyle::SyX, QRect(17, 17, 7, 7), true},
-        SymbolCase{"circle", TRtPointStyle::SyCircle, QRect(16, 16, 9, 9), false},
-        SymbolCase{"circle_filled", TRtPointStyle::SyCircleFilled, QRect(16, 16, 9, 9), true},
-        SymbolCase{"square", TRtPointStyle::SySquare, QRect(16, 16, 9, 9), false},
-        SymbolCase{"square_filled", TRtPointStyle::SySquareFilled, QRect(16, 16, 9, 9), true},
-        SymbolCase{"diamond", TRtPointStyle::SyDiamond, QRect(16, 16, 9, 9), false},
-        SymbolCase{"delta", TRtPointStyle::SyDelta, QRect(16, 16, 9, 9), false},
-        SymbolCase{"nabla_filled", TRtPointStyle::SyNablaFilled, QRect(16, 16, 9, 9), true},
-        // 108 r / 100 = 4 up, 82 r / 100 = 3 down, r = 4 to the sides.
-        SymbolCase{"five_star", TRtPointStyle::Sy5StarFilled, QRect(16, 16, 9, 8), true}),
+                    SymbolCase{"x", TRtPointStyle::SyX, QRect(17, 17, 7, 7), true},
+                    SymbolCase{"circle", TRtPointStyle::SyCircle, QRect(16, 16, 9, 9), false},
+                    SymbolCase{"circle_filled", TRtPointStyle::SyCircleFilled, QRect(16, 16, 9, 9), true},
+                    SymbolCase{"square", TRtPointStyle::SySquare, QRect(16, 16, 9, 9), false},
+                    SymbolCase{"square_filled", TRtPointStyle::SySquareFilled, QRect(16, 16, 9, 9), true},
+                    SymbolCase{"diamond", TRtPointStyle::SyDiamond, QRect(16, 16, 9, 9), false},
+                    SymbolCase{"delta", TRtPointStyle::SyDelta, QRect(16, 16, 9, 9), false},
+                    SymbolCase{"nabla_filled", TRtPointStyle::SyNablaFilled, QRect(16, 16, 9, 9), true},
+                    // 108 r / 100 = 4 up, 82 r / 100 = 3 down, r = 4 to the sides.
+                    SymbolCase{"five_star", TRtPointStyle::Sy5StarFilled, QRect(16, 16, 9, 8), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Pixel pictures at r = 4 around (5, 5): '#' pen, 'o' brush, '.' background.
@@ -233,7 +235,9 @@ QStringList Picture(TRtPointSymbol symbol)
         QString row;
         for (int x = 0; x < 11; ++x) {
             const QRgb c = image.pixel(x, y);
-            row += c == qRgb(255, 255, 255) ? QLatin1Char('.') : c == qRgb(0, 0, 0) ? QLatin1Char('#') : QLatin1Char('o');
+            row += c == qRgb(255, 255, 255) ? QLatin1Char('.')
+                   : c == qRgb(0, 0, 0)     ? QLatin1Char('#')
+                                            : QLatin1Char('o');
         }
         rows << row;
     }
@@ -244,12 +248,12 @@ TEST(Drawing, StarAndDeltaPictures)
 {
     // Star corners by integer division: apex 108r/100 = 4 up, feet 82r/100 = 3 down.
     EXPECT_EQ(Picture(TRtPointStyle::Sy5Star),
-        (QStringList{"...........", ".....#.....", "....##.....", "....##.....", ".####o####.", "....#o#....",
-            "...#o##....", "...##.#....", "...#...#...", "...........", "..........."}))
+              (QStringList{"...........", ".....#.....", "....##.....", "....##.....", ".####o####.", "....#o#....",
+                           "...#o##....", "...##.#....", "...#...#...", "...........", "..........."}))
         << Picture(TRtPointStyle::Sy5Star).join('\n').toStdString();
     EXPECT_EQ(Picture(TRtPointStyle::SyDelta),
-        (QStringList{"...........", ".....#.....", "....##.....", "....#o#....", "...#oo#....", "...#ooo#...",
-            "..#oooo#...", "..#ooooo#..", ".#oooooo#..", ".#########.", "..........."}))
+              (QStringList{"...........", ".....#.....", "....##.....", "....#o#....", "...#oo#....", "...#ooo#...",
+                           "..#oooo#...", "..#ooooo#..", ".#oooooo#..", ".#########.", "..........."}))
         << Picture(TRtPointStyle::SyDelta).join('\n').toStdString();
 }
 

@@ -29,7 +29,10 @@ class Gadget : public QObject {
     Q_PROPERTY(QObject* Pen READ PenObject)
     Q_PROPERTY(QObject* Partner READ Partner)
 public:
-    explicit Gadget(QObject* owner) : QObject(owner), m_pen(new Pen(this)) {}
+    explicit Gadget(QObject* owner)
+        : QObject(owner)
+        , m_pen(new Pen(this))
+    { }
     double Level() const { return m_level; }
     void SetLevel(double level)
     {

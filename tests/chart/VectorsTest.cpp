@@ -1,8 +1,8 @@
+#include "RtValueEnvelope.h"
 #include "TRtIndexer.h"
 #include "TRtLiveVector.h"
 #include "TRtPlainVectors.h"
 #include "TRtRealVector.h"
-#include "RtValueEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,11 @@ public:
 
 class RecordingSeries : public QObject, public IRtVectorUser {
 public:
-    explicit RecordingSeries(const QString& name, QStringList* sink) : m_sink(sink) { setObjectName(name); }
+    explicit RecordingSeries(const QString& name, QStringList* sink)
+        : m_sink(sink)
+    {
+        setObjectName(name);
+    }
     void MarkSeriesChanged(bool full) override
     {
         *m_sink << objectName() + (full ? QStringLiteral(" full") : QStringLiteral(" appended"));
@@ -249,7 +253,9 @@ TEST(Indexer, CountsAndIndexesItsVector)
 
 class LiveVectorTest : public ::testing::Test {
 protected:
-    LiveVectorTest() : xy(QStringLiteral("xy"), &marks), weighted(QStringLiteral("w"), &marks)
+    LiveVectorTest()
+        : xy(QStringLiteral("xy"), &marks)
+        , weighted(QStringLiteral("w"), &marks)
     {
         vector.setObjectName(QStringLiteral("vec"));
         fill(vector, {1, 2, 3});
@@ -294,7 +300,7 @@ TEST_F(LiveVectorTest, ClearMarksBeforeCountDrops)
         TRtLiveVector* v;
         int* seen;
         void MarkSeriesChanged(bool) override { *seen = v->Count(); }
-        void WeightChanged() override {}
+        void WeightChanged() override { }
     } probe;
     probe.v = &vector;
     probe.seen = &countSeen;
@@ -465,10 +471,14 @@ TEST(RealVector, EnvelopesFollowEveryWrite)
     TRtRealVector v;
     auto value = [&] {
         switch (rng() % 40) {
-        case 0: return std::nan("");
-        case 1: return std::numeric_limits<double>::infinity();
-        case 2: return -std::numeric_limits<double>::infinity();
-        default: return static_cast<double>(static_cast<int>(rng() % 200) - 100);
+        case 0:
+            return std::nan("");
+        case 1:
+            return std::numeric_limits<double>::infinity();
+        case 2:
+            return -std::numeric_limits<double>::infinity();
+        default:
+            return static_cast<double>(static_cast<int>(rng() % 200) - 100);
         }
     };
     for (int i = 0; i < 150000; ++i)

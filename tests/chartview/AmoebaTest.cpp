@@ -110,7 +110,7 @@ struct SineCase {
     bool cosine;
 };
 
-class SineFitTest : public ::testing::TestWithParam<SineCase> {};
+class SineFitTest : public ::testing::TestWithParam<SineCase> { };
 
 TEST_P(SineFitTest, CleanWaveIsFittedFromDataDerivedStart)
 {
@@ -153,7 +153,7 @@ TEST_P(SineFitTest, CleanWaveIsFittedFromDataDerivedStart)
 INSTANTIATE_TEST_SUITE_P(Waves, SineFitTest,
                          ::testing::Values(SineCase{1, 1, 0, 0, 0, false}, SineCase{5, 0.02, 1.0, 3, 0, false},
                                            SineCase{0.2, 10, -2.0, -1, 5, false},
-                                           SineCase{100, 3, 2.5, 500, 1000, false},
-                                           SineCase{2, 0.5, 0.3, 1, 0, true}, SineCase{0.05, 7, 4.0, 0.1, 0, true}));
+                                           SineCase{100, 3, 2.5, 500, 1000, false}, SineCase{2, 0.5, 0.3, 1, 0, true},
+                                           SineCase{0.05, 7, 4.0, 0.1, 0, true}));
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLineEdit>
@@ -28,7 +27,7 @@ struct RangeCase {
     friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class AxisRangeDialog : public ::testing::TestWithParam<RangeCase> {};
+class AxisRangeDialog : public ::testing::TestWithParam<RangeCase> { };
 
 TEST_P(AxisRangeDialog, ChecksEachPair)
 {
@@ -52,13 +51,13 @@ TEST_P(AxisRangeDialog, ChecksEachPair)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, AxisRangeDialog,
-    ::testing::Values(RangeCase{"good", 0, 1, 0, 1, ""},
-                      RangeCase{"x_equal", 1, 1, 0, 1, "X 轴最大值 必须大于 X 轴最小值。"},
-                      RangeCase{"both_wrong_x_first", 2, 1, 2, 1, "X 轴最大值 必须大于 X 轴最小值。"},
-                      RangeCase{"y_wrong", 0, 1, 3, 1, "Y 轴最大值 必须大于 Y 轴最小值。"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, AxisRangeDialog,
+                         ::testing::Values(RangeCase{"good", 0, 1, 0, 1, ""},
+                                           RangeCase{"x_equal", 1, 1, 0, 1, "X 轴最大值 必须大于 X 轴最小值。"},
+                                           RangeCase{"both_wrong_x_first", 2, 1, 2, 1,
+                                                     "X 轴最大值 必须大于 X 轴最小值。"},
+                                           RangeCase{"y_wrong", 0, 1, 3, 1, "Y 轴最大值 必须大于 Y 轴最小值。"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveGridColDialog, FirstFailingCheckSpeaks)
 {

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -48,7 +48,8 @@ protected:
     void SetUp() override
     {
         const QString bin = binDir();
-        if (const QStringList missing = MissingFiles(bin, {"Lang/Variables.lag", "Lang/default.sib", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"});
+        if (const QStringList missing =
+                MissingFiles(bin, {"Lang/Variables.lag", "Lang/default.sib", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"});
             !missing.isEmpty())
             GTEST_SKIP() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
@@ -69,7 +70,8 @@ protected:
     void audit(QWidget* window, const QString& where)
     {
         const QString problems = AuditLanguageWindow(window, GetParam(), where, QStringLiteral("chart-"));
-        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n" << problems.toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
+                                        << problems.toStdString();
     }
 
     // A dialog at the size it opens with, then stretched over the whole screen where
@@ -97,8 +99,9 @@ protected:
         const QString names[] = {t.UAccelerate, t.UZDWheel5};
         for (int line = 0; line < 2; ++line) {
             const QString key = QStringLiteral("A%1").arg(line + 1);
-            const int slot = frame->AddDataLine(names[line], t.U2dSerieADD_Time, t.Unit_Second, QStringLiteral("timestamp@") + key,
-                                                names[line], QStringLiteral("m/s^2"), key, InitLineInfo());
+            const int slot =
+                frame->AddDataLine(names[line], t.U2dSerieADD_Time, t.Unit_Second, QStringLiteral("timestamp@") + key,
+                                   names[line], QStringLiteral("m/s^2"), key, InitLineInfo());
             auto* series = frame->Manager()->DataSeriesOf(slot);
             for (int i = 0; i < 20; ++i) {
                 series->XData()->Add(i * 0.1);
@@ -123,11 +126,13 @@ protected:
             if (button->isVisibleTo(bar))
                 buttons.append(button);
         for (const char* tool : {"sbNone", "sbBoxZoom", "sbTangent", "sbConfig"})
-            ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [tool](const QToolButton* b) { return b->objectName() == QLatin1String(tool); }))
-                << tool;
+            ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [tool](const QToolButton* b) {
+                return b->objectName() == QLatin1String(tool);
+            })) << tool;
         for (int i = 0; i < buttons.size(); ++i) {
             EXPECT_TRUE(bar->rect().contains(buttons[i]->geometry()))
-                << buttons[i]->objectName().toStdString() << " outside the bar at " << size.width() << "x" << size.height();
+                << buttons[i]->objectName().toStdString() << " outside the bar at " << size.width() << "x"
+                << size.height();
             for (int j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[j]->geometry()))
                     << buttons[i]->objectName().toStdString() << " over " << buttons[j]->objectName().toStdString();
@@ -149,7 +154,8 @@ TEST_P(ChartLanguages, TheChartWithItsToolBarMenusAndControllerShowsEveryTextWho
     // A data series shows its properties and its data table.
     tree->setCurrentItem(tree->topLevelItem(0));
     SettleEvents();
-    ASSERT_TRUE(controller->Pages()->isTabVisible(controller->Pages()->indexOf(controller->findChild<QWidget*>("ts2"))));
+    ASSERT_TRUE(
+        controller->Pages()->isTabVisible(controller->Pages()->indexOf(controller->findChild<QWidget*>("ts2"))));
     // Half the screen (one side of a split page), a panel and the whole screen.
     for (const QSize size : {QSize(512, 384), QSize(800, 560), QSize(1024, 768)}) {
         frame->resize(size);
@@ -219,13 +225,13 @@ TEST_P(ChartLanguages, EveryChartDialogShowsEveryTextWhole)
     TFrmMarkerEditor marker;
     auditDialog(marker, QStringLiteral("marker editor"));
     TFrmSaveGridCol save(&workbook);
-    save.cbbGridCols->addItem(LangTexts().UFrameGraph2D_Index + QStringLiteral("[") + LangTexts().UGraph2DManager_Column
-                              + QStringLiteral("1]"));
+    save.cbbGridCols->addItem(LangTexts().UFrameGraph2D_Index + QStringLiteral("[") +
+                              LangTexts().UGraph2DManager_Column + QStringLiteral("1]"));
     save.cklColumns->addItem(info.Name, info.VarName);
     auditDialog(save, QStringLiteral("save to a column"));
     TFrmLineList lines;
-    lines.AddLine(LangTexts().UAccelerate + QStringLiteral(" (X: ") + LangTexts().U2dSerieADD_Time + QStringLiteral("  Y: ")
-                      + LangTexts().UAccelerate + QStringLiteral(")"),
+    lines.AddLine(LangTexts().UAccelerate + QStringLiteral(" (X: ") + LangTexts().U2dSerieADD_Time +
+                      QStringLiteral("  Y: ") + LangTexts().UAccelerate + QStringLiteral(")"),
                   0, true);
     auditDialog(lines, QStringLiteral("line chooser"));
     TFrm2DLineAdd lineEditor(&workbook);

@@ -43,11 +43,14 @@ TEST(TMatrixTest, ResizeMultiplyAndOutsideAccess)
 {
     TMatrix a, b, c;
     a.Resize(2, 2);
-    a.SetElem(1, 1, 1); a.SetElem(2, 1, 2);
-    a.SetElem(1, 2, 3); a.SetElem(2, 2, 4);
+    a.SetElem(1, 1, 1);
+    a.SetElem(2, 1, 2);
+    a.SetElem(1, 2, 3);
+    a.SetElem(2, 2, 4);
     EXPECT_EQ(a.Elem(3, 1), 0.0);
     b.Resize(1, 2);
-    b.SetElem(1, 1, 5); b.SetElem(1, 2, 6);
+    b.SetElem(1, 1, 5);
+    b.SetElem(1, 2, 6);
     EXPECT_FALSE(a.Multiply(&b, &c));
     c.Resize(1, 2);
     ASSERT_TRUE(a.Multiply(&b, &c));
@@ -72,8 +75,10 @@ TEST(TMatrixTest, InvertsAndRefusesSingularMatricesKeepingTheDecomposition)
     EXPECT_EQ(m.Elem(2, 2), 0.25);
     EXPECT_EQ(m.Elem(2, 1), 0.0);
 
-    m.SetElem(1, 1, 1); m.SetElem(2, 1, 2);
-    m.SetElem(1, 2, 2); m.SetElem(2, 2, 4);
+    m.SetElem(1, 1, 1);
+    m.SetElem(2, 1, 2);
+    m.SetElem(1, 2, 2);
+    m.SetElem(2, 2, 4);
     EXPECT_FALSE(m.Invert());
     EXPECT_EQ(m.Elem(1, 1), 2.0); // rows swapped by the pivot search
     EXPECT_EQ(m.Elem(1, 2), 0.5);
@@ -88,8 +93,10 @@ TEST(TMatrixTest, SmallButWellPosedMatrixInverts)
     // Seconds squared over a millisecond span: tiny entries, perfectly regular.
     TMatrix m;
     m.Resize(2, 2);
-    m.SetElem(1, 1, 1e-12); m.SetElem(2, 1, 3e-13);
-    m.SetElem(1, 2, 2e-13); m.SetElem(2, 2, 2e-12);
+    m.SetElem(1, 1, 1e-12);
+    m.SetElem(2, 1, 3e-13);
+    m.SetElem(1, 2, 2e-13);
+    m.SetElem(2, 2, 2e-12);
     ASSERT_TRUE(m.Invert());
     const double det = 1e-12 * 2e-12 - 3e-13 * 2e-13;
     EXPECT_NEAR(m.Elem(1, 1), 2e-12 / det, 1e-3);
@@ -143,7 +150,7 @@ TEST(TCurveFitTest, CubicOverTenMillisecondsIsRecovered)
         EXPECT_LT(nist::relErr(k[i], want[i]), 1e-4) << i;
 }
 
-class NistPolynomialTest : public ::testing::TestWithParam<nist::Dataset> {};
+class NistPolynomialTest : public ::testing::TestWithParam<nist::Dataset> { };
 
 TEST_P(NistPolynomialTest, MatchesCertifiedValues)
 {

@@ -7,9 +7,9 @@
 #include "TScriptedSeams.h"
 #include "uControllerFits.h"
 #include "uDerivedLines.h"
-#include "uPrompt.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uPrompt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +32,7 @@ struct ExactCase {
 };
 
 // Exact model data: every model gives back its parameters.
-class ExactFit : public ::testing::TestWithParam<ExactCase> {};
+class ExactFit : public ::testing::TestWithParam<ExactCase> { };
 
 TEST_P(ExactFit, GivesBackTheParameters)
 {
@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExactCase{"line", fkLine, -1, {1, 2}, [](double x) { return 1 + 2 * x; }},
         ExactCase{"parabola", fkParabolic, -1, {1, -2, 0.5}, [](double x) { return 1 - 2 * x + 0.5 * x * x; }},
-        ExactCase{"cubic", fkPolynomial, 3, {1, -1, 0.5, 0.25},
+        ExactCase{"cubic",
+                  fkPolynomial,
+                  3,
+                  {1, -1, 0.5, 0.25},
                   [](double x) { return 1 - x + 0.5 * x * x + 0.25 * x * x * x; }},
         ExactCase{"exp", fkExponential, -1, {0.5, 0.3}, [](double x) { return std::exp(0.5 + 0.3 * x); }},
         ExactCase{"reciprocal", fkReciprocal, -1, {2, 0.5}, [](double x) { return 1 / (2 + 0.5 * x); }},
@@ -245,7 +248,7 @@ TEST_F(ControllerFixture, FftCopiesAndSpectrum)
     const int c = CopyForFFT(M(), a, -5, 100);
     const std::vector<double> y = Ys(c);
     ASSERT_EQ(y.size(), 1024u);
-    EXPECT_EQ(y[99], 100);  // the last point is kept
+    EXPECT_EQ(y[99], 100); // the last point is kept
     EXPECT_EQ(y[100], 0);
     EXPECT_EQ(M().Setting(c).Name, QStringLiteral("A0"));
 

@@ -94,7 +94,7 @@ struct FactorCase {
     std::vector<int> factors;
 };
 
-class FFTFactorizeTest : public ::testing::TestWithParam<FactorCase> {};
+class FFTFactorizeTest : public ::testing::TestWithParam<FactorCase> { };
 
 TEST_P(FFTFactorizeTest, ListsFactorsInPassOrder)
 {
@@ -107,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FFTFactorizeTest,
                                            FactorCase{6, {2, 3}}, FactorCase{14, {7, 2}}, FactorCase{49, {7, 7}},
                                            FactorCase{182, {13, 7, 2}}, FactorCase{16, {4, 4}},
                                            FactorCase{128, {4, 4, 8}}, FactorCase{2042, {1021, 2}},
-                                           FactorCase{44100, {7, 7, 3, 3, 10, 10}},
-                                           FactorCase{2062, {1031, 2}}));
+                                           FactorCase{44100, {7, 7, 3, 3, 10, 10}}, FactorCase{2062, {1031, 2}}));
 
 TEST(FFTTransformTest, EveryShortLengthMatchesTheDirectDft)
 {
     // Single-precision sums: the error grows with the length of the odd-prime kernels.
     for (int n = 1; n <= 300; ++n)
-        EXPECT_LT(relativeError(randomSignal(n, unsigned(n))), n <= 16 ? 3e-7 : std::max(4e-6, 2.5e-8 * n)) << "n = " << n;
+        EXPECT_LT(relativeError(randomSignal(n, unsigned(n))), n <= 16 ? 3e-7 : std::max(4e-6, 2.5e-8 * n))
+            << "n = " << n;
 }
 
 TEST(FFTTransformTest, EveryLengthUpTo2042MatchesTheDirectDftAtSampledBins)
@@ -253,11 +253,21 @@ TEST(FFTTransformTest, EveryPlanKindAndKernelSetMatchesTheDirectDft)
         int n;
         TPlanKind kind;
     } cases[] = {
-        {1024, TPlanKind::Stockham}, {1000, TPlanKind::Stockham}, {44100 / 10, TPlanKind::Stockham},
-        {2 * 3 * 5 * 7 * 11, TPlanKind::Stockham}, {13 * 17 * 3, TPlanKind::Stockham}, {29 * 31, TPlanKind::Stockham},
-        {1031, TPlanKind::Rader}, {4099, TPlanKind::Rader}, {37, TPlanKind::Rader},
-        {1031, TPlanKind::Bluestein}, {1000, TPlanKind::Bluestein}, {3, TPlanKind::Bluestein},
-        {2 * 1021, TPlanKind::Split}, {24 * 37, TPlanKind::Split}, {1021 * 3, TPlanKind::Split},
+        {1024, TPlanKind::Stockham},
+        {1000, TPlanKind::Stockham},
+        {44100 / 10, TPlanKind::Stockham},
+        {2 * 3 * 5 * 7 * 11, TPlanKind::Stockham},
+        {13 * 17 * 3, TPlanKind::Stockham},
+        {29 * 31, TPlanKind::Stockham},
+        {1031, TPlanKind::Rader},
+        {4099, TPlanKind::Rader},
+        {37, TPlanKind::Rader},
+        {1031, TPlanKind::Bluestein},
+        {1000, TPlanKind::Bluestein},
+        {3, TPlanKind::Bluestein},
+        {2 * 1021, TPlanKind::Split},
+        {24 * 37, TPlanKind::Split},
+        {1021 * 3, TPlanKind::Split},
     };
     const auto sets = fft::UsableKernels();
     ASSERT_FALSE(sets.empty());
@@ -283,8 +293,8 @@ TEST(FFTTransformTest, EveryPlanKindAndKernelSetMatchesTheDirectDft)
         for (std::size_t s = 1; s < results.size(); ++s) {
             double diff = 0;
             for (int k = 0; k < c.n; ++k)
-                diff = std::max(diff, double(std::hypot(results[s][k].re - results[0][k].re,
-                                                        results[s][k].im - results[0][k].im)));
+                diff = std::max(
+                    diff, double(std::hypot(results[s][k].re - results[0][k].re, results[s][k].im - results[0][k].im)));
             EXPECT_LT(diff / peak, 3e-5) << "n = " << c.n << " " << sets[s]->name << " against generic";
         }
     }

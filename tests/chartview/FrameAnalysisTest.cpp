@@ -4,9 +4,9 @@
 #include "FrameFixture.h"
 
 #include "TChartOverlay.h"
+#include "TRtCustomRealVector.h"
 #include "TRtLegend.h"
 #include "TRtRealVector.h"
-#include "TRtCustomRealVector.h"
 #include "TRtSeries.h"
 #include "uChartTangent.h"
 

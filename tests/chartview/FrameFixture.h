@@ -39,9 +39,9 @@ public:
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
-    int Line(const QString& name, const QString& xName = QStringLiteral("Time"), const QString& xUnit = QStringLiteral("s"),
-             const QString& yName = QStringLiteral("V"), const QString& yUnit = QStringLiteral("V"),
-             const QString& yKey = QStringLiteral("V1"))
+    int Line(const QString& name, const QString& xName = QStringLiteral("Time"),
+             const QString& xUnit = QStringLiteral("s"), const QString& yName = QStringLiteral("V"),
+             const QString& yUnit = QStringLiteral("V"), const QString& yKey = QStringLiteral("V1"))
     {
         return frame->AddDataLine(name, xName, xUnit, QStringLiteral("timestamp@") + yKey, yName, yUnit, yKey,
                                   qlx::InitLineInfo());

@@ -16,8 +16,8 @@
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
-#include "TVIewXYData.h"
 #include "TSeries.h"
+#include "TVIewXYData.h"
 #include "TView.h"
 #include "TViewForm.h"
 #include "TWorkBook.h"
@@ -98,8 +98,10 @@ TEST(FrameLive, ARunDrawnLiveThenZoomedSelectedThinnedAndKept)
     const QString v2 = columns[1].Column->VarName();
 
     TView* view = AddChartView(*workbook);
-    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
-    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@") + v2, v2));
+    ASSERT_TRUE(
+        workbook->AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + v1, v1));
+    ASSERT_TRUE(
+        workbook->AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@") + v2, v2));
     TFrame2DChart* frame = FrameOf(view);
     ASSERT_NE(frame, nullptr);
     frame->resize(800, 600);
@@ -241,8 +243,10 @@ TEST(FrameLive, PointsQueuedBeforeARemovalGoNowhere)
     workbook.SetWindowFactory(&windows);
     AddTempColumns(workbook, {"U1", "U2"});
     TView* view = AddChartView(workbook);
-    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"), QStringLiteral("U1")));
-    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@U2"), QStringLiteral("U2")));
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"),
+                                 QStringLiteral("U1")));
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("B"), InitLineInfo(), QStringLiteral("timestamp@U2"),
+                                 QStringLiteral("U2")));
     TFrame2DChart* frame = FrameOf(view);
     ASSERT_NE(frame, nullptr);
     const int slotB = frame->MappedSlot(1);
@@ -273,7 +277,8 @@ TEST(FrameLive, StoringTheViewWritesStylesAndLimitsBack)
     workbook.SetWindowFactory(&windows);
     AddTempColumns(workbook, {"U1"});
     TView* view = AddChartView(workbook);
-    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"), QStringLiteral("U1")));
+    ASSERT_TRUE(workbook.AddLine(view->Name, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@U1"),
+                                 QStringLiteral("U1")));
     TFrame2DChart* frame = FrameOf(view);
     ASSERT_NE(frame, nullptr);
     const int slot = frame->MappedSlot(0);

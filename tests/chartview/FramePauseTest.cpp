@@ -47,8 +47,8 @@ TRtSeries* LineOf(TFrame2DChart* frame)
 int RowAfter(const std::vector<TDataItem>& rows, std::uint32_t mark)
 {
     return static_cast<int>(std::lower_bound(rows.begin(), rows.end(), mark,
-                                             [](const TDataItem& row, std::uint32_t t) { return row.TimeKey < t; })
-                            - rows.begin());
+                                             [](const TDataItem& row, std::uint32_t t) { return row.TimeKey < t; }) -
+                            rows.begin());
 }
 
 TEST(FramePause, APausedRunKeepsItsGapLiveInReplayAndInTheReopenedFile)

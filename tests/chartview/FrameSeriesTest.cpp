@@ -26,7 +26,7 @@ struct AxisCase {
     friend void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FrameAxes : public FrameFixture, public ::testing::WithParamInterface<AxisCase> {};
+class FrameAxes : public FrameFixture, public ::testing::WithParamInterface<AxisCase> { };
 
 TEST_P(FrameAxes, WidenWhilePointsArrive)
 {
@@ -74,7 +74,7 @@ struct CaptionCase {
     friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FrameCaptions : public FrameFixture, public ::testing::WithParamInterface<CaptionCase> {};
+class FrameCaptions : public FrameFixture, public ::testing::WithParamInterface<CaptionCase> { };
 
 TEST_P(FrameCaptions, EachCaptionOnce)
 {
@@ -87,9 +87,10 @@ TEST_P(FrameCaptions, EachCaptionOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, FrameCaptions,
-    ::testing::Values(CaptionCase{"same_column", {{"Time", "s"}, {"Time", "s"}}, QStringLiteral("Time(s)")},
-                      CaptionCase{"second_column", {{"Time", "s"}, {"Time", "s"}, {"t2", "s"}}, QStringLiteral("Time(s) t2(s)")},
-                      CaptionCase{"substring_left_out", {{"Time", "s"}, {"e", "s"}}, QStringLiteral("Time(s)")}),
+    ::testing::Values(
+        CaptionCase{"same_column", {{"Time", "s"}, {"Time", "s"}}, QStringLiteral("Time(s)")},
+        CaptionCase{"second_column", {{"Time", "s"}, {"Time", "s"}, {"t2", "s"}}, QStringLiteral("Time(s) t2(s)")},
+        CaptionCase{"substring_left_out", {{"Time", "s"}, {"e", "s"}}, QStringLiteral("Time(s)")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameFixture, FrozenCopyTakesPointsOnlyDuringReplay)
@@ -148,7 +149,7 @@ TEST_F(FrameFixture, RemovingASourceRemovesItsChildren)
     EXPECT_FALSE(frame->Manager()->IsUsed(slot));
 }
 
-class FrameViewIndex : public FrameFixture, public ::testing::WithParamInterface<int> {};
+class FrameViewIndex : public FrameFixture, public ::testing::WithParamInterface<int> { };
 
 // Any index a workbook holds is mapped; a removed line's late points go nowhere,
 // not into whatever takes its slot next.

@@ -36,8 +36,8 @@ TEST_F(FrameFixture, DragZoomWithTheMouseFollowsTheAxesMapping)
     QWidget* world = frame->Graph()->DrawingWorld();
     const QPoint press(200, 150);
     QTest::mousePress(world, Qt::LeftButton, {}, press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(50, 20)), world->mapToGlobal(QPointF(press + QPoint(50, 20))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(50, 20)),
+                     world->mapToGlobal(QPointF(press + QPoint(50, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(world, &move);
     const double b = 50 * 10.0 / frame->Graph()->width();
     const double c = 20 * 10.0 / frame->Graph()->height();
@@ -61,8 +61,8 @@ TEST_F(FrameFixture, DraggingTheXAxisZoomsOnlyX)
     const QPoint local(axis->width() / 2, axis->height() / 2);
     QTest::mousePress(axis, Qt::LeftButton, {}, local);
     EXPECT_EQ(frame->Mode(), TFrame2DChart::tmXAxisDrag);
-    QMouseEvent move(QEvent::MouseMove, QPointF(local + QPoint(30, 10)), axis->mapToGlobal(QPointF(local + QPoint(30, 10))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local + QPoint(30, 10)),
+                     axis->mapToGlobal(QPointF(local + QPoint(30, 10))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(axis, &move);
     const double b = 30 * 10.0 / frame->Graph()->width();
     EXPECT_NEAR(X()->Start(), b, 1e-9);
@@ -136,8 +136,7 @@ TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)
     Fill(u, {{0.15, 2}});
     frame->UpdateSelectionStats(true, 0.05, 0.5);
     ASSERT_EQ(frame->StatLines().size(), 2);
-    EXPECT_EQ(frame->StatLines()[0],
-              QStringLiteral(" T (最大值：1.50s 最小值：0.20s 差值1.30s 平均值：0.85s)"));
+    EXPECT_EQ(frame->StatLines()[0], QStringLiteral(" T (最大值：1.50s 最小值：0.20s 差值1.30s 平均值：0.85s)"));
     EXPECT_EQ(frame->StatPanel()->text(), frame->StatLines()[0]);
     frame->StatClick();
     EXPECT_EQ(frame->StatPanel()->text(), frame->StatLines()[1]);
@@ -177,11 +176,12 @@ struct DistanceCase {
     double expected;
 };
 
-class SegmentDistance : public ::testing::TestWithParam<DistanceCase> {};
+class SegmentDistance : public ::testing::TestWithParam<DistanceCase> { };
 
 TEST_P(SegmentDistance, Table)
 {
-    EXPECT_NEAR(TFrame2DChart::PointSegmentDistance(GetParam().p, GetParam().a, GetParam().b), GetParam().expected, 1e-9);
+    EXPECT_NEAR(TFrame2DChart::PointSegmentDistance(GetParam().p, GetParam().a, GetParam().b), GetParam().expected,
+                1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SegmentDistance,
@@ -341,7 +341,8 @@ TEST_F(FrameFixture, SnapshotReachesAServerAndFailsQuietlyWithoutOne)
     for (int i = 0; i < 50 && received.size() < 512; ++i)
         QTest::qWait(10);
     ASSERT_EQ(received.size(), 512);
-    EXPECT_EQ(QByteArray(received.constData()), QByteArrayLiteral("102,") + QFile::encodeName(Globals().DataDir + QStringLiteral("Snap.bmp")));
+    EXPECT_EQ(QByteArray(received.constData()),
+              QByteArrayLiteral("102,") + QFile::encodeName(Globals().DataDir + QStringLiteral("Snap.bmp")));
 }
 
 TEST_F(FrameFixture, SnapshotPathTooLongSendsNothing)

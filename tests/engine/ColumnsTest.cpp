@@ -63,10 +63,10 @@ struct EditCase {
     const char* name;
     bool insert; // else delete
     int index;
-    std::vector<std::uint32_t> keys;   // expected time keys after the edit
+    std::vector<std::uint32_t> keys; // expected time keys after the edit
 };
 
-class DataTableEdit : public ::testing::TestWithParam<EditCase> {};
+class DataTableEdit : public ::testing::TestWithParam<EditCase> { };
 
 TEST_P(DataTableEdit, RowsMoveAndAreRenumbered)
 {
@@ -86,12 +86,12 @@ TEST_P(DataTableEdit, RowsMoveAndAreRenumbered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataTableEdit,
-    ::testing::Values(EditCase{"DeleteFirst", false, 0, {20, 30}},
-                      EditCase{"DeleteLast", false, 2, {10, 20}},
-                      EditCase{"InsertFront", true, 0, {99, 10, 20, 30}},
-                      EditCase{"InsertMiddle", true, 1, {10, 99, 20, 30}},
-                      EditCase{"InsertAtEnd", true, 3, {10, 20, 30, 99}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(EditCase{"DeleteFirst", false, 0, {20, 30}},
+                                           EditCase{"DeleteLast", false, 2, {10, 20}},
+                                           EditCase{"InsertFront", true, 0, {99, 10, 20, 30}},
+                                           EditCase{"InsertMiddle", true, 1, {10, 99, 20, 30}},
+                                           EditCase{"InsertAtEnd", true, 3, {10, 20, 30, 99}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataTable, InsertIntoAFullChunkGrows)
 {
@@ -181,7 +181,7 @@ struct FormulaCase {
     std::vector<Row> expected;
 };
 
-class FormulaRows : public ::testing::TestWithParam<FormulaCase> {};
+class FormulaRows : public ::testing::TestWithParam<FormulaCase> { };
 
 TEST_P(FormulaRows, ComputeAsTheirInputsArrive)
 {
@@ -197,40 +197,57 @@ TEST_P(FormulaRows, ComputeAsTheirInputsArrive)
     EXPECT_EQ(RowsOf(*checked), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormulaRows, ::testing::Values(
-    FormulaCase{"SumOfTwoInputs", {{"c", "a+b"}},
-                {{1, 0, 1}, {2, 0, 10}, {1, 100, 2}, {2, 100, 20}, {1, 200, 3}, {2, 200, 30}},
-                "c", {{0, 11}, {100, 22}, {200, 33}}},
-    FormulaCase{"AMissingInputRowSkipsThatRow", {{"c", "a+b"}},
-                {{1, 0, 1}, {2, 0, 10}, {1, 100, 2}, {1, 200, 3}, {2, 200, 30}},
-                "c", {{0, 11}, {200, 33}}},
-    FormulaCase{"AnOlderKeyThanTheRowBeingBuiltIsIgnored", {{"c", "a+b"}},
-                {{1, 200, 3}, {2, 100, 20}, {2, 200, 30}},
-                "c", {{200, 33}}},
-    FormulaCase{"ChainFilledInOnePass", {{"c", "a*2"}, {"d", "c+1"}},
-                {{1, 0, 1}, {1, 100, 2}, {1, 200, 3}},
-                "d", {{0, 3}, {100, 5}, {200, 7}}},
-    FormulaCase{"ChainWithASecondInputAtTheOuterLevel", {{"c", "a*2"}, {"e", "c+b"}},
-                {{1, 0, 1}, {2, 0, 10}, {1, 100, 2}, {2, 100, 20}},
-                "e", {{0, 12}, {100, 24}}},
-    FormulaCase{"InputUsedTwiceInAChain", {{"c", "a*2"}, {"d", "c-a"}},
-                {{1, 0, 1}, {1, 100, 5}},
-                "d", {{0, 1}, {100, 5}}},
-    FormulaCase{"RowCountOfTheInput", {{"n", "COUNT@a"}},
-                {{1, 0, 7}, {1, 100, 7}, {1, 200, 7}},
-                "n", {{0, 1}, {100, 2}, {200, 3}}},
-    FormulaCase{"TimeStampComputesLive", {{"t", "timestamp@a*2"}},
-                {{1, 0, 7}, {1, 250000, 7}, {1, 1500000, 7}},
-                "t", {{0, 0}, {250000, 0.5}, {1500000, 3}}},
-    FormulaCase{"TimeStampAndValueTogether", {{"v", "a/TIMESTAMP@b"}},
-                {{1, 500000, 3}, {2, 500000, 0}},
-                "v", {{500000, 6}}},
-    FormulaCase{"UnlinkedSlotsAreDropped", {{"c", "a+b"}},
-                {{3, 0, 1}, {0, 0, 1}, {79, 0, 1}, {1, 0, 1}, {2, 0, 2}},
-                "c", {{0, 3}}},
-    FormulaCase{"AVariableWithoutAColumnNeverCompletes", {{"c", "a+zz"}},
-                {{1, 0, 1}, {1, 100, 2}},
-                "c", {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaRows,
+    ::testing::Values(
+        FormulaCase{"SumOfTwoInputs",
+                    {{"c", "a+b"}},
+                    {{1, 0, 1}, {2, 0, 10}, {1, 100, 2}, {2, 100, 20}, {1, 200, 3}, {2, 200, 30}},
+                    "c",
+                    {{0, 11}, {100, 22}, {200, 33}}},
+        FormulaCase{"AMissingInputRowSkipsThatRow",
+                    {{"c", "a+b"}},
+                    {{1, 0, 1}, {2, 0, 10}, {1, 100, 2}, {1, 200, 3}, {2, 200, 30}},
+                    "c",
+                    {{0, 11}, {200, 33}}},
+        FormulaCase{"AnOlderKeyThanTheRowBeingBuiltIsIgnored",
+                    {{"c", "a+b"}},
+                    {{1, 200, 3}, {2, 100, 20}, {2, 200, 30}},
+                    "c",
+                    {{200, 33}}},
+        FormulaCase{"ChainFilledInOnePass",
+                    {{"c", "a*2"}, {"d", "c+1"}},
+                    {{1, 0, 1}, {1, 100, 2}, {1, 200, 3}},
+                    "d",
+                    {{0, 3}, {100, 5}, {200, 7}}},
+        FormulaCase{"ChainWithASecondInputAtTheOuterLevel",
+                    {{"c", "a*2"}, {"e", "c+b"}},
+                    {{1, 0, 1}, {2, 0, 10}, {1, 100, 2}, {2, 100, 20}},
+                    "e",
+                    {{0, 12}, {100, 24}}},
+        FormulaCase{
+            "InputUsedTwiceInAChain", {{"c", "a*2"}, {"d", "c-a"}}, {{1, 0, 1}, {1, 100, 5}}, "d", {{0, 1}, {100, 5}}},
+        FormulaCase{"RowCountOfTheInput",
+                    {{"n", "COUNT@a"}},
+                    {{1, 0, 7}, {1, 100, 7}, {1, 200, 7}},
+                    "n",
+                    {{0, 1}, {100, 2}, {200, 3}}},
+        FormulaCase{"TimeStampComputesLive",
+                    {{"t", "timestamp@a*2"}},
+                    {{1, 0, 7}, {1, 250000, 7}, {1, 1500000, 7}},
+                    "t",
+                    {{0, 0}, {250000, 0.5}, {1500000, 3}}},
+        FormulaCase{"TimeStampAndValueTogether",
+                    {{"v", "a/TIMESTAMP@b"}},
+                    {{1, 500000, 3}, {2, 500000, 0}},
+                    "v",
+                    {{500000, 6}}},
+        FormulaCase{"UnlinkedSlotsAreDropped",
+                    {{"c", "a+b"}},
+                    {{3, 0, 1}, {0, 0, 1}, {79, 0, 1}, {1, 0, 1}, {2, 0, 2}},
+                    "c",
+                    {{0, 3}}},
+        FormulaCase{"AVariableWithoutAColumnNeverCompletes", {{"c", "a+zz"}}, {{1, 0, 1}, {1, 100, 2}}, "c", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormulaRows, AFormulaRegisteredBeforeItsInputNeverComputes)
@@ -311,7 +328,7 @@ struct CheckCase {
     const char* message;
 };
 
-class CheckFormulaCases : public ColumnsWithFormula, public ::testing::WithParamInterface<CheckCase> {};
+class CheckFormulaCases : public ColumnsWithFormula, public ::testing::WithParamInterface<CheckCase> { };
 
 TEST_P(CheckFormulaCases, AnswerAndMessage)
 {
@@ -320,14 +337,13 @@ TEST_P(CheckFormulaCases, AnswerAndMessage)
     EXPECT_EQ(message, QString::fromUtf8(GetParam().message));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckFormulaCases, ::testing::Values(
-    CheckCase{"2+3", false, ""},
-    CheckCase{"x*2", false, "x:variable not exist."},
-    CheckCase{"a+x+y", false, "x:variable not exist."},
-    CheckCase{"A*2+c", true, ""},
-    CheckCase{"COUNT@a+timestamp@B", true, ""},
-    CheckCase{"count@x", false, "count@x:variable not exist."},
-    CheckCase{"(a", false, "Unequal brackets"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CheckFormulaCases,
+                         ::testing::Values(CheckCase{"2+3", false, ""},
+                                           CheckCase{"x*2", false, "x:variable not exist."},
+                                           CheckCase{"a+x+y", false, "x:variable not exist."},
+                                           CheckCase{"A*2+c", true, ""}, CheckCase{"COUNT@a+timestamp@B", true, ""},
+                                           CheckCase{"count@x", false, "count@x:variable not exist."},
+                                           CheckCase{"(a", false, "Unequal brackets"}));
 
 TEST_F(ColumnsWithFormula, FindFormulaUsersNamesTheFirstUser)
 {

@@ -64,8 +64,7 @@ TEST(ColumnsThreads, ReadersFollowAppendsOnAnotherThread)
         pairs.ReadNew(xy);
         for (const TXYReal& p : xy) {
             const int f = static_cast<int>(p.X);
-            consistent = consistent && f == static_cast<int>(pairCount)
-                         && p.Y == p.X + (f % 7 == 0 ? 0.0 : 1.0);
+            consistent = consistent && f == static_cast<int>(pairCount) && p.Y == p.X + (f % 7 == 0 ? 0.0 : 1.0);
             ++pairCount;
         }
         TMDRealArray rows;

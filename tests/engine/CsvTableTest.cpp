@@ -77,7 +77,7 @@ struct HeaderCase {
     const char* expectedUnit;
 };
 
-class CsvHeader : public ::testing::TestWithParam<HeaderCase> {};
+class CsvHeader : public ::testing::TestWithParam<HeaderCase> { };
 
 TEST_P(CsvHeader, NameAndUnitInBrackets)
 {
@@ -88,14 +88,15 @@ TEST_P(CsvHeader, NameAndUnitInBrackets)
     EXPECT_EQ(unit, QString::fromUtf8(GetParam().expectedUnit));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Csv, CsvHeader,
-    ::testing::Values(HeaderCase{"round", "温度(°C)", "温度", "°C"}, HeaderCase{"square_with_blank", " s [m] ", "s", "m"},
-                      HeaderCase{"full_width", "力（N）", "力", "N"}, HeaderCase{"none", "Voltage", "Voltage", ""},
-                      HeaderCase{"brackets_in_the_name", "a(b) (c)", "a(b)", "c"},
-                      HeaderCase{"empty_brackets", "x()", "x", ""},
-                      HeaderCase{"only_brackets_is_a_name", "(m)", "(m)", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Csv, CsvHeader,
+                         ::testing::Values(HeaderCase{"round", "温度(°C)", "温度", "°C"},
+                                           HeaderCase{"square_with_blank", " s [m] ", "s", "m"},
+                                           HeaderCase{"full_width", "力（N）", "力", "N"},
+                                           HeaderCase{"none", "Voltage", "Voltage", ""},
+                                           HeaderCase{"brackets_in_the_name", "a(b) (c)", "a(b)", "c"},
+                                           HeaderCase{"empty_brackets", "x()", "x", ""},
+                                           HeaderCase{"only_brackets_is_a_name", "(m)", "(m)", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
     const char* name;
@@ -103,7 +104,7 @@ struct BadCase {
     std::vector<int> lines;
 };
 
-class CsvBadRows : public ::testing::TestWithParam<BadCase> {};
+class CsvBadRows : public ::testing::TestWithParam<BadCase> { };
 
 TEST_P(CsvBadRows, AreNamedByTheirLineAndNothingIsTaken)
 {
@@ -116,16 +117,15 @@ TEST_P(CsvBadRows, AreNamedByTheirLineAndNothingIsTaken)
 
 INSTANTIATE_TEST_SUITE_P(
     Csv, CsvBadRows,
-    ::testing::Values(
-        BadCase{"text_in_a_number_field", "t(s),x\n0,1\n0.1,abc\n0.2,3\n", {3}},
-        BadCase{"comma_as_decimal_point", "t,x\n0,\"1,5\"\n", {2}},
-        BadCase{"more_fields_than_names", "t,x\n0,1,2\n0,1\n", {2}},
-        BadCase{"several_lines", "a\n1\nx\n2\n\ny\n", {3, 6}},
-        BadCase{"quote_left_open", "a,b\n1,2\n3,\"4\n", {3}},
-        BadCase{"text_after_a_closing_quote", "a\n\"1\"x\n", {2}},
-        BadCase{"not_a_number_words", "a\nnan\ninf\n0x10\n", {2, 3, 4}},
-        BadCase{"line_numbers_count_breaks_inside_quotes", "\"multi\nline\",b\n1,2\nz,3\n", {4}},
-        BadCase{"cr_only_line_ends", "a\r1\rq\r", {3}}),
+    ::testing::Values(BadCase{"text_in_a_number_field", "t(s),x\n0,1\n0.1,abc\n0.2,3\n", {3}},
+                      BadCase{"comma_as_decimal_point", "t,x\n0,\"1,5\"\n", {2}},
+                      BadCase{"more_fields_than_names", "t,x\n0,1,2\n0,1\n", {2}},
+                      BadCase{"several_lines", "a\n1\nx\n2\n\ny\n", {3, 6}},
+                      BadCase{"quote_left_open", "a,b\n1,2\n3,\"4\n", {3}},
+                      BadCase{"text_after_a_closing_quote", "a\n\"1\"x\n", {2}},
+                      BadCase{"not_a_number_words", "a\nnan\ninf\n0x10\n", {2, 3, 4}},
+                      BadCase{"line_numbers_count_breaks_inside_quotes", "\"multi\nline\",b\n1,2\nz,3\n", {4}},
+                      BadCase{"cr_only_line_ends", "a\r1\rq\r", {3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvTable, EmptyFieldsTrailingSeparatorsBlankLinesAndLineEnds)

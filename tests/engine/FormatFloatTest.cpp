@@ -16,7 +16,7 @@ struct FormatRow {
     const char* expected;
 };
 
-class FormatFloatCase : public ::testing::TestWithParam<FormatRow> {};
+class FormatFloatCase : public ::testing::TestWithParam<FormatRow> { };
 
 TEST_P(FormatFloatCase, GivesTheText)
 {
@@ -84,7 +84,7 @@ struct StrFRow {
     const char* expected;
 };
 
-class FloatToStrFCase : public ::testing::TestWithParam<StrFRow> {};
+class FloatToStrFCase : public ::testing::TestWithParam<StrFRow> { };
 
 TEST_P(FloatToStrFCase, GivesTheText)
 {

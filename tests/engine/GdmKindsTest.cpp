@@ -40,10 +40,10 @@ struct KindCase {
 // One blocking of gate A: 20 ms from 1 s on.
 const std::vector<Edge> oneBlocking = {{A, Start, 1000000}, {A, End, 1020000}};
 // Three blockings of gate A, 20 ms each, 0.1 s apart.
-const std::vector<Edge> threeBlockings = {{A, Start, 1000000}, {A, End, 1020000}, {A, Start, 1100000},
+const std::vector<Edge> threeBlockings = {{A, Start, 1000000}, {A, End, 1020000},   {A, Start, 1100000},
                                           {A, End, 1120000},   {A, Start, 1200000}, {A, End, 1220000}};
 // Four blockings whose starts are 0.1, 0.2 and 0.3 s apart, blocked 10, 8, 10 and 5 ms.
-const std::vector<Edge> fourBlockings = {{A, Start, 1000000}, {A, End, 1010000}, {A, Start, 1100000},
+const std::vector<Edge> fourBlockings = {{A, Start, 1000000}, {A, End, 1010000},   {A, Start, 1100000},
                                          {A, End, 1108000},   {A, Start, 1300000}, {A, End, 1310000},
                                          {A, Start, 1600000}, {A, End, 1605000}};
 // Gate A blocked 20 ms from 1 s on, gate B 10 ms from 1.5 s on.
@@ -61,9 +61,18 @@ std::vector<Expected> perStartGap(double numerator, double (*f)(double v))
         out.push_back({events[i], f(numerator / gaps[i]), middles[i]});
     return out;
 }
-double same(double v) { return v; }
-double halfEnergy(double v) { return v * (v * 0.5) / 2; } // M = 0.5 kg
-double halfMomentum(double v) { return 0.5 * v; }
+double same(double v)
+{
+    return v;
+}
+double halfEnergy(double v)
+{
+    return v * (v * 0.5) / 2;
+} // M = 0.5 kg
+double halfMomentum(double v)
+{
+    return 0.5 * v;
+}
 
 // Three-slot acceleration of fourBlockings with x in place of the length.
 std::vector<Expected> threeStartAcceleration(double x)
@@ -99,7 +108,10 @@ const std::vector<KindCase>& kindCases()
         {"TGDMCalc_A_KineticEnergy_U", {5, 500}, &fourBlockings, perStartGap(0.05, halfEnergy)},
         {"TGDMCalc_A_KineticEnergy_Wheel", {2, 10, 500}, &fourBlockings, perStartGap(arc, halfEnergy)},
         {"TGDMCalc_A_AngleSpeed_Circle", {36}, &fourBlockings, perStartGap(2 * pi / 36, same)},
-        {"TGDMCalc_A_Distance_Grating", {1}, &fourBlockings, {{3, 0.01, 1100000}, {5, 0.02, 1300000}, {7, 0.03, 1600000}}},
+        {"TGDMCalc_A_Distance_Grating",
+         {1},
+         &fourBlockings,
+         {{3, 0.01, 1100000}, {5, 0.02, 1300000}, {7, 0.03, 1600000}}},
         {"TGDMCalc_A_Distance_Wheel",
          {2, 10},
          &fourBlockings,

@@ -36,7 +36,11 @@ void storeAndLoad(TGDMManager& from, TGDMManager& to)
 
 class GdmManager : public CalcTest {
 protected:
-    GdmManager() : manager(&sensors) { manager.SetNeedSensorID(kPhotogate); }
+    GdmManager()
+        : manager(&sensors)
+    {
+        manager.SetNeedSensorID(kPhotogate);
+    }
 
     // Photogates on the given channels, flags refreshed.
     void photogatesOn(std::initializer_list<int> channels)
@@ -61,9 +65,8 @@ TEST_F(GdmManager, TwoPhotogatesGetOrdinalsAndSlots)
     ASSERT_EQ(manager.Calculators(2).size(), 2u);
     EXPECT_TRUE(manager.Calculators(5).empty());
     // Position 2 for speed, 1 for blocked time: slots 6 + s and 12 + s.
-    EXPECT_EQ(varNames(manager.GetVarNames()),
-              (QStringList{QStringLiteral("8:v1"), QStringLiteral("7:tb1"), QStringLiteral("14:v2"),
-                           QStringLiteral("13:tb2")}));
+    EXPECT_EQ(varNames(manager.GetVarNames()), (QStringList{QStringLiteral("8:v1"), QStringLiteral("7:tb1"),
+                                                            QStringLiteral("14:v2"), QStringLiteral("13:tb2")}));
     const QList<TGDMCalcListEntry> list = manager.GetCalculatorList();
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0].Text, QStringLiteral("速度(v1)"));
@@ -83,9 +86,8 @@ TEST_F(GdmManager, AtMostFourPhotogatesGetDerivedSlots)
         EXPECT_EQ(manager.Calculators(n).size(), 1u) << n;
     EXPECT_TRUE(manager.Calculators(5).empty());
     EXPECT_TRUE(manager.Calculators(6).empty());
-    EXPECT_EQ(varNames(manager.GetVarNames()),
-              (QStringList{QStringLiteral("12:s1"), QStringLiteral("18:s2"), QStringLiteral("24:s3"),
-                           QStringLiteral("30:s4")}));
+    EXPECT_EQ(varNames(manager.GetVarNames()), (QStringList{QStringLiteral("12:s1"), QStringLiteral("18:s2"),
+                                                            QStringLiteral("24:s3"), QStringLiteral("30:s4")}));
     manager.AddCalculator(0, QStringLiteral("A"), QStringLiteral("I"), QStringLiteral("SPEED"));
     manager.AddCalculator(5, QStringLiteral("A"), QStringLiteral("I"), QStringLiteral("SPEED"));
     EXPECT_EQ(manager.GetVarNames().size(), 4);
@@ -238,10 +240,11 @@ TEST_F(GdmManager, UnknownKindInAFileIsSkippedAndReported)
 {
     photogatesOn({1});
     TXML xml(QStringLiteral("WorkBook"));
-    xml.LoadFromData("<workbook><gdmmanage><gdmcalcrecords>"
-                     "<gdmcalcrecord><measuretype>A</measuretype><calctype>Warp</calctype><blocktype>I</blocktype></gdmcalcrecord>"
-                     "<gdmcalcrecord><measuretype>A</measuretype><calctype>SPEED</calctype><blocktype>I</blocktype></gdmcalcrecord>"
-                     "</gdmcalcrecords></gdmmanage></workbook>");
+    xml.LoadFromData(
+        "<workbook><gdmmanage><gdmcalcrecords>"
+        "<gdmcalcrecord><measuretype>A</measuretype><calctype>Warp</calctype><blocktype>I</blocktype></gdmcalcrecord>"
+        "<gdmcalcrecord><measuretype>A</measuretype><calctype>SPEED</calctype><blocktype>I</blocktype></gdmcalcrecord>"
+        "</gdmcalcrecords></gdmmanage></workbook>");
     TGDMManager loaded(&sensors);
     loaded.LoadFromXml(xml, xml.FindSection(QStringLiteral("gdmmanage")), false);
     EXPECT_EQ(loaded.SkippedKinds(), QStringList{QStringLiteral("TGDMCalc_A_Warp_I")});

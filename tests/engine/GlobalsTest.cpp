@@ -94,7 +94,8 @@ TEST_F(GlobalsTest, RestartFlagIsReadOnceAndWrittenBackFalse)
         writeUserSetup(row.file);
         EXPECT_EQ(ReadAndClearRestartFlag(), row.expected);
         EXPECT_FALSE(ReadAndClearRestartFlag());
-        EXPECT_EQ(TIniFile(Globals().SetupIniPath()).ReadString(QStringLiteral("config"), QStringLiteral("ExitRunQLX"), QString()),
+        EXPECT_EQ(TIniFile(Globals().SetupIniPath())
+                      .ReadString(QStringLiteral("config"), QStringLiteral("ExitRunQLX"), QString()),
                   QStringLiteral("0"));
     }
     WriteRestartKeys(true);
@@ -113,8 +114,8 @@ TEST_F(GlobalsTest, LanguageFolderAndName)
         const char* name;
     };
     const Row rows[] = {
-        {0, "Lang/CHS/", "Chinese"}, {1, "Lang/ENG/", "English"}, {2, "Lang/RUS/", "Russian"},
-        {3, "Lang/CHS/", ""},        {-1, "Lang/CHS/", ""},       {65536 + 1, "Lang/ENG/", ""}, // taken as unsigned 16-bit
+        {0, "Lang/CHS/", "Chinese"}, {1, "Lang/ENG/", "English"},  {2, "Lang/RUS/", "Russian"}, {3, "Lang/CHS/", ""},
+        {-1, "Lang/CHS/", ""},       {65536 + 1, "Lang/ENG/", ""}, // taken as unsigned 16-bit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
@@ -137,7 +138,7 @@ TEST_F(GlobalsTest, SkinNamesColoursAndStyleSheets)
         std::uint32_t colour;
     };
     const Row rows[] = {
-        {0, "Office2007Black", 0xF2F1F0}, {1, "Office2007Blue", 0xFFEFE3},  {2, "Office2007Green", 0xE5EFDE},
+        {0, "Office2007Black", 0xF2F1F0}, {1, "Office2007Blue", 0xFFEFE3},   {2, "Office2007Green", 0xE5EFDE},
         {3, "Office2007Pink", 0xE2DEEE},  {4, "Office2007Silver", 0xF2F1F0}, {7, "Office2007Blue", 0xFFEFE3},
         {-1, "Office2007Blue", 0xFFEFE3},
     };
@@ -147,7 +148,8 @@ TEST_F(GlobalsTest, SkinNamesColoursAndStyleSheets)
         EXPECT_EQ(SkinBackgroundColor(row.index), row.colour);
         Globals().SkinIndex = row.index;
         EXPECT_EQ(SkinBackgroundColor(), row.colour);
-        EXPECT_EQ(SkinStyleSheetPath(row.index), appDir() + QStringLiteral("skins/") + QString::fromUtf8(row.name) + QStringLiteral(".qss"));
+        EXPECT_EQ(SkinStyleSheetPath(row.index),
+                  appDir() + QStringLiteral("skins/") + QString::fromUtf8(row.name) + QStringLiteral(".qss"));
     }
 }
 
@@ -176,7 +178,8 @@ TEST_F(GlobalsTest, SettingsDefaultsWithoutAFileAndFromTheShippedFile)
         SCOPED_TRACE(shipped);
         QFile::remove(Globals().SetupIniPath());
         if (shipped) {
-            ASSERT_TRUE(QFile::copy(qlxtest::sourceDir() + QStringLiteral("/resources/setup.ini"), Globals().SetupIniPath()));
+            ASSERT_TRUE(
+                QFile::copy(qlxtest::sourceDir() + QStringLiteral("/resources/setup.ini"), Globals().SetupIniPath()));
         }
         Globals().PicShowTable.fill(7);
         ReadSettings();
@@ -204,8 +207,9 @@ TEST_F(GlobalsTest, SettingsDefaultsWithoutAFileAndFromTheShippedFile)
 TEST_F(GlobalsTest, SettingsAreReadAndQlxExpIsWrittenBackFalse)
 {
     init();
-    writeUserSetup("; user settings\r\n[config]\r\ninterface=8\r\nSmooth=1\r\nSaveTempData=1\r\nSkin=3\r\nQlxExp=1\r\nTablet=1\r\n"
-                   "[Language]\r\nActive=1\r\n[PICShow]\r\n5=2\r\n255=1\r\n");
+    writeUserSetup(
+        "; user settings\r\n[config]\r\ninterface=8\r\nSmooth=1\r\nSaveTempData=1\r\nSkin=3\r\nQlxExp=1\r\nTablet=1\r\n"
+        "[Language]\r\nActive=1\r\n[PICShow]\r\n5=2\r\n255=1\r\n");
     ReadSettings();
     const TGlobals& g = Globals();
     EXPECT_EQ(g.InterfaceType, 8);

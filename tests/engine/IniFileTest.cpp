@@ -53,22 +53,23 @@ TEST_F(IniFileTest, ReadsValuesWithWindowsSemantics)
         const char* expected;
     };
     const Row rows[] = {
-        {"config", "SKIN", "3"},               // case-insensitive, first key wins
-        {"CONFIG", "name", "Hello World"},     // blanks and one pair of quotes dropped
+        {"config", "SKIN", "3"},           // case-insensitive, first key wins
+        {"CONFIG", "name", "Hello World"}, // blanks and one pair of quotes dropped
         {"Config", "Single", "x y"},
         {"Config", "Unbalanced", "\"abc"},
         {"Config", "Spaces", "a b"},
         {"Config", "Empty", ""},
         {"Config", "Equals", "a=b"},
-        {"Config", "Other", "<default>"},      // the second [config] section is ignored
+        {"Config", "Other", "<default>"}, // the second [config] section is ignored
         {"second", "key", "LF line"},
         {"Missing", "Key", "<default>"},
         {"Config", "comment", "<default>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.section) + "/" + row.key);
-        EXPECT_EQ(ini.ReadString(QString::fromUtf8(row.section), QString::fromUtf8(row.key), QStringLiteral("<default>")),
-                  QString::fromUtf8(row.expected));
+        EXPECT_EQ(
+            ini.ReadString(QString::fromUtf8(row.section), QString::fromUtf8(row.key), QStringLiteral("<default>")),
+            QString::fromUtf8(row.expected));
     }
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("SECOND")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("config"), QStringLiteral("EMPTY")));
@@ -87,7 +88,7 @@ TEST_F(IniFileTest, IntegersBooleansAndFloats)
         int expected;
     };
     const Row rows[] = {
-        {"Dec", 42}, {"Neg", -7}, {"Hex", 31}, {"NegHex", -16}, {"CHex", 16},
+        {"Dec", 42}, {"Neg", -7}, {"Hex", 31},     {"NegHex", -16}, {"CHex", 16},
         {"Bad", -1}, {"Big", -1}, {"Missing", -1}, {"Quoted", 5},
     };
     for (const Row& row : rows) {
@@ -112,8 +113,10 @@ TEST_F(IniFileTest, WritesKeepCommentsOrderAndForeignChanges)
     ASSERT_TRUE(second.WriteInteger(QStringLiteral("Config"), QStringLiteral("Tablet"), 0));
     ASSERT_TRUE(second.WriteString(QStringLiteral("New"), QStringLiteral("Name"), QString::fromUtf8("中文")));
 
-    EXPECT_EQ(content(), QByteArray("; settings of QLX\r\n[Config]\r\n; the skin\r\nSkin=1\r\nInterface=1\r\nTablet=0\r\n\r\n"
-                                    "[Language]\r\nActive=0\r\n[New]\r\nName=") + QString::fromUtf8("中文").toUtf8() + "\r\n");
+    EXPECT_EQ(content(),
+              QByteArray("; settings of QLX\r\n[Config]\r\n; the skin\r\nSkin=1\r\nInterface=1\r\nTablet=0\r\n\r\n"
+                         "[Language]\r\nActive=0\r\n[New]\r\nName=") +
+                  QString::fromUtf8("中文").toUtf8() + "\r\n");
     ASSERT_TRUE(first.WriteBool(QStringLiteral("Config"), QStringLiteral("Skin"), false));
     TIniFile reread(path());
     EXPECT_EQ(reread.ReadString(QStringLiteral("Config"), QStringLiteral("Skin"), QString()), QStringLiteral("0"));
@@ -142,12 +145,14 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndAWriteCreatesIt)
 TEST_F(IniFileTest, ReadsUtf8WithBomAndGb18030)
 {
     write(QByteArray("\xEF\xBB\xBF[名称]\r\n键=测试\r\n"));
-    EXPECT_EQ(TIniFile(path()).ReadString(QString::fromUtf8("名称"), QString::fromUtf8("键"), QString()), QString::fromUtf8("测试"));
+    EXPECT_EQ(TIniFile(path()).ReadString(QString::fromUtf8("名称"), QString::fromUtf8("键"), QString()),
+              QString::fromUtf8("测试"));
 
     QStringEncoder gb("GB18030");
     ASSERT_TRUE(gb.isValid());
     write(gb.encode(QString::fromUtf8("[Sensor]\r\ncaption=电压\r\n")));
-    EXPECT_EQ(TIniFile(path()).ReadString(QStringLiteral("sensor"), QStringLiteral("Caption"), QString()), QString::fromUtf8("电压"));
+    EXPECT_EQ(TIniFile(path()).ReadString(QStringLiteral("sensor"), QStringLiteral("Caption"), QString()),
+              QString::fromUtf8("电压"));
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "TestSupport.h"
 #include "RtHelpers.h"
+#include "TestSupport.h"
 #include "TextCodec.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -80,7 +80,8 @@ TEST_F(LanguageTest, KeysMatchWithoutRegardToCaseAndTheColumnFollowsTheIndex)
 
 TEST_F(LanguageTest, TheChartsCaptionPrefixesFollowTheLanguage)
 {
-    writeTable(QString::fromUtf8("VarName\tEnglish\r\nUFrameGraph2D_Integral\tIntegral:\r\nUFrameGraph2D_Width\tWidth:\r\n"));
+    writeTable(
+        QString::fromUtf8("VarName\tEnglish\r\nUFrameGraph2D_Integral\tIntegral:\r\nUFrameGraph2D_Width\tWidth:\r\n"));
     LoadLanguageTexts(appDir(), 1);
     EXPECT_EQ(IntegralCaptionPrefix(), "Integral:");
     EXPECT_EQ(WidthCaptionPrefix(), "Width:");
@@ -146,7 +147,8 @@ TEST_F(LanguageTest, AMissingFileKeepsTheCurrentTexts)
 
 TEST_F(LanguageTest, AnUnknownIndexReadsTheChineseColumn)
 {
-    writeTable(QString::fromUtf8("VarName\tEnglish\tChinese\tRussian\nUMsgBox_Info\tInformation\t中文信息\tИнформация\n"));
+    writeTable(
+        QString::fromUtf8("VarName\tEnglish\tChinese\tRussian\nUMsgBox_Info\tInformation\t中文信息\tИнформация\n"));
     for (const int index : {3, -1, 255}) {
         SCOPED_TRACE(index);
         ResetLanguageTexts();
@@ -160,7 +162,8 @@ TEST_F(LanguageTest, LegacyGb18030TablesAndLongTexts)
     QStringEncoder gb("GB18030");
     ASSERT_TRUE(gb.isValid());
     const QString longText(300, u'长');
-    writeTable(gb.encode(QString::fromUtf8("VarName\tChinese\r\nUMsgBox_Info\t信息框\r\nUTitle\t") + longText + QStringLiteral("\r\n")));
+    writeTable(gb.encode(QString::fromUtf8("VarName\tChinese\r\nUMsgBox_Info\t信息框\r\nUTitle\t") + longText +
+                         QStringLiteral("\r\n")));
     LoadLanguageTexts(appDir(), 0);
     EXPECT_EQ(LangTexts().UMsgBox_Info, QString::fromUtf8("信息框"));
     EXPECT_EQ(LangTexts().UTitle, longText.left(255));
@@ -174,19 +177,25 @@ TEST_F(LanguageTest, MessageBoxesUseTheCaptionTexts)
         const char* englishCaption;
     };
     const Row rows[] = {
-        {TMsgKind::Info, "信息", "Information"},
-        {TMsgKind::Error, "错误", "Error"},
-        {TMsgKind::Warning, "警告", "Warning"},
-        {TMsgKind::Confirm, "确认", "Confirm"},
+        {TMsgKind::Info, "信息", "Information"},    {TMsgKind::Error, "错误", "Error"},
+        {TMsgKind::Warning, "警告", "Warning"},     {TMsgKind::Confirm, "确认", "Confirm"},
         {TMsgKind::SaveChanges, "确认", "Confirm"},
     };
     const auto show = [](TMsgKind kind, const QString& text) {
         switch (kind) {
-        case TMsgKind::Info: ShowInfo(text); return true;
-        case TMsgKind::Error: ShowError(text); return true;
-        case TMsgKind::Warning: ShowWarning(text); return true;
-        case TMsgKind::Confirm: return AskConfirm(text);
-        case TMsgKind::SaveChanges: return AskSaveChanges(text) != TSaveAnswer::Cancel;
+        case TMsgKind::Info:
+            ShowInfo(text);
+            return true;
+        case TMsgKind::Error:
+            ShowError(text);
+            return true;
+        case TMsgKind::Warning:
+            ShowWarning(text);
+            return true;
+        case TMsgKind::Confirm:
+            return AskConfirm(text);
+        case TMsgKind::SaveChanges:
+            return AskSaveChanges(text) != TSaveAnswer::Cancel;
         }
         return false;
     };
@@ -199,7 +208,8 @@ TEST_F(LanguageTest, MessageBoxesUseTheCaptionTexts)
             show(row.kind, QStringLiteral("text"));
             ASSERT_EQ(sink.shown.size(), 1);
             EXPECT_EQ(sink.shown[0].kind, row.kind);
-            EXPECT_EQ(sink.shown[0].caption, QString::fromUtf8(language == 0 ? row.chineseCaption : row.englishCaption));
+            EXPECT_EQ(sink.shown[0].caption,
+                      QString::fromUtf8(language == 0 ? row.chineseCaption : row.englishCaption));
             EXPECT_EQ(sink.shown[0].text, QStringLiteral("text"));
         }
     }

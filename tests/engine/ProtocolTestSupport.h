@@ -55,7 +55,10 @@ struct ReportBuilder {
 
 class RecordingSensorChannels : public qlx::ISensorChannels {
 public:
-    void SetChannelSensorID(std::int32_t channel, std::int32_t sensorId) override { calls.emplace_back(channel, sensorId); }
+    void SetChannelSensorID(std::int32_t channel, std::int32_t sensorId) override
+    {
+        calls.emplace_back(channel, sensorId);
+    }
     std::vector<std::pair<std::int32_t, std::int32_t>> calls;
 };
 

@@ -26,10 +26,10 @@ TEST(SamplingInterval, EveryIndexOfTheTableAndTheFallback)
         double seconds;
     };
     const Row rows[] = {
-        {0, 0.00125}, {1, 0.0025}, {2, 0.005}, {3, 0.01}, {4, 0.02},   {5, 0.05},   {6, 0.1},
-        {7, 0.2},     {8, 0.5},    {9, 1},     {10, 2},   {11, 5},     {12, 10},    {13, 20},
-        {14, 60},     {15, 120},   {16, 300},  {17, 600}, {18, 1200},  {19, 3600},  {20, 0.1},
-        {-1, 0.1},    {1000, 0.1}, {std::numeric_limits<int>::min(), 0.1},
+        {0, 0.00125}, {1, 0.0025}, {2, 0.005}, {3, 0.01}, {4, 0.02},   {5, 0.05},
+        {6, 0.1},     {7, 0.2},    {8, 0.5},   {9, 1},    {10, 2},     {11, 5},
+        {12, 10},     {13, 20},    {14, 60},   {15, 120}, {16, 300},   {17, 600},
+        {18, 1200},   {19, 3600},  {20, 0.1},  {-1, 0.1}, {1000, 0.1}, {std::numeric_limits<int>::min(), 0.1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
@@ -135,8 +135,8 @@ TEST(HexTextToBytes, BadPairsAndShortTextRaise)
         int lastIndex;
     };
     const Row rows[] = {
-        {"0G", 1, 0}, {"G0", 1, 0}, {"  ", 1, 0}, {"-1", 1, 0}, {"0x", 1, 0},
-        {"0A1", 2, 0}, // the second byte has only one digit
+        {"0G", 1, 0}, {"G0", 1, 0}, {"  ", 1, 0},
+        {"-1", 1, 0}, {"0x", 1, 0}, {"0A1", 2, 0}, // the second byte has only one digit
         {"", 1, 0},   {"0A", 2, 1}, {"0A0B", 2, 5},
     };
     for (const Row& row : rows) {
@@ -293,7 +293,8 @@ TEST(TempFileName, UniqueNamesWithThePrefixInTheTemporaryFolder)
 
 TEST(NewGuidString, BracedUpperCaseAndFresh)
 {
-    static const QRegularExpression form(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     const QString a = NewGuidString();
     const QString b = NewGuidString();
     EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();

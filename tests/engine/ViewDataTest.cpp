@@ -78,7 +78,7 @@ struct PairCase {
     std::vector<std::pair<double, double>> expected;
 };
 
-class PairRows : public ViewData, public ::testing::WithParamInterface<PairCase> {};
+class PairRows : public ViewData, public ::testing::WithParamInterface<PairCase> { };
 
 TEST_P(PairRows, PairByTimeKey)
 {
@@ -98,13 +98,22 @@ TEST_P(PairRows, PairByTimeKey)
     EXPECT_TRUE(pairs.empty()) << "nothing new";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PairRows, ::testing::Values(
-    PairCase{"TimeAgainstValue", "timestamp@a", "a", {{0, 5}, {100000, 6}, {200000, 7}}, {},
-             {{0, 5}, {0.1, 6}, {0.2, 7}}},
-    PairCase{"OnlyCommonKeysPair", "a", "b", {{0, 1}, {100, 2}, {200, 3}}, {{100, 20}, {200, 30}, {300, 40}},
-             {{2, 20}, {3, 30}}},
-    PairCase{"RowNumbers", "count@b", "a", {{0, 1}, {10, 2}, {20, 3}}, {{10, 7}, {20, 8}},
-             {{1, 2}, {2, 3}}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PairRows,
+    ::testing::Values(
+        PairCase{"TimeAgainstValue",
+                 "timestamp@a",
+                 "a",
+                 {{0, 5}, {100000, 6}, {200000, 7}},
+                 {},
+                 {{0, 5}, {0.1, 6}, {0.2, 7}}},
+        PairCase{"OnlyCommonKeysPair",
+                 "a",
+                 "b",
+                 {{0, 1}, {100, 2}, {200, 3}},
+                 {{100, 20}, {200, 30}, {300, 40}},
+                 {{2, 20}, {3, 30}}},
+        PairCase{"RowNumbers", "count@b", "a", {{0, 1}, {10, 2}, {20, 3}}, {{10, 7}, {20, 8}}, {{1, 2}, {2, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewData, PairsNeedBothColumns)
@@ -280,7 +289,7 @@ struct LatestCase {
     double expected;
 };
 
-class LatestValue : public ViewData, public ::testing::WithParamInterface<LatestCase> {};
+class LatestValue : public ViewData, public ::testing::WithParamInterface<LatestCase> { };
 
 TEST_P(LatestValue, ReadsTheNewestRow)
 {
@@ -296,8 +305,9 @@ TEST_P(LatestValue, ReadsTheNewestRow)
     EXPECT_DOUBLE_EQ(values[0], GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LatestValue, ::testing::Values(
-    LatestCase{"a", 48.0}, LatestCase{"count@a", 25.0}, LatestCase{"timestamp@a", 2.4}));
+INSTANTIATE_TEST_SUITE_P(Cases, LatestValue,
+                         ::testing::Values(LatestCase{"a", 48.0}, LatestCase{"count@a", 25.0},
+                                           LatestCase{"timestamp@a", 2.4}));
 
 TEST_F(ViewData, MeterOfAClearedOrDeletedColumnReadsZero)
 {

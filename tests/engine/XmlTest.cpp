@@ -173,9 +173,23 @@ TEST(XmlFormat, FloatTexts)
 
 TEST(XmlFormat, FloatsRoundTrip)
 {
-    const double values[] = {0.0,     1.0,       -1.0,     0.1,     1.0 / 3.0, 1e-5,   9.99e-6,
-                             1e15,    1e300,     -1e-300,  1.7e308, DBL_MIN,   123.456, 4294967295.0,
-                             1e-320, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double values[] = {0.0,
+                             1.0,
+                             -1.0,
+                             0.1,
+                             1.0 / 3.0,
+                             1e-5,
+                             9.99e-6,
+                             1e15,
+                             1e300,
+                             -1e-300,
+                             1.7e308,
+                             DBL_MIN,
+                             123.456,
+                             4294967295.0,
+                             1e-320,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
     for (const double v : values) {
         const double back = roundTripFloat(v);
         // Fifteen significant digits survive exactly; the text of the value read

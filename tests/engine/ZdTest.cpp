@@ -170,7 +170,11 @@ TEST_F(ZdCalculators, RegistryAndDefinitions)
 
 class ZdManager : public CalcTest {
 protected:
-    ZdManager() : manager(&sensors) { manager.SetNeedSensorID(kRotation); }
+    ZdManager()
+        : manager(&sensors)
+    {
+        manager.SetNeedSensorID(kRotation);
+    }
 
     void rotationOn(std::initializer_list<int> channels)
     {
@@ -244,8 +248,8 @@ TEST_F(ZdManager, StoreAndLoadRoundTrip)
     manager.SetParam(0.55);
     manager.SetDeviceType(1);
     manager.SetIntervalCount(8);
-    manager.SetCalcRecords({{QStringLiteral("Angle"), QStringLiteral("Gear")},
-                            {QStringLiteral("Displacement"), QStringLiteral("Gear")}});
+    manager.SetCalcRecords(
+        {{QStringLiteral("Angle"), QStringLiteral("Gear")}, {QStringLiteral("Displacement"), QStringLiteral("Gear")}});
 
     TXML out(QStringLiteral("WorkBook"));
     manager.SaveToXml(out, out.AddSection(TZDManager::ElementName()), true);

@@ -30,7 +30,8 @@ const QString kPassword = QStringLiteral("80264hjkmv");
 QStringList filesBelow(const QString& folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(QDir(folder).relativeFilePath(it.next()));
     files.sort();
@@ -104,7 +105,8 @@ protected:
 
     void expectUnpackedSources(const QString& folder) const
     {
-        EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral("Exp.avi"), QStringLiteral("Exp.xml"), QString::fromUtf8("数据pic.jpg")}));
+        EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral("Exp.avi"), QStringLiteral("Exp.xml"),
+                                                   QString::fromUtf8("数据pic.jpg")}));
         for (const QString& source : m_sources)
             EXPECT_EQ(ReadFile(folder + u'/' + QFileInfo(source).fileName()), ReadFile(source));
     }
@@ -121,7 +123,8 @@ TEST_F(ZipArchiveTest, RoundTripWithPasswordKeepsBareNamesInListOrder)
 
     const QList<EntryInfo> entries = listArchive(archive);
     ASSERT_EQ(entries.size(), 3);
-    const QStringList expectedNames{QStringLiteral("Exp.xml"), QStringLiteral("Exp.avi"), QString::fromUtf8("数据pic.jpg")};
+    const QStringList expectedNames{QStringLiteral("Exp.xml"), QStringLiteral("Exp.avi"),
+                                    QString::fromUtf8("数据pic.jpg")};
     for (int i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].name, expectedNames[i]);
         EXPECT_EQ(entries[i].encryption, ZIP_EM_TRAD_PKWARE);
@@ -152,7 +155,8 @@ TEST_F(ZipArchiveTest, CommonUnzipToolReadsTheTraditionalEncryption)
     const QString archive = path("pack.vkp");
     ZipFiles(archive, kPassword, m_sources);
     QProcess process;
-    process.start(unzip, {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, archive, QStringLiteral("-d"), path("byunzip")});
+    process.start(
+        unzip, {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, archive, QStringLiteral("-d"), path("byunzip")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     expectUnpackedSources(path("byunzip"));
@@ -234,8 +238,18 @@ TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreErrors)
     };
     const Row rows[] = {
         {"truncated", true, [](QByteArray a) { return a.left(a.size() / 2); }},
-        {"flipped data bytes", false, [](QByteArray a) { for (int i = 2000; i < 2100; ++i) a[i] = static_cast<char>(a[i] ^ 0x5A); return a; }},
-        {"flipped encrypted bytes", true, [](QByteArray a) { for (int i = 2000; i < 2100; ++i) a[i] = static_cast<char>(a[i] ^ 0x5A); return a; }},
+        {"flipped data bytes", false,
+         [](QByteArray a) {
+             for (int i = 2000; i < 2100; ++i)
+                 a[i] = static_cast<char>(a[i] ^ 0x5A);
+             return a;
+         }},
+        {"flipped encrypted bytes", true,
+         [](QByteArray a) {
+             for (int i = 2000; i < 2100; ++i)
+                 a[i] = static_cast<char>(a[i] ^ 0x5A);
+             return a;
+         }},
         {"garbage", false, [](QByteArray) { return QByteArray(500, 'x'); }},
         {"empty file", false, [](QByteArray) { return QByteArray(); }},
     };
@@ -282,7 +296,9 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetFolderAreRefusedBeforeAnythingIsWr
             UnzipAll(archive, QString(), target);
             ADD_FAILURE() << "a hostile entry was accepted";
         } catch (const EZipError& e) {
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(row.hostile.symlink ? "link" : "outside the target folder"))) << e.what();
+            EXPECT_TRUE(
+                e.Message().contains(QString::fromUtf8(row.hostile.symlink ? "link" : "outside the target folder")))
+                << e.what();
         }
         EXPECT_TRUE(filesBelow(path("target")).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path("target/x")));

@@ -114,7 +114,7 @@ struct TimeKeyCase {
     std::uint32_t key;
 };
 
-class AcquireTimeKeys : public AcquireTest, public ::testing::WithParamInterface<TimeKeyCase> {};
+class AcquireTimeKeys : public AcquireTest, public ::testing::WithParamInterface<TimeKeyCase> { };
 
 TEST_P(AcquireTimeKeys, CounterTimesInterval)
 {
@@ -225,7 +225,7 @@ struct EventRunCase {
     std::vector<std::uint32_t> keys;
 };
 
-class AcquireEventKeys : public AcquireTest, public ::testing::WithParamInterface<EventRunCase> {};
+class AcquireEventKeys : public AcquireTest, public ::testing::WithParamInterface<EventRunCase> { };
 
 TEST_P(AcquireEventKeys, KeysOfARunStrictlyIncrease)
 {
@@ -242,15 +242,14 @@ TEST_P(AcquireEventKeys, KeysOfARunStrictlyIncrease)
     EXPECT_EQ(keys, GetParam().keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AcquireEventKeys,
-                         ::testing::Values(EventRunCase{"NewDataFromTheFirstFrame", {{0, true}, {1, true}, {2, true}},
-                                                        {0, 10000, 20000}},
-                                           EventRunCase{"LateStart", {{0, false}, {1, false}, {2, true}, {3, true}},
-                                                        {0, 10000}},
-                                           EventRunCase{"PauseKeepsTheOrigin",
-                                                        {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {5, true}},
-                                                        {0, 10000, 40000, 50000}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcquireEventKeys,
+    ::testing::Values(EventRunCase{"NewDataFromTheFirstFrame", {{0, true}, {1, true}, {2, true}}, {0, 10000, 20000}},
+                      EventRunCase{"LateStart", {{0, false}, {1, false}, {2, true}, {3, true}}, {0, 10000}},
+                      EventRunCase{"PauseKeepsTheOrigin",
+                                   {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {5, true}},
+                                   {0, 10000, 40000, 50000}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AcquireTest, EventSensorBaseNeverWrapsBelowZero)
 {

@@ -51,8 +51,7 @@ public:
         , m_columns(columns)
         , m_side(columns)
         , m_thread([this] { run(); })
-    {
-    }
+    { }
     ~ColumnFeeder() { Stop(); }
 
     void Stop()

@@ -91,7 +91,7 @@ struct CycleCase {
     std::size_t leastRows;
 };
 
-class AcquisitionCycles : public ::testing::TestWithParam<CycleCase> {};
+class AcquisitionCycles : public ::testing::TestWithParam<CycleCase> { };
 
 // Every run holds its own samples only, from key 0 on without a gap, and keeps every
 // sample the collector sent before it stopped.

@@ -33,7 +33,8 @@ protected:
         auto zd = std::make_unique<TZDManager>(&sensors);
         zd->SetNeedSensorID(55);
         zd->RefreshSensors();
-        zd->SetCalcRecords({{QStringLiteral("Angle"), QStringLiteral("Wheel")}, {QStringLiteral("Speed"), QStringLiteral("Wheel")}});
+        zd->SetCalcRecords(
+            {{QStringLiteral("Angle"), QStringLiteral("Wheel")}, {QStringLiteral("Speed"), QStringLiteral("Wheel")}});
         auto jsd = std::make_unique<TJSDManager>(&sensors);
         jsd->RefreshSensors();
         App().GdmManager = std::move(gdm);
@@ -126,7 +127,7 @@ struct ClearCase {
     int First, Last; // the emptied slots, none when First > Last
 };
 
-class ClearDerived : public DerivedVariables, public ::testing::WithParamInterface<ClearCase> {};
+class ClearDerived : public DerivedVariables, public ::testing::WithParamInterface<ClearCase> { };
 
 TEST_P(ClearDerived, EmptiesExactlyTheKindsSlots)
 {
@@ -143,9 +144,9 @@ TEST_P(ClearDerived, EmptiesExactlyTheKindsSlots)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ClearDerived, ::testing::Values(
-    ClearCase{kDerivedPhotogate, 7, 30}, ClearCase{kDerivedRotation, 31, 54},
-    ClearCase{kDerivedAcceleration, 55, 78}, ClearCase{kDerivedAll, 7, 78},
-    ClearCase{4, 1, 0}, ClearCase{-1, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, ClearDerived,
+                         ::testing::Values(ClearCase{kDerivedPhotogate, 7, 30}, ClearCase{kDerivedRotation, 31, 54},
+                                           ClearCase{kDerivedAcceleration, 55, 78}, ClearCase{kDerivedAll, 7, 78},
+                                           ClearCase{4, 1, 0}, ClearCase{-1, 1, 0}));
 
 } // namespace

@@ -196,15 +196,11 @@ struct PollCase {
 TEST_F(DeviceLinkTest, PollReadsBlocksSizedByTheSamplingIndex)
 {
     const PollCase cases[] = {
-        {3, 20, {1024}, 16},      // 4 remain until 16 wait again
-        {0, 63, {}, 0},           // fewer than 64 reports: nothing is read
-        {0, 64, {4096}, 64},
-        {1, 130, {4096, 4096}, 128},
-        {2, 16, {1024}, 16},
-        {4, 15, {}, 0},
-        {7, 3, {64, 64, 64}, 3},
-        {19, 1, {64}, 1},
-        {20, 5, {}, 0},           // beyond the table nothing is read
+        {3, 20, {1024}, 16}, // 4 remain until 16 wait again
+        {0, 63, {}, 0},      // fewer than 64 reports: nothing is read
+        {0, 64, {4096}, 64}, {1, 130, {4096, 4096}, 128}, {2, 16, {1024}, 16},
+        {4, 15, {}, 0},      {7, 3, {64, 64, 64}, 3},     {19, 1, {64}, 1},
+        {20, 5, {}, 0}, // beyond the table nothing is read
         {-1, 5, {}, 0},
     };
     for (const PollCase& c : cases) {
@@ -372,7 +368,8 @@ TEST_F(DeviceLinkTest, EndRunReadsUpToTheAnswerThatFollowsTheStop)
             std::count_if(parser.fed.begin(), parser.fed.end(), [type](const auto& r) { return r[1] == type; }));
     };
     // No quiet spell at all: only the answer can end the reading.
-    EXPECT_TRUE(link->EndRun(std::chrono::milliseconds(0), std::chrono::seconds(20), [&] { return fedOf(kSensorInfo); }));
+    EXPECT_TRUE(
+        link->EndRun(std::chrono::milliseconds(0), std::chrono::seconds(20), [&] { return fedOf(kSensorInfo); }));
     EXPECT_EQ(device.writes, (std::vector<QByteArray>{bytes({0x02, 0x05}), bytes({0x02, 0x02})}));
     EXPECT_EQ(fedOf(kData), 5u) << "every report the collector sent before it stopped";
     EXPECT_EQ(fedOf(kSensorInfo), 1u);
@@ -662,8 +659,12 @@ TEST(TransportBinding, FamilyFollowsTheInterfaceType)
         std::int32_t handle; // kPortlinkOpenFailed: nothing bound
         std::int32_t waiting;
     } cases[] = {
-        {1, 375, 3750}, {9, 375, 3750}, {2, 232, 2320},
-        {0, kPortlinkOpenFailed, 0}, {6, kPortlinkOpenFailed, 0}, {8, kPortlinkOpenFailed, 0},
+        {1, 375, 3750},
+        {9, 375, 3750},
+        {2, 232, 2320},
+        {0, kPortlinkOpenFailed, 0},
+        {6, kPortlinkOpenFailed, 0},
+        {8, kPortlinkOpenFailed, 0},
     };
     for (const auto& c : cases) {
         TCallDll dll(FAKE_PORTLINK_PATH, c.interfaceType);

@@ -22,7 +22,10 @@ std::vector<std::int32_t> g_handed;
 } // namespace
 
 // Test hooks.
-FAKE_EXPORT void FakeGauge_Log(QStringList& log) { log = g_log; }
+FAKE_EXPORT void FakeGauge_Log(QStringList& log)
+{
+    log = g_log;
+}
 FAKE_EXPORT void FakeGauge_Clear()
 {
     g_log.clear();
@@ -49,60 +52,114 @@ FAKE_EXPORT void FakeGauge_Handed(QList<std::int32_t>& numbers)
 }
 
 // The entry points.
-FAKE_EXPORT void SetChannelSensorID(std::int32_t channel, std::int32_t id) { FakeGauge_SetChannel(channel, id); }
+FAKE_EXPORT void SetChannelSensorID(std::int32_t channel, std::int32_t id)
+{
+    FakeGauge_SetChannel(channel, id);
+}
 FAKE_EXPORT std::int32_t GetChannelSensorID(std::int32_t channel)
 {
     g_log << QStringLiteral("GetChannelSensorID(%1)").arg(channel);
     return channel >= 1 && channel <= 6 ? g_channels[static_cast<std::size_t>(channel)] : 0;
 }
-FAKE_EXPORT void SetChannelLastValue(std::int32_t, double) {}
-FAKE_EXPORT double GetChannelLastValue(std::int32_t) { return 0; }
-FAKE_EXPORT void SensorName(std::int32_t, QString& text) { text.clear(); }
+FAKE_EXPORT void SetChannelLastValue(std::int32_t, double) { }
+FAKE_EXPORT double GetChannelLastValue(std::int32_t)
+{
+    return 0;
+}
+FAKE_EXPORT void SensorName(std::int32_t, QString& text)
+{
+    text.clear();
+}
 FAKE_EXPORT void SensorVarName(std::int32_t id, QString& text)
 {
     switch (id) {
-    case 2: text = QStringLiteral("Temp"); break;
-    case 3: text = QStringLiteral("Force"); break;
-    case 9: text = QStringLiteral("Temp"); break; // two IDs may share a base name
-    case 255: text = QStringLiteral("Temperature"); break;
-    default: text.clear();
+    case 2:
+        text = QStringLiteral("Temp");
+        break;
+    case 3:
+        text = QStringLiteral("Force");
+        break;
+    case 9:
+        text = QStringLiteral("Temp");
+        break; // two IDs may share a base name
+    case 255:
+        text = QStringLiteral("Temperature");
+        break;
+    default:
+        text.clear();
     }
 }
-FAKE_EXPORT void SensorUnitName(std::int32_t, QString& text) { text.clear(); }
-FAKE_EXPORT bool SensorIDExist(std::int32_t) { return false; }
-FAKE_EXPORT double MapRealValue(std::int32_t, std::int32_t raw) { return raw; }
-FAKE_EXPORT void SetK(std::int32_t, double) {}
-FAKE_EXPORT std::int32_t MaxChannel() { return 6; }
-FAKE_EXPORT void GetSensorList(QList<std::int32_t>& ids) { ids.clear(); }
-FAKE_EXPORT double MapRealValueEx(std::int32_t, std::int32_t raw) { return raw; }
-FAKE_EXPORT std::int32_t GetSensorMultiple(std::int32_t) { return 0; }
-FAKE_EXPORT bool GetMaxMin(std::int32_t, double&, double&) { return false; }
-FAKE_EXPORT std::int32_t RealValueToAD(std::int32_t, double) { return 0; }
-FAKE_EXPORT void FormatString(std::int32_t, QString& text) { text.clear(); }
-FAKE_EXPORT void SensorSet() {}
-FAKE_EXPORT void SetQlxcomm(qlx::ISensorCalibrationLink*) {}
+FAKE_EXPORT void SensorUnitName(std::int32_t, QString& text)
+{
+    text.clear();
+}
+FAKE_EXPORT bool SensorIDExist(std::int32_t)
+{
+    return false;
+}
+FAKE_EXPORT double MapRealValue(std::int32_t, std::int32_t raw)
+{
+    return raw;
+}
+FAKE_EXPORT void SetK(std::int32_t, double) { }
+FAKE_EXPORT std::int32_t MaxChannel()
+{
+    return 6;
+}
+FAKE_EXPORT void GetSensorList(QList<std::int32_t>& ids)
+{
+    ids.clear();
+}
+FAKE_EXPORT double MapRealValueEx(std::int32_t, std::int32_t raw)
+{
+    return raw;
+}
+FAKE_EXPORT std::int32_t GetSensorMultiple(std::int32_t)
+{
+    return 0;
+}
+FAKE_EXPORT bool GetMaxMin(std::int32_t, double&, double&)
+{
+    return false;
+}
+FAKE_EXPORT std::int32_t RealValueToAD(std::int32_t, double)
+{
+    return 0;
+}
+FAKE_EXPORT void FormatString(std::int32_t, QString& text)
+{
+    text.clear();
+}
+FAKE_EXPORT void SensorSet() { }
+FAKE_EXPORT void SetQlxcomm(qlx::ISensorCalibrationLink*) { }
 FAKE_EXPORT void HackSensorIDConst(std::int32_t number, std::int32_t& variable)
 {
     g_handed.push_back(number);
     if (number == 65)
         variable = 165; // this library numbers its photogate differently
 }
-FAKE_EXPORT bool HaveNewData(std::int32_t) { return false; }
+FAKE_EXPORT bool HaveNewData(std::int32_t)
+{
+    return false;
+}
 FAKE_EXPORT void SetAppAndScr(QObject* application, QObject*)
 {
     g_application = application;
     g_log << QStringLiteral("SetAppAndScr");
 }
-FAKE_EXPORT void SetChannelLastAD(std::int32_t, std::int32_t) {}
-FAKE_EXPORT void SetInterval(std::int32_t, QObject*, double) {}
+FAKE_EXPORT void SetChannelLastAD(std::int32_t, std::int32_t) { }
+FAKE_EXPORT void SetInterval(std::int32_t, QObject*, double) { }
 #ifndef FAKE_GAUGE_WITHOUT_SETTEMP
-FAKE_EXPORT void SetTemp(double) {}
+FAKE_EXPORT void SetTemp(double) { }
 #endif
-FAKE_EXPORT void ReSet(std::int32_t) {}
+FAKE_EXPORT void ReSet(std::int32_t) { }
 FAKE_EXPORT void Init_Var(const QString& dir, std::int32_t index)
 {
     g_languageDir = dir;
     g_languageIndex = index;
     g_log << QStringLiteral("Init_Var");
 }
-FAKE_EXPORT void Final_Var() { g_log << QStringLiteral("Final_Var"); }
+FAKE_EXPORT void Final_Var()
+{
+    g_log << QStringLiteral("Final_Var");
+}

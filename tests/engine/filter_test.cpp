@@ -85,7 +85,7 @@ struct SmoothingCase {
     std::vector<double> expected;
 };
 
-class FilterSmoothing : public FilterTest, public ::testing::WithParamInterface<SmoothingCase> {};
+class FilterSmoothing : public FilterTest, public ::testing::WithParamInterface<SmoothingCase> { };
 
 TEST_P(FilterSmoothing, ValuesOfChannelOne)
 {
@@ -101,15 +101,15 @@ TEST_P(FilterSmoothing, ValuesOfChannelOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterSmoothing,
-    ::testing::Values(
-        SmoothingCase{"ConstantIsUnchanged", 3, 1, {10, 10, 10}, {10, 10, 10}},
-        SmoothingCase{"StepIsAveragedAtTenMilliseconds", 3, 1, {0, 10, 10, 10}, {0, 1.0, 1.9, 2.71}},
-        SmoothingCase{"NotAveragedFromOneTenthSecond", 6, 1, {0, 10, 10}, {0, 10, 10}},
-        SmoothingCase{"VoltageIsNeverAveraged", 3, 5, {0, 10, 10}, {0, 10, 10}},
-        SmoothingCase{"PhotogateIsNeverAveraged", 0, 65, {0, 1, 0}, {0, 1, 0}},
-        // Five-point: the first four pass; then the mean of four earlier first-stage
-        // values and the mean of the last five raw values.
-        SmoothingCase{"FivePointOnSensorSeventeen", 6, 17, {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 2.6, 3.2, 3.8}}),
+    ::testing::Values(SmoothingCase{"ConstantIsUnchanged", 3, 1, {10, 10, 10}, {10, 10, 10}},
+                      SmoothingCase{"StepIsAveragedAtTenMilliseconds", 3, 1, {0, 10, 10, 10}, {0, 1.0, 1.9, 2.71}},
+                      SmoothingCase{"NotAveragedFromOneTenthSecond", 6, 1, {0, 10, 10}, {0, 10, 10}},
+                      SmoothingCase{"VoltageIsNeverAveraged", 3, 5, {0, 10, 10}, {0, 10, 10}},
+                      SmoothingCase{"PhotogateIsNeverAveraged", 0, 65, {0, 1, 0}, {0, 1, 0}},
+                      // Five-point: the first four pass; then the mean of four earlier first-stage
+                      // values and the mean of the last five raw values.
+                      SmoothingCase{
+                          "FivePointOnSensorSeventeen", 6, 17, {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 2.6, 3.2, 3.8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilterTest, FivePointStoreStartsAgainAfterAnotherSensor)
@@ -140,7 +140,7 @@ struct DecimationCase {
     std::vector<std::uint32_t> kept;
 };
 
-class FilterDecimation : public FilterTest, public ::testing::WithParamInterface<DecimationCase> {};
+class FilterDecimation : public FilterTest, public ::testing::WithParamInterface<DecimationCase> { };
 
 TEST_P(FilterDecimation, KeptTimes)
 {
@@ -172,7 +172,7 @@ struct TriggerCase {
     std::vector<long> keys;
 };
 
-class FilterTrigger : public FilterTest, public ::testing::WithParamInterface<TriggerCase> {};
+class FilterTrigger : public FilterTest, public ::testing::WithParamInterface<TriggerCase> { };
 
 TEST_P(FilterTrigger, FramesFromTheTriggerOn)
 {
@@ -189,15 +189,14 @@ TEST_P(FilterTrigger, FramesFromTheTriggerOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterTrigger,
-    ::testing::Values(
-        TriggerCase{"AtOrAbove", {true, 1, 1, 2.5, 0}, 1, {1, 2, 3, 4}, {-1, -1, 0, 100}},
-        TriggerCase{"AtOrBelow", {true, 1, 1, 2.5, 1}, 1, {4, 3, 2, 1}, {-1, -1, 0, 100}},
-        TriggerCase{"EqualMeetsBoth", {true, 1, 1, 2.0, 0}, 1, {1, 2, 1}, {-1, 0, 100}},
-        TriggerCase{"StaysTriggeredWhenTheValueFalls", {true, 1, 1, 2.5, 0}, 1, {3, 0, 0}, {0, 100, 200}},
-        TriggerCase{"OtherSensorOnTheChannel", {true, 1, 7, 2.5, 0}, 1, {1, 3, 4}, {-1, -1, -1}},
-        TriggerCase{"UnknownRuleNeverTriggers", {true, 1, 1, 2.5, 2}, 1, {1, 3, 4}, {-1, -1, -1}},
-        TriggerCase{"OffKeepsEverything", {false, 1, 1, 2.5, 0}, 1, {1, 2}, {0, 100}},
-        TriggerCase{"ChannelOutsideOneToSixIsNoTrigger", {true, 9, 1, 2.5, 0}, 1, {1, 2}, {0, 100}}),
+    ::testing::Values(TriggerCase{"AtOrAbove", {true, 1, 1, 2.5, 0}, 1, {1, 2, 3, 4}, {-1, -1, 0, 100}},
+                      TriggerCase{"AtOrBelow", {true, 1, 1, 2.5, 1}, 1, {4, 3, 2, 1}, {-1, -1, 0, 100}},
+                      TriggerCase{"EqualMeetsBoth", {true, 1, 1, 2.0, 0}, 1, {1, 2, 1}, {-1, 0, 100}},
+                      TriggerCase{"StaysTriggeredWhenTheValueFalls", {true, 1, 1, 2.5, 0}, 1, {3, 0, 0}, {0, 100, 200}},
+                      TriggerCase{"OtherSensorOnTheChannel", {true, 1, 7, 2.5, 0}, 1, {1, 3, 4}, {-1, -1, -1}},
+                      TriggerCase{"UnknownRuleNeverTriggers", {true, 1, 1, 2.5, 2}, 1, {1, 3, 4}, {-1, -1, -1}},
+                      TriggerCase{"OffKeepsEverything", {false, 1, 1, 2.5, 0}, 1, {1, 2}, {0, 100}},
+                      TriggerCase{"ChannelOutsideOneToSixIsNoTrigger", {true, 9, 1, 2.5, 0}, 1, {1, 2}, {0, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilterTest, TriggerLeavesOutRowsFromBeforeIt)
@@ -234,7 +233,7 @@ struct OutputCase {
     std::vector<QString> commands;
 };
 
-class FilterOutputRule : public FilterTest, public ::testing::WithParamInterface<OutputCase> {};
+class FilterOutputRule : public FilterTest, public ::testing::WithParamInterface<OutputCase> { };
 
 TEST_P(FilterOutputRule, CommandsSent)
 {

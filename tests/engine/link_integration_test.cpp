@@ -100,7 +100,8 @@ TEST(LinkIntegration, ConnectFirmwareAndSensorsThroughTheEmulator)
         << "channel 3: " << list[3].SensorID << ", channel 4: " << list[4].SensorID;
     using Call = std::pair<std::int32_t, std::int32_t>;
     const auto& calls = library_.calls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), Call{3, 0}), calls.end()) << "the library hears of the unplugged sensor";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), Call{3, 0}), calls.end())
+        << "the library hears of the unplugged sensor";
     EXPECT_NE(std::find(calls.begin(), calls.end(), Call{4, 7}), calls.end());
 
     // A short run at 5 ms: the link reads 16-report blocks and the parser hands out

@@ -69,8 +69,12 @@ TSensorInfo definition()
 }
 
 // "0209", channel, ID, words 1..6 as the definition above has them.
-const QString kDefinitionHead = "0209012A3412E883187C0080" "2301" "0000";
-const QString kDefinitionHeadWithPoints = "0209012A3412E883187C0080" "2381" "0000";
+const QString kDefinitionHead = "0209012A3412E883187C0080"
+                                "2301"
+                                "0000";
+const QString kDefinitionHeadWithPoints = "0209012A3412E883187C0080"
+                                          "2381"
+                                          "0000";
 
 const CommandCase kCommandCases[] = {
     {"connect", 2, nullptr, "0201"},
@@ -131,7 +135,8 @@ TEST_F(ProtocolParserTest, SensorDefinitionCommand)
         {"plain name, multiplier 10 gives nibble 6", nullptr, kDefinitionHead + "6460" + "54656D70" + zeros24},
         {"calibration points set bit 15 of word 5", [](TSensorInfo& p) { p.TransPointCount = 2; },
          kDefinitionHeadWithPoints + "6460" + "54656D70" + zeros24},
-        {"multiplier 1 gives nibble 5", [](TSensorInfo& p) { p.Multiplier = 1; }, kDefinitionHead + "6450" + "54656D70" + zeros24},
+        {"multiplier 1 gives nibble 5", [](TSensorInfo& p) { p.Multiplier = 1; },
+         kDefinitionHead + "6450" + "54656D70" + zeros24},
         {"multiplier 10^10 gives nibble 15", [](TSensorInfo& p) { p.Multiplier = 10000000000LL; },
          kDefinitionHead + "64F0" + "54656D70" + zeros24},
         {"multiplier 0 sends the decoded exponent",
@@ -140,14 +145,13 @@ TEST_F(ProtocolParserTest, SensorDefinitionCommand)
              p.MultiplierExponent = 3;
          },
          kDefinitionHead + "6430" + "54656D70" + zeros24},
-        {"hex name is padded with 0 digits",
-         [](TSensorInfo& p) { p.NameHex = "abc"; }, kDefinitionHead + "6460" + "ABC" + QString(29, u'0')},
-        {"hex name is cut to 32 digits",
-         [](TSensorInfo& p) { p.NameHex = QString(40, u'1'); }, kDefinitionHead + "6460" + QString(32, u'1')},
-        {"Cyrillic letters go out in KOI8-R",
-         [](TSensorInfo& p) { p.Name = QString::fromUtf8("Ток"); }, kDefinitionHead + "6460" + "F4CFCB" + QString(26, u'0')},
-        {"long name is cut to 16 bytes",
-         [](TSensorInfo& p) { p.Name = "ABCDEFGHIJKLMNOPQRS"; },
+        {"hex name is padded with 0 digits", [](TSensorInfo& p) { p.NameHex = "abc"; },
+         kDefinitionHead + "6460" + "ABC" + QString(29, u'0')},
+        {"hex name is cut to 32 digits", [](TSensorInfo& p) { p.NameHex = QString(40, u'1'); },
+         kDefinitionHead + "6460" + QString(32, u'1')},
+        {"Cyrillic letters go out in KOI8-R", [](TSensorInfo& p) { p.Name = QString::fromUtf8("Ток"); },
+         kDefinitionHead + "6460" + "F4CFCB" + QString(26, u'0')},
+        {"long name is cut to 16 bytes", [](TSensorInfo& p) { p.Name = "ABCDEFGHIJKLMNOPQRS"; },
          kDefinitionHead + "6460" + "4142434445464748494A4B4C4D4E4F50"},
     };
     for (const DefinitionCase& c : cases) {
@@ -170,12 +174,13 @@ TEST_F(ProtocolParserTest, CalibrationCommand)
     EXPECT_EQ(parser.BuildCommand(19), "02070238") << "no points: ends after the byte count";
 
     p.TransPointCount = 2;
-    p.TransPointAD[1] = 3.0;       // 4096 -> "0010"
-    p.TransPointValue[1] = 500.0;  // 10 * 500 / 1000 + 32768 = 0x8005 -> "0580"
-    p.TransPointAD[2] = 1.5;       // 2048 -> "0008"
-    p.TransPointValue[2] = -1000;  // 32758 = 0x7FF6 -> "F67F"
+    p.TransPointAD[1] = 3.0;      // 4096 -> "0010"
+    p.TransPointValue[1] = 500.0; // 10 * 500 / 1000 + 32768 = 0x8005 -> "0580"
+    p.TransPointAD[2] = 1.5;      // 2048 -> "0008"
+    p.TransPointValue[2] = -1000; // 32758 = 0x7FF6 -> "F67F"
     parser.PendingSensorInfo = p;
-    QString expected = "02070238" "00100580";
+    QString expected = "02070238"
+                       "00100580";
     for (int i = 2; i <= 14; ++i)
         expected += "0008F67F"; // the last pair repeats up to 14 pairs
     EXPECT_EQ(parser.BuildCommand(19), expected);
@@ -202,8 +207,12 @@ TEST_F(ProtocolParserTest, WordHelpers)
     EXPECT_EQ(Hex2(0xAB), "AB");
 
     const std::pair<double, const char*> truncated[] = {
-        {4096.9, "0010"}, {-1.5, "FFFF"}, {65537.9, "0100"}, {1e20, "0000"},
-        {std::numeric_limits<double>::quiet_NaN(), "0000"}, {std::numeric_limits<double>::infinity(), "0000"},
+        {4096.9, "0010"},
+        {-1.5, "FFFF"},
+        {65537.9, "0100"},
+        {1e20, "0000"},
+        {std::numeric_limits<double>::quiet_NaN(), "0000"},
+        {std::numeric_limits<double>::infinity(), "0000"},
         {-std::numeric_limits<double>::infinity(), "0000"},
     };
     for (const auto& [value, text] : truncated)
@@ -327,8 +336,8 @@ TEST_F(ProtocolParserTest, CalibrationTableLimits)
 {
     QByteArray ini = "[Sensor7]\ntransPointNumber=20\n";
     for (int i = 1; i <= 20; ++i)
-        ini += "transPointAD" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\ntransPointValue"
-             + QByteArray::number(i) + "=" + QByteArray::number(i * 10) + "\n";
+        ini += "transPointAD" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\ntransPointValue" +
+               QByteArray::number(i) + "=" + QByteArray::number(i * 10) + "\n";
     ini += "[Sensor8]\ntransPointNumber=-3\n";
     writeSensorsIni(ini);
     const TSensorInfoList& list = parser.SensorInfoList();
@@ -364,8 +373,8 @@ struct Frame {
 
 bool sameItem(const TCBDataItem& a, const TCBDataItem& b)
 {
-    return a.SensorID == b.SensorID && a.Channel == b.Channel && a.Counter == b.Counter && a.Value == b.Value
-        && a.Flag == b.Flag;
+    return a.SensorID == b.SensorID && a.Channel == b.Channel && a.Counter == b.Counter && a.Value == b.Value &&
+           a.Flag == b.Flag;
 }
 
 class DataReportTest : public ProtocolParserTest {

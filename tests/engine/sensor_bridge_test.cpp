@@ -43,7 +43,10 @@ public:
         return out;
     }
     void clear() { resolve<void (*)()>("FakeGauge_Clear")(); }
-    void setChannel(int channel, int id) { resolve<void (*)(std::int32_t, std::int32_t)>("FakeGauge_SetChannel")(channel, id); }
+    void setChannel(int channel, int id)
+    {
+        resolve<void (*)(std::int32_t, std::int32_t)>("FakeGauge_SetChannel")(channel, id);
+    }
     QList<std::int32_t> handed()
     {
         QList<std::int32_t> numbers;
@@ -56,7 +59,8 @@ public:
     }
 
 private:
-    template <typename F> F resolve(const char* name)
+    template <typename F>
+    F resolve(const char* name)
     {
         auto f = m_handle ? reinterpret_cast<F>(dlsym(m_handle, name)) : nullptr;
         if (!f)
@@ -92,21 +96,34 @@ TEST(SensorBridge, BindsEveryEntryPointThenInitialisesAndFinalisesInOrder)
         EXPECT_EQ(dir, QStringLiteral("/app/Lang/ENG/"));
         EXPECT_EQ(index, 1);
         EXPECT_EQ(app, QCoreApplication::instance());
-        const std::array<const void*, 28> bound = {
-            reinterpret_cast<const void*>(dll.SetChannelSensorID), reinterpret_cast<const void*>(dll.GetChannelSensorID),
-            reinterpret_cast<const void*>(dll.SetChannelLastValue), reinterpret_cast<const void*>(dll.GetChannelLastValue),
-            reinterpret_cast<const void*>(dll.SensorName), reinterpret_cast<const void*>(dll.SensorVarName),
-            reinterpret_cast<const void*>(dll.SensorUnitName), reinterpret_cast<const void*>(dll.SensorIDExist),
-            reinterpret_cast<const void*>(dll.MapRealValue), reinterpret_cast<const void*>(dll.SetK),
-            reinterpret_cast<const void*>(dll.MaxChannel), reinterpret_cast<const void*>(dll.GetSensorList),
-            reinterpret_cast<const void*>(dll.MapRealValueEx), reinterpret_cast<const void*>(dll.GetSensorMultiple),
-            reinterpret_cast<const void*>(dll.GetMaxMin), reinterpret_cast<const void*>(dll.RealValueToAD),
-            reinterpret_cast<const void*>(dll.FormatString), reinterpret_cast<const void*>(dll.SensorSet),
-            reinterpret_cast<const void*>(dll.SetQlxcomm), reinterpret_cast<const void*>(dll.HackSensorIDConst),
-            reinterpret_cast<const void*>(dll.HaveNewData), reinterpret_cast<const void*>(dll.SetAppAndScr),
-            reinterpret_cast<const void*>(dll.SetChannelLastAD), reinterpret_cast<const void*>(dll.SetInterval),
-            reinterpret_cast<const void*>(dll.SetTemp), reinterpret_cast<const void*>(dll.ReSet),
-            reinterpret_cast<const void*>(dll.Init_Var), reinterpret_cast<const void*>(dll.Final_Var)};
+        const std::array<const void*, 28> bound = {reinterpret_cast<const void*>(dll.SetChannelSensorID),
+                                                   reinterpret_cast<const void*>(dll.GetChannelSensorID),
+                                                   reinterpret_cast<const void*>(dll.SetChannelLastValue),
+                                                   reinterpret_cast<const void*>(dll.GetChannelLastValue),
+                                                   reinterpret_cast<const void*>(dll.SensorName),
+                                                   reinterpret_cast<const void*>(dll.SensorVarName),
+                                                   reinterpret_cast<const void*>(dll.SensorUnitName),
+                                                   reinterpret_cast<const void*>(dll.SensorIDExist),
+                                                   reinterpret_cast<const void*>(dll.MapRealValue),
+                                                   reinterpret_cast<const void*>(dll.SetK),
+                                                   reinterpret_cast<const void*>(dll.MaxChannel),
+                                                   reinterpret_cast<const void*>(dll.GetSensorList),
+                                                   reinterpret_cast<const void*>(dll.MapRealValueEx),
+                                                   reinterpret_cast<const void*>(dll.GetSensorMultiple),
+                                                   reinterpret_cast<const void*>(dll.GetMaxMin),
+                                                   reinterpret_cast<const void*>(dll.RealValueToAD),
+                                                   reinterpret_cast<const void*>(dll.FormatString),
+                                                   reinterpret_cast<const void*>(dll.SensorSet),
+                                                   reinterpret_cast<const void*>(dll.SetQlxcomm),
+                                                   reinterpret_cast<const void*>(dll.HackSensorIDConst),
+                                                   reinterpret_cast<const void*>(dll.HaveNewData),
+                                                   reinterpret_cast<const void*>(dll.SetAppAndScr),
+                                                   reinterpret_cast<const void*>(dll.SetChannelLastAD),
+                                                   reinterpret_cast<const void*>(dll.SetInterval),
+                                                   reinterpret_cast<const void*>(dll.SetTemp),
+                                                   reinterpret_cast<const void*>(dll.ReSet),
+                                                   reinterpret_cast<const void*>(dll.Init_Var),
+                                                   reinterpret_cast<const void*>(dll.Final_Var)};
         for (std::size_t i = 0; i < bound.size(); ++i)
             EXPECT_NE(bound[i], nullptr) << kGaugeEntryNames[i];
     }
@@ -204,7 +221,7 @@ void PrintTo(const KindRow& row, std::ostream* os)
     *os << row.what;
 }
 
-class SensorKinds : public ::testing::TestWithParam<KindRow> {};
+class SensorKinds : public ::testing::TestWithParam<KindRow> { };
 
 TEST_P(SensorKinds, ClassifyTheChannels)
 {
@@ -223,18 +240,17 @@ TEST_P(SensorKinds, ClassifyTheChannels)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SensorKinds,
-    ::testing::Values(
-        KindRow{"nothing plugged in", {0, 0, 0, 0, 0, 0}, false, true, false},
-        KindRow{"photogate alone on channel 2", {0, 65, 0, 0, 0, 0}, false, false, true},
-        KindRow{"photogate and an ID-5 sensor", {0, 65, 5, 0, 0, 0}, false, false, false},
-        KindRow{"ID 129 on channel 6", {0, 0, 0, 0, 0, 129}, true, false, true},
-        KindRow{"ID 128 is not an event sensor", {128, 0, 0, 0, 0, 0}, false, false, false},
-        KindRow{"fast sound sensor (SensorID98 = 62)", {62, 0, 0, 0, 0, 0}, true, false, false},
-        KindRow{"counter, timer, drop counter, radiation", {70, 71, 69, 67, 0, 0}, true, false, true},
-        KindRow{"fast voltage and fast current", {0, 0, 99, 100, 0, 0}, true, false, false},
-        KindRow{"temperature and force", {2, 3, 0, 0, 0, 0}, false, false, false},
-        KindRow{"negative ID counts as empty", {-1, 0, 0, 0, 0, 0}, false, true, false},
-        KindRow{"above 255", {300, 0, 0, 0, 0, 0}, true, false, true}),
+    ::testing::Values(KindRow{"nothing plugged in", {0, 0, 0, 0, 0, 0}, false, true, false},
+                      KindRow{"photogate alone on channel 2", {0, 65, 0, 0, 0, 0}, false, false, true},
+                      KindRow{"photogate and an ID-5 sensor", {0, 65, 5, 0, 0, 0}, false, false, false},
+                      KindRow{"ID 129 on channel 6", {0, 0, 0, 0, 0, 129}, true, false, true},
+                      KindRow{"ID 128 is not an event sensor", {128, 0, 0, 0, 0, 0}, false, false, false},
+                      KindRow{"fast sound sensor (SensorID98 = 62)", {62, 0, 0, 0, 0, 0}, true, false, false},
+                      KindRow{"counter, timer, drop counter, radiation", {70, 71, 69, 67, 0, 0}, true, false, true},
+                      KindRow{"fast voltage and fast current", {0, 0, 99, 100, 0, 0}, true, false, false},
+                      KindRow{"temperature and force", {2, 3, 0, 0, 0, 0}, false, false, false},
+                      KindRow{"negative ID counts as empty", {-1, 0, 0, 0, 0, 0}, false, true, false},
+                      KindRow{"above 255", {300, 0, 0, 0, 0, 0}, true, false, true}),
     [](const ::testing::TestParamInfo<KindRow>& info) { return "row" + std::to_string(info.index); });
 
 TEST(SensorBridge, KindTestsStopAtTheFirstDecidingChannel)
@@ -245,7 +261,8 @@ TEST(SensorBridge, KindTestsStopAtTheFirstDecidingChannel)
     hooks.clear();
     hooks.setChannel(2, 99);
     EXPECT_TRUE(AnySpecialSensor(dll));
-    EXPECT_EQ(hooks.log(), QStringList({QStringLiteral("GetChannelSensorID(1)"), QStringLiteral("GetChannelSensorID(2)")}));
+    EXPECT_EQ(hooks.log(),
+              QStringList({QStringLiteral("GetChannelSensorID(1)"), QStringLiteral("GetChannelSensorID(2)")}));
     hooks.clear();
     hooks.setChannel(3, 5);
     EXPECT_FALSE(NoSensorConnected(dll));

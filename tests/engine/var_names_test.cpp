@@ -26,7 +26,7 @@ void PrintTo(const Scenario& scenario, std::ostream* os)
     *os << scenario.what;
 }
 
-class VarNames : public ::testing::TestWithParam<Scenario> {};
+class VarNames : public ::testing::TestWithParam<Scenario> { };
 
 } // namespace
 
@@ -72,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {Step::Assign, "F", 1, "F6"},
                   {Step::Release, "", 6, ""},
                   {Step::Assign, "F", 6, "F6"}}},
-        Scenario{"bases are separate",
-                 {{Step::Assign, "Temp", 1, "Temp1"}, {Step::Assign, "F", 2, "F1"}, {Step::Assign, "Temp", 3, "Temp2"}}},
+        Scenario{
+            "bases are separate",
+            {{Step::Assign, "Temp", 1, "Temp1"}, {Step::Assign, "F", 2, "F1"}, {Step::Assign, "Temp", 3, "Temp2"}}},
         Scenario{"names longer than ten characters still number their channels",
                  {{Step::Assign, "Temperature", 1, "Temperature1"},
                   {Step::Assign, "Temperature", 2, "Temperature2"},
@@ -91,9 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Step::ReleaseName, "Temp", 1, ""},
                   {Step::Assign, "Temp", 2, "Temp1"}}},
         Scenario{"releasing what was never assigned changes nothing",
-                 {{Step::Release, "", 3, ""},
-                  {Step::ReleaseName, "Gas", 2, ""},
-                  {Step::Assign, "Temp", 3, "Temp1"}}},
+                 {{Step::Release, "", 3, ""}, {Step::ReleaseName, "Gas", 2, ""}, {Step::Assign, "Temp", 3, "Temp1"}}},
         Scenario{"base names compare exactly",
                  {{Step::Assign, "temp", 1, "Sensor1"}, {Step::Assign, "Temp", 2, "Temp1"}}},
         Scenario{"channels outside 1..6 get a name but hold none",

@@ -35,8 +35,8 @@ QByteArray rows4(int count)
 {
     QByteArray rows;
     for (int i = 0; i < count; ++i)
-        AppendZqvRow(rows, {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(100 + i), static_cast<std::uint16_t>(200 + i),
-                            static_cast<std::uint16_t>(0xFFFF - i)});
+        AppendZqvRow(rows, {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(100 + i),
+                            static_cast<std::uint16_t>(200 + i), static_cast<std::uint16_t>(0xFFFF - i)});
     return rows;
 }
 
@@ -111,7 +111,8 @@ TEST(ZqvCodec, CyrillicNamesTravelAsKoi8r)
     EXPECT_EQ(static_cast<std::uint8_t>(stored[6]), 0xD0);
     QByteArray frame(64, '\0');
     frame.replace(zqv::kNameOffset, 8, stored);
-    EXPECT_EQ(ZqvNameText(ZqvNameBytes(reinterpret_cast<const unsigned char*>(frame.constData()))), name + QStringLiteral("    "));
+    EXPECT_EQ(ZqvNameText(ZqvNameBytes(reinterpret_cast<const unsigned char*>(frame.constData()))),
+              name + QStringLiteral("    "));
 }
 
 TEST(ZqvCodec, FileStemNeverLeavesTheFolderNorIsHiddenOrADevice)
@@ -125,7 +126,10 @@ TEST(ZqvCodec, FileStemNeverLeavesTheFolderNorIsHiddenOrADevice)
         {QStringLiteral("../../x "), QStringLiteral("___.._x")},
         {QStringLiteral("/etc/pw"), QStringLiteral("_etc_pw")},
         {QStringLiteral("a\\b"), QStringLiteral("a_b")},
-        {QString::fromLatin1("A\x01" "B\x7F", 4), QStringLiteral("A_B_")},
+        {QString::fromLatin1("A\x01"
+                             "B\x7F",
+                             4),
+         QStringLiteral("A_B_")},
         {QString::fromLatin1("\0\0AB\0\0", 6), QStringLiteral("AB")},
         {QString::fromLatin1("A\0B", 3), QStringLiteral("A_B")},
         {QString::fromLatin1("\0\0\0\0\0\0\0\0", 8), QStringLiteral("_")},
@@ -158,8 +162,9 @@ TEST(ZqvCodec, FileStemNeverLeavesTheFolderNorIsHiddenOrADevice)
 TEST(ZqvCodec, RunNameFromTheHeaderBytesStaysAVisibleFileInTheFolder)
 {
     const QByteArray names[] = {
-        QByteArray("../../..", 8), QByteArray("///////x", 8), QByteArray("\0\0\0\0\0\0..", 8),
-        QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8), QByteArray("     NUL", 8),
+        QByteArray("../../..", 8),       QByteArray("///////x", 8),
+        QByteArray("\0\0\0\0\0\0..", 8), QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8),
+        QByteArray("     NUL", 8),
     };
     const QString folder = QStringLiteral("/out/");
     for (const QByteArray& stored : names) {
@@ -261,7 +266,8 @@ TEST_F(ZqvDecoderTest, MissingFileShowsNotFound)
 TEST_F(ZqvDecoderTest, EndFrameRightAfterTheHeaderIsAFourChannelRun)
 {
     QByteArray rows = rows4(3);
-    const QByteArray text = hexFrame(EncodeZqvHeaderFrame(header(1, 1))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, rows));
+    const QByteArray text =
+        hexFrame(EncodeZqvHeaderFrame(header(1, 1))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, rows));
     TExplain e;
     EXPECT_TRUE(load(e, text).isEmpty());
     EXPECT_FALSE(e.IsSixChannel());
@@ -269,7 +275,9 @@ TEST_F(ZqvDecoderTest, EndFrameRightAfterTheHeaderIsAFourChannelRun)
     EXPECT_EQ(e.GetSamplingIndex(), 0);
     // An end frame without rows is an empty run.
     TExplain empty;
-    EXPECT_TRUE(load(empty, hexFrame(EncodeZqvHeaderFrame(header(1, 1))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, {}))).isEmpty());
+    EXPECT_TRUE(
+        load(empty, hexFrame(EncodeZqvHeaderFrame(header(1, 1))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, {})))
+            .isEmpty());
     EXPECT_TRUE(empty.IsLoaded());
     EXPECT_EQ(empty.GetRunCount(), 0);
 }
@@ -345,8 +353,11 @@ TEST_F(ZqvDecoderTest, DamagedFilesAreRefusedWithTheirMessage)
         {"fractional row count", head + rowFrame(zqv::kEndFrame, 6 + 12), fmt},
         {"sampling index field 0", hexFrame(EncodeZqvHeaderFrame(header(3, 0))) + rowFrame(zqv::kEndFrame, 6), fmt},
         {"sampling index field 21", hexFrame(EncodeZqvHeaderFrame(header(1, 21))) + rowFrame(zqv::kEndFrame, 6), fmt},
-        {"single-record rows not whole", hexFrame(EncodeZqvHeaderFrame(header(2, 0))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, singleHalfRow)), fmt},
-        {"record mode 4", hexFrame(EncodeZqvHeaderFrame(header(4, 1))) + rowFrame(zqv::kEndFrame, 6), QStringLiteral("Method Error!")},
+        {"single-record rows not whole",
+         hexFrame(EncodeZqvHeaderFrame(header(2, 0))) + hexFrame(EncodeZqvRowFrame(zqv::kEndFrame, singleHalfRow)),
+         fmt},
+        {"record mode 4", hexFrame(EncodeZqvHeaderFrame(header(4, 1))) + rowFrame(zqv::kEndFrame, 6),
+         QStringLiteral("Method Error!")},
         {"header cut short", head.left(100), readErr},
         {"header only", head, readErr},
         {"end frame cut short", head + rowFrame(zqv::kEndFrame, 30).left(40), readErr},
@@ -364,8 +375,9 @@ TEST_F(ZqvDecoderTest, DamagedFilesAreRefusedWithTheirMessage)
 
 TEST_F(ZqvDecoderTest, UnknownFrameKeepsTheRowsReadButBuildsNoList)
 {
-    const QByteArray text = hexFrame(EncodeZqvHeaderFrame(header(1, 5))) + hexFrame(EncodeZqvRowFrame(zqv::kDataFrame, rows4(7)))
-        + hexFrame(EncodeZqvRowFrame(0xAE, rows4(1)));
+    const QByteArray text = hexFrame(EncodeZqvHeaderFrame(header(1, 5))) +
+                            hexFrame(EncodeZqvRowFrame(zqv::kDataFrame, rows4(7))) +
+                            hexFrame(EncodeZqvRowFrame(0xAE, rows4(1)));
     TExplain e;
     load(e, text);
     EXPECT_EQ(e.RowCountRead(), 7);

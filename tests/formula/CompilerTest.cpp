@@ -157,8 +157,7 @@ TEST_F(CompilerTest, ReplacingWithOtherArgumentCountRaisesAndKeepsTheWord)
     } catch (const EParserException&) {
         FAIL() << "not a parser error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Error in math expression: Cannot replace variable/function NFuntionArg doesn't match");
+        EXPECT_STREQ(e.what(), "Error in math expression: Cannot replace variable/function NFuntionArg doesn't match");
     }
     EXPECT_EQ(parser->Words().Find("sin")->NArgs(), 1);
 }
@@ -256,22 +255,59 @@ TEST_F(CompilerTest, UserStringFunction)
 TEST(EvaluationProgramTest, MatchesTheRecordsBitForBit)
 {
     const char* formulas[] = {
-        "a*9/5+32", "a-b-c-d", "a/b/c/d", "(a-b)/(c-d)", "a - b*c", "a / (b - c)", "a - (b/c)", "c*d - a",
-        "a + b*c - d/e", "e - a*b", "e / (a*b)", "sin(a) + cos(b)*c", "a^2 + b^3 - c^0.5", "(a+b)^2",
-        "(a*b)^3", "a^2^3", "-a*b", "-(a+b)", "sqrt(a*a+b*b)", "max(a,b) - min(c,d)", "a > b",
-        "(a > b) + (c < d) * (a = b)", "if(a>b, c, d) + e", "a div 2 + b", "(a mod 3) * b", "not a + b",
-        "a and b or c", "a! + b%", "logN(a, b) / c", "a^b^c", "intpower(a, 2) - intpower(b, 3)",
-        "pi * a * a", "a*1.5 + b*2.5 - a*b*0.25 + a/3 - b/7 + a*a*0.1 - b*b*0.2 + 3*a - 4*b + a*b/10"
+        "a*9/5+32",
+        "a-b-c-d",
+        "a/b/c/d",
+        "(a-b)/(c-d)",
+        "a - b*c",
+        "a / (b - c)",
+        "a - (b/c)",
+        "c*d - a",
+        "a + b*c - d/e",
+        "e - a*b",
+        "e / (a*b)",
+        "sin(a) + cos(b)*c",
+        "a^2 + b^3 - c^0.5",
+        "(a+b)^2",
+        "(a*b)^3",
+        "a^2^3",
+        "-a*b",
+        "-(a+b)",
+        "sqrt(a*a+b*b)",
+        "max(a,b) - min(c,d)",
+        "a > b",
+        "(a > b) + (c < d) * (a = b)",
+        "if(a>b, c, d) + e",
+        "a div 2 + b",
+        "(a mod 3) * b",
+        "not a + b",
+        "a and b or c",
+        "a! + b%",
+        "logN(a, b) / c",
+        "a^b^c",
+        "intpower(a, 2) - intpower(b, 3)",
+        "pi * a * a",
+        "a*1.5 + b*2.5 - a*b*0.25 + a/3 - b/7 + a*a*0.1 - b*b*0.2 + 3*a - 4*b + a*b/10"
         " + 0.5*a + 0.25*b - a/b + b/a + 1.5 + a*0.01 - b*0.02 + (a+b)*0.3 - (a-b)*0.4 + a*b*a*0.001",
         "a/1e-31 + b*(c/(d/(e/(a/(b/(c/(d/(e/a)))))))) - exp(a)*exp(b)*exp(c)*exp(d)*exp(e)*exp(a)*exp(b)"
         " + a - b - c - d - e + a - b - c - d - e + a - b - c - d - e + a - b - c - d - e",
-        "a", "-a", "2", "inc(a, b, c) * if(d, e, a)", "pos('x', 'yx') * a",
+        "a",
+        "-a",
+        "2",
+        "inc(a, b, c) * if(d, e, a)",
+        "pos('x', 'yx') * a",
         // Literal divisors: at, above and below the threshold of "/", zeros of both signs.
-        "a/5", "a*9/5", "(a+b)/3 - c/0.1", "a/1e-30 + b/-1e-30", "a/0 - b/-0", "a/-1e-31", "a/-2.5/b",
+        "a/5",
+        "a*9/5",
+        "(a+b)/3 - c/0.1",
+        "a/1e-30 + b/-1e-30",
+        "a/0 - b/-0",
+        "a/-1e-31",
+        "a/-2.5/b",
         "a*b/7*c/1e300",
     };
-    const double choices[] = {0.0, -0.0, 1.0, -1.0, 2.5, 3.0, -7.25, 1e-31, -1e-31, 1e300, -1e300,
-                              INFINITY, -INFINITY, NAN, 0.1, 1e-300};
+    const double choices[] = {0.0,    -0.0,  1.0,    -1.0,     2.5,       3.0, -7.25, 1e-31,
+                              -1e-31, 1e300, -1e300, INFINITY, -INFINITY, NAN, 0.1,   1e-300};
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(choices)) - 1);
 
@@ -328,10 +364,7 @@ TEST(EvaluationProgramTest, JoinsRecordsIntoSteps)
         int steps;
     };
     const Row rows[] = {
-        {"a*9/5+32", 3, 1},
-        {"a^2", 1, 1},
-        {"a*a + b*b", 3, 2},
-        {"a*a*a + a*b - b*b", 6, 3},
+        {"a*9/5+32", 3, 1},   {"a^2", 1, 1}, {"a*a + b*b", 3, 2}, {"a*a*a + a*b - b*b", 6, 3},
         {"b := a * 2", 2, 3}, // the product is stored for the call
         {"b := a", 1, 1},
     };

@@ -35,7 +35,7 @@ std::string Nested(const std::string& open, int depth)
     return text;
 }
 
-class CompileErrorTest : public ::testing::TestWithParam<ErrorRow> {};
+class CompileErrorTest : public ::testing::TestWithParam<ErrorRow> { };
 
 TEST_P(CompileErrorTest, RaisesExactText)
 {

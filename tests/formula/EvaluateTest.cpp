@@ -60,30 +60,30 @@ TEST_P(ValueTest, Unfolded)
 }
 
 const ValueRow PrecedenceRows[] = {
-    {"-2^2", 4},            // the unary minus binds tighter than the power
+    {"-2^2", 4}, // the unary minus binds tighter than the power
     {"-a^2", 9},
     {"2+3*4", 14},
     {"2*3+4", 10},
     {"(2+3)*4", 20},
-    {"10-4-3", 3},          // equal priorities associate to the left
+    {"10-4-3", 3}, // equal priorities associate to the left
     {"100/10/5", 2},
     {"2^3^2", 64},
     {"2*3!", 12},
     {"3!^2", 36},
-    {"-3!", 1},             // (-3)!: both priority 10, taken from the left
+    {"-3!", 1}, // (-3)!: both priority 10, taken from the left
     {"1 - - 2", 3},
     {"1 - -2", 3},
     {"1+-+-2", 3},
     {"2*-3", -6},
     {"-a*b", -12},
     {"a - -b", 7},
-    {"--2", 1},             // the decrement operator, not two signs
+    {"--2", 1}, // the decrement operator, not two signs
     {"200 * 50%", 100},
     {"1 + 2 = 3", 1},
     {"1 = 1 and 2 = 2", 1},
-    {"1 or 2 and 4", 0},    // (1 or 2) and 4
-    {"1 + 2 in 3", 1},      // "in" binds like a unary operator: 1 + (2 in 3)
-    {"not 1 = 2", 1},       // "not" binds looser than "="
+    {"1 or 2 and 4", 0}, // (1 or 2) and 4
+    {"1 + 2 in 3", 1},   // "in" binds like a unary operator: 1 + (2 in 3)
+    {"not 1 = 2", 1},    // "not" binds looser than "="
     {"not not 1", 1},
     {"not not not 1", 0},
     {"((a))*(((b)))", 12},
@@ -93,17 +93,57 @@ const ValueRow PrecedenceRows[] = {
 INSTANTIATE_TEST_SUITE_P(Precedence, ValueTest, ::testing::ValuesIn(PrecedenceRows));
 
 const ValueRow OperatorRows[] = {
-    {"5!", 120},       {"0!", 1},           {"1.4!", 1},         {"2.5!", 2},         {"3.5!", 24},
-    {"170!", 7.257415615307994e306},        {"171!", Inf},       {"1e9!", Inf},       {"-5!", 1},
-    {"50%", 0.5},      {"2^3", 8},          {"2^-1", 0.5},       {"2^0.5", std::sqrt(2.0)},
-    {"(-8)^3", -512},  {"2^1e-3", std::pow(2.0, 1e-3)},          {"2^1e1", 1024},
-    {"6*7", 42},       {"1/4", 0.25},       {"1/0", 0},          {"1/1e-31", 0},      {"1/1e-29", 1e29},
-    {"7 div 2", 3},    {"-7 div 2", -3},    {"7.6 div 2", 4},    {"2.5 div 1", 2},    {"7 mod 3", 1},
-    {"7 mod -3", 1},   {"-7 mod 3", -1},    {"5 mod -1", 0},     {"1+2", 3},          {"1-2", -1},
-    {"1 > 0", 1},      {"1 > 1", 0},        {"1 >= 1", 1},       {"1 >= 1.5", 0},     {"1 <= 1", 1},
-    {"2 <= 1", 0},     {"1 < 1", 0},        {"0 < 1", 1},        {"1 <> 1", 0},       {"1 <> 2", 1},
-    {"1 = 1", 1},      {"1 = 1.5", 0},      {"2 in 2", 1},       {"not 1", 0},        {"not 0", 1},
-    {"not 2", 3},      {"not (-1)", 254},       {"3 and 5", 1},      {"3 or 4", 7},       {"6 xor 3", 5},
+    {"5!", 120},
+    {"0!", 1},
+    {"1.4!", 1},
+    {"2.5!", 2},
+    {"3.5!", 24},
+    {"170!", 7.257415615307994e306},
+    {"171!", Inf},
+    {"1e9!", Inf},
+    {"-5!", 1},
+    {"50%", 0.5},
+    {"2^3", 8},
+    {"2^-1", 0.5},
+    {"2^0.5", std::sqrt(2.0)},
+    {"(-8)^3", -512},
+    {"2^1e-3", std::pow(2.0, 1e-3)},
+    {"2^1e1", 1024},
+    {"6*7", 42},
+    {"1/4", 0.25},
+    {"1/0", 0},
+    {"1/1e-31", 0},
+    {"1/1e-29", 1e29},
+    {"7 div 2", 3},
+    {"-7 div 2", -3},
+    {"7.6 div 2", 4},
+    {"2.5 div 1", 2},
+    {"7 mod 3", 1},
+    {"7 mod -3", 1},
+    {"-7 mod 3", -1},
+    {"5 mod -1", 0},
+    {"1+2", 3},
+    {"1-2", -1},
+    {"1 > 0", 1},
+    {"1 > 1", 0},
+    {"1 >= 1", 1},
+    {"1 >= 1.5", 0},
+    {"1 <= 1", 1},
+    {"2 <= 1", 0},
+    {"1 < 1", 0},
+    {"0 < 1", 1},
+    {"1 <> 1", 0},
+    {"1 <> 2", 1},
+    {"1 = 1", 1},
+    {"1 = 1.5", 0},
+    {"2 in 2", 1},
+    {"not 1", 0},
+    {"not 0", 1},
+    {"not 2", 3},
+    {"not (-1)", 254},
+    {"3 and 5", 1},
+    {"3 or 4", 7},
+    {"6 xor 3", 5},
     {"1e300 and 1", NaN},
 };
 INSTANTIATE_TEST_SUITE_P(Operators, ValueTest, ::testing::ValuesIn(OperatorRows));
@@ -113,7 +153,7 @@ const ValueRow FunctionRows[] = {
     {"exp(1)", std::exp(1.0)},
     {"if(1, 2, 3)", 2},
     {"if(0, 2, 3)", 3},
-    {"if(256, 2, 3)", 3},   // only the low 8 bits of the test count
+    {"if(256, 2, 3)", 3}, // only the low 8 bits of the test count
     {"if(a > 2, a, b)", 3},
     {"if(0.4, 2, 3)", 3},
     {"randg(5, 0)", 5},
@@ -165,35 +205,34 @@ const ValueRow FunctionRows[] = {
 INSTANTIATE_TEST_SUITE_P(Functions, ValueTest, ::testing::ValuesIn(FunctionRows));
 
 const ValueRow LiteralAndStringRows[] = {
-    {"$FF", 255},
-    {"$ff + 1", 256},
-    {"$10.5", 16.5},
-    {"1.5E3", 1500},
-    {".5", 0.5},
-    {"1e-999", 0},
-    {"'b' in 'a,b,c'", 1},
-    {"'d' in 'a,b,c'", 0},
-    {"'B' = 'b'", 1},
-    {"'a' = 'b'", 0},
-    {"'a' < 'b'", 1},
-    {"'b' > 'a'", 1},
-    {"'a' >= 'a'", 1},
-    {"'a' <= 'b'", 1},
-    {"'a' <> 'b'", 1},
-    {"'a' = 'b' or 'c' = 'c'", 1},
-    {"'abc'", NaN},
-    {"'a' + 1", NaN},
+    {"$FF", 255},      {"$ff + 1", 256},  {"$10.5", 16.5},       {"1.5E3", 1500},
+    {".5", 0.5},       {"1e-999", 0},     {"'b' in 'a,b,c'", 1}, {"'d' in 'a,b,c'", 0},
+    {"'B' = 'b'", 1},  {"'a' = 'b'", 0},  {"'a' < 'b'", 1},      {"'b' > 'a'", 1},
+    {"'a' >= 'a'", 1}, {"'a' <= 'b'", 1}, {"'a' <> 'b'", 1},     {"'a' = 'b' or 'c' = 'c'", 1},
+    {"'abc'", NaN},    {"'a' + 1", NaN},
 };
 INSTANTIATE_TEST_SUITE_P(LiteralsAndStrings, ValueTest, ::testing::ValuesIn(LiteralAndStringRows));
 
 // The platform's floating-point rules outside a function's domain, and NaN
 // where a value cannot be rounded to an integer.
 const ValueRow DomainRows[] = {
-    {"ln(0)", -Inf},      {"ln(-1)", NaN},        {"sqrt(-1)", NaN},     {"arcsin(2)", NaN},
-    {"exp(1000)", Inf},   {"1e308 * 10", Inf},    {"speed", NaN},        {"speed * 0", NaN},
-    {"round(speed)", NaN}, {"not speed", NaN},    {"speed div 2", NaN},  {"2 mod speed", NaN},
-    {"if(speed, 1, 2)", NaN}, {"speed!", NaN},    {"intpower(2, speed)", NaN},
-    {"(1e308*10) and 1", NaN}, {"2^1e30", Inf},
+    {"ln(0)", -Inf},
+    {"ln(-1)", NaN},
+    {"sqrt(-1)", NaN},
+    {"arcsin(2)", NaN},
+    {"exp(1000)", Inf},
+    {"1e308 * 10", Inf},
+    {"speed", NaN},
+    {"speed * 0", NaN},
+    {"round(speed)", NaN},
+    {"not speed", NaN},
+    {"speed div 2", NaN},
+    {"2 mod speed", NaN},
+    {"if(speed, 1, 2)", NaN},
+    {"speed!", NaN},
+    {"intpower(2, speed)", NaN},
+    {"(1e308*10) and 1", NaN},
+    {"2^1e30", Inf},
 };
 INSTANTIATE_TEST_SUITE_P(Domain, ValueTest, ::testing::ValuesIn(DomainRows));
 

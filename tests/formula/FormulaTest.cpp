@@ -146,7 +146,8 @@ TEST(FormulaTest, TryValueGivesNaNAndKeepsTheError)
 TEST(FormulaProgramTest, EntriesMarkControlLines)
 {
     auto parser = TFormulaParser::Create();
-    int program = parser->CompileFormulaProgram("p", "x := 1\ngoto(1)\n\nifgoto(x,1,2)\ndisplay(x)\nstop\nGOTO(1)\nx*2");
+    int program =
+        parser->CompileFormulaProgram("p", "x := 1\ngoto(1)\n\nifgoto(x,1,2)\ndisplay(x)\nstop\nGOTO(1)\nx*2");
     ASSERT_EQ(program, 0);
     const TFormulaParser::TProgram& p = parser->Programs()[0];
     EXPECT_EQ(p.Name, "p");
@@ -253,9 +254,10 @@ TEST(FloatToStrTest, Texts)
         double value;
         const char* text;
     };
-    const Row rows[] = {{5, "5"},           {0.1, "0.1"},         {-2.5, "-2.5"},       {1e20, "1E20"},
-                        {1e15, "1E15"},     {123456789012345.0, "123456789012345"}, {1e-5, "1E-5"},
-                        {0.0001, "0.0001"}, {1.0 / 3, "0.333333333333333"},         {NaN, "NAN"}};
+    const Row rows[] = {{5, "5"},       {0.1, "0.1"},       {-2.5, "-2.5"},
+                        {1e20, "1E20"}, {1e15, "1E15"},     {123456789012345.0, "123456789012345"},
+                        {1e-5, "1E-5"}, {0.0001, "0.0001"}, {1.0 / 3, "0.333333333333333"},
+                        {NaN, "NAN"}};
     for (const Row& row : rows)
         EXPECT_EQ(FloatToStr(row.value), row.text);
 }

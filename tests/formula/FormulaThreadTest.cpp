@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
-#include <atomic>
 #include <thread>
 #include <vector>
 

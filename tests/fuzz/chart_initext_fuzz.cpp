@@ -23,8 +23,7 @@ void ReadAll(const QStringList& lines, const QString& section, const QString& ke
         IniReadFloats(lines, section, key, 4, values);
         double x = 0, y = 0;
         IniReadPoint(lines, section, key, x, y);
-    } catch (const EConvertError&) {
-    }
+    } catch (const EConvertError&) { }
 }
 
 bool Plain(const QString& s)
@@ -68,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString integer = text;
     try {
         (void)ExtractInteger(integer);
-    } catch (const EConvertError&) {
-    }
+    } catch (const EConvertError&) { }
 
     const QString value = text.left(40);
     if (Plain(value) && Plain(section) && Plain(key) && !key.startsWith(QLatin1Char('['))) {

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParseLabelMarkup(measure);
     if (measure.PlainText.size() > text.size() || measure.Width < 0)
         std::abort();
-    if (measure.CharCount > measure.PlainText.size() || (measure.CharCount > 0 && measure.CharRight[static_cast<size_t>(measure.CharCount - 1)] != measure.Width))
+    if (measure.CharCount > measure.PlainText.size() ||
+        (measure.CharCount > 0 && measure.CharRight[static_cast<size_t>(measure.CharCount - 1)] != measure.Width))
         std::abort();
     for (int i = 1; i < measure.CharCount; ++i)
         if (measure.CharRight[static_cast<size_t>(i)] < measure.CharRight[static_cast<size_t>(i - 1)])

@@ -29,7 +29,7 @@ using namespace qlx;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static TfMain& main = [] () -> TfMain& {
+    static TfMain& main = []() -> TfMain& {
         InstallExperimentPackage();
         return qlxfuzz::StartWindow();
     }();

@@ -3,10 +3,10 @@
 // gives the same value through the evaluation program, through its records
 // one by one, and compiled without folding.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <string>
 
 #include "coreFormula.h"

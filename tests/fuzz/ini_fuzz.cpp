@@ -41,14 +41,18 @@ namespace {
 // The sections a file holds, at most a few, so that one input stays quick.
 constexpr int kMaxSections = 8;
 
-QString languageDir() { return Globals().LanguageDir; }
+QString languageDir()
+{
+    return Globals().LanguageDir;
+}
 
 // Writes the file and gives back what it held, to be put back afterwards.
 struct TFileSwap {
     QString path;
     QByteArray before;
     bool existed = false;
-    TFileSwap(QString file, const QByteArray& content) : path(std::move(file))
+    TFileSwap(QString file, const QByteArray& content)
+        : path(std::move(file))
     {
         QFile old(path);
         existed = old.open(QIODevice::ReadOnly);
@@ -112,7 +116,8 @@ QList<int> sensorIds(const TIniFile& ini)
     for (const QString& section : ini.ReadSections()) {
         bool ok = false;
         const int id = section.mid(6).toInt(&ok);
-        if (section.startsWith(QLatin1String("Sensor"), Qt::CaseInsensitive) && ok && id > 0 && id < 256 && !ids.contains(id))
+        if (section.startsWith(QLatin1String("Sensor"), Qt::CaseInsensitive) && ok && id > 0 && id < 256 &&
+            !ids.contains(id))
             ids.append(id);
         if (ids.size() == 4 * 2)
             break;
@@ -164,7 +169,8 @@ void gdmIni(const QByteArray& content)
         double value = 0;
         for (int k = 0; k < 12; ++k) {
             double time = 1000.0 * k;
-            calc->FeedEvent(time, static_cast<std::uint8_t>((k + 1) % 2), static_cast<std::uint8_t>((k / 2) % 2), value);
+            calc->FeedEvent(time, static_cast<std::uint8_t>((k + 1) % 2), static_cast<std::uint8_t>((k / 2) % 2),
+                            value);
         }
         if (++made == kMaxSections)
             break;
@@ -239,13 +245,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray content(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     switch (data[0] % 7) {
-    case 0: setupIni(content); break;
-    case 1: historyIni(content); break;
-    case 2: sensorsIni(content); break;
-    case 3: gdmIni(content); break;
-    case 4: zdIni(content); break;
-    case 5: gdmWizardIni(content); break;
-    default: sibFile(content); break;
+    case 0:
+        setupIni(content);
+        break;
+    case 1:
+        historyIni(content);
+        break;
+    case 2:
+        sensorsIni(content);
+        break;
+    case 3:
+        gdmIni(content);
+        break;
+    case 4:
+        zdIni(content);
+        break;
+    case 5:
+        gdmWizardIni(content);
+        break;
+    default:
+        sibFile(content);
+        break;
     }
     QCoreApplication::processEvents();
     return 0;

@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtGlobal>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdlib>

@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TWorkBook workbook(nullptr, std::move(setup));
         workbook.LoadFromFile(xml, true);
     } catch (const EZipError&) {
-    } catch (const EXmlError&) {
-    }
+    } catch (const EXmlError&) { }
     // Only the input and the data folder may exist beside each other.
     const QStringList top = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : top)
         if (name != QLatin1String("input.vkp") && name != QLatin1String("data"))
             std::abort();
-    const QStringList inData = QDir(root.path() + QStringLiteral("/data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList inData =
+        QDir(root.path() + QStringLiteral("/data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString& name : inData)
         if (name != QLatin1String("_tmp") && name != QLatin1String("setup.ini"))
             std::abort();

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (image.isNull())
         return 0;
     const qlx::TPictureLimits& caps = how.Limits;
-    if (image.width() > caps.MaxSide || image.height() > caps.MaxSide
-        || qint64(image.width()) * image.height() > caps.MaxPixels)
+    if (image.width() > caps.MaxSide || image.height() > caps.MaxSide ||
+        qint64(image.width()) * image.height() > caps.MaxPixels)
         std::abort();
     return 0;
 }

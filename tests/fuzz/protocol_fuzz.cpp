@@ -31,7 +31,8 @@ struct Sandbox {
                           "[Sensor4]\ntransPointNumber=abc\ntransPointAD1=nan\n"
                           "[Sensor255]\ntransPointNumber=12\n";
         for (int i = 1; i <= 14; ++i)
-            text += "transPointAD" + QByteArray::number(i) + "=1e308\ntransPointValue" + QByteArray::number(i) + "=-inf\n";
+            text +=
+                "transPointAD" + QByteArray::number(i) + "=1e308\ntransPointValue" + QByteArray::number(i) + "=-inf\n";
         ini.write(text);
         ini.close();
         Globals().LanguageDir = dir.path() + "/";
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             g_sink = g_sink + item.SensorID + item.Channel + item.Counter + item.Value;
     });
     parser.SetOnValue([](TProtocolParser*, const TCBDataItem& item) { g_sink = g_sink + item.Value; });
-    parser.SetOnSensorInfo([](TProtocolParser*, TSensorInfoList& list) { g_sink = g_sink + static_cast<std::int64_t>(list.size()); });
+    parser.SetOnSensorInfo(
+        [](TProtocolParser*, TSensorInfoList& list) { g_sink = g_sink + static_cast<std::int64_t>(list.size()); });
     parser.SetOnConnected([](TProtocolParser*, bool c) { g_sink = g_sink + c; });
 
     for (std::size_t at = 0; at < size; at += kProtocolReportSize) {
@@ -91,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectLength(parser.BuildCommand(19), {8, 120});
     }
     parser.ChannelSettingChannel = size > 1 ? data[1] : 0;
-    parser.ChannelSettingValue = size > 5 ? static_cast<std::int32_t>(data[2] | data[3] << 8 | data[4] << 16 | static_cast<std::uint32_t>(data[5]) << 24) : 0;
+    parser.ChannelSettingValue = size > 5 ? static_cast<std::int32_t>(data[2] | data[3] << 8 | data[4] << 16 |
+                                                                      static_cast<std::uint32_t>(data[5]) << 24)
+                                          : 0;
     expectLength(parser.BuildCommand(17), {10});
     parser.SetSamplingIndex(size > 6 ? static_cast<std::int8_t>(data[6]) : 0);
     expectLength(parser.BuildCommand(5), {8});

@@ -14,7 +14,7 @@ using namespace qlx;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static TfMain& main = [] () -> TfMain& {
+    static TfMain& main = []() -> TfMain& {
         InstallStoredDataImport();
         return qlxfuzz::StartWindow();
     }();

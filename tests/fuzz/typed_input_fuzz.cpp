@@ -73,7 +73,10 @@ void colours(const QByteArray& bytes)
         if (!c.isValid() || c.alpha() != 255)
             std::abort();
         bool isNumber = false;
-        settings.value(QStringLiteral("CustomColors/Color") + QChar(u'A' + i)).toString().trimmed().toLongLong(&isNumber);
+        settings.value(QStringLiteral("CustomColors/Color") + QChar(u'A' + i))
+            .toString()
+            .trimmed()
+            .toLongLong(&isNumber);
         if (!isNumber && c != before)
             std::abort();
     }

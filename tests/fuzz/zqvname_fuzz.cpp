@@ -26,8 +26,10 @@ void check(const QString& name)
     if (path.absolutePath() + u'/' != folder || path.fileName().startsWith(u'.'))
         std::abort();
     const QString base = path.fileName().section(u'.', 0, 0).trimmed().toUpper();
-    if (base == QLatin1String("CON") || base == QLatin1String("NUL") || base == QLatin1String("PRN") || base == QLatin1String("AUX")
-        || ((base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) && base.size() == 4 && base[3].isDigit()))
+    if (base == QLatin1String("CON") || base == QLatin1String("NUL") || base == QLatin1String("PRN") ||
+        base == QLatin1String("AUX") ||
+        ((base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) && base.size() == 4 &&
+         base[3].isDigit()))
         std::abort();
 }
 

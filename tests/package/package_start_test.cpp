@@ -69,10 +69,12 @@ TEST(PackagedProgram, StartsFromItsFolderConnectsAndListsTheSensors)
 
     // A user folder that asks for the serial line and English texts.
     const QString home = work.filePath(QStringLiteral("home"));
-    qlxtest::WriteFile(home + QStringLiteral("/qlx/setup.ini"),
-                       "[Config]\nInterface=2\n[Language]\nActive=1\nName=Chinese|English|Russian\nDirect=CHS|ENG|RUS\n");
+    qlxtest::WriteFile(
+        home + QStringLiteral("/qlx/setup.ini"),
+        "[Config]\nInterface=2\n[Language]\nActive=1\nName=Chinese|English|Russian\nDirect=CHS|ENG|RUS\n");
     QDir().mkpath(work.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(work.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess qlx;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -100,14 +102,18 @@ TEST(PackagedProgram, StartsFromItsFolderConnectsAndListsTheSensors)
     EXPECT_FALSE(emulator.WaitForEvent(QStringLiteral("connected")).isEmpty());
 
     const QStringList lines = out.split(u'\n');
-    EXPECT_EQ(lineStartingWith(lines, QStringLiteral("QLX ")), QStringLiteral(QLX_VERSION_TEXT " self-check")) << out.toStdString();
+    EXPECT_EQ(lineStartingWith(lines, QStringLiteral("QLX ")), QStringLiteral(QLX_VERSION_TEXT " self-check"))
+        << out.toStdString();
     EXPECT_EQ(lineStartingWith(lines, QStringLiteral("program folder: ")), programs);
     EXPECT_EQ(lineStartingWith(lines, QStringLiteral("language folder: ")), programs + QStringLiteral("Lang/ENG/"));
-    EXPECT_EQ(lineStartingWith(lines, QStringLiteral("sensor library: ")), programs + QStringLiteral("libGaugeterm.so"));
-    EXPECT_EQ(lineStartingWith(lines, QStringLiteral("transport library: ")), programs + QStringLiteral("libPortlink.so"));
+    EXPECT_EQ(lineStartingWith(lines, QStringLiteral("sensor library: ")),
+              programs + QStringLiteral("libGaugeterm.so"));
+    EXPECT_EQ(lineStartingWith(lines, QStringLiteral("transport library: ")),
+              programs + QStringLiteral("libPortlink.so"));
     EXPECT_EQ(lineStartingWith(lines, QStringLiteral("user folder: ")), home + QStringLiteral("/qlx/"));
     // The name comes from the program folder's English sensor definitions.
-    EXPECT_TRUE(lineStartingWith(lines, QStringLiteral("channel 1: ")).contains(QStringLiteral("Temperature"))) << out.toStdString();
+    EXPECT_TRUE(lineStartingWith(lines, QStringLiteral("channel 1: ")).contains(QStringLiteral("Temperature")))
+        << out.toStdString();
 
     EXPECT_EQ(folderState(programs), before) << "the program wrote into its folder";
 }

@@ -29,8 +29,10 @@ TEST(EmulatorScenario, BadScenariosAreRefusedWithTheirReason)
         {"{\"sensors\": [{\"channel\": 5, \"id\": 1}]}", "\"channel\" must be a whole number from 1 to 4"},
         {"{\"sensors\": [{\"channel\": 1, \"id\": 0}]}", "\"id\" must be a whole number from 1 to 255"},
         {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"wave\": {\"shape\": \"sin\"}}]}", "unknown shape \"sin\""},
-        {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"wave\": {\"shape\": \"ramp\", \"period\": 0}}]}", "\"period\" must be above 0"},
-        {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"plugAt\": 3, \"unplugAt\": 2}]}", "\"unplugAt\" must come after"},
+        {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"wave\": {\"shape\": \"ramp\", \"period\": 0}}]}",
+         "\"period\" must be above 0"},
+        {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"plugAt\": 3, \"unplugAt\": 2}]}",
+         "\"unplugAt\" must come after"},
         {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"words\": [1, 2]}]}", "the 7 record words"},
         {"{\"sensors\": [{\"channel\": 1, \"id\": 1, \"colour\": 2}]}", "unknown key \"colour\""},
         {"{\"storedRuns\": [\"missing.zqv\"]}", "missing.zqv"},
@@ -41,7 +43,8 @@ TEST(EmulatorScenario, BadScenariosAreRefusedWithTheirReason)
     for (const Row& row : rows) {
         TScenario scenario;
         QString error;
-        EXPECT_FALSE(LoadScenario(WriteFile(dir.filePath(QStringLiteral("s.json")), row.json), &scenario, &error)) << row.json;
+        EXPECT_FALSE(LoadScenario(WriteFile(dir.filePath(QStringLiteral("s.json")), row.json), &scenario, &error))
+            << row.json;
         EXPECT_TRUE(error.contains(QString::fromUtf8(row.reason))) << row.json << " gave " << error.toStdString();
     }
 
@@ -58,7 +61,8 @@ TEST(EmulatorScenario, TheDemoScenarioLoads)
 {
     TScenario scenario;
     QString error;
-    ASSERT_TRUE(LoadScenario(qlxtest::sourceDir() + QStringLiteral("/tools/collector-emulator/scenarios/demo.json"), &scenario, &error))
+    ASSERT_TRUE(LoadScenario(qlxtest::sourceDir() + QStringLiteral("/tools/collector-emulator/scenarios/demo.json"),
+                             &scenario, &error))
         << error.toStdString();
     ASSERT_EQ(scenario.sensors.size(), 2u);
     EXPECT_EQ(scenario.sensors[1].channel, 2);
@@ -91,12 +95,14 @@ TEST(EmulatorStoredRun, MalformedFilesAreRefused)
     for (const Row& row : rows) {
         TStoredRun run;
         QString error;
-        EXPECT_FALSE(LoadStoredRun(WriteFile(dir.filePath(QStringLiteral("r.zqv")), row.text), &run, &error)) << row.text.constData();
+        EXPECT_FALSE(LoadStoredRun(WriteFile(dir.filePath(QStringLiteral("r.zqv")), row.text), &run, &error))
+            << row.text.constData();
         EXPECT_TRUE(error.contains(QString::fromUtf8(row.reason))) << error.toStdString();
     }
     TStoredRun run;
     QString error;
-    EXPECT_TRUE(LoadStoredRun(WriteFile(dir.filePath(QStringLiteral("r.zqv")), header.toLower() + end + "\r\n"), &run, &error))
+    EXPECT_TRUE(
+        LoadStoredRun(WriteFile(dir.filePath(QStringLiteral("r.zqv")), header.toLower() + end + "\r\n"), &run, &error))
         << error.toStdString();
     EXPECT_EQ(run.frames.size(), 2u);
 }
@@ -177,7 +183,8 @@ class EmulatorCollector : public ::testing::Test {
 protected:
     void Make(const TScenario& scenario)
     {
-        collector = std::make_unique<TCollector>(scenario, sink, [this](const std::string& e) { events.push_back(e); }, false);
+        collector = std::make_unique<TCollector>(
+            scenario, sink, [this](const std::string& e) { events.push_back(e); }, false);
         collector->Begin(begin);
     }
     void Command(std::initializer_list<std::uint8_t> bytes, Clock::time_point at)

@@ -19,9 +19,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const kEntryPoints[] = {
-    "CH375OpenDevice",  "CH375CloseDevice",  "CH375ReadData",  "CH375WriteData",  "CH375QueryBufUpload",
-    "SerialOpenDevice", "SerialCloseDevice", "SerialReadData", "SerialWriteData", "SerialQueryBufUpload",
-    "CH375LineLost",    "SerialLineLost",
+    "CH375OpenDevice",     "CH375CloseDevice",     "CH375ReadData",     "CH375WriteData",
+    "CH375QueryBufUpload", "SerialOpenDevice",     "SerialCloseDevice", "SerialReadData",
+    "SerialWriteData",     "SerialQueryBufUpload", "CH375LineLost",     "SerialLineLost",
 };
 
 std::uint32_t Le32(const std::uint8_t* p)
@@ -53,7 +53,8 @@ TEST(PortlinkExports, AllEntryPointsAreExportedByName)
         EXPECT_NE(library.resolve(name), nullptr) << name;
 
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), binDir() + QStringLiteral("/libPortlink.so")});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), binDir() + QStringLiteral("/libPortlink.so")});
     if (!nm.waitForFinished(20000) || nm.exitCode() != 0)
         GTEST_SKIP() << "nm is not available";
     std::set<std::string> exported;
@@ -97,10 +98,7 @@ protected:
         return serial.Query(0) >= count;
     }
 
-    QString Scenario(const QByteArray& json)
-    {
-        return WriteFile(dir.filePath(QStringLiteral("scenario.json")), json);
-    }
+    QString Scenario(const QByteArray& json) { return WriteFile(dir.filePath(QStringLiteral("scenario.json")), json); }
 
     PortlinkFamily serial{QStringLiteral("Serial")};
     PortlinkFamily usb{QStringLiteral("CH375")};
@@ -110,8 +108,8 @@ protected:
 
 TEST_F(PortlinkTest, ConnectIsAnsweredWithAcknowledgeFirmwareAndSensors)
 {
-    Connect({QStringLiteral("--sensor"), QStringLiteral("1:1"), QStringLiteral("--sensor"), QStringLiteral("3:65:photogate"),
-             QStringLiteral("--firmware"), QStringLiteral("3.50 test")});
+    Connect({QStringLiteral("--sensor"), QStringLiteral("1:1"), QStringLiteral("--sensor"),
+             QStringLiteral("3:65:photogate"), QStringLiteral("--firmware"), QStringLiteral("3.50 test")});
     ASSERT_TRUE(serial.Send("0201"));
     const std::vector<Report> reports = serial.ReadReports(3);
     ASSERT_EQ(reports.size(), 3u);
@@ -131,10 +129,10 @@ TEST_F(PortlinkTest, ConnectIsAnsweredWithAcknowledgeFirmwareAndSensors)
     const std::uint8_t* info = Packet(reports[2]);
     EXPECT_EQ(info[0], 0x83);
     EXPECT_EQ(info[1], 1);
-    EXPECT_EQ(Le16(info + 2), 32768);         // word 1
-    EXPECT_EQ(Le16(info + 4), 4095 + 32768);  // word 2: range maximum
-    EXPECT_EQ(Le16(info + 6), 0 + 32768);     // word 3: range minimum
-    EXPECT_EQ(Le16(info + 14), 0x5000);       // word 7: multiplier 1
+    EXPECT_EQ(Le16(info + 2), 32768);        // word 1
+    EXPECT_EQ(Le16(info + 4), 4095 + 32768); // word 2: range maximum
+    EXPECT_EQ(Le16(info + 6), 0 + 32768);    // word 3: range minimum
+    EXPECT_EQ(Le16(info + 14), 0x5000);      // word 7: multiplier 1
     EXPECT_EQ(info[16], 0);
     EXPECT_EQ(info[31], 65);
     EXPECT_EQ(info[46], 0);
@@ -143,7 +141,8 @@ TEST_F(PortlinkTest, ConnectIsAnsweredWithAcknowledgeFirmwareAndSensors)
 
 TEST_F(PortlinkTest, TenSecondsAtTheFastestIntervalLoseNoReport)
 {
-    Connect({QStringLiteral("--sensor"), QStringLiteral("1:1:ramp"), QStringLiteral("--sensor"), QStringLiteral("4:2:noise")});
+    Connect({QStringLiteral("--sensor"), QStringLiteral("1:1:ramp"), QStringLiteral("--sensor"),
+             QStringLiteral("4:2:noise")});
     ASSERT_TRUE(serial.Send("0201"));
     ASSERT_EQ(serial.ReadReports(3).size(), 3u);
     ASSERT_TRUE(serial.Send("0203"));
@@ -194,10 +193,13 @@ TEST_F(PortlinkTest, TenSecondsAtTheFastestIntervalLoseNoReport)
 
 TEST_F(PortlinkTest, AFaultyLineCostsOnlyTheDamagedReports)
 {
-    Connect({QStringLiteral("--scenario"),
-             Scenario(R"({"sensors": [{"channel": 2, "id": 5, "wave": {"shape": "ramp", "from": 0, "to": 4000, "period": 1}}],
+    Connect(
+        {QStringLiteral("--scenario"),
+         Scenario(
+             R"({"sensors": [{"channel": 2, "id": 5, "wave": {"shape": "ramp", "from": 0, "to": 4000, "period": 1}}],
                           "faults": {"dropReportEvery": 50, "garbleReportEvery": 70, "dropByteEvery": 90, "junkEvery": 30}})")});
-    ASSERT_TRUE(serial.Send("0204" "0000"));
+    ASSERT_TRUE(serial.Send("0204"
+                            "0000"));
     ASSERT_FALSE(emulator.WaitForEvent(QStringLiteral("started")).isEmpty());
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(serial.Send("0205"));
@@ -239,13 +241,13 @@ TEST_F(PortlinkTest, AFaultyLineCostsOnlyTheDamagedReports)
 
 TEST_F(PortlinkTest, ASensorPluggedAndPulledDuringASessionIsReported)
 {
-    Connect({QStringLiteral("--scenario"),
-             Scenario(R"({"sensors": [{"channel": 1, "id": 1},
+    Connect({QStringLiteral("--scenario"), Scenario(R"({"sensors": [{"channel": 1, "id": 1},
                                       {"channel": 2, "id": 55, "plugAt": 1.5, "unplugAt": 3, "wave": {"shape": "rotation", "rate": 50}}]})")});
     ASSERT_TRUE(serial.Send("0201"));
     std::vector<int> channel2;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline && !(channel2.size() >= 2 && channel2.back() == 0 && channel2.end()[-2] == 55)) {
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(channel2.size() >= 2 && channel2.back() == 0 && channel2.end()[-2] == 55)) {
         for (const Report& r : serial.ReadReports(1, 1s)) {
             if (Packet(r)[0] == 0x83) {
                 EXPECT_EQ(Packet(r)[1], 1);
@@ -260,8 +262,10 @@ TEST_F(PortlinkTest, ASensorPluggedAndPulledDuringASessionIsReported)
 
 TEST_F(PortlinkTest, PackedPacketsCarryFourSamples)
 {
-    Connect({QStringLiteral("--scenario"),
-             Scenario(R"({"packSamples": true, "sensors": [{"channel": 1, "id": 9, "wave": {"shape": "ramp", "from": 0, "to": 8000, "period": 10}},
+    Connect(
+        {QStringLiteral("--scenario"),
+         Scenario(
+             R"({"packSamples": true, "sensors": [{"channel": 1, "id": 9, "wave": {"shape": "ramp", "from": 0, "to": 8000, "period": 10}},
                                                            {"channel": 3, "id": 10, "wave": {"shape": "constant", "value": -5}}]})")});
     ASSERT_TRUE(serial.Send("02040003"));
     const std::vector<Report> got = serial.ReadReports(3);
@@ -384,10 +388,22 @@ TEST_F(PortlinkTest, CalibrationCommandsAreAnswered)
     EXPECT_NE(Le32(Packet(values[0]) + 10), 0u) << "channel 2 holds a sensor";
     EXPECT_EQ(Le32(Packet(values[0]) + 6), 0u) << "channel 1 is empty";
 
-    QByteArray points = "0207" "02" "38";
+    QByteArray points = "0207"
+                        "02"
+                        "38";
     for (int i = 0; i < 14; ++i)
         points += "00080080";
-    const QByteArray definition = "0209" "02" "07" "0080" "6480" "0080" "0080" "0000" "0080" "6460" + QByteArray(32, '0');
+    const QByteArray definition = "0209"
+                                  "02"
+                                  "07"
+                                  "0080"
+                                  "6480"
+                                  "0080"
+                                  "0080"
+                                  "0000"
+                                  "0080"
+                                  "6460" +
+                                  QByteArray(32, '0');
     const QByteArray commands[] = {"020801A086", points, definition};
     for (const QByteArray& c : commands) {
         ASSERT_TRUE(serial.Send(c.constData())) << c.constData();
@@ -485,7 +501,8 @@ TEST_F(PortlinkTest, ThePortComesFromTheUserSetupWhenNoOverrideIsSet)
 
 TEST_F(PortlinkTest, APulledLineFailsWritesButKeepsWhatArrived)
 {
-    Connect({QStringLiteral("--scenario"), Scenario(R"({"sensors": [{"channel": 1, "id": 1}], "faults": {"disconnectAt": 1.0}})")});
+    Connect({QStringLiteral("--scenario"),
+             Scenario(R"({"sensors": [{"channel": 1, "id": 1}], "faults": {"disconnectAt": 1.0}})")});
     ASSERT_NE(serial.LineLost, nullptr);
     EXPECT_EQ(serial.LineLost(0), 0);
     ASSERT_TRUE(serial.Send("0201"));

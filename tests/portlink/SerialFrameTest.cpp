@@ -45,7 +45,8 @@ TDecoded Decode(const Bytes& stream, const std::vector<std::size_t>& cuts)
     TDecoded out;
     std::size_t at = 0;
     auto feedTo = [&](std::size_t end) {
-        decoder.Feed(stream.data() + at, end - at, [&](const std::uint8_t* p, std::size_t n) { out.payloads.emplace_back(p, p + n); });
+        decoder.Feed(stream.data() + at, end - at,
+                     [&](const std::uint8_t* p, std::size_t n) { out.payloads.emplace_back(p, p + n); });
         at = end;
     };
     for (std::size_t cut : cuts)
@@ -96,7 +97,7 @@ std::vector<TStreamCase> StreamCases()
     };
 }
 
-class SerialFrameStreams : public ::testing::TestWithParam<TStreamCase> {};
+class SerialFrameStreams : public ::testing::TestWithParam<TStreamCase> { };
 
 TEST_P(SerialFrameStreams, DecodesTheSameWhicheverWayTheBytesArrive)
 {
@@ -120,14 +121,13 @@ TEST_P(SerialFrameStreams, DecodesTheSameWhicheverWayTheBytesArrive)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SerialFrameStreams, ::testing::ValuesIn(StreamCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, SerialFrameStreams, ::testing::ValuesIn(StreamCases()), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (ch == ' ')
+            ch = '_';
+    return n;
+});
 
 TEST(SerialFrame, AnUnfinishedFrameWaitsForTheRest)
 {

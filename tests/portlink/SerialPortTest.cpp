@@ -1,5 +1,5 @@
-#include "SerialFrame.h"
 #include "SerialPort.h"
+#include "SerialFrame.h"
 
 #include <gtest/gtest.h>
 

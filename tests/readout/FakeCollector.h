@@ -44,7 +44,7 @@ public:
 
     bool openOk = true;
     bool writeOk = true;
-    int failReads = 0;    // the next reads fail
+    int failReads = 0;      // the next reads fail
     int phantomWaiting = 0; // reports QueryBufUpload claims when none is queued
     QStringList commands;
     int closeCalls = 0;

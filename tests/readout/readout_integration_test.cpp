@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "TReadData.h"
 #include "PortlinkHarness.h"
+#include "TReadData.h"
 #include "TestSupport.h"
 #include "uExplain.h"
 #include "uGlobal.h"
@@ -39,14 +39,16 @@ TZqvHeader header(const QByteArray& name, int mode, int indexField)
     h.DateTime = {0, 30, 9, 15, 3, 24};
     h.Name = name;
     for (int c = 0; c < 6; ++c)
-        h.Channels[c] = {static_cast<std::uint8_t>(c + 1), {static_cast<std::uint16_t>(0x8000 + c), 0x6064, 0x8000, 0x0FFF, 0x8000}};
+        h.Channels[c] = {static_cast<std::uint8_t>(c + 1),
+                         {static_cast<std::uint16_t>(0x8000 + c), 0x6064, 0x8000, 0x0FFF, 0x8000}};
     return h;
 }
 
 TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
 {
     const QString bin = qlxtest::binDir();
-    if (!QFile::exists(bin + QStringLiteral("/libPortlink.so")) || !QFile::exists(bin + QStringLiteral("/collector-emulator")))
+    if (!QFile::exists(bin + QStringLiteral("/libPortlink.so")) ||
+        !QFile::exists(bin + QStringLiteral("/collector-emulator")))
         GTEST_SKIP() << "libPortlink.so or collector-emulator is not built";
 
     QTemporaryDir tmp;
@@ -99,11 +101,14 @@ TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
     }
     for (const auto& s : sink.shown)
         ADD_FAILURE() << "shown: " << s.text.toStdString();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("RUNA.zqv"), QStringLiteral("RUNA_2.zqv"), QStringLiteral("RUNB.zqv")}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("RUNA.zqv"), QStringLiteral("RUNA_2.zqv"), QStringLiteral("RUNB.zqv")}));
 
     for (const Fixture& f : fixtures) {
         const QString written = out + u'/' + QString::fromLatin1(f.file);
-        EXPECT_EQ(qlxtest::ReadFile(written), qlxtest::ReadFile(tmp.filePath(QStringLiteral("stored/") + QString::fromLatin1(f.file)))) << f.file;
+        EXPECT_EQ(qlxtest::ReadFile(written),
+                  qlxtest::ReadFile(tmp.filePath(QStringLiteral("stored/") + QString::fromLatin1(f.file))))
+            << f.file;
         TExplain explain;
         EXPECT_TRUE(explain.LoadFromFile(written)) << f.file;
         EXPECT_EQ(explain.Variant(), f.variant) << f.file;

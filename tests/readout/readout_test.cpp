@@ -299,8 +299,9 @@ TEST_F(ReadoutTest, ALengthByteAboveSixtyThreeIsRejected)
     // The damaged frame is left out; the file holds the header and the end frame.
     const QList<QByteArray> frames = BuildZqvFrames(a.header, a.variant, a.rows);
     EXPECT_EQ(readFile(out() + QStringLiteral("LEN.zqv")),
-              ZqvFrameText(reinterpret_cast<const unsigned char*>(frames[0].constData()), 64)
-                  + ZqvFrameText(reinterpret_cast<const unsigned char*>(frames[2].constData()), static_cast<int>(frames[2].size())));
+              ZqvFrameText(reinterpret_cast<const unsigned char*>(frames[0].constData()), 64) +
+                  ZqvFrameText(reinterpret_cast<const unsigned char*>(frames[2].constData()),
+                               static_cast<int>(frames[2].size())));
 }
 
 TEST_F(ReadoutTest, AFileThatCannotBeWrittenIsAReadError)
@@ -431,7 +432,8 @@ protected:
         InitGlobalPaths(tmp.filePath(QStringLiteral("app")), tmp.filePath(QStringLiteral("data")));
         QFile lag(tmp.filePath(QStringLiteral("app/Lang/Variables.lag")));
         ASSERT_TRUE(lag.open(QIODevice::WriteOnly));
-        lag.write("VarName\tEnglish\tChinese\tRussian\nSiphon_Export\tExport\t\xE5\xAF\xBC\xE5\x87\xBA\t\xD0\xAD\xD0\xBA\xD1\x81\n");
+        lag.write("VarName\tEnglish\tChinese\tRussian\nSiphon_"
+                  "Export\tExport\t\xE5\xAF\xBC\xE5\x87\xBA\t\xD0\xAD\xD0\xBA\xD1\x81\n");
     }
     void TearDown() override { ResetLanguageTexts(); }
 

@@ -28,21 +28,24 @@ protected:
     void SetUp() override
     {
         const QString bin = binDir();
-        if (const QStringList missing = MissingFiles(bin, {"Lang/Variables.lag", "Lang/readData.sib", "Lang/readData_en.qm", "Lang/readData_ru.qm"});
+        if (const QStringList missing = MissingFiles(
+                bin, {"Lang/Variables.lag", "Lang/readData.sib", "Lang/readData_en.qm", "Lang/readData_ru.qm"});
             !missing.isEmpty())
             GTEST_SKIP() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
         ResetLanguageTexts();
         ASSERT_TRUE(tmp.isValid());
         InitGlobalPaths(bin, tmp.filePath(QStringLiteral("data")));
-        WriteFile(Globals().SetupIniPath(),
-                  QStringLiteral("[Config]\r\nInterface=1\r\n[Language]\r\nActive=%1\r\n").arg(GetParam().index).toUtf8());
+        WriteFile(
+            Globals().SetupIniPath(),
+            QStringLiteral("[Config]\r\nInterface=1\r\n[Language]\r\nActive=%1\r\n").arg(GetParam().index).toUtf8());
     }
     void TearDown() override { ResetLanguageTexts(); }
 
     void audit(QWidget* window, const QString& where, const WidgetTextAuditOptions& options = {})
     {
         const QString problems = AuditLanguageWindow(window, GetParam(), where, QStringLiteral("siphon-"), options);
-        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n" << problems.toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
+                                        << problems.toStdString();
     }
 
     TGlobalsScope scope;

@@ -104,7 +104,8 @@ TEST_F(SiphonWindowTest, FormIsASmallBorderlessAlwaysOnTopWindow)
     child<QWidget>(*w, "RzPanel1");
     // This program folder has no form translations.
     ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_EQ(sink.shown[0].text, QStringLiteral("File Not Exist: ") + Globals().AppDir + QStringLiteral("Lang/readData.sib"));
+    EXPECT_EQ(sink.shown[0].text,
+              QStringLiteral("File Not Exist: ") + Globals().AppDir + QStringLiteral("Lang/readData.sib"));
 }
 
 TEST_F(SiphonWindowTest, FormTextsFollowTheLanguage)
@@ -148,7 +149,8 @@ TEST_F(SiphonWindowTest, ButtonsAreDisabledDuringAReadAndTheToolEndsAfterTheExpo
         AppendZqvRow(rows, {1, 2, 3, static_cast<std::uint16_t>(i)});
     collector.OnCommand = [&](const QByteArray& command) {
         if (command == "020A")
-            collector.Queue(QList<Report>{FakeCollector::RunCountReport(1)} + FakeCollector::RunReports(h, TZqvVariant::FourChannel, rows));
+            collector.Queue(QList<Report>{FakeCollector::RunCountReport(1)} +
+                            FakeCollector::RunReports(h, TZqvVariant::FourChannel, rows));
     };
     auto w = window();
     TRecordingMessageSink sink;

@@ -21,7 +21,8 @@ public:
         return lib;
     }
 
-    template <typename F> F get(const char* name)
+    template <typename F>
+    F get(const char* name)
     {
         auto f = reinterpret_cast<F>(m_lib.resolve(name));
         if (!f)
@@ -30,10 +31,7 @@ public:
     }
 
     // Channel 1..6 cleared, Chinese, 25 deg C.
-    void reset(int language = 0)
-    {
-        get<GaugeInit_Var>("Init_Var")(QStringLiteral("/nonexistent/Lang/CHS/"), language);
-    }
+    void reset(int language = 0) { get<GaugeInit_Var>("Init_Var")(QStringLiteral("/nonexistent/Lang/CHS/"), language); }
 
     GaugeSetChannelSensorID setSensor = nullptr;
     GaugeMapRealValue map = nullptr;

@@ -148,7 +148,11 @@ protected:
         dialog = std::make_unique<TCalibrationDialog>(state, withLink);
         return *dialog;
     }
-    template <typename T> T* child(const char* name) { return dialog->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return dialog->findChild<T*>(QString::fromLatin1(name));
+    }
     QString hint() { return child<QLabel>("lblHint")->text(); }
     void click(const char* name)
     {

@@ -95,12 +95,12 @@ struct TextRow {
 TEST_F(Gauge, CatalogueTexts)
 {
     const TextRow rows[] = {
-        {0, 2, "温度", "Temp", "°C", "0.0"},          {0, 65, "光电门", "Gate", "s", "0"},
-        {0, 69, "滴数", "Drop", "滴", "0"},           {0, 55, "转动", "Angle", "°", "0.0"},
-        {0, 21, "加速度", "Acc", "g", "0.00"},        {0, 62, "声波", "Wave", "mV", "0.0"},
-        {0, 1, "声强", "Sound", "dB", "0.0"},         {0, 67, "核辐射", "Rad", "次", "0"},
-        {1, 2, "Temperature", "Temp", "°C", "0.0"},   {1, 69, "Drop counter", "Drop", "drops", "0"},
-        {2, 2, "Температура", "Temp", "°C", "0.0"},   {2, 3, "Сила", "F", "Н", "0.00"},
+        {0, 2, "温度", "Temp", "°C", "0.0"},        {0, 65, "光电门", "Gate", "s", "0"},
+        {0, 69, "滴数", "Drop", "滴", "0"},         {0, 55, "转动", "Angle", "°", "0.0"},
+        {0, 21, "加速度", "Acc", "g", "0.00"},      {0, 62, "声波", "Wave", "mV", "0.0"},
+        {0, 1, "声强", "Sound", "dB", "0.0"},       {0, 67, "核辐射", "Rad", "次", "0"},
+        {1, 2, "Temperature", "Temp", "°C", "0.0"}, {1, 69, "Drop counter", "Drop", "drops", "0"},
+        {2, 2, "Температура", "Temp", "°C", "0.0"}, {2, 3, "Сила", "F", "Н", "0.00"},
         {7, 2, "温度", "Temp", "°C", "0.0"}, // an unknown language index reads Chinese
     };
     for (const TextRow& r : rows) {
@@ -143,17 +143,18 @@ struct MapRow {
 TEST_F(Gauge, MapRealValueGivesPhysicalValues)
 {
     const MapRow rows[] = {
-        {2, 2048, 40.0},    // temperature: 1.5 V on the bent curve, between 28 and 52
+        {2, 2048, 40.0}, // temperature: 1.5 V on the bent curve, between 28 and 52
         {2, 0, -20.0},      {2, 4096, 120.0},
-        {3, 2048, 0.0},     // force is zero at mid-scale
-        {4, 2048, 7.0},     {5, 4096, 10.0},   {5, 0, -10.0},
-        {7, 2048, 200.0},   // pressure curve starts at 0.3 V
-        {7, 0, -50.0},      // and continues below it
-        {8, 1024, 2500.0},  {11, 2048, 10000.0}, {62, 1024, -750.0},
-        {65, static_cast<std::int32_t>(0x80000000u | 123u), 1.0}, {65, 123, 0.0},
-        {69, 7, 7.0},       {67, 42, 42.0},    {71, 1500000, 1.5},
-        {55, 400, 100.0},   {55, -360, -90.0}, {97, 250, 2.5},
-        {0, 1234, 1234.0},  // no sensor: the raw value as it came
+        {3, 2048, 0.0}, // force is zero at mid-scale
+        {4, 2048, 7.0},     {5, 4096, 10.0},
+        {5, 0, -10.0},      {7, 2048, 200.0}, // pressure curve starts at 0.3 V
+        {7, 0, -50.0},                        // and continues below it
+        {8, 1024, 2500.0},  {11, 2048, 10000.0},
+        {62, 1024, -750.0}, {65, static_cast<std::int32_t>(0x80000000u | 123u), 1.0},
+        {65, 123, 0.0},     {69, 7, 7.0},
+        {67, 42, 42.0},     {71, 1500000, 1.5},
+        {55, 400, 100.0},   {55, -360, -90.0},
+        {97, 250, 2.5},     {0, 1234, 1234.0}, // no sensor: the raw value as it came
     };
     auto mapEx = lib.get<GaugeMapRealValueEx>("MapRealValueEx");
     for (const MapRow& r : rows) {
@@ -242,7 +243,7 @@ TEST_F(Gauge, RangesAndMultipliers)
         double max, min;
         int multiplier;
     };
-    const Row rows[] = {{2, 120, -20, 10000}, {8, 10000, 0, 1000}, {71, 100, 0, 100000},
+    const Row rows[] = {{2, 120, -20, 10000},     {8, 10000, 0, 1000}, {71, 100, 0, 100000},
                         {62, 1500, -1500, 10000}, {6, 1, -1, 1000000}, {65, 1, 0, 1000}};
     for (const Row& r : rows) {
         double maxValue = 0, minValue = 0;

@@ -42,7 +42,8 @@ QString AuditLanguageWindow(QWidget* window, const TestLanguage& language, const
     if (window->width() > screen.width())
         problems.append(QStringLiteral("wider than the screen: %1 px of %2").arg(window->width()).arg(screen.width()));
     if (window->height() > screen.height())
-        problems.append(QStringLiteral("taller than the screen: %1 px of %2").arg(window->height()).arg(screen.height()));
+        problems.append(
+            QStringLiteral("taller than the screen: %1 px of %2").arg(window->height()).arg(screen.height()));
     return problems.join(u'\n');
 }
 

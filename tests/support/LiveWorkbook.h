@@ -62,8 +62,7 @@ public:
         qlx::TWorkBookSetup setup;
         setup.Slots = &g.SensorSlots;
         setup.Pool = &g.DataPoolGlobal;
-        setup.Acquisition =
-            std::make_unique<qlx::TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
+        setup.Acquisition = std::make_unique<qlx::TAcquireThreadControl>(rig.Collaborators(app.GlobalFilter.get()));
         m_acquisition = &static_cast<qlx::TAcquireThreadControl*>(setup.Acquisition.get())->Thread();
         workbook = std::make_unique<qlx::TWorkBook>(nullptr, std::move(setup));
         workbook->SetWindowFactory(&windows);

@@ -18,7 +18,9 @@ PortlinkFamily::PortlinkFamily(const QString& prefix)
 {
     if (!m_library.load())
         return;
-    auto bind = [&](const char* name) { return m_library.resolve((prefix + QLatin1String(name)).toLatin1().constData()); };
+    auto bind = [&](const char* name) {
+        return m_library.resolve((prefix + QLatin1String(name)).toLatin1().constData());
+    };
     Open = reinterpret_cast<PortlinkOpenDevice>(bind("OpenDevice"));
     Close = reinterpret_cast<PortlinkCloseDevice>(bind("CloseDevice"));
     Read = reinterpret_cast<PortlinkReadData>(bind("ReadData"));
@@ -133,7 +135,8 @@ QString Emulator::ReadLine(std::chrono::steady_clock::time_point deadline)
             m_pending.remove(0, newline + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || m_stdout < 0)
             return QString();
         pollfd p{m_stdout, POLLIN, 0};

@@ -81,8 +81,7 @@ public:
     Auditor(QWidget* root, const WidgetTextAuditOptions& options)
         : m_root(root)
         , m_options(options)
-    {
-    }
+    { }
 
     QList<WidgetTextFinding> Run()
     {
@@ -116,7 +115,8 @@ private:
             add(WidgetTextFinding::Kind::Elided, path, text, QStringLiteral("shown with an ellipsis"));
     }
 
-    void overflow(const QString& path, const QString& text, int needed, int room, const QString& what = QStringLiteral("px"))
+    void overflow(const QString& path, const QString& text, int needed, int room,
+                  const QString& what = QStringLiteral("px"))
     {
         if (m_options.checkFit && needed > room)
             add(WidgetTextFinding::Kind::Overflow, path, text,
@@ -154,9 +154,11 @@ private:
         QRect visible = widget->rect();
         QPoint offset(0, 0);
         const QWidget* child = widget;
-        for (const QWidget* parent = widget->parentWidget(); parent && !child->isWindow(); parent = parent->parentWidget()) {
+        for (const QWidget* parent = widget->parentWidget(); parent && !child->isWindow();
+             parent = parent->parentWidget()) {
             offset += child->pos();
-            if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()); area && area->viewport() == parent)
+            if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+                area && area->viewport() == parent)
                 break;
             visible &= parent->rect().translated(-offset);
             child = parent;
@@ -308,26 +310,30 @@ private:
     {
         if (label->text().isEmpty() || (!label->pixmap().isNull()))
             return;
-        const QString shown = plainText(label->buddy() ? withoutMnemonic(label->text()) : label->text(), label->textFormat());
+        const QString shown =
+            plainText(label->buddy() ? withoutMnemonic(label->text()) : label->text(), label->textFormat());
         chinese(path, shown, userData);
         elidedMark(path, shown);
         if (!m_options.checkFit || shown.trimmed().isEmpty())
             return;
-        const QRect contents = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+        const QRect contents =
+            label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         const QFontMetrics fm(label->font());
         if (label->wordWrap()) {
             const int neededHeight = label->heightForWidth(label->width());
             overflow(path, shown, neededHeight, label->height(), QStringLiteral("px high"));
             int widestWord = 0;
             // A zero-width space is a place to break as much as a blank is.
-            for (const QString& word : shown.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+")), Qt::SkipEmptyParts))
+            for (const QString& word :
+                 shown.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+")), Qt::SkipEmptyParts))
                 widestWord = qMax(widestWord, fm.horizontalAdvance(word));
             overflow(path, shown, widestWord, contents.width());
             clipped(label, path, shown, qMin(label->width(), widestWord));
             return;
         }
         int needed = textWidth(fm, shown);
-        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
             QTextDocument doc;
             doc.setDefaultFont(label->font());
             doc.setDocumentMargin(0);
@@ -409,9 +415,9 @@ private:
         if (box->isFlat())
             option.features |= QStyleOptionFrame::Flat;
         const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-        const QRect check = box->isCheckable()
-                                ? box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box)
-                                : label;
+        const QRect check = box->isCheckable() ? box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                              QStyle::SC_GroupBoxCheckBox, box)
+                                               : label;
         const int left = qMin(label.left(), check.left());
         const int right = qMax(label.right(), check.right());
         const int needed = right - left + 1 + 2 * qMax(0, qMax(-left, 0));
@@ -446,15 +452,19 @@ private:
             option.iconSize = bar->iconSize();
             option.documentMode = bar->documentMode();
             const QRect textRect = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
-            const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast
-                                  || bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+            const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
+                                  bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
             const int room = vertical ? textRect.height() : textRect.width();
             const int needed = bar->fontMetrics().horizontalAdvance(shown);
             if (needed > room)
-                add(WidgetTextFinding::Kind::Elided, tabPath, shown, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
+                add(WidgetTextFinding::Kind::Elided, tabPath, shown,
+                    QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
             if (!vertical && (tab.left() < 0 || tab.right() >= arrowsLeft))
                 add(WidgetTextFinding::Kind::Overflow, tabPath, shown,
-                    QStringLiteral("tab at %1..%2 is hidden beyond %3 px of the bar").arg(tab.left()).arg(tab.right()).arg(arrowsLeft));
+                    QStringLiteral("tab at %1..%2 is hidden beyond %3 px of the bar")
+                        .arg(tab.left())
+                        .arg(tab.right())
+                        .arg(arrowsLeft));
         }
     }
 
@@ -471,7 +481,8 @@ private:
             const QString shown = model->headerData(i, header->orientation(), Qt::DisplayRole).toString();
             const QString sectionPath = path + QStringLiteral("/section%1").arg(i);
             chinese(sectionPath, shown, userData);
-            chinese(sectionPath + QStringLiteral(":hint"), model->headerData(i, header->orientation(), Qt::ToolTipRole).toString(), userData);
+            chinese(sectionPath + QStringLiteral(":hint"),
+                    model->headerData(i, header->orientation(), Qt::ToolTipRole).toString(), userData);
             elidedMark(sectionPath, shown);
             if (!m_options.checkFit || shown.isEmpty())
                 continue;
@@ -484,7 +495,8 @@ private:
             option.text = shown;
             option.textAlignment = header->defaultAlignment();
             QFont font = header->font();
-            if (const QVariant role = model->headerData(i, header->orientation(), Qt::FontRole); role.canConvert<QFont>())
+            if (const QVariant role = model->headerData(i, header->orientation(), Qt::FontRole);
+                role.canConvert<QFont>())
                 font = role.value<QFont>();
             option.fontMetrics = QFontMetrics(font);
             option.rect = horizontal ? QRect(0, 0, header->sectionSize(i), header->height())
@@ -505,7 +517,8 @@ private:
         option.frame = combo->hasFrame();
         option.currentText = combo->currentText();
         option.subControls = QStyle::SC_All;
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         const QFontMetrics fm(combo->font());
         const int count = qMin(combo->count(), kMaxRows);
         for (int i = 0; i < count; ++i) {
@@ -560,9 +573,10 @@ private:
                 option.rect = cell;
                 option.font = view->font();
                 option.fontMetrics = view->fontMetrics();
-                option.decorationSize = view->iconSize().isValid() ? view->iconSize()
-                                                                   : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
-                                                                           view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+                option.decorationSize = view->iconSize().isValid()
+                                            ? view->iconSize()
+                                            : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                                    view->style()->pixelMetric(QStyle::PM_SmallIconSize));
                 QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
                 if (!delegate)
                     continue;
@@ -579,7 +593,8 @@ private:
         if (action->isSeparator() || !action->isVisible())
             return;
         const QString shown = withoutMnemonic(action->text());
-        const QString actionPath = path + QStringLiteral("/action[") + (action->objectName().isEmpty() ? shown : action->objectName()) + u']';
+        const QString actionPath =
+            path + QStringLiteral("/action[") + (action->objectName().isEmpty() ? shown : action->objectName()) + u']';
         chinese(actionPath, shown, userData);
         elidedMark(actionPath, shown);
         if (action->toolTip() != shown)
@@ -594,7 +609,8 @@ private:
         if (m_menus.contains(menu))
             return;
         m_menus.insert(menu);
-        const QString menuPath = path + QStringLiteral("/QMenu") + (menu->objectName().isEmpty() ? QString() : u'#' + menu->objectName());
+        const QString menuPath =
+            path + QStringLiteral("/QMenu") + (menu->objectName().isEmpty() ? QString() : u'#' + menu->objectName());
         chinese(menuPath + QStringLiteral(":title"), withoutMnemonic(menu->title()), userData);
         for (QAction* action : menu->actions())
             visitAction(action, menuPath, userData);
@@ -614,7 +630,8 @@ private:
                 continue;
             const QRect place = bar->actionGeometry(action);
             if (place.isEmpty() || place.right() >= bar->width())
-                add(WidgetTextFinding::Kind::Overflow, path + QStringLiteral("/action[") + withoutMnemonic(action->text()) + u']',
+                add(WidgetTextFinding::Kind::Overflow,
+                    path + QStringLiteral("/action[") + withoutMnemonic(action->text()) + u']',
                     withoutMnemonic(action->text()), QStringLiteral("moved into the menu bar's extension"));
         }
     }
@@ -623,14 +640,16 @@ private:
     {
         if (!m_options.checkFit)
             return;
-        auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+        auto* extension =
+            bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
         if (!extension || !extension->isVisible())
             return;
         for (QAction* action : bar->actions()) {
             QWidget* shown = bar->widgetForAction(action);
             if (action->isSeparator() || !action->isVisible() || (shown && shown->isVisible()))
                 continue;
-            add(WidgetTextFinding::Kind::Overflow, path + QStringLiteral("/action[") + withoutMnemonic(action->text()) + u']',
+            add(WidgetTextFinding::Kind::Overflow,
+                path + QStringLiteral("/action[") + withoutMnemonic(action->text()) + u']',
                 withoutMnemonic(action->text()), QStringLiteral("moved into the tool bar's extension"));
         }
     }
@@ -648,8 +667,8 @@ bool ContainsChinese(const QString& text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x3000 && u <= 0x303F)
-            || (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xF900 && u <= 0xFAFF))
+        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x3000 && u <= 0x303F) ||
+            (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xF900 && u <= 0xFAFF))
             return true;
         // Ideographs beyond the basic plane come as surrogate pairs of the CJK extensions.
         if (c.isHighSurrogate() && (u >= 0xD840 && u <= 0xD87F))
@@ -683,9 +702,9 @@ QString DescribeFindings(const QList<WidgetTextFinding>& findings)
 {
     QStringList lines;
     for (const WidgetTextFinding& finding : findings) {
-        const char* kind = finding.kind == WidgetTextFinding::Kind::Chinese ? "Chinese"
+        const char* kind = finding.kind == WidgetTextFinding::Kind::Chinese  ? "Chinese"
                            : finding.kind == WidgetTextFinding::Kind::Elided ? "elided"
-                                                                              : "overflow";
+                                                                             : "overflow";
         QString line = QStringLiteral("%1: %2 \"%3\"").arg(QString::fromLatin1(kind), finding.path, finding.text);
         if (!finding.detail.isEmpty())
             line += QStringLiteral(" (") + finding.detail + u')';

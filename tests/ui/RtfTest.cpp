@@ -200,7 +200,7 @@ struct TextRow {
     const char* text;
 };
 
-class RtfReadsText : public ::testing::TestWithParam<TextRow> {};
+class RtfReadsText : public ::testing::TestWithParam<TextRow> { };
 
 TEST_P(RtfReadsText, AsAWordProcessorShowsIt)
 {
@@ -210,13 +210,17 @@ TEST_P(RtfReadsText, AsAWordProcessorShowsIt)
 
 const TextRow kTextRows[] = {
     {"BytesInTheFontsChineseCharacterSet",
-     R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}\f0 \'ca\'b5\'d1\'e9\'b1\'a8\'b8\'e6})", "实验报告"},
-    {"BytesInTheDocumentsCodePage", R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fnil Arial;}}\f0 \'ca\'b5\'d1\'e9})", "实验"},
-    {"CyrillicCharacterSet", R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset204 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})", "Привет"},
+     R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}\f0 \'ca\'b5\'d1\'e9\'b1\'a8\'b8\'e6})",
+     "实验报告"},
+    {"BytesInTheDocumentsCodePage", R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fnil Arial;}}\f0 \'ca\'b5\'d1\'e9})",
+     "实验"},
+    {"CyrillicCharacterSet", R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset204 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})",
+     "Привет"},
     {"UnicodeSkipsItsFallbackBytes", R"({\rtf1\ansi\ansicpg936\uc2 \u23454\'ca\'b5\u39564\'d1\'e9})", "实验"},
     {"UnicodeSkipsItsFallbackChar", R"({\rtf1\uc1\u937?hm})", "Ωhm"},
     {"NegativeUnicodeAndSurrogates", R"({\rtf1\u-10179?\u-8704?})", "😀"},
-    {"UnknownDestinationsAreSkipped", R"({\rtf1 a{\*\mystery b{c}}{\stylesheet{\s0 Normal;}}{\info{\title T}}d})", "ad"},
+    {"UnknownDestinationsAreSkipped", R"({\rtf1 a{\*\mystery b{c}}{\stylesheet{\s0 Normal;}}{\info{\title T}}d})",
+     "ad"},
     {"PictureAlternativesAreNotShownTwice", R"({\rtf1 x{\*\shppict y}{\nonshppict z}w})", "xyw"},
     {"OtherFieldsShowTheirResult", R"({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt 7}}})", "7"},
     {"EscapedCharactersAndSpecials", R"({\rtf1 a\\b\{c\}\tab d\line e\emdash\~f})", "a\\b{c}\td\u2028e\u2014\u00a0f"},
@@ -320,7 +324,8 @@ QImage OnlyPicture(const QTextDocument& document)
 {
     for (const QTextFragment& f : Fragments(document))
         if (f.charFormat().isImageFormat()) {
-            const QVariant v = document.resource(QTextDocument::ImageResource, QUrl(f.charFormat().toImageFormat().name()));
+            const QVariant v =
+                document.resource(QTextDocument::ImageResource, QUrl(f.charFormat().toImageFormat().name()));
             return v.value<QImage>();
         }
     return {};

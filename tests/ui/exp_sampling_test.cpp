@@ -24,7 +24,7 @@ struct OfferCase {
     std::vector<int> offered;
 };
 
-class OfferedIntervalsTest : public ::testing::TestWithParam<OfferCase> {};
+class OfferedIntervalsTest : public ::testing::TestWithParam<OfferCase> { };
 
 TEST_P(OfferedIntervalsTest, OnlyIntervalsGivingMoreThanNinePoints)
 {
@@ -69,13 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, PlanSamplingTest,
     ::testing::Values(
         PlanCase{"TenSecondsAt100ms", 6, {2, 3, 0, 0, 0, 0}, TGatherMode::Time, 10, 0, {6, 0, 10500, 100, 100.0}},
-        PlanCase{"PhotogateRunsCollectorAtFastestKeepsEighth", 3, {65, 0, 0, 0, 0, 0}, TGatherMode::Time, 10, 0,
+        PlanCase{"PhotogateRunsCollectorAtFastestKeepsEighth",
+                 3,
+                 {65, 0, 0, 0, 0, 0},
+                 TGatherMode::Time,
+                 10,
+                 0,
                  {0, 8, 10500, 1000, 1.25}},
         PlanCase{"SensorAbove128IsFast", 6, {0, 0, 0, 200, 0, 0}, TGatherMode::Time, 1, 0, {0, 80, 1500, 10, 1.25}},
-        PlanCase{"CountModeHasNoTimeLimit", 6, {2, 0, 0, 0, 0, 0}, TGatherMode::Count, 10, 50000, {6, 0, 0, 50000, 100.0}},
+        PlanCase{
+            "CountModeHasNoTimeLimit", 6, {2, 0, 0, 0, 0, 0}, TGatherMode::Count, 10, 50000, {6, 0, 0, 50000, 100.0}},
         PlanCase{"NoLimitInTimeMode", 9, {2, 0, 0, 0, 0, 0}, TGatherMode::Time, 0, 0, {9, 0, 0, 0, 1000.0}},
         PlanCase{"NeitherModeSetsNoLimits", 6, {2, 0, 0, 0, 0, 0}, TGatherMode::None, 10, 5, {6, 0, 0, 0, 100.0}},
-        PlanCase{"LastIntervalOverflowsSignedRange", 19, {2, 0, 0, 0, 0, 0}, TGatherMode::Time, 0, 0,
+        PlanCase{"LastIntervalOverflowsSignedRange",
+                 19,
+                 {2, 0, 0, 0, 0, 0},
+                 TGatherMode::Time,
+                 0,
+                 0,
                  {19, 0, 0, 0, 3600000.0}}),
     [](const auto& info) { return std::string(info.param.name); });
 

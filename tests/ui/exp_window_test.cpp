@@ -2,19 +2,19 @@
 // the real transport and sensor libraries: refusals that change nothing, a run that
 // ends at its limit, pause and resume, replay, and layouts from hostile files.
 
-#include "TfReportEditor.h"
 #include "ExpWindowFixture.h"
 #include "TExperimentPackage.h"
 #include "TFrmDoSave.h"
 #include "TScriptedSeams.h"
+#include "TfReportEditor.h"
 
 #include <QLineEdit>
 
 #include <utility>
 
-#include "uZipArchive.h"
 #include "TFrame2DChart.h"
 #include "TFrm2DChartController.h"
+#include "uZipArchive.h"
 
 #include <QTabBar>
 
@@ -112,7 +112,7 @@ struct Refusal {
     QString message;
 };
 
-class ExpRefusalTest : public ExpWindowTest, public ::testing::WithParamInterface<Refusal> {};
+class ExpRefusalTest : public ExpWindowTest, public ::testing::WithParamInterface<Refusal> { };
 
 TEST_P(ExpRefusalTest, StartAndManualSampleChangeNothing)
 {
@@ -146,15 +146,15 @@ TEST_P(ExpRefusalTest, StartAndManualSampleChangeNothing)
     EXPECT_TRUE(emulator.Events().filter("started").isEmpty()) << "no run reached the collector";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, ExpRefusalTest,
-    ::testing::Values(
-        Refusal{"SixChannelSettingHasNoLiveCollection", "[Config]\r\nInterface=8\r\n", false, false,
-                QString::fromUtf8("请连接 Hexbox。")},
-        Refusal{"ModelFlagWithAnotherSetting", "[Config]\r\nInterface=2\r\n", true, false,
-                QString::fromUtf8("请设置数据采集器为 Hexbox。")},
-        Refusal{"NoSensor", "[Config]\r\nInterface=2\r\n", false, true, QString::fromUtf8("开始实验前请接传感器。")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Refusals, ExpRefusalTest,
+                         ::testing::Values(Refusal{"SixChannelSettingHasNoLiveCollection",
+                                                   "[Config]\r\nInterface=8\r\n", false, false,
+                                                   QString::fromUtf8("请连接 Hexbox。")},
+                                           Refusal{"ModelFlagWithAnotherSetting", "[Config]\r\nInterface=2\r\n", true,
+                                                   false, QString::fromUtf8("请设置数据采集器为 Hexbox。")},
+                                           Refusal{"NoSensor", "[Config]\r\nInterface=2\r\n", false, true,
+                                                   QString::fromUtf8("开始实验前请接传感器。")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
 {
@@ -215,7 +215,7 @@ TEST_F(ExpWindowTest, RunEndsAtItsLimitThenReplaysTheSameRows)
 
 // At the fastest intervals reports are still on their way when Stop is clicked: they
 // were sent before the stop and belong to the run, every one of them.
-class ExpStopTest : public ExpWindowTest, public ::testing::WithParamInterface<const char*> {};
+class ExpStopTest : public ExpWindowTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(ExpStopTest, StopKeepsEverySampleSentBeforeIt)
 {
@@ -534,7 +534,8 @@ TEST_F(ExpWindowTest, TearDownStopsTimersAndLeavesTheLink)
     window->DoneExperiment();
     EXPECT_FALSE(CurrentWorkBook());
     EXPECT_FALSE(App().LinkObject->OnLinkState);
-    for (QTimer* t : {p().TimerRefreshSensor, p().TimerReflash, p().TimerHFS, p().TimerReplay, p().TimerCloseLayputPanel})
+    for (QTimer* t :
+         {p().TimerRefreshSensor, p().TimerReflash, p().TimerHFS, p().TimerReplay, p().TimerCloseLayputPanel})
         EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
     EXPECT_NE(App().GlobalFilter.get(), oldFilter) << "a fresh filter for the next experiment";
     EXPECT_FALSE(emulator.WaitForEvent("stopped").isEmpty());
@@ -549,7 +550,8 @@ std::pair<int, int> freeWithATimerAndAnEventPending(std::unique_ptr<TfMainExp>& 
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, window.get(), [&reached] { ++reached; });
     timer->start();
-    QMetaObject::invokeMethod(window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        window.get(), [&reached] { ++reached; }, Qt::QueuedConnection);
     window.reset();
     const int whileGoing = reached;
     pumpFor(100);
@@ -651,7 +653,8 @@ TEST(ExpTitleLogoTest, AMissingMemberFallsBackToTheGivenOne)
     window.LoadTitleLogo("2.bmp", "1.bmp");
     EXPECT_EQ(image.pixmap().size(), QSize(30, 10));
 
-    ZipFiles(dir.filePath("Zelt.dll"), "logo-secret", {dir.filePath("0.bmp"), dir.filePath("1.bmp"), dir.filePath("2.bmp")});
+    ZipFiles(dir.filePath("Zelt.dll"), "logo-secret",
+             {dir.filePath("0.bmp"), dir.filePath("1.bmp"), dir.filePath("2.bmp")});
     window.LoadTitleLogo("2.bmp", "1.bmp");
     EXPECT_EQ(image.pixmap().size(), QSize(40, 10));
 }
@@ -687,7 +690,7 @@ struct TemplateCase {
     std::vector<const char*> views;
 };
 
-class ExpTemplateTest : public ExpWindowTest, public ::testing::WithParamInterface<TemplateCase> {};
+class ExpTemplateTest : public ExpWindowTest, public ::testing::WithParamInterface<TemplateCase> { };
 
 TEST_P(ExpTemplateTest, CreatesTheLayoutWithItsViews)
 {
@@ -727,14 +730,30 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, ExpTemplateTest,
     ::testing::Values(
         TemplateCase{"Full", "FULL", "FULL", "FULL", {"2D@FULL:{View}{n}|{View}"}},
-        TemplateCase{"LeftRight", "LR", "LR", "LR", {"2D@LEFT:{View}{Left}{n}|{View}{Left}", "2D@RIGHT:{View}{Right}{n}|{View}{Right}"}},
-        TemplateCase{"TopBottom", "TB", "TB", "TB", {"2D@TOP:{View}{Top}{n}|{View}{Top}", "2D@BOTTOM:{View}{Bottom}{n}|{View}{Bottom}"}},
-        TemplateCase{"LeftAndTwoMeters", "LR2", "LR2", "LR2",
-                     {"2D@LEFT:{View}{Left}{n}|{View}", "DIGITAL@RIGHTTOP:View{n}RIGHTTOP|", "ANGLE@RIGHTBOTTOM:View{n}RIGHTBOTTOM|"}},
-        TemplateCase{"FourMeters", "FOUR", "FOUR", "FOUR",
+        TemplateCase{"LeftRight",
+                     "LR",
+                     "LR",
+                     "LR",
+                     {"2D@LEFT:{View}{Left}{n}|{View}{Left}", "2D@RIGHT:{View}{Right}{n}|{View}{Right}"}},
+        TemplateCase{"TopBottom",
+                     "TB",
+                     "TB",
+                     "TB",
+                     {"2D@TOP:{View}{Top}{n}|{View}{Top}", "2D@BOTTOM:{View}{Bottom}{n}|{View}{Bottom}"}},
+        TemplateCase{"LeftAndTwoMeters",
+                     "LR2",
+                     "LR2",
+                     "LR2",
+                     {"2D@LEFT:{View}{Left}{n}|{View}", "DIGITAL@RIGHTTOP:View{n}RIGHTTOP|",
+                      "ANGLE@RIGHTBOTTOM:View{n}RIGHTBOTTOM|"}},
+        TemplateCase{"FourMeters",
+                     "FOUR",
+                     "FOUR",
+                     "FOUR",
                      {"DIGITAL@LEFTTOP:View{n}LEFTTOP|", "DIGITAL@LEFTBOTTOM:View{n}LEFTBOTTOM|",
                       "DIGITAL@RIGHTTOP:View{n}RIGHTTOP|", "DIGITAL@RIGHTBOTTOM:View{n}RIGHTBOTTOM|"}},
-        TemplateCase{"GridAndChart", "LR", "GRID2D", "LR", {"GRID@LEFT:{View}{Left}{n}|", "2D@RIGHT:{View}{Right}{n}|{View}"}},
+        TemplateCase{
+            "GridAndChart", "LR", "GRID2D", "LR", {"GRID@LEFT:{View}{Left}{n}|", "2D@RIGHT:{View}{Right}{n}|{View}"}},
         TemplateCase{"Normal", "NORMAL", "NORMAL", "NORMAL", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

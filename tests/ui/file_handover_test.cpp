@@ -121,7 +121,8 @@ TEST_F(FileHandOver, FilesTakenBeforeTheWindowExistsWaitForIt)
 {
     TFileHandOver early(dir.filePath(QStringLiteral("early.socket")));
     ASSERT_TRUE(early.Listen());
-    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(dir.filePath(QStringLiteral("early.socket")), package, 5000); }));
+    EXPECT_TRUE(onOtherThread(
+        [&] { return TFileHandOver::Send(dir.filePath(QStringLiteral("early.socket")), package, 5000); }));
     QStringList later;
     early.SetReceiver([&later](const QString& path) { later.append(path); });
     EXPECT_EQ(later, QStringList{package});

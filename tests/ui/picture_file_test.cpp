@@ -129,7 +129,9 @@ TEST(PictureFile, APngChunkClaimingMoreThanTheFileHoldsEndsThePicture)
     const QByteArray png = Encoded(Picture(40, 30), "PNG");
     ASSERT_TRUE(png.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8)));
     const QByteArray body = png.left(png.size() - 12);
-    const QByteArray hostile = body + QByteArray("\x5B\x5B\x5B\x25" "tEXtComment\0x", 16);
+    const QByteArray hostile = body + QByteArray("\x5B\x5B\x5B\x25"
+                                                 "tEXtComment\0x",
+                                                 16);
     EXPECT_EQ(PngWholeChunks(hostile), png);
     EXPECT_EQ(PngWholeChunks(png), png);
     EXPECT_EQ(PngWholeChunks("not a picture"), QByteArray("not a picture"));

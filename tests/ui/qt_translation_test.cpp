@@ -21,7 +21,8 @@ QString cancelText()
 TEST(QtTranslation, DialogButtonsSpeakTheChosenLanguage)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!QFile::exists(folder + QStringLiteral("/qtbase_ru.qm")) || !QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_ru.qm")) ||
+        !QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
         GTEST_SKIP() << "Qt translations are not installed in " << folder.toStdString();
 
     TQtTranslation qt;

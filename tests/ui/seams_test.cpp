@@ -18,7 +18,8 @@ TEST(Seams, ScriptedAnswersInOrderThenCancel)
     EXPECT_EQ(FileDialogs().GetOpenFileName(nullptr, QStringLiteral("Open"), {}, {}), QStringLiteral("/tmp/a.qlx"));
     EXPECT_EQ(FileDialogs().GetSaveFileName(nullptr, QStringLiteral("Save"), {}, {}), QStringLiteral("/tmp/b.qlx"));
     EXPECT_TRUE(FileDialogs().GetOpenFileName(nullptr, QStringLiteral("Open"), {}, {}).isEmpty());
-    EXPECT_EQ(InputBoxes().GetText(nullptr, QStringLiteral("T"), {}, {}), std::optional<QString>(QStringLiteral("name")));
+    EXPECT_EQ(InputBoxes().GetText(nullptr, QStringLiteral("T"), {}, {}),
+              std::optional<QString>(QStringLiteral("name")));
     EXPECT_FALSE(InputBoxes().GetText(nullptr, QStringLiteral("T"), {}, {}).has_value());
     // An answer outside the box's range is clamped as the real box would.
     EXPECT_EQ(InputBoxes().GetInt(nullptr, QStringLiteral("I"), {}, 1, 1, 100), std::optional<int>(100));
@@ -57,9 +58,10 @@ TEST(Seams, DefaultInputBoxesUseThePromptThroughTheModalSeam)
     struct TypeIntoPrompt : IModalDialogs {
         int Exec(QDialog& dialog) override
         {
-            auto* edit = dialog.findChild<QLineEdit*>(dialog.findChild<QLineEdit*>(QStringLiteral("StrEdit"))->isVisibleTo(&dialog)
-                                                          ? QStringLiteral("StrEdit")
-                                                          : QStringLiteral("numedit"));
+            auto* edit = dialog.findChild<QLineEdit*>(
+                dialog.findChild<QLineEdit*>(QStringLiteral("StrEdit"))->isVisibleTo(&dialog)
+                    ? QStringLiteral("StrEdit")
+                    : QStringLiteral("numedit"));
             edit->setText(answer);
             dialog.findChild<QPushButton*>(QStringLiteral("btnok"))->click();
             return dialog.result();
@@ -68,7 +70,8 @@ TEST(Seams, DefaultInputBoxesUseThePromptThroughTheModalSeam)
     } modal;
     SetModalDialogs(&modal);
     modal.answer = QStringLiteral("  实验一  ");
-    EXPECT_EQ(InputBoxes().GetText(nullptr, QStringLiteral("c"), QStringLiteral("p"), QString()), std::optional<QString>(QStringLiteral("实验一")));
+    EXPECT_EQ(InputBoxes().GetText(nullptr, QStringLiteral("c"), QStringLiteral("p"), QString()),
+              std::optional<QString>(QStringLiteral("实验一")));
     modal.answer = QStringLiteral("12");
     EXPECT_EQ(InputBoxes().GetInt(nullptr, QStringLiteral("c"), QStringLiteral("p"), 1, 1, 10), std::nullopt);
     modal.answer = QStringLiteral("7");

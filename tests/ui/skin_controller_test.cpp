@@ -7,11 +7,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QMainWindow>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
-#include <QMainWindow>
 
 #include "TSkinController.h"
 #include "TestSupport.h"

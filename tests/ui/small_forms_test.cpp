@@ -36,7 +36,7 @@ struct FirmwareCase {
     friend void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class WelcomeFirmware : public ::testing::TestWithParam<FirmwareCase> {};
+class WelcomeFirmware : public ::testing::TestWithParam<FirmwareCase> { };
 
 TEST_P(WelcomeFirmware, LabelShowsOnlyTextsLongerThanTwo)
 {
@@ -48,14 +48,16 @@ TEST_P(WelcomeFirmware, LabelShowsOnlyTextsLongerThanTwo)
     EXPECT_EQ(welcome.labSoftVersion->text(), QStringLiteral("v") + ProductVersion());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WelcomeFirmware,
-                         ::testing::Values(FirmwareCase{"two_characters", QStringLiteral("V1"), QString()},
-                                           FirmwareCase{"padded_short", QStringLiteral("  V1  "), QString()},
-                                           FirmwareCase{"version", QStringLiteral("1.23"), QStringLiteral("Fireware:v1.23")},
-                                           FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("Fireware:v3.5")},
-                                           FirmwareCase{"zero_padded", QString::fromLatin1("3.50 emulator\0\0\0", 16), QStringLiteral("Fireware:v3.50 emulator")},
-                                           FirmwareCase{"only_padding", QString::fromLatin1("V1\0\0\0\0", 6), QString()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WelcomeFirmware,
+    ::testing::Values(FirmwareCase{"two_characters", QStringLiteral("V1"), QString()},
+                      FirmwareCase{"padded_short", QStringLiteral("  V1  "), QString()},
+                      FirmwareCase{"version", QStringLiteral("1.23"), QStringLiteral("Fireware:v1.23")},
+                      FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("Fireware:v3.5")},
+                      FirmwareCase{"zero_padded", QString::fromLatin1("3.50 emulator\0\0\0", 16),
+                                   QStringLiteral("Fireware:v3.50 emulator")},
+                      FirmwareCase{"only_padding", QString::fromLatin1("V1\0\0\0\0", 6), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Welcome, FirmwareArrivingLaterShowsOnTheNextTick)
 {
@@ -82,7 +84,8 @@ protected:
     {
         ASSERT_TRUE(app.isValid() && data.isValid());
         for (int i = 0; i < 5; ++i)
-            qlxtest::WriteFile(app.filePath(QStringLiteral("skins/%1.qss").arg(SkinName(i))), QStringLiteral("/* skin %1 */").arg(i).toUtf8());
+            qlxtest::WriteFile(app.filePath(QStringLiteral("skins/%1.qss").arg(SkinName(i))),
+                               QStringLiteral("/* skin %1 */").arg(i).toUtf8());
         qlxtest::WriteFile(data.filePath(QStringLiteral("setup.ini")),
                            "[Config]\nInterface=2\nSkin=1\n[Language]\nActive=0\nName=Chinese|English|Russian\n");
         InitGlobalPaths(app.path(), data.path());
@@ -107,7 +110,8 @@ protected:
 
     int ini(const char* section, const char* key) const
     {
-        return TIniFile(Globals().SetupIniPath()).ReadInteger(QString::fromLatin1(section), QString::fromLatin1(key), -1);
+        return TIniFile(Globals().SetupIniPath())
+            .ReadInteger(QString::fromLatin1(section), QString::fromLatin1(key), -1);
     }
 
     TGlobalsScope scope;
@@ -216,7 +220,7 @@ struct IntegerCase {
     friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PromptInteger : public ::testing::TestWithParam<IntegerCase> {};
+class PromptInteger : public ::testing::TestWithParam<IntegerCase> { };
 
 TEST_P(PromptInteger, BoundsOnlyWhenMinBelowMax)
 {

@@ -33,7 +33,8 @@ protected:
         siphon = live.dir.filePath(QStringLiteral("fake-siphon"));
         qlxtest::WriteFile(siphon, QStringLiteral("#!/bin/sh\necho \"args:$#\" > \"%1.ran\"\n").arg(siphon).toUtf8());
         QFile::setPermissions(siphon, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qlxtest::WriteFile(Globals().SetupIniPath(), QStringLiteral("[Config]\nInterface=2\nSiphonProgram=%1\n").arg(siphon).toUtf8());
+        qlxtest::WriteFile(Globals().SetupIniPath(),
+                           QStringLiteral("[Config]\nInterface=2\nSiphonProgram=%1\n").arg(siphon).toUtf8());
         App().LinkObject = std::move(live.link);
         App().SensorDll = std::move(live.dll);
         TfMainExp::SetWorkBookSetupFactory([] {

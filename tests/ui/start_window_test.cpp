@@ -7,16 +7,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 #include "IniFile.h"
 #include "TMainTitleBar.h"
@@ -55,7 +54,8 @@ TEST(RecentHistory, MissingFilesAreDroppedFromTheListAndTheFile)
     history.Add(QStringLiteral("Gone"), gone);
     history.Add(QStringLiteral("Last"), last);
     // An entry written by hand without a caption.
-    TIniFile(ini).WriteString(dir.filePath(QStringLiteral("nocaption.vkp")), QStringLiteral("Other"), QStringLiteral("1"));
+    TIniFile(ini).WriteString(dir.filePath(QStringLiteral("nocaption.vkp")), QStringLiteral("Other"),
+                              QStringLiteral("1"));
     touch(dir, QStringLiteral("nocaption.vkp"));
     QFile::remove(gone);
 
@@ -222,7 +222,7 @@ struct EnableCase {
     friend void PrintTo(const EnableCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StartWindowEnable : public StartWindow, public ::testing::WithParamInterface<EnableCase> {};
+class StartWindowEnable : public StartWindow, public ::testing::WithParamInterface<EnableCase> { };
 
 TEST_P(StartWindowEnable, ActionsFollowTheSettingsAndWhatCanBeRead)
 {
@@ -551,7 +551,8 @@ TEST_F(StartWindow, SettingsNeedingARestartCloseTheExperimentAndQuitWithTheFlag)
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(Globals().RestartRequested);
     EXPECT_EQ(main.ExperimentWindow(), nullptr);
-    EXPECT_EQ(TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 0), 2);
+    EXPECT_EQ(TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), 0),
+              2);
 }
 
 TEST_F(StartWindow, SettingsWithoutARestartKeepTheExperiment)

@@ -109,8 +109,9 @@ TEST_F(StartupTest, ASecondStartWithAFileHandsItToTheRunningProgram)
     QDir().mkpath(home.filePath("qlx"));
     // No collector: the link binds nothing, and the program starts all the same.
     qlxtest::WriteFile(home.filePath("qlx/setup.ini"), "[Config]\nInterface=0\n");
-    const QString storedRun = qlxtest::WriteFile(tmp.filePath("handed run.zqv"),
-                                           qlxtest::ReadFile(qlxtest::sourceDir() + "/tools/collector-emulator/scenarios/demo-run.zqv"));
+    const QString storedRun = qlxtest::WriteFile(
+        tmp.filePath("handed run.zqv"),
+        qlxtest::ReadFile(qlxtest::sourceDir() + "/tools/collector-emulator/scenarios/demo-run.zqv"));
     ASSERT_FALSE(storedRun.isEmpty());
 
     QProcess first;
@@ -136,7 +137,8 @@ TEST_F(StartupTest, ASecondStartWithAFileHandsItToTheRunningProgram)
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_FALSE(second.stderrText.contains(QString::fromUtf8("程序已经在运行。"))) << second.stderrText.toStdString();
-    EXPECT_TRUE(listed.contains(storedRun.toUtf8())) << listed.toStdString() << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(listed.contains(storedRun.toUtf8()))
+        << listed.toStdString() << first.readAllStandardError().toStdString();
     ASSERT_TRUE(third.finished);
     EXPECT_TRUE(third.stderrText.contains(QString::fromUtf8("程序已经在运行。"))) << third.stderrText.toStdString();
 }

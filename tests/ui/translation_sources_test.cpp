@@ -82,7 +82,8 @@ QStringList allTsFiles()
 
 QString entryName(const TsEntry& e)
 {
-    return e.context + QStringLiteral(" / ") + e.source + (e.comment.isEmpty() ? QString() : QStringLiteral(" [") + e.comment + u']');
+    return e.context + QStringLiteral(" / ") + e.source +
+           (e.comment.isEmpty() ? QString() : QStringLiteral(" [") + e.comment + u']');
 }
 
 QString findLupdate()
@@ -154,7 +155,8 @@ TEST(TranslationSources, EachLanguageTranslatesTheSameTexts)
         QStringList onlyHere = QSet<QString>(names).subtract(first).values();
         QStringList onlyThere = QSet<QString>(first).subtract(names).values();
         EXPECT_TRUE(onlyHere.isEmpty() && onlyThere.isEmpty())
-            << path.toStdString() << "\nonly here:\n" << onlyHere.join(u'\n').toStdString() << "\nmissing here:\n"
+            << path.toStdString() << "\nonly here:\n"
+            << onlyHere.join(u'\n').toStdString() << "\nmissing here:\n"
             << onlyThere.join(u'\n').toStdString();
     }
 }
@@ -177,8 +179,8 @@ TEST(TranslationSources, SourcesHoldExactlyTheTextsOfTheCode)
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(lupdate, {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-                            QStringLiteral("-no-ui-lines"), QStringLiteral("-extensions"), QStringLiteral("cpp,h,ui"), folder,
-                            QStringLiteral("-ts"), copy});
+                            QStringLiteral("-no-ui-lines"), QStringLiteral("-extensions"), QStringLiteral("cpp,h,ui"),
+                            folder, QStringLiteral("-ts"), copy});
         ASSERT_TRUE(run.waitForFinished(120000));
         ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
         QString error;
@@ -192,7 +194,8 @@ TEST(TranslationSources, SourcesHoldExactlyTheTextsOfTheCode)
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_TRUE(added.isEmpty()) << "texts of the code without a translation (run tools/update-translations.sh):\n"
                                      << added.join(u'\n').toStdString();
-        EXPECT_TRUE(gone.isEmpty()) << "translations of texts the code no longer has (run tools/update-translations.sh):\n"
-                                    << gone.join(u'\n').toStdString();
+        EXPECT_TRUE(gone.isEmpty())
+            << "translations of texts the code no longer has (run tools/update-translations.sh):\n"
+            << gone.join(u'\n').toStdString();
     }
 }

@@ -114,7 +114,8 @@ QSet<QString> programTexts(const QString& code)
         }
     }
     const int column = code == QLatin1String("en") ? 1 : code == QLatin1String("zh") ? 2 : 3;
-    for (const QString& line : QString::fromUtf8(ReadFile(sourceDir() + QStringLiteral("/resources/Lang/Variables.lag"))).split(u'\n')) {
+    for (const QString& line :
+         QString::fromUtf8(ReadFile(sourceDir() + QStringLiteral("/resources/Lang/Variables.lag"))).split(u'\n')) {
         const QStringList fields = line.split(u'\t');
         if (fields.size() > column)
             add(fields[column]);
@@ -154,8 +155,9 @@ TEST(UserGuidePages, EveryLanguageHasTheSamePages)
     for (const QString& code : kCodes) {
         EXPECT_EQ(pagesOf(guideSource() + u'/' + code), pages) << code.toStdString();
         for (const QString& page : pages)
-            EXPECT_EQ(references(guideSource() + u'/' + code + u'/' + page, QStringLiteral("img"), QStringLiteral("src")),
-                      references(guideSource() + QStringLiteral("/zh/") + page, QStringLiteral("img"), QStringLiteral("src")))
+            EXPECT_EQ(
+                references(guideSource() + u'/' + code + u'/' + page, QStringLiteral("img"), QStringLiteral("src")),
+                references(guideSource() + QStringLiteral("/zh/") + page, QStringLiteral("img"), QStringLiteral("src")))
                 << code.toStdString() << '/' << page.toStdString() << " shows other pictures than the Chinese page";
     }
 }
@@ -218,13 +220,15 @@ TEST(UserGuidePages, PicturesAreTakenFromTheProgramAndEveryReferenceResolves)
                 const QUrl url(href);
                 EXPECT_TRUE(url.scheme().isEmpty()) << where << ": the guide stays offline: " << href.toStdString();
                 if (!url.path().isEmpty()) {
-                    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(url.path())).isFile()) << where << ": " << href.toStdString();
+                    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(url.path())).isFile())
+                        << where << ": " << href.toStdString();
                 }
             }
         }
         // The windows are pictured as they stand on a 1024 x 768 screen.
         for (const char* window : {"main", "lesson-run", "report"})
-            EXPECT_EQ(QImage(folder + QStringLiteral("/img/%1.png").arg(QLatin1String(window))).size(), QSize(1024, 768))
+            EXPECT_EQ(QImage(folder + QStringLiteral("/img/%1.png").arg(QLatin1String(window))).size(),
+                      QSize(1024, 768))
                 << code.toStdString() << ' ' << window;
     }
 }
@@ -286,7 +290,8 @@ protected:
 
 TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
 {
-    const QString startPage = QDir(programGuide()).absoluteFilePath(QString::fromLatin1(GetParam().code) + QStringLiteral("/index.html"));
+    const QString startPage =
+        QDir(programGuide()).absoluteFilePath(QString::fromLatin1(GetParam().code) + QStringLiteral("/index.html"));
     ASSERT_TRUE(QFileInfo::exists(startPage));
     QAction* item = guideItem();
     ASSERT_TRUE(item);
@@ -357,7 +362,8 @@ TEST(UserGuideMissing, AProgramFolderWithoutTheGuideSaysSoAndOpensNothing)
         ASSERT_EQ(sink.shown.size(), 1);
         EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
         EXPECT_EQ(sink.shown[0].text,
-                  LangTexts().frmMain_NoUserGuide + QDir::toNativeSeparators(app.path() + QStringLiteral("/guide/en/index.html")));
+                  LangTexts().frmMain_NoUserGuide +
+                      QDir::toNativeSeparators(app.path() + QStringLiteral("/guide/en/index.html")));
     }
     TfMainExp::SetWorkBookSetupFactory({});
     ReleaseGlobalPaths();

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,7 +74,7 @@ struct AuditCase {
     Kind kind;
 };
 
-class WidgetTextAuditCases : public ::testing::TestWithParam<AuditCase> {};
+class WidgetTextAuditCases : public ::testing::TestWithParam<AuditCase> { };
 
 TEST_P(WidgetTextAuditCases, FindsTheFault)
 {
@@ -85,7 +85,8 @@ TEST_P(WidgetTextAuditCases, FindsTheFault)
     showAndSettle(&window);
 
     const QList<WidgetTextFinding> findings = AuditWidgetTexts(&window);
-    EXPECT_GE(count(findings, GetParam().kind, QStringLiteral("#probe")), 1) << DescribeFindings(findings).toStdString();
+    EXPECT_GE(count(findings, GetParam().kind, QStringLiteral("#probe")), 1)
+        << DescribeFindings(findings).toStdString();
 
     // Checking only for Chinese leaves the fit alone, and the reverse.
     WidgetTextAuditOptions other;
@@ -97,7 +98,13 @@ TEST_P(WidgetTextAuditCases, FindsTheFault)
 INSTANTIATE_TEST_SUITE_P(
     Faults, WidgetTextAuditCases,
     ::testing::Values(
-        AuditCase{"ChineseLabel", [](QWidget* w) { auto* l = new QLabel(kChineseText, w); l->adjustSize(); return l; }, Kind::Chinese},
+        AuditCase{"ChineseLabel",
+                  [](QWidget* w) {
+                      auto* l = new QLabel(kChineseText, w);
+                      l->adjustSize();
+                      return l;
+                  },
+                  Kind::Chinese},
         AuditCase{"ChineseHint",
                   [](QWidget* w) {
                       auto* b = new QPushButton(QStringLiteral("Save"), w);
@@ -144,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Kind::Overflow},
         AuditCase{"ShortWrappedLabel",
                   [](QWidget* w) {
-                      auto* l = new QLabel(QStringLiteral("Save the experiment settings only, without the recorded data"), w);
+                      auto* l =
+                          new QLabel(QStringLiteral("Save the experiment settings only, without the recorded data"), w);
                       l->setWordWrap(true);
                       l->setGeometry(0, 0, 120, 18);
                       return l;
@@ -153,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"ElidedLabel",
                   [](QWidget* w) {
                       auto* l = new QLabel(w);
-                      l->setText(l->fontMetrics().elidedText(QStringLiteral("Free fall of a ball"), Qt::ElideRight, 50));
+                      l->setText(
+                          l->fontMetrics().elidedText(QStringLiteral("Free fall of a ball"), Qt::ElideRight, 50));
                       l->setGeometry(0, 0, 120, 20);
                       return l;
                   },
@@ -182,17 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
                       return c;
                   },
                   Kind::Overflow},
-        AuditCase{"TableHeader",
-                  [](QWidget* w) {
-                      auto* view = new QTableView(w);
-                      auto* model = new QStandardItemModel(3, 2, view);
-                      model->setHorizontalHeaderLabels({QStringLiteral("Time(s)"), QStringLiteral("Temperature(\u00b0C)")});
-                      view->setModel(model);
-                      view->setGeometry(0, 0, 300, 200);
-                      view->horizontalHeader()->resizeSection(1, 40);
-                      return view;
-                  },
-                  Kind::Elided},
+        AuditCase{
+            "TableHeader",
+            [](QWidget* w) {
+                auto* view = new QTableView(w);
+                auto* model = new QStandardItemModel(3, 2, view);
+                model->setHorizontalHeaderLabels({QStringLiteral("Time(s)"), QStringLiteral("Temperature(\u00b0C)")});
+                view->setModel(model);
+                view->setGeometry(0, 0, 300, 200);
+                view->horizontalHeader()->resizeSection(1, 40);
+                return view;
+            },
+            Kind::Elided},
         AuditCase{"TabBehindArrows",
                   [](QWidget* w) {
                       auto* tabs = new QTabWidget(w);
@@ -262,8 +272,9 @@ TEST(WidgetTextAudit, ChineseCharacters)
 {
     EXPECT_TRUE(ContainsChinese(kChineseText));
     EXPECT_TRUE(ContainsChinese(QString::fromUtf8("Time\xef\xbc\x88s\xef\xbc\x89"))); // full-width parentheses
-    EXPECT_TRUE(ContainsChinese(QString::fromUtf8("\xe3\x80\x82")));                 // ideographic full stop
-    EXPECT_FALSE(ContainsChinese(QStringLiteral("Temperature(\u00b0C) \u0422\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 \u2026")));
+    EXPECT_TRUE(ContainsChinese(QString::fromUtf8("\xe3\x80\x82")));                  // ideographic full stop
+    EXPECT_FALSE(ContainsChinese(QStringLiteral(
+        "Temperature(\u00b0C) \u0422\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 \u2026")));
 }
 
 TEST(WidgetTextAudit, PathNamesEveryLevel)

@@ -26,10 +26,10 @@
 #include "PortlinkHarness.h"
 #include "TExpWindowParts.h"
 #include "TFGridViewForm.h"
-#include "TGridModel.h"
 #include "TFrm1DView.h"
 #include "TFrmGdmAB.h"
 #include "TFrmVariable.h"
+#include "TGridModel.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
 #include "TLayoutPanelInfo.h"
@@ -56,7 +56,6 @@ namespace {
 using namespace qlx;
 using namespace qlxtest;
 
-
 // Sensors with long names in every language on the four channels.
 const QStringList kSensors = {"--sensor", "1:2", "--sensor", "2:12", "--sensor", "3:13", "--sensor", "4:11"};
 
@@ -76,16 +75,18 @@ protected:
     void SetUp() override
     {
         const QString bin = binDir();
-        for (const char* file : {"libPortlink.so", "libGaugeterm.so", "collector-emulator", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"})
+        for (const char* file :
+             {"libPortlink.so", "libGaugeterm.so", "collector-emulator", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"})
             if (!QFileInfo::exists(bin + "/" + file))
                 GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         InitGlobalPaths(bin, data.path());
-        WriteFile(Globals().SetupIniPath(),
-                  QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
-                      .arg(GetParam().index)
-                      .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
-                      .toUtf8());
+        WriteFile(
+            Globals().SetupIniPath(),
+            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+                .arg(GetParam().index)
+                .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+                .toUtf8());
         ASSERT_TRUE(emulator.Start(kSensors));
         qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
         ASSERT_EQ(InitApplicationObjects(), TStartupResult::Ready);
@@ -116,7 +117,9 @@ protected:
     {
         const QString package = WriteFile(data.filePath(QStringLiteral("fall.vkp")), "PK");
         TRecentHistory(Globals().DataDir + QStringLiteral("History.ini"))
-            .Add(QString::fromUtf8("Free fall \u2014 \u0421\u0432\u043e\u0431\u043e\u0434\u043d\u043e\u0435 \u043f\u0430\u0434\u0435\u043d\u0438\u0435"), package);
+            .Add(QString::fromUtf8("Free fall \u2014 \u0421\u0432\u043e\u0431\u043e\u0434\u043d\u043e\u0435 "
+                                   "\u043f\u0430\u0434\u0435\u043d\u0438\u0435"),
+                 package);
         main = std::make_unique<TfMain>(&languages->Skin());
         main->SetQuitHandler([] {});
         main->show();
@@ -137,11 +140,13 @@ protected:
         // The chart frames and their controller have their own test with the chart
         // windows; the languages are offered by their own names.
         options.ignore = [](const WidgetTextFinding& f) {
-            return f.path.contains(QLatin1String("TFrame2DChart")) || f.path.contains(QLatin1String("TFrm2DChartController"))
-                   || f.path.contains(QLatin1String("#cbLanguage/item"));
+            return f.path.contains(QLatin1String("TFrame2DChart")) ||
+                   f.path.contains(QLatin1String("TFrm2DChartController")) ||
+                   f.path.contains(QLatin1String("#cbLanguage/item"));
         };
         const QString problems = AuditLanguageWindow(window, GetParam(), where, QString(), options);
-        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n" << problems.toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
+                                        << problems.toStdString();
         audited.insert(where);
     }
 
@@ -158,7 +163,8 @@ protected:
     {
         // The chart workspace's dialogs have their own test with the chart windows.
         const QString type = QString::fromLatin1(dialog.metaObject()->className());
-        for (const char* chart : {"TFrmLineList", "TFrm2DLineAdd", "TFrmXYRange", "TFrmMarkerEditor", "TFrmSaveGridCol"})
+        for (const char* chart :
+             {"TFrmLineList", "TFrm2DLineAdd", "TFrmXYRange", "TFrmMarkerEditor", "TFrmSaveGridCol"})
             if (type.endsWith(QLatin1String(chart)))
                 return QDialog::Rejected;
         dialog.show();
@@ -321,8 +327,8 @@ TEST_P(WindowLanguages, EveryDialog)
     gates.show();
     audit(&gates, gates.objectName());
     TFrmVariable variable(main.get());
-    variable.Setup(QStringLiteral("TEMP"), LangTexts().UGridViewForm_Time, QStringLiteral("s"), QStringLiteral("0.0000"),
-                   QStringLiteral("0.00"));
+    variable.Setup(QStringLiteral("TEMP"), LangTexts().UGridViewForm_Time, QStringLiteral("s"),
+                   QStringLiteral("0.0000"), QStringLiteral("0.00"));
     variable.show();
     audit(&variable, variable.objectName());
     TFrmStatus status(main.get());

@@ -10,10 +10,10 @@ namespace {
 
 // The collector's sampling intervals by index, in nanoseconds.
 constexpr std::int64_t kIntervalNs[20] = {
-    1'250'000,         2'500'000,         5'000'000,         10'000'000,          20'000'000,
-    50'000'000,        100'000'000,       200'000'000,       500'000'000,         1'000'000'000,
-    2'000'000'000,     5'000'000'000,     10'000'000'000,    20'000'000'000,      60'000'000'000,
-    120'000'000'000,   300'000'000'000,   600'000'000'000,   1'200'000'000'000,   3'600'000'000'000,
+    1'250'000,       2'500'000,       5'000'000,       10'000'000,        20'000'000,
+    50'000'000,      100'000'000,     200'000'000,     500'000'000,       1'000'000'000,
+    2'000'000'000,   5'000'000'000,   10'000'000'000,  20'000'000'000,    60'000'000'000,
+    120'000'000'000, 300'000'000'000, 600'000'000'000, 1'200'000'000'000, 3'600'000'000'000,
 };
 
 // More samples than this in one tick are left for the next one, so that commands
@@ -87,7 +87,8 @@ TReport SensorInfoReport(const std::array<int, 4>& ids, const std::array<std::ar
     return r;
 }
 
-TReport DataReport(const std::array<int, 4>& ids, const std::array<std::int32_t, 4>* samples, int count, std::uint32_t counter)
+TReport DataReport(const std::array<int, 4>& ids, const std::array<std::int32_t, 4>* samples, int count,
+                   std::uint32_t counter)
 {
     TReport r{};
     std::uint8_t* p = r.data() + 1;
@@ -148,8 +149,7 @@ TCollector::TCollector(const TScenario& scenario, IReportSink& line, EventSink e
     , m_line(line)
     , m_events(std::move(events))
     , m_verbose(verbose)
-{
-}
+{ }
 
 void TCollector::Begin(Clock::time_point now)
 {
@@ -250,8 +250,8 @@ void TCollector::StopStream()
     if (!m_streaming)
         return;
     m_streaming = false;
-    m_events("stopped samples=" + std::to_string(m_samples) + " packets=" + std::to_string(m_packets)
-             + " faulted=" + std::to_string(m_line.FaultedData() - m_faultedAtStart));
+    m_events("stopped samples=" + std::to_string(m_samples) + " packets=" + std::to_string(m_packets) +
+             " faulted=" + std::to_string(m_line.FaultedData() - m_faultedAtStart));
 }
 
 std::uint64_t TCollector::LineDropped()
@@ -315,7 +315,7 @@ void TCollector::OnCommand(const std::uint8_t* bytes, std::size_t size, Clock::t
     } else if (size == 2 && Is(bytes, size, {0x02, 0x06})) { // the sensor library asks for the values now
         SendValues(now);
     } else if (Is(bytes, size, {0x02, 0x07}) || Is(bytes, size, {0x02, 0x08})) {
-        SendAcknowledge(); // calibration: points, channel setting
+        SendAcknowledge();                      // calibration: points, channel setting
     } else if (Is(bytes, size, {0x02, 0x09})) { // sensor definition
         ApplySensorDefinition(bytes, size);
         SendAcknowledge();
@@ -343,8 +343,8 @@ void TCollector::SendValues(Clock::time_point now)
     for (int ch = 1; ch <= 4; ++ch) {
         const TChannel& chan = m_channels[static_cast<std::size_t>(ch)];
         if (chan.plug >= 0)
-            values[static_cast<std::size_t>(ch - 1)] =
-                SampleValue(m_scenario.sensors[static_cast<std::size_t>(chan.plug)].wave, t, 0, static_cast<std::uint64_t>(ch));
+            values[static_cast<std::size_t>(ch - 1)] = SampleValue(
+                m_scenario.sensors[static_cast<std::size_t>(chan.plug)].wave, t, 0, static_cast<std::uint64_t>(ch));
     }
     m_line.Send(ValuesReport(values), TReportKind::Control);
 }
@@ -403,7 +403,8 @@ void TCollector::Tick(Clock::time_point now)
         // Owed samples follow from the monotonic clock, not from counting ticks, so
         // a late tick catches up and the stream never drifts.
         const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_t0).count();
-        const std::uint64_t owedSamples = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0) / m_intervalNs) + 1;
+        const std::uint64_t owedSamples =
+            static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0) / m_intervalNs) + 1;
         const std::uint64_t perPacket = m_scenario.packSamples ? 4 : 1;
         const std::uint64_t owedPackets = owedSamples / perPacket;
         std::uint64_t budget = kMaxPacketsPerTick;
@@ -442,7 +443,8 @@ Clock::time_point TCollector::NextWake(Clock::time_point now) const
         }
     }
     if (m_scenario.faults.disconnectAt > 0 && m_scenario.faults.disconnectAt > t)
-        wake = std::min(wake, m_begin + std::chrono::nanoseconds(static_cast<std::int64_t>(m_scenario.faults.disconnectAt * 1e9)));
+        wake = std::min(
+            wake, m_begin + std::chrono::nanoseconds(static_cast<std::int64_t>(m_scenario.faults.disconnectAt * 1e9)));
     return wake;
 }
 

@@ -94,7 +94,8 @@ TReport AcknowledgeReport();
 TReport FirmwareReport(const std::string& firmware);
 TReport SensorInfoReport(const std::array<int, 4>& ids, const std::array<std::array<std::uint16_t, 7>, 4>& words);
 // values: channels 1..4 per sample; one sample, or four with the extra-sets flag.
-TReport DataReport(const std::array<int, 4>& ids, const std::array<std::int32_t, 4>* samples, int count, std::uint32_t counter);
+TReport DataReport(const std::array<int, 4>& ids, const std::array<std::int32_t, 4>* samples, int count,
+                   std::uint32_t counter);
 // Values report (0x86): channels 1..4 as they read now.
 TReport ValuesReport(const std::array<std::int32_t, 4>& values);
 TReport RunCountReport(int runs);

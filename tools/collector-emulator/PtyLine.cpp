@@ -27,8 +27,7 @@ constexpr std::uint8_t kJunk[] = {0x00, 0x00, 0xA5, 0x5A, 0x40, 0x00, 0xA5, 0xFF
 
 TPtyLine::TPtyLine(const TFaults& faults)
     : m_faults(faults)
-{
-}
+{ }
 
 TPtyLine::~TPtyLine()
 {

@@ -26,7 +26,7 @@ public:
     // Data reports that a fault destroyed so far.
     virtual std::uint64_t FaultedData() const = 0;
     // A new stream starts: fault patterns count its data reports from 1 again.
-    virtual void NewStream() {}
+    virtual void NewStream() { }
 };
 
 // The emulator's end of a pseudo-terminal: frames the reports (SerialFrame.h),

@@ -21,8 +21,7 @@ public:
     TReader(const QJsonObject& object, QString where)
         : m_object(object)
         , m_where(std::move(where))
-    {
-    }
+    { }
 
     bool Number(const char* key, double* value)
     {
@@ -42,7 +41,10 @@ public:
         if (!Number(key, &d))
             return false;
         if (d != static_cast<int>(d) || d < min || d > max)
-            return Fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3").arg(QLatin1String(key)).arg(min).arg(max));
+            return Fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3")
+                            .arg(QLatin1String(key))
+                            .arg(min)
+                            .arg(max));
         *value = static_cast<int>(d);
         return true;
     }
@@ -113,13 +115,16 @@ bool ReadWave(const QJsonValue& value, const QString& where, TWaveform* wave, QS
     QString shape = QLatin1String(ShapeName(wave->shape));
     bool ok = r.Text("shape", &shape);
     if (ok && !ParseShape(shape.toStdString(), &wave->shape))
-        ok = r.Fail(QStringLiteral("unknown shape \"%1\" (constant, sine, ramp, noise, step, photogate, rotation)").arg(shape));
-    ok = ok && r.Number("value", &wave->value) && r.Number("offset", &wave->offset) && r.Number("amplitude", &wave->amplitude)
-         && r.Number("period", &wave->period) && r.Number("phase", &wave->phase) && r.Number("from", &wave->from)
-         && r.Number("to", &wave->to) && r.Number("low", &wave->low) && r.Number("high", &wave->high)
-         && r.Number("at", &wave->at) && r.Number("blocked", &wave->blocked) && r.Number("delay", &wave->delay)
-         && r.Number("rate", &wave->rate) && r.Number("noise", &wave->noise) && r.Finish();
-    if (ok && wave->period <= 0 && (wave->shape == TWaveform::Shape::Ramp || wave->shape == TWaveform::Shape::Photogate))
+        ok = r.Fail(
+            QStringLiteral("unknown shape \"%1\" (constant, sine, ramp, noise, step, photogate, rotation)").arg(shape));
+    ok = ok && r.Number("value", &wave->value) && r.Number("offset", &wave->offset) &&
+         r.Number("amplitude", &wave->amplitude) && r.Number("period", &wave->period) &&
+         r.Number("phase", &wave->phase) && r.Number("from", &wave->from) && r.Number("to", &wave->to) &&
+         r.Number("low", &wave->low) && r.Number("high", &wave->high) && r.Number("at", &wave->at) &&
+         r.Number("blocked", &wave->blocked) && r.Number("delay", &wave->delay) && r.Number("rate", &wave->rate) &&
+         r.Number("noise", &wave->noise) && r.Finish();
+    if (ok && wave->period <= 0 &&
+        (wave->shape == TWaveform::Shape::Ramp || wave->shape == TWaveform::Shape::Photogate))
         ok = r.Fail(QStringLiteral("\"period\" must be above 0"));
     if (!ok)
         *error = r.Error();
@@ -136,9 +141,9 @@ bool ReadSensor(const QJsonValue& value, const QString& where, TSensorPlug* plug
     int rangeMin = 0;
     int rangeMax = 4095;
     double unplug = -1;
-    bool ok = r.Integer("channel", &plug->channel, 1, 4) && r.Integer("id", &plug->id, 1, 255)
-              && r.Number("plugAt", &plug->plugAt) && r.Number("unplugAt", &unplug)
-              && r.Integer("rangeMin", &rangeMin, -32768, 32767) && r.Integer("rangeMax", &rangeMax, -32768, 32767);
+    bool ok = r.Integer("channel", &plug->channel, 1, 4) && r.Integer("id", &plug->id, 1, 255) &&
+              r.Number("plugAt", &plug->plugAt) && r.Number("unplugAt", &unplug) &&
+              r.Integer("rangeMin", &rangeMin, -32768, 32767) && r.Integer("rangeMax", &rangeMax, -32768, 32767);
     if (!ok) {
         *error = r.Error();
         return false;
@@ -194,12 +199,14 @@ bool LoadScenario(const QString& path, TScenario* scenario, QString* error)
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (doc.isNull() || !doc.isObject()) {
-        *error = path + QStringLiteral(": not a JSON object (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+        *error = path + QStringLiteral(": not a JSON object (%1 at offset %2)")
+                            .arg(parseError.errorString())
+                            .arg(parseError.offset);
         return false;
     }
     TReader r(doc.object(), path);
-    if (!r.Text("firmware", &scenario->firmware) || !r.Bool("packSamples", &scenario->packSamples)
-        || !r.Bool("clockFromStream", &scenario->clockFromStream)) {
+    if (!r.Text("firmware", &scenario->firmware) || !r.Bool("packSamples", &scenario->packSamples) ||
+        !r.Bool("clockFromStream", &scenario->clockFromStream)) {
         *error = r.Error();
         return false;
     }
@@ -236,9 +243,10 @@ bool LoadScenario(const QString& path, TScenario* scenario, QString* error)
         TReader f(faults.toObject(), path + QStringLiteral(" faults"));
         TFaults& t = scenario->faults;
         const int big = 1 << 30;
-        if (!f.Integer("dropReportEvery", &t.dropReportEvery, 0, big) || !f.Integer("garbleReportEvery", &t.garbleReportEvery, 0, big)
-            || !f.Integer("dropByteEvery", &t.dropByteEvery, 0, big) || !f.Integer("junkEvery", &t.junkEvery, 0, big)
-            || !f.Number("disconnectAt", &t.disconnectAt) || !f.Finish()) {
+        if (!f.Integer("dropReportEvery", &t.dropReportEvery, 0, big) ||
+            !f.Integer("garbleReportEvery", &t.garbleReportEvery, 0, big) ||
+            !f.Integer("dropByteEvery", &t.dropByteEvery, 0, big) || !f.Integer("junkEvery", &t.junkEvery, 0, big) ||
+            !f.Number("disconnectAt", &t.disconnectAt) || !f.Finish()) {
             *error = f.Error();
             return false;
         }
@@ -259,8 +267,8 @@ bool ParseSensorOption(const QString& text, TSensorPlug* plug, QString* error)
         plug->channel = parts[0].toInt(&okChannel);
         plug->id = parts[1].toInt(&okId);
     }
-    if (parts.size() < 2 || parts.size() > 3 || !okChannel || !okId || plug->channel < 1 || plug->channel > 4 || plug->id < 1
-        || plug->id > 255) {
+    if (parts.size() < 2 || parts.size() > 3 || !okChannel || !okId || plug->channel < 1 || plug->channel > 4 ||
+        plug->id < 1 || plug->id > 255) {
         *error = QStringLiteral("--sensor %1: expected CHANNEL:ID[:SHAPE], channel 1..4, ID 1..255").arg(text);
         return false;
     }

@@ -16,8 +16,8 @@ namespace qlx::emu {
 // One sensor on one channel for a stretch of time (seconds since the emulator
 // announced its terminal).
 struct TSensorPlug {
-    int channel = 1;           // 1..4
-    int id = 1;                // sensor ID 1..255
+    int channel = 1; // 1..4
+    int id = 1;      // sensor ID 1..255
     double plugAt = 0;
     std::optional<double> unplugAt;
     // The seven 16-bit words of the sensor-information record, as sent (word 1 first).

@@ -10,8 +10,8 @@ namespace qlx::emu {
 // One stored run as the collector keeps it: its frames (header, second header of a
 // six-channel run, data frames, end frame), each one packet from byte 0 to byte L.
 struct TStoredRun {
-    QString source;                                  // file it came from
-    QString name;                                    // the header's name, reading order
+    QString source; // file it came from
+    QString name;   // the header's name, reading order
     std::vector<std::vector<std::uint8_t>> frames;
 };
 

@@ -91,7 +91,8 @@ std::int32_t SampleValue(const TWaveform& w, double t, std::uint32_t counter, st
         v = w.value;
         break;
     case TWaveform::Shape::Sine:
-        v = w.period > 0 ? w.offset + w.amplitude * std::sin(2 * std::numbers::pi * t / w.period + w.phase * std::numbers::pi / 180)
+        v = w.period > 0 ? w.offset + w.amplitude * std::sin(2 * std::numbers::pi * t / w.period +
+                                                             w.phase * std::numbers::pi / 180)
                          : w.offset;
         break;
     case TWaveform::Shape::Ramp: {

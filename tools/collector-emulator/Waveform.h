@@ -10,20 +10,20 @@ namespace qlx::emu {
 struct TWaveform {
     enum class Shape { Constant, Sine, Ramp, Noise, Step, Photogate, Rotation };
     Shape shape = Shape::Sine;
-    double value = 2048;      // constant
-    double offset = 2048;     // sine, noise
-    double amplitude = 1000;  // sine, noise
-    double period = 5;        // sine, ramp, photogate (seconds)
-    double phase = 0;         // sine (degrees)
-    double from = 0;          // ramp
-    double to = 4095;         // ramp
-    double low = 0;           // step
-    double high = 4095;       // step
-    double at = 1;            // step: seconds into the run
-    double blocked = 0.1;     // photogate: seconds the beam is blocked in each period
-    double delay = 0;         // photogate: seconds before the first blocking
-    double rate = 100;        // rotation: pulses per second
-    double noise = 0;         // extra uniform noise (+/-) on the analog shapes
+    double value = 2048;     // constant
+    double offset = 2048;    // sine, noise
+    double amplitude = 1000; // sine, noise
+    double period = 5;       // sine, ramp, photogate (seconds)
+    double phase = 0;        // sine (degrees)
+    double from = 0;         // ramp
+    double to = 4095;        // ramp
+    double low = 0;          // step
+    double high = 4095;      // step
+    double at = 1;           // step: seconds into the run
+    double blocked = 0.1;    // photogate: seconds the beam is blocked in each period
+    double delay = 0;        // photogate: seconds before the first blocking
+    double rate = 100;       // rotation: pulses per second
+    double noise = 0;        // extra uniform noise (+/-) on the analog shapes
 };
 
 bool ParseShape(const std::string& name, TWaveform::Shape* shape);

@@ -16,8 +16,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -113,11 +113,13 @@ int main(int argc, char** argv)
     const QCommandLineOption scenarioOption({QStringLiteral("s"), QStringLiteral("scenario")},
                                             QStringLiteral("Scenario file (JSON, see above)."), QStringLiteral("file"));
     const QCommandLineOption pathFileOption({QStringLiteral("p"), QStringLiteral("path-file")},
-                                            QStringLiteral("Also write the terminal's path to this file."), QStringLiteral("file"));
-    const QCommandLineOption sensorOption(QStringLiteral("sensor"),
-                                          QStringLiteral("Plug sensor ID into channel 1..4 from the start, with a waveform "
-                                                         "shape (default sine). Repeatable."),
-                                          QStringLiteral("ch:id[:shape]"));
+                                            QStringLiteral("Also write the terminal's path to this file."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption sensorOption(
+        QStringLiteral("sensor"),
+        QStringLiteral("Plug sensor ID into channel 1..4 from the start, with a waveform "
+                       "shape (default sine). Repeatable."),
+        QStringLiteral("ch:id[:shape]"));
     const QCommandLineOption storedOption(QStringLiteral("stored"), QStringLiteral("A stored run (.zqv). Repeatable."),
                                           QStringLiteral("file"));
     const QCommandLineOption firmwareOption(QStringLiteral("firmware"), QStringLiteral("Firmware version text."),
@@ -180,7 +182,8 @@ int main(int argc, char** argv)
         return Fail(QString::fromStdString(openError));
     if (options.isSet(pathFileOption)) {
         QSaveFile file(options.value(pathFileOption));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(line.Path() + "\n")) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(line.Path() + "\n")) < 0 ||
+            !file.commit())
             return Fail(options.value(pathFileOption) + QStringLiteral(": cannot write the path"));
     }
     TCollector collector(scenario, line, PrintEvent, options.isSet(verboseOption));
@@ -193,7 +196,8 @@ int main(int argc, char** argv)
     bool lineDown = false;
     Clock::time_point lineBack{};
     const double progressSeconds = options.value(progressOption).toDouble();
-    const auto progressEvery = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(progressSeconds));
+    const auto progressEvery =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(progressSeconds));
     Clock::time_point nextProgress = Clock::time_point::max();
     const auto pullLine = [&](bool garbled) {
         if (garbled) {
@@ -247,13 +251,15 @@ int main(int argc, char** argv)
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
         if (wake != Clock::time_point::max()) {
-            const auto ns = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count());
+            const auto ns =
+                std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count());
             timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
             timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
             timeoutPtr = &timeout;
         }
-        pollfd fds[2] = {{lineDown ? -1 : line.Fd(), static_cast<short>(POLLIN | (line.Backlog() > 0 ? POLLOUT : 0)), 0},
-                         {signalFd, POLLIN, 0}};
+        pollfd fds[2] = {
+            {lineDown ? -1 : line.Fd(), static_cast<short>(POLLIN | (line.Backlog() > 0 ? POLLOUT : 0)), 0},
+            {signalFd, POLLIN, 0}};
         if (::ppoll(fds, 2, timeoutPtr, nullptr) < 0 && errno != EINTR) {
             status = Fail(QStringLiteral("poll failed"));
             break;
@@ -274,7 +280,8 @@ int main(int argc, char** argv)
         }
         if (!lineDown && (fds[0].revents & POLLIN)) {
             const Clock::time_point at = Clock::now();
-            line.ReadCommands([&](const std::uint8_t* bytes, std::size_t size) { collector.OnCommand(bytes, size, at); });
+            line.ReadCommands(
+                [&](const std::uint8_t* bytes, std::size_t size) { collector.OnCommand(bytes, size, at); });
         }
     }
     line.Close();

@@ -28,9 +28,9 @@
 
 #include "TExpWindowParts.h"
 #include "TFGridViewForm.h"
-#include "TFrm2DLineAdd.h"
-#include "TFrame2DChart.h"
 #include "TFMain.h"
+#include "TFrame2DChart.h"
+#include "TFrm2DLineAdd.h"
 #include "TLayoutPages.h"
 #include "TScriptedSeams.h"
 #include "TSensorStrip.h"
@@ -56,8 +56,8 @@ const char kScenario[] = R"({
   ]
 })";
 
-const QStringList kPictures = {"settings", "template", "main",   "lesson-run", "chart", "controller",
-                               "formula",  "gdm",      "save",   "report",     "siphon"};
+const QStringList kPictures = {"settings", "template", "main", "lesson-run", "chart", "controller",
+                               "formula",  "gdm",      "save", "report",     "siphon"};
 
 bool pumpUntil(const std::function<bool()>& done, int ms)
 {
@@ -88,7 +88,9 @@ int languageIndex(const QString& code)
 
 class TShots {
 public:
-    TShots(QString out) : m_out(std::move(out)) {}
+    TShots(QString out)
+        : m_out(std::move(out))
+    { }
 
     void Save(QWidget& widget, const QString& name)
     {
@@ -112,11 +114,12 @@ int main(int argc, char** argv)
     // The windows are laid out for a 1024 x 768 screen, a school projector's: the
     // offscreen platform gets one of that size (and 96 dpi) instead of its default.
     QTemporaryDir screenDir;
-    if (screenDir.isValid() && (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")) {
+    if (screenDir.isValid() &&
+        (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")) {
         QFile screen(screenDir.filePath(QStringLiteral("screen.json")));
-        if (screen.open(QIODevice::WriteOnly)
-            && screen.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
-                            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+        if (screen.open(QIODevice::WriteOnly) &&
+            screen.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
             screen.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
         }
@@ -145,10 +148,11 @@ int main(int argc, char** argv)
             return 1;
         // The languages as the shipped setup.ini offers them; the collector on the
         // emulator's serial line.
-        setup.write(QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
-                        .arg(language)
-                        .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
-                        .toUtf8());
+        setup.write(
+            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+                .arg(language)
+                .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+                .toUtf8());
     }
     QFile scenario(data.filePath(QStringLiteral("scenario.json")));
     if (!scenario.open(QIODevice::WriteOnly) || scenario.write(kScenario) < 0)
@@ -179,8 +183,10 @@ int main(int argc, char** argv)
 
         // Each dialog the guide shows is pictured where the program opens it, then
         // closed as Cancel would (the template picker takes the button asked for).
-        const std::map<QString, QString> dialogs = {{"FrmAppConfig", "settings"}, {"FrmTemplate", "template"},
-                                                    {"FrmEquation", "formula"},   {"FrmGdmConfig", "gdm"},
+        const std::map<QString, QString> dialogs = {{"FrmAppConfig", "settings"},
+                                                    {"FrmTemplate", "template"},
+                                                    {"FrmEquation", "formula"},
+                                                    {"FrmGdmConfig", "gdm"},
                                                     {"FrmDoSave", "save"}};
         QString templateButton;
         TScriptedSeams seams;
@@ -261,7 +267,8 @@ int main(int argc, char** argv)
                 if (auto* frame = graphPage->findChild<TFrame2DChart*>()) {
                     frame->Button(QStringLiteral("sbAutoSize"))->click();
                     shots.Save(*frame, QStringLiteral("chart"));
-                    if (QToolButton* manager = frame->Button(QStringLiteral("sbConfig")); manager && manager->isEnabled()) {
+                    if (QToolButton* manager = frame->Button(QStringLiteral("sbConfig"));
+                        manager && manager->isEnabled()) {
                         manager->click();
                         shots.Save(*graphPage, QStringLiteral("controller"));
                     }

@@ -1,13 +1,14 @@
 #include "LiveRig.h"
 
+#include "EventPump.h"
 #include "TCalibrationLinkAdapter.h"
 #include "TCallDll.h"
 #include "TColumnManager.h"
 #include "TExpWindowParts.h"
 #include "TFrm1DView.h"
 #include "TLayout.h"
-#include "TLayouts.h"
 #include "TLayoutPages.h"
+#include "TLayouts.h"
 #include "TLineInfo.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TRunControl.h"
@@ -16,7 +17,6 @@
 #include "TView.h"
 #include "TViewKinds.h"
 #include "TWorkBook.h"
-#include "EventPump.h"
 #include "TestSupport.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
@@ -39,7 +39,6 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 #include <utility>
 
 namespace qlxlive {
@@ -333,8 +332,7 @@ std::vector<int> ParseNumberOptions(const QCoreApplication& app, const QString& 
 
 TMeasuredApplication::TMeasuredApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-{
-}
+{ }
 
 bool TMeasuredApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -367,7 +365,9 @@ std::pair<double, QString> TMeasuredApplication::TakeLongestEvent()
 }
 
 struct TStallMeter::Impl {
-    explicit Impl(const TMeasuredApplication& application) : app(application) {}
+    explicit Impl(const TMeasuredApplication& application)
+        : app(application)
+    { }
     const TMeasuredApplication& app;
     QTimer timer;
     QElapsedTimer clock;

@@ -31,8 +31,8 @@ namespace qlxlive {
 
 // What the transport handed over, counted in its entry points.
 struct TTransportCount {
-    std::atomic<long long> dataReports{0};     // data reports read by the program
-    std::atomic<long long> leftAtClose{0};     // reports still queued when the device was closed
+    std::atomic<long long> dataReports{0}; // data reports read by the program
+    std::atomic<long long> leftAtClose{0}; // reports still queued when the device was closed
     void Reset()
     {
         dataReports = 0;

@@ -27,8 +27,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,23 +65,23 @@ int main(int argc, char** argv)
 {
     UseOffscreenUnlessSet();
     TMeasuredApplication app(argc, argv);
-    const std::vector<int> values =
-        ParseNumberOptions(app, QStringLiteral("A long run of QLX against the collector emulator at 1.25 ms."),
-                           {{QStringLiteral("seconds"), QStringLiteral("Length of the run in seconds."), 3600},
-                            {QStringLiteral("report-every"), QStringLiteral("Seconds between reports."), 60},
-                            {QStringLiteral("stall-limit-ms"),
-                             QStringLiteral("Longest stall of the program's own that passes; 0 reports it only."),
-                             kStallLimitMs},
-                            {QStringLiteral("row-bytes-limit"),
-                             QStringLiteral("Memory one more row may cost; 0 reports it only."), kBytesPerRowLimit}});
+    const std::vector<int> values = ParseNumberOptions(
+        app, QStringLiteral("A long run of QLX against the collector emulator at 1.25 ms."),
+        {{QStringLiteral("seconds"), QStringLiteral("Length of the run in seconds."), 3600},
+         {QStringLiteral("report-every"), QStringLiteral("Seconds between reports."), 60},
+         {QStringLiteral("stall-limit-ms"),
+          QStringLiteral("Longest stall of the program's own that passes; 0 reports it only."), kStallLimitMs},
+         {QStringLiteral("row-bytes-limit"), QStringLiteral("Memory one more row may cost; 0 reports it only."),
+          kBytesPerRowLimit}});
     const int seconds = std::max(1, values[0]);
     const int reportEvery = std::max(1, values[1]);
     const int stallLimitMs = std::max(0, values[2]);
     const int bytesPerRowLimit = std::max(0, values[3]);
 
     TLiveRig rig;
-    if (!rig.Start({QStringLiteral("1:2"), QStringLiteral("2:3")}, {QStringLiteral("--progress"), QStringLiteral("1")})
-        || !rig.ShowTableChartAndMeters() || !rig.ChooseSampling(kNoLimitRow, kFastestInterval)) {
+    if (!rig.Start({QStringLiteral("1:2"), QStringLiteral("2:3")},
+                   {QStringLiteral("--progress"), QStringLiteral("1")}) ||
+        !rig.ShowTableChartAndMeters() || !rig.ChooseSampling(kNoLimitRow, kFastestInterval)) {
         std::fprintf(stderr, "qlx-soak: %s\n", qPrintable(rig.Error()));
         return 2;
     }
@@ -121,7 +121,8 @@ int main(int argc, char** argv)
             ok = false;
             break;
         }
-        const long long sent = lastValue(rig.Emulator().Events(), QStringLiteral("progress"), QStringLiteral("samples"));
+        const long long sent =
+            lastValue(rig.Emulator().Events(), QStringLiteral("progress"), QStringLiteral("samples"));
         const long long received = rig.Transport().dataReports.load();
         const std::vector<long long> rows = rig.SensorRows();
         const long long stored = rows.empty() ? 0 : *std::min_element(rows.begin(), rows.end());
@@ -167,8 +168,9 @@ int main(int argc, char** argv)
                 received);
     for (std::size_t c = 0; c < rows.size(); ++c)
         std::printf(" column %zu holds %lld rows;", c + 1, rows[c]);
-    std::printf(" longest stall of the main thread %.1f ms, %.1f ms of it its own; %.1f bytes of memory per row added\n",
-                worst.longestMs, worst.ownMs, bytesPerRow);
+    std::printf(
+        " longest stall of the main thread %.1f ms, %.1f ms of it its own; %.1f bytes of memory per row added\n",
+        worst.longestMs, worst.ownMs, bytesPerRow);
 
     if (sent <= 0 || rows.size() < 2) {
         std::printf("qlx-soak: FAIL: no run to compare\n");

@@ -110,8 +110,8 @@ int main(int argc, char** argv)
         });
         p.btnStart->click();
         const bool started = rig.Window().Running();
-        const bool ended = TLiveRig::PumpUntil(
-            [&] { return !rig.Window().Running() && !rig.Told().isEmpty(); }, cutAfter + kNoticeLimitMs);
+        const bool ended = TLiveRig::PumpUntil([&] { return !rig.Window().Running() && !rig.Told().isEmpty(); },
+                                               cutAfter + kNoticeLimitMs);
         cutter.join();
         if (!ended) {
             failed(QStringLiteral("%1 after %2 ms at interval %3 was not noticed (started %4, running %5, "

@@ -58,8 +58,7 @@ int main(int argc, char** argv)
             return 1;
     }
     try {
-        qlx::ZipFiles(QString::fromLocal8Bit(argv[1]), QString::fromLatin1(qlx::kDefaultPackagePassword),
-                      pictures);
+        qlx::ZipFiles(QString::fromLocal8Bit(argv[1]), QString::fromLatin1(qlx::kDefaultPackagePassword), pictures);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qlx-logo-archive: %s\n", e.what());
         return 1;

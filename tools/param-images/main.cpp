@@ -199,18 +199,18 @@ int main(int argc, char** argv)
         return 1;
 
     const std::function<void(QPainter&)> pictures[] = {
-        Plate,                                 // 1 shade width
-        Ball,                                  // 2 ball diameter
-        Grating,                               // 3 grating pitch
-        Bob,                                   // 4 pendulum bob width
-        Mass,                                  // 5 mass
-        [](QPainter& p) { Wheel(p, false); },  // 6 wheel radius
-        [](QPainter& p) { Wheel(p, true); },   // 7 angle between spokes
-        [](QPainter& p) { Disc(p, false); },   // 8 divisions of the disc
-        [](QPainter& p) { Disc(p, true); },    // 9 angle per division
-        Drops,                                 // 10 drops per millilitre
-        TwoGates,                              // 11 distance between the gates
-        UPlate,                                // 12 U-shade spacing
+        Plate,                                // 1 shade width
+        Ball,                                 // 2 ball diameter
+        Grating,                              // 3 grating pitch
+        Bob,                                  // 4 pendulum bob width
+        Mass,                                 // 5 mass
+        [](QPainter& p) { Wheel(p, false); }, // 6 wheel radius
+        [](QPainter& p) { Wheel(p, true); },  // 7 angle between spokes
+        [](QPainter& p) { Disc(p, false); },  // 8 divisions of the disc
+        [](QPainter& p) { Disc(p, true); },   // 9 angle per division
+        Drops,                                // 10 drops per millilitre
+        TwoGates,                             // 11 distance between the gates
+        UPlate,                               // 12 U-shade spacing
     };
     int id = 0;
     for (const auto& draw : pictures) {

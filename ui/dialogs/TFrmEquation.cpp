@@ -47,15 +47,16 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& name)
 }
 } // namespace
 
-TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
+TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent)
+    : QDialog(parent)
+    , m_workbook(workbook)
 {
     setObjectName(QStringLiteral("FrmEquation"));
     setWindowTitle(tr("公式编辑"));
     auto* layout = new QVBoxLayout(this);
 
     m_rows = new QStandardItemModel(0, FieldCount, this);
-    m_rows->setHorizontalHeaderLabels({tr("变量名"), tr("名称"), tr("单位"),
-                                       LangTexts().UDecimalPlaces, tr("公式")});
+    m_rows->setHorizontalHeaderLabels({tr("变量名"), tr("名称"), tr("单位"), LangTexts().UDecimalPlaces, tr("公式")});
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("RzDBGrid1"));
     m_table->setModel(m_rows);
@@ -159,8 +160,7 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent) : QDialog(paren
     connect(m_table, &QTableView::doubleClicked, this, &TFrmEquation::EditCurrent);
     connect(m_type, &QComboBox::currentIndexChanged, this, &TFrmEquation::TypeChanged);
     connect(m_decimals, &QComboBox::currentIndexChanged, this, &TFrmEquation::TypeChanged);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmEquation::CurrentRowChanged);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmEquation::CurrentRowChanged);
     connect(m_timer, &QTimer::timeout, this, &TFrmEquation::Refresh);
     TypeChanged();
     resize(640, 520);
@@ -356,7 +356,7 @@ void TFrmEquation::EditCurrent()
     if (info.Type == kColumnTypeRaw) {
         // A column read from a file has no sensor format; its own format is the best
         // reference, so its decimals stay selectable.
-        reference = !info.FormatStr2.isEmpty() ? info.FormatStr2
+        reference = !info.FormatStr2.isEmpty()  ? info.FormatStr2
                     : !info.FormatStr.isEmpty() ? info.FormatStr
                                                 : QStringLiteral("0.0000");
     }

@@ -15,7 +15,9 @@
 
 namespace qlx {
 
-TFrmGdmAB::TFrmGdmAB(const ISensorLibrary& sensors, QWidget* parent) : TButtonClosedDialog(parent), m_sensors(sensors)
+TFrmGdmAB::TFrmGdmAB(const ISensorLibrary& sensors, QWidget* parent)
+    : TButtonClosedDialog(parent)
+    , m_sensors(sensors)
 {
     setObjectName(QStringLiteral("FrmGdmAB"));
     setWindowTitle(tr("选择"));
@@ -84,7 +86,10 @@ bool TFrmGdmAB::Apply()
     return true;
 }
 
-void TFrmGdmAB::Cancel() { closeWith(QDialog::Rejected); }
+void TFrmGdmAB::Cancel()
+{
+    closeWith(QDialog::Rejected);
+}
 
 bool TFrmGdmAB::Choose(const ISensorLibrary& sensors, QWidget* parent, int& gateA, int& gateB)
 {

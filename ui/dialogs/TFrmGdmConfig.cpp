@@ -53,7 +53,10 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     return row;
 }
 
-QString ParamValueText(double value) { return QString::number(value, 'g', 15); }
+QString ParamValueText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
 
 } // namespace
 
@@ -77,9 +80,12 @@ QString ParamImagePath(int id)
 }
 
 TFrmGdmConfig::TFrmGdmConfig(TGDMManager& manager, TFilter& filter, const ISensorLibrary& sensors, QWidget* parent)
-    : TButtonClosedDialog(parent), m_manager(manager), m_filter(filter), m_sensors(sensors),
-      m_wizardIni(std::make_unique<TIniFile>(GdmWizardIniPath(Globals().LanguageDir))),
-      m_gdmTriggerAtOpen(filter.GDMTrigger())
+    : TButtonClosedDialog(parent)
+    , m_manager(manager)
+    , m_filter(filter)
+    , m_sensors(sensors)
+    , m_wizardIni(std::make_unique<TIniFile>(GdmWizardIniPath(Globals().LanguageDir)))
+    , m_gdmTriggerAtOpen(filter.GDMTrigger())
 {
     setObjectName(QStringLiteral("FrmGdmConfig"));
     setWindowTitle(tr("光电门、滴定设置"));
@@ -248,7 +254,10 @@ QWidget* TFrmGdmConfig::BuildParamsPage()
     return page;
 }
 
-int TFrmGdmConfig::Page() const { return m_pages->currentIndex() + 1; }
+int TFrmGdmConfig::Page() const
+{
+    return m_pages->currentIndex() + 1;
+}
 
 void TFrmGdmConfig::Back()
 {
@@ -283,20 +292,22 @@ void TFrmGdmConfig::BuildQuantities()
     m_shadeLists.clear();
 
     const QString section = QStringLiteral("%1.%2").arg(m_exprType).arg(m_testType);
-    const int count = std::clamp(m_wizardIni->ReadInteger(section, QStringLiteral("Count"), 0), 0, kMaxWizardQuantities);
+    const int count =
+        std::clamp(m_wizardIni->ReadInteger(section, QStringLiteral("Count"), 0), 0, kMaxWizardQuantities);
     // One column below seven quantities, two from seven on.
     const int columns = count >= 7 ? 2 : 1;
     const int rows = (count + columns - 1) / std::max(columns, 1);
     for (int k = 1; k <= count; ++k) {
-        auto* box = new QCheckBox(m_wizardIni->ReadString(section, QStringLiteral("v%1").arg(k), QString()),
-                                  m_clTestValue);
+        auto* box =
+            new QCheckBox(m_wizardIni->ReadString(section, QStringLiteral("v%1").arg(k), QString()), m_clTestValue);
         m_quantityLayout->addWidget(box, (k - 1) % rows, (k - 1) / rows);
         m_quantityBoxes.append(box);
         connect(box, &QCheckBox::toggled, this, [this] { QuantitiesChanged(); });
 
         const QString shadeSection = section + QStringLiteral(".%1").arg(k);
         QStringList shades;
-        const int shadeCount = std::clamp(m_wizardIni->ReadInteger(shadeSection, QStringLiteral("Count"), 0), 0, kMaxWizardShades);
+        const int shadeCount =
+            std::clamp(m_wizardIni->ReadInteger(shadeSection, QStringLiteral("Count"), 0), 0, kMaxWizardShades);
         for (int j = 1; j <= shadeCount; ++j)
             shades.append(m_wizardIni->ReadString(shadeSection, QStringLiteral("P%1").arg(j), QString()));
         m_shadeLists.append(shades);
@@ -438,7 +449,8 @@ void TFrmGdmConfig::ShowParamPicture()
     const QString file = ParamImagePath(m_manager.GetParam(row).id);
     const QImage picture = QFileInfo::exists(file) ? ReadPictureFile(file) : QImage();
     if (!picture.isNull())
-        m_image->setPixmap(QPixmap::fromImage(picture).scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_image->setPixmap(
+            QPixmap::fromImage(picture).scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         m_image->clear();
 }

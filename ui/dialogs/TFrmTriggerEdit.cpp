@@ -31,7 +31,9 @@ bool OfferedAsTrigger(std::int32_t id)
 } // namespace
 
 TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors, QWidget* parent)
-    : TButtonClosedDialog(parent), m_filter(filter), m_sensors(sensors)
+    : TButtonClosedDialog(parent)
+    , m_filter(filter)
+    , m_sensors(sensors)
 {
     setObjectName(QStringLiteral("FrmTriggerEdit"));
     setWindowTitle(tr("触发设置"));
@@ -110,7 +112,10 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
     connect(m_exit, &QPushButton::clicked, this, [this] { Cancel(); });
 }
 
-QString TFrmTriggerEdit::ValueText(double value) { return QString::number(value, 'f', 2); }
+QString TFrmTriggerEdit::ValueText(double value)
+{
+    return QString::number(value, 'f', 2);
+}
 
 void TFrmTriggerEdit::ModeChanged()
 {
@@ -173,6 +178,9 @@ bool TFrmTriggerEdit::Apply()
     return true;
 }
 
-void TFrmTriggerEdit::Cancel() { closeWith(QDialog::Rejected); }
+void TFrmTriggerEdit::Cancel()
+{
+    closeWith(QDialog::Rejected);
+}
 
 } // namespace qlx

@@ -12,7 +12,8 @@
 
 namespace qlx {
 
-TFrmVariable::TFrmVariable(QWidget* parent) : QDialog(parent)
+TFrmVariable::TFrmVariable(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmVariable"));
     setWindowTitle(tr("公式编辑"));

@@ -44,7 +44,9 @@ QGroupBox* CheckGroup(QWidget* parent, const char* name, const QString& title, c
 } // namespace
 
 TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, QWidget* parent)
-    : TButtonClosedDialog(parent), m_manager(manager), m_sensors(sensors)
+    : TButtonClosedDialog(parent)
+    , m_manager(manager)
+    , m_sensors(sensors)
 {
     setObjectName(QStringLiteral("FrmZDConfig"));
     setWindowTitle(tr("转动设置"));
@@ -108,7 +110,10 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     connect(m_cancel, &QPushButton::clicked, this, [this] { Cancel(); });
 }
 
-bool TFrmZDConfig::Gear() const { return m_gear->isChecked(); }
+bool TFrmZDConfig::Gear() const
+{
+    return m_gear->isChecked();
+}
 
 void TFrmZDConfig::DeviceChanged()
 {

@@ -4,7 +4,8 @@
 
 namespace qlx {
 
-TButtonClosedDialog::TButtonClosedDialog(QWidget* parent) : QDialog(parent)
+TButtonClosedDialog::TButtonClosedDialog(QWidget* parent)
+    : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);

@@ -21,9 +21,18 @@ std::unique_ptr<IGridWindow> TExpViewWindowFactory::CreateGridWindow()
     return qlx::CreateGridWindow();
 }
 
-bool TExpViewWindowFactory::CanCreateChart() { return true; }
-bool TExpViewWindowFactory::CanCreateMeter() { return true; }
-bool TExpViewWindowFactory::CanCreateGrid() { return true; }
+bool TExpViewWindowFactory::CanCreateChart()
+{
+    return true;
+}
+bool TExpViewWindowFactory::CanCreateMeter()
+{
+    return true;
+}
+bool TExpViewWindowFactory::CanCreateGrid()
+{
+    return true;
+}
 
 bool TExpViewWindowFactory::CanCreate(const QString& viewType)
 {

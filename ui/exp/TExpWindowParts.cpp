@@ -89,8 +89,11 @@ QHBoxLayout* group(QWidget* bar, const char* name, bool right = false)
 } // namespace
 
 TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
-    : Window(window), HostTitlePanel(host.TitlePanel), HostExperimentName(host.ExperimentName),
-      HostTitleImage(host.TitleImage), HostSettling(host.Settling)
+    : Window(window)
+    , HostTitlePanel(host.TitlePanel)
+    , HostExperimentName(host.ExperimentName)
+    , HostTitleImage(host.TitleImage)
+    , HostSettling(host.Settling)
 {
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +122,8 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     pgcLayouts->setTabsClosable(true);
     // The pages' own tabs only: tab bars on the pages (the chart controller's) keep
     // the width of their captions.
-    pgcLayouts->setStyleSheet(QStringLiteral("QTabWidget#pgcLayouts > QTabBar::tab { height: 25px; min-width: 120px; }"));
+    pgcLayouts->setStyleSheet(
+        QStringLiteral("QTabWidget#pgcLayouts > QTabBar::tab { height: 25px; min-width: 120px; }"));
     tabHelp = new QWidget;
     tabHelp->setObjectName(QStringLiteral("tabHelp"));
     WebBrowser = new QTextBrowser(tabHelp);

@@ -4,16 +4,18 @@
 #include "uExpHelpers.h"
 #include "uFreePanelContent.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace qlx {
 
-TPanelCaptionBar::TPanelCaptionBar(QWidget* frame) : QLabel(frame), m_frame(frame)
+TPanelCaptionBar::TPanelCaptionBar(QWidget* frame)
+    : QLabel(frame)
+    , m_frame(frame)
 {
     setFixedHeight(16);
     setTextFormat(Qt::PlainText);
@@ -60,7 +62,8 @@ void TPanelCaptionBar::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-TMemoPanel::TMemoPanel(QWidget* parent) : QPlainTextEdit(parent)
+TMemoPanel::TMemoPanel(QWidget* parent)
+    : QPlainTextEdit(parent)
 {
     setFrameShape(QFrame::Box);
 }
@@ -79,7 +82,9 @@ QRect TFreePanel::ClampedBounds(const TLayoutPanelInfo& r)
 }
 
 TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& record, const QString& experimentFolder)
-    : QFrame(parent), m_layout(layout), m_record(record)
+    : QFrame(parent)
+    , m_layout(layout)
+    , m_record(record)
 {
     hide();
     setObjectName(record.Name);

@@ -1,13 +1,14 @@
 #include "TLayoutPages.h"
 
+#include "TColumnManager.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
 #include "TFrm2DLineAdd.h"
 #include "TFrmLineList.h"
-#include "TMediaPanels.h"
 #include "TLayout.h"
 #include "TLayouts.h"
+#include "TMediaPanels.h"
 #include "TNormalViewBar.h"
 #include "TSerieLineColor.h"
 #include "TSplitPane.h"
@@ -15,7 +16,6 @@
 #include "TView.h"
 #include "TViewForm.h"
 #include "TViewKinds.h"
-#include "TColumnManager.h"
 #include "TWorkBook.h"
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
@@ -46,10 +46,15 @@ constexpr const char* kLayoutIndexProperty = "LayoutIndex";
 constexpr const char* kLayoutObjectProperty = "LayoutObject";
 } // namespace
 
-TLayoutPages::TLayoutPages(TExpWindowParts& parts) : m_p(parts) {}
+TLayoutPages::TLayoutPages(TExpWindowParts& parts)
+    : m_p(parts)
+{ }
 TLayoutPages::~TLayoutPages() = default;
 
-TWorkBook* TLayoutPages::workbook() const { return CurrentWorkBook(); }
+TWorkBook* TLayoutPages::workbook() const
+{
+    return CurrentWorkBook();
+}
 
 bool TLayoutPages::isFixedTab(QWidget* page) const
 {
@@ -80,7 +85,10 @@ QWidget* TLayoutPages::Panel(int layoutIndex, const QString& place) const
     return it == m_panels.end() ? nullptr : it->second.data();
 }
 
-int TLayoutPages::pageHeight() const { return std::max(0, m_p.pgcLayouts->height() - 23); }
+int TLayoutPages::pageHeight() const
+{
+    return std::max(0, m_p.pgcLayouts->height() - 23);
+}
 
 QWidget* TLayoutPages::newPanel(QWidget* parent, int index, const QString& suffix)
 {
@@ -343,8 +351,7 @@ void TLayoutPages::CreateFreePanel(TLayout& layout, TLayoutPanelInfo& record)
     connect(panel, &TFreePanel::CloseRequested, this, [this](TFreePanel* closing) {
         try {
             RequestClose(closing);
-        } catch (...) {
-        }
+        } catch (...) { }
     });
     connect(panel->CaptionBar(), &QWidget::customContextMenuRequested, this,
             [this, p = QPointer<TFreePanel>(panel)](const QPoint& at) {
@@ -482,8 +489,8 @@ void TLayoutPages::RenameLayoutTab()
     if (isFixedTab(page) || !layout)
         return;
     const int i = m_p.pgcLayouts->indexOf(page);
-    const std::optional<QString> text = InputBoxes().GetText(&m_p.Window, LangTexts().UMain_DLG_EDIT,
-                                                             LangTexts().UMain_DLG_FolderName, m_p.pgcLayouts->tabText(i));
+    const std::optional<QString> text = InputBoxes().GetText(
+        &m_p.Window, LangTexts().UMain_DLG_EDIT, LangTexts().UMain_DLG_FolderName, m_p.pgcLayouts->tabText(i));
     if (!text || text->isEmpty())
         return;
     m_p.pgcLayouts->setTabText(i, *text);
@@ -573,15 +580,18 @@ void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant)
         addView(kViewType2D, QStringLiteral("BOTTOM"), t.UStyleSelect_View + t.UStyleSelect_Bottom + n,
                 t.UStyleSelect_View + t.UStyleSelect_Bottom);
     } else if (V == QLatin1String("LR2")) {
-        addView(kViewType2D, QStringLiteral("LEFT"), t.UStyleSelect_View + t.UStyleSelect_Left + n, t.UStyleSelect_View);
+        addView(kViewType2D, QStringLiteral("LEFT"), t.UStyleSelect_View + t.UStyleSelect_Left + n,
+                t.UStyleSelect_View);
         addView(QStringLiteral("DIGITAL"), QStringLiteral("RIGHTTOP"), v + n + QStringLiteral("RIGHTTOP"), QString());
-        addView(QStringLiteral("ANGLE"), QStringLiteral("RIGHTBOTTOM"), v + n + QStringLiteral("RIGHTBOTTOM"), QString());
+        addView(QStringLiteral("ANGLE"), QStringLiteral("RIGHTBOTTOM"), v + n + QStringLiteral("RIGHTBOTTOM"),
+                QString());
     } else if (V == QLatin1String("FOUR")) {
         for (const char* place : {"LEFTTOP", "LEFTBOTTOM", "RIGHTTOP", "RIGHTBOTTOM"})
             addView(QStringLiteral("DIGITAL"), QLatin1String(place), v + n + QLatin1String(place), QString());
     } else if (V == QLatin1String("GRID2D")) {
         addView(kViewTypeGrid, QStringLiteral("LEFT"), t.UStyleSelect_View + t.UStyleSelect_Left + n, QString());
-        addView(kViewType2D, QStringLiteral("RIGHT"), t.UStyleSelect_View + t.UStyleSelect_Right + n, t.UStyleSelect_View);
+        addView(kViewType2D, QStringLiteral("RIGHT"), t.UStyleSelect_View + t.UStyleSelect_Right + n,
+                t.UStyleSelect_View);
     } else if (V == QLatin1String("DLL")) {
         addView(kViewTypeDll, QStringLiteral("FULL"), t.UStyleSelect_View + n, QString());
     }
@@ -613,8 +623,8 @@ void TLayoutPages::NewPanelInfo(TLayout& layout, int width, int height, const QS
     TWorkBook* wb = workbook();
     if (!wb)
         return;
-    if (layout.Index < 0 || layout.Index > kMaxLayoutIndex || layout.NextPanelIndex() < 0
-        || layout.NextPanelIndex() > 9999)
+    if (layout.Index < 0 || layout.Index > kMaxLayoutIndex || layout.NextPanelIndex() < 0 ||
+        layout.NextPanelIndex() > 9999)
         return;
     if (style == TLayoutPanelInfo::kStyleCapture && wb->HasCapturePanel()) {
         ShowWarning(LangTexts().UExistVideo);
@@ -638,8 +648,8 @@ void TLayoutPages::NewPanelInfo(TLayout& layout, int width, int height, const QS
         view->Position = QString::number(n);
         view->Name = QStringLiteral("View") + QString::number(layout.Index) + QLatin1Char('_') + QString::number(n);
         if (viewType == kViewType2D) {
-            view->Name = LangTexts().U2dSerieADD_Line + LangTexts().UStyleSelect_View + QString::number(layout.Index)
-                + QLatin1Char('_') + QString::number(n);
+            view->Name = LangTexts().U2dSerieADD_Line + LangTexts().UStyleSelect_View + QString::number(layout.Index) +
+                         QLatin1Char('_') + QString::number(n);
             view->Caption = LangTexts().UStyleSelect_View + QString::number(n);
         }
         record->ViewName = view->Name;
@@ -666,8 +676,8 @@ void TLayoutPages::QuickExperimentClicked()
         TFrmLineList chooser(&m_p.Window);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const TColumnPtr& column = columns[i].Column;
-            chooser.AddLine(column->Name() + QLatin1Char('(') + column->VarName() + QLatin1Char(')'), static_cast<int>(i),
-                            true);
+            chooser.AddLine(column->Name() + QLatin1Char('(') + column->VarName() + QLatin1Char(')'),
+                            static_cast<int>(i), true);
         }
         if (ExecModal(chooser) != QDialog::Accepted)
             return;

@@ -106,7 +106,9 @@ QIcon PanelIcon(const QString& objectName)
 } // namespace
 
 TNormalViewBar::TNormalViewBar(QWidget* parent, TLayoutPages& pages, TLayout& layout)
-    : QWidget(parent), m_pages(pages), m_layout(layout)
+    : QWidget(parent)
+    , m_pages(pages)
+    , m_layout(layout)
 {
     setObjectName(QStringLiteral("FNormalViewBar"));
     auto* column = new QVBoxLayout(this);
@@ -125,8 +127,7 @@ TNormalViewBar::TNormalViewBar(QWidget* parent, TLayoutPages& pages, TLayout& la
     addButton(QStringLiteral("Image6"), t.UWordPad, 580, 435, TLayoutPanelInfo::kStyleEditor, QString(), true);
     addButton(QStringLiteral("Image8"), t.UImage, 300, 240, TLayoutPanelInfo::kStylePicture, QString(), true);
     addButton(QStringLiteral("Image7"), t.UVideo, 404, 370, TLayoutPanelInfo::kStyleVideo, QString(), true);
-    addButton(QStringLiteral("Image9"), tr("视频采集"), 404, 343, TLayoutPanelInfo::kStyleCapture, QString(),
-              true);
+    addButton(QStringLiteral("Image9"), tr("视频采集"), 404, 343, TLayoutPanelInfo::kStyleCapture, QString(), true);
     findChild<QToolButton*>(QStringLiteral("Image9"))->hide();
     column->addStretch(1);
 }

@@ -4,7 +4,8 @@
 
 namespace qlx {
 
-TRunBar::TRunBar(QWidget* parent) : QWidget(parent)
+TRunBar::TRunBar(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("ReplayShow"));
     setMinimumHeight(18);

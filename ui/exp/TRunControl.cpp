@@ -12,7 +12,6 @@
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
 #include "uGDMManage.h"
-#include "uSetupDialogs.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMainExp.h"
@@ -21,6 +20,7 @@
 #include "uPubFunction.h"
 #include "uSensorDLL.h"
 #include "uSensorIDs.h"
+#include "uSetupDialogs.h"
 #include "uZDManager.h"
 
 #include <QComboBox>
@@ -59,7 +59,9 @@ void SetReplayButtons(TExpWindowParts& p, bool toCollect, bool start, bool pause
 // carried out.
 class TRunControl::TStarting {
 public:
-    explicit TStarting(TRunControl& run) : m_run(run), m_self(&run)
+    explicit TStarting(TRunControl& run)
+        : m_run(run)
+        , m_self(&run)
     {
         m_run.m_starting = true;
         m_run.m_stopPending = false;
@@ -75,8 +77,7 @@ public:
                 m_run.RunEndedByItself(m_run.m_endedFallback);
             else if (m_run.m_stopPending)
                 m_run.StopClicked();
-        } catch (...) {
-        }
+        } catch (...) { }
         m_run.m_stopPending = m_run.m_endedPending = false;
     }
     TStarting(const TStarting&) = delete;
@@ -87,7 +88,9 @@ private:
     QPointer<TRunControl> m_self;
 };
 
-TRunControl::TRunControl(TExpWindowParts& parts) : m_p(parts) {}
+TRunControl::TRunControl(TExpWindowParts& parts)
+    : m_p(parts)
+{ }
 
 TRunControl::~TRunControl()
 {
@@ -95,7 +98,10 @@ TRunControl::~TRunControl()
     ++m_runSerial;
 }
 
-TWorkBook* TRunControl::workbook() const { return CurrentWorkBook(); }
+TWorkBook* TRunControl::workbook() const
+{
+    return CurrentWorkBook();
+}
 
 bool TRunControl::connected() const
 {
@@ -211,8 +217,8 @@ void TRunControl::ApplySampling(const QString& intervalText)
     if (m_p.cbRule->currentText() == LangTexts().frmMain_NoLimit) {
         m_p.lblTotal->hide();
     } else {
-        m_p.lblTotal->setText(QStringLiteral("[") + LangTexts().frmMain_Total + QLatin1Char(':')
-                              + QString::number(mode == TGatherMode::None ? 0 : plan.PointLimit) + QStringLiteral("]"));
+        m_p.lblTotal->setText(QStringLiteral("[") + LangTexts().frmMain_Total + QLatin1Char(':') +
+                              QString::number(mode == TGatherMode::None ? 0 : plan.PointLimit) + QStringLiteral("]"));
         m_p.lblTotal->show();
     }
 }
@@ -220,10 +226,9 @@ void TRunControl::ApplySampling(const QString& intervalText)
 void TRunControl::UpdateButtons()
 {
     const bool idle = !m_p.running;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_p.BtnVarEdit, m_p.btnFast, m_p.btnNew, m_p.btnClose, m_p.btnFunc,
-                                                      m_p.btnStart, m_p.btnHand, m_p.btnMould, m_p.btnReport,
-                                                      m_p.cbShowFreq, m_p.cbRule, m_p.rbTime, m_p.rbCount,
-                                                      m_p.btnToReplay})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_p.BtnVarEdit, m_p.btnFast, m_p.btnNew, m_p.btnClose, m_p.btnFunc, m_p.btnStart, m_p.btnHand,
+             m_p.btnMould, m_p.btnReport, m_p.cbShowFreq, m_p.cbRule, m_p.rbTime, m_p.rbCount, m_p.btnToReplay})
         SetEnabledIfAvailable(w, idle);
     if (m_p.Pages)
         SetEnabledIfAvailable(m_p.btnLine, idle && m_p.Pages->ActiveLayoutHas2DView());
@@ -231,8 +236,8 @@ void TRunControl::UpdateButtons()
     if (m_p.Pages)
         m_p.Pages->ShowTabCloseButtons(idle);
     const bool linked = idle && connected();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_p.btnTrigger, m_p.btnSensors, m_p.btnGDM, m_p.btnZD,
-                                                      m_p.btnTolvane})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_p.btnTrigger, m_p.btnSensors, m_p.btnGDM, m_p.btnZD, m_p.btnTolvane})
         SetEnabledIfAvailable(w, linked);
 }
 
@@ -293,9 +298,12 @@ bool TRunControl::confirmReplaceRows()
     if (Globals().AskSaveBeforeStart != 0 || !wb || !wb->HoldsRunRows())
         return true;
     switch (AskSaveChanges(LangTexts().frmMain_ReplaceRows)) {
-    case TSaveAnswer::Cancel: return false;
-    case TSaveAnswer::DontSave: return true;
-    case TSaveAnswer::Save: break;
+    case TSaveAnswer::Cancel:
+        return false;
+    case TSaveAnswer::DontSave:
+        return true;
+    case TSaveAnswer::Save:
+        break;
     }
     // A save the person cancels, or one that fails, keeps the rows: no run begins.
     return m_p.Window.SaveExperiment();
@@ -628,8 +636,8 @@ void TRunControl::ToReplayClicked()
     m_p.ReplayShow->SetCapacity(capacity);
     m_p.ReplayProcess->setMaximum(capacity);
     m_p.ReplayProcess->setValue(0);
-    m_p.ReplayShow->SetFreeDescription(QStringLiteral("1-") + QString::number(shown) + QLatin1Char(')')
-                                       + QString::number(m_replayTotal / 1000.0, 'f', 1) + second);
+    m_p.ReplayShow->SetFreeDescription(QStringLiteral("1-") + QString::number(shown) + QLatin1Char(')') +
+                                       QString::number(m_replayTotal / 1000.0, 'f', 1) + second);
     SetReplayButtons(m_p, true, true, false, false);
     SpeedChanged();
 }
@@ -708,8 +716,8 @@ void TRunControl::ReplayTimerTick()
 QString TRunControl::SpeedHint() const
 {
     const double seconds = m_replayRate > 0 ? m_replayTotal / m_replayRate / 1000.0 : 0.0;
-    return LangTexts().frmMain_ReplaySpeed + QString::number(m_replayRate, 'f', 3) + LangTexts().frmMain_ReplayTime
-        + QString::number(seconds, 'f', 3) + LangTexts().Unit_Second;
+    return LangTexts().frmMain_ReplaySpeed + QString::number(m_replayRate, 'f', 3) + LangTexts().frmMain_ReplayTime +
+           QString::number(seconds, 'f', 3) + LangTexts().Unit_Second;
 }
 
 void TRunControl::SpeedChanged()

@@ -4,8 +4,8 @@
 #include "TLiveReadings.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
-#include "uSamplingTables.h"
 #include "uLanguageConst.h"
+#include "uSamplingTables.h"
 #include "uSensorDLL.h"
 #include "uSensorIDs.h"
 #include "uValueFormat.h"
@@ -29,7 +29,8 @@ QColor ColorFromBgr(std::uint32_t bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
-TSensorStrip::TSensorStrip(QWidget* strip) : QObject(strip)
+TSensorStrip::TSensorStrip(QWidget* strip)
+    : QObject(strip)
 {
     auto* row = qobject_cast<QBoxLayout*>(strip->layout());
     for (int n = 1; n <= 6; ++n) {

@@ -20,15 +20,15 @@ class TLiveReadings;
 class TSensorStrip : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::uint32_t kPanelColor = 0xF4E0BD;   // 0x00BBGGRR
+    static constexpr std::uint32_t kPanelColor = 0xF4E0BD; // 0x00BBGGRR
     static constexpr std::uint32_t kZeroedColor = 0x80FFFF;
     static constexpr std::uint32_t kTriggerColor = 0xFFFF80;
 
     struct TChannelPanel {
-        QFrame* panel = nullptr;    // plsensor<N>
-        QLabel* name = nullptr;     // csensor<N>
-        QLabel* value = nullptr;    // cdata<N>
-        QLabel* offset = nullptr;   // cBan<N>
+        QFrame* panel = nullptr;  // plsensor<N>
+        QLabel* name = nullptr;   // csensor<N>
+        QLabel* value = nullptr;  // cdata<N>
+        QLabel* offset = nullptr; // cBan<N>
         std::uint32_t color = kPanelColor;
     };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace qlx {
 
 TSplitPane::TSplitPane(Qt::Orientation orientation, QWidget* parent, QWidget* first, QWidget* second)

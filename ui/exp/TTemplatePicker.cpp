@@ -30,8 +30,8 @@ void drawCell(QPainter& p, const QRectF& r, TCell cell)
     switch (cell) {
     case TCell::Graph: {
         QPainterPath curve(in.bottomLeft());
-        curve.cubicTo(QPointF(in.left() + in.width() * 0.3, in.top()), QPointF(in.left() + in.width() * 0.6, in.bottom()),
-                      in.topRight());
+        curve.cubicTo(QPointF(in.left() + in.width() * 0.3, in.top()),
+                      QPointF(in.left() + in.width() * 0.6, in.bottom()), in.topRight());
         p.setPen(QPen(QColor(0xc0, 0x30, 0x30), 1.2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(curve);
@@ -55,12 +55,14 @@ void drawCell(QPainter& p, const QRectF& r, TCell cell)
     }
     case TCell::Table:
         for (int i = 1; i < 4; ++i)
-            p.drawLine(QPointF(r.left(), r.top() + r.height() * i / 4), QPointF(r.right(), r.top() + r.height() * i / 4));
+            p.drawLine(QPointF(r.left(), r.top() + r.height() * i / 4),
+                       QPointF(r.right(), r.top() + r.height() * i / 4));
         p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
         break;
     case TCell::Free:
         p.drawRect(QRectF(in.left(), in.top(), in.width() * 0.45, in.height() * 0.5));
-        p.drawRect(QRectF(in.left() + in.width() * 0.4, in.top() + in.height() * 0.4, in.width() * 0.55, in.height() * 0.6));
+        p.drawRect(
+            QRectF(in.left() + in.width() * 0.4, in.top() + in.height() * 0.4, in.width() * 0.55, in.height() * 0.6));
         break;
     case TCell::Library: {
         QFont font = p.font();
@@ -112,7 +114,9 @@ QIcon TemplatePicture(const QString& variant)
 
 } // namespace
 
-TTemplatePicker::TTemplatePicker(QWidget* parent, TLayoutPages& pages) : QDialog(parent), m_pages(pages)
+TTemplatePicker::TTemplatePicker(QWidget* parent, TLayoutPages& pages)
+    : QDialog(parent)
+    , m_pages(pages)
 {
     setObjectName(QStringLiteral("FrmTemplate"));
     setWindowTitle(tr("模板选择"));
@@ -126,23 +130,30 @@ TTemplatePicker::TTemplatePicker(QWidget* parent, TLayoutPages& pages) : QDialog
 
     const QString d2 = QStringLiteral("2D");
     presetGrid->addWidget(addButton(preset, QStringLiteral("RzBitBtn1"), tr("单图"), QStringLiteral("FULL"),
-                                    QStringLiteral("FULL"), {d2}), 0, 0);
+                                    QStringLiteral("FULL"), {d2}),
+                          0, 0);
     presetGrid->addWidget(addButton(preset, QStringLiteral("RzBitBtn2"), tr("左右两图"), QStringLiteral("LR"),
-                                    QStringLiteral("LR"), {d2}), 0, 1);
+                                    QStringLiteral("LR"), {d2}),
+                          0, 1);
     presetGrid->addWidget(addButton(preset, QStringLiteral("RzBitBtn3"), tr("上下两图"), QStringLiteral("TB"),
-                                    QStringLiteral("TB"), {d2}), 0, 2);
+                                    QStringLiteral("TB"), {d2}),
+                          0, 2);
     presetGrid->addWidget(addButton(preset, QStringLiteral("RzBitBtn4"), tr("图线与仪表"), QStringLiteral("LR2"),
-                                    QStringLiteral("LR2"), {d2, QStringLiteral("DIGITAL"), QStringLiteral("ANGLE")}), 1, 0);
+                                    QStringLiteral("LR2"), {d2, QStringLiteral("DIGITAL"), QStringLiteral("ANGLE")}),
+                          1, 0);
     presetGrid->addWidget(addButton(preset, QStringLiteral("RzBitBtn5"), tr("四个数字显示"), QStringLiteral("FOUR"),
-                                    QStringLiteral("FOUR"), {QStringLiteral("DIGITAL")}), 1, 1);
+                                    QStringLiteral("FOUR"), {QStringLiteral("DIGITAL")}),
+                          1, 1);
     presetGrid->addWidget(addButton(preset, QStringLiteral("RzBitBtn6"), tr("表格与图线"), QStringLiteral("LR"),
-                                    QStringLiteral("GRID2D"), {QStringLiteral("GRID"), d2}), 1, 2);
+                                    QStringLiteral("GRID2D"), {QStringLiteral("GRID"), d2}),
+                          1, 2);
     QPushButton* dll = addButton(custom, QStringLiteral("RzBitBtn7"), QStringLiteral("DLL"), QStringLiteral("FULL"),
                                  QStringLiteral("DLL"), {QStringLiteral("DLL")});
     dll->hide();
     customGrid->addWidget(dll, 0, 0);
     customGrid->addWidget(addButton(custom, QStringLiteral("RzBitBtn8"), tr("自由布局"), QStringLiteral("NORMAL"),
-                                    QStringLiteral("NORMAL"), {}), 0, 1);
+                                    QStringLiteral("NORMAL"), {}),
+                          0, 1);
 }
 
 QPushButton* TTemplatePicker::addButton(QWidget* group, const QString& objectName, const QString& text,

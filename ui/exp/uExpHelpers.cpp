@@ -54,7 +54,13 @@ void PumpWithoutInput(int ms)
     } while (clock.elapsed() < ms);
 }
 
-TBusyGuard::TBusyGuard() { ++BusyDepth(); }
-TBusyGuard::~TBusyGuard() { --BusyDepth(); }
+TBusyGuard::TBusyGuard()
+{
+    ++BusyDepth();
+}
+TBusyGuard::~TBusyGuard()
+{
+    --BusyDepth();
+}
 
 } // namespace qlx

@@ -1,43 +1,43 @@
 #include "uMainExp.h"
 
 #include "TCalibrationLinkAdapter.h"
+#include "TColumnManager.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TExperimentPackage.h"
-#include "TFilter.h"
 #include "TFGridViewForm.h"
+#include "TFilter.h"
 #include "TFrmEquation.h"
 #include "TFrmGrid.h"
-#include "TView.h"
-#include "TViewKinds.h"
-#include "uProcessAnimator.h"
-#include "uViewWindowsCreate.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
+#include "TReportTextEdit.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
 #include "TUSBComm.h"
+#include "TView.h"
+#include "TViewKinds.h"
 #include "TViewThread.h"
 #include "TWorkBook.h"
-#include "TColumnManager.h"
 #include "TWorkbookProperty.h"
+#include "TfReportEditor.h"
 #include "uAcquireParking.h"
 #include "uAppObjects.h"
 #include "uExpHelpers.h"
-#include "TReportTextEdit.h"
-#include "TfReportEditor.h"
-#include "uReportGeneration.h"
 #include "uGDMManage.h"
-#include "uSetupDialogs.h"
 #include "uGlobal.h"
-#include "uPictureFile.h"
 #include "uLanguageConst.h"
 #include "uMainThread.h"
 #include "uMsgBox.h"
+#include "uPictureFile.h"
+#include "uProcessAnimator.h"
 #include "uPubFunction.h"
+#include "uReportGeneration.h"
 #include "uSeams.h"
 #include "uSensorDLL.h"
 #include "uSensorIDs.h"
+#include "uSetupDialogs.h"
+#include "uViewWindowsCreate.h"
 #include "uZDManager.h"
 #include "uZipArchive.h"
 
@@ -73,14 +73,14 @@ auto guarded(F f)
     return [f](auto&&...) {
         try {
             f();
-        } catch (...) {
-        }
+        } catch (...) { }
     };
 }
 } // namespace
 
 TfMainExp::TfMainExp(QWidget* parent, const TExperimentHost& host)
-    : QWidget(parent), m_parts(std::make_unique<TExpWindowParts>(*this, host))
+    : QWidget(parent)
+    , m_parts(std::make_unique<TExpWindowParts>(*this, host))
 {
     setObjectName(QStringLiteral("fMainExp"));
     g_current = this;
@@ -106,18 +106,32 @@ TfMainExp::~TfMainExp()
             detachEvents();
             releaseExperiment();
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     if (g_current == this)
         g_current = nullptr;
 }
 
-TfMainExp* TfMainExp::Current() { return g_current; }
-bool TfMainExp::Busy() { return BusyDepth() > 0; }
-void TfMainExp::SetWorkBookSetupFactory(TWorkBookSetupFactory factory) { g_setupFactory = std::move(factory); }
+TfMainExp* TfMainExp::Current()
+{
+    return g_current;
+}
+bool TfMainExp::Busy()
+{
+    return BusyDepth() > 0;
+}
+void TfMainExp::SetWorkBookSetupFactory(TWorkBookSetupFactory factory)
+{
+    g_setupFactory = std::move(factory);
+}
 
-bool TfMainExp::Running() const { return m_parts->running; }
-bool TfMainExp::ReplayMode() const { return m_parts->replayMode; }
+bool TfMainExp::Running() const
+{
+    return m_parts->running;
+}
+bool TfMainExp::ReplayMode() const
+{
+    return m_parts->replayMode;
+}
 
 void TfMainExp::connectControls()
 {
@@ -193,8 +207,7 @@ void TfMainExp::connectControls()
     connect(p.pgcLayouts, &QTabWidget::tabCloseRequested, this, [pages](int i) {
         try {
             pages->CloseTab(i);
-        } catch (...) {
-        }
+        } catch (...) { }
     });
     connect(p.pgcLayouts, &QTabWidget::currentChanged, this, guarded([pages] { pages->TabChanged(); }));
     connect(p.pgcLayouts->tabBar(), &QTabBar::tabBarDoubleClicked, this,
@@ -235,8 +248,8 @@ void TfMainExp::Setup()
     // 1
     p.PauseHandStack->setCurrentWidget(p.btnHand);
     // 2
-    app.CurrentWorkBook = g_setupFactory ? std::make_unique<TWorkBook>(this, g_setupFactory())
-                                         : std::make_unique<TWorkBook>(this);
+    app.CurrentWorkBook =
+        g_setupFactory ? std::make_unique<TWorkBook>(this, g_setupFactory()) : std::make_unique<TWorkBook>(this);
     app.CurrentWorkBook->SetExperimentWindow(this);
     app.CurrentWorkBook->SetWindowFactory(p.Factory.get());
     // 3
@@ -331,9 +344,12 @@ bool TfMainExp::OfferToSave()
     if (!p.setUp || p.done || !wb || !wb->HasUnsavedChanges())
         return true;
     switch (AskSaveChanges(LangTexts().frmMain_SaveChanges)) {
-    case TSaveAnswer::Cancel: return false;
-    case TSaveAnswer::DontSave: return true;
-    case TSaveAnswer::Save: break;
+    case TSaveAnswer::Cancel:
+        return false;
+    case TSaveAnswer::DontSave:
+        return true;
+    case TSaveAnswer::Save:
+        break;
     }
     QPointer<TfMainExp> self(this);
     if (p.running)
@@ -397,8 +413,7 @@ void TfMainExp::releaseExperiment()
     ResetExperimentObjects();
     try {
         m_parts->WebBrowser->clear();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // ---- timers ------------------------------------------------------------------------
@@ -529,30 +544,60 @@ bool TfMainExp::HandleKey(int key)
     QPushButton* target = nullptr;
     if (p.replayMode) {
         switch (key) {
-        case Qt::Key_F1: target = p.ReplayStart; break;
-        case Qt::Key_F2: target = p.ReplayPause; break;
-        case Qt::Key_F3: target = p.ReplayStop; break;
-        case Qt::Key_F4: target = p.btnToCollect; break;
-        default: return false;
+        case Qt::Key_F1:
+            target = p.ReplayStart;
+            break;
+        case Qt::Key_F2:
+            target = p.ReplayPause;
+            break;
+        case Qt::Key_F3:
+            target = p.ReplayStop;
+            break;
+        case Qt::Key_F4:
+            target = p.btnToCollect;
+            break;
+        default:
+            return false;
         }
     } else {
         switch (key) {
-        case Qt::Key_F1: target = p.btnFast; break;
-        case Qt::Key_F2: target = p.btnNew; break;
-        case Qt::Key_F3: target = p.btnLine; break;
-        case Qt::Key_F4: target = p.btnFunc; break;
-        case Qt::Key_F5: target = p.BtnVarEdit; break;
-        case Qt::Key_F6: target = p.btnStart; break;
+        case Qt::Key_F1:
+            target = p.btnFast;
+            break;
+        case Qt::Key_F2:
+            target = p.btnNew;
+            break;
+        case Qt::Key_F3:
+            target = p.btnLine;
+            break;
+        case Qt::Key_F4:
+            target = p.btnFunc;
+            break;
+        case Qt::Key_F5:
+            target = p.BtnVarEdit;
+            break;
+        case Qt::Key_F6:
+            target = p.btnStart;
+            break;
         case Qt::Key_F7: {
             TFilter* filter = App().GlobalFilter.get();
             target = p.running && filter && !filter->SingleShot() ? p.btnPause : p.btnHand;
             break;
         }
-        case Qt::Key_F8: target = p.BtnStop; break;
-        case Qt::Key_F9: target = p.btnReport; break;
-        case Qt::Key_F10: target = p.btnMould; break;
-        case Qt::Key_F11: target = p.btnToReplay; break;
-        default: return false;
+        case Qt::Key_F8:
+            target = p.BtnStop;
+            break;
+        case Qt::Key_F9:
+            target = p.btnReport;
+            break;
+        case Qt::Key_F10:
+            target = p.btnMould;
+            break;
+        case Qt::Key_F11:
+            target = p.btnToReplay;
+            break;
+        default:
+            return false;
         }
     }
     // A button hidden on its own (not with a bar the user folded away) is not the
@@ -571,8 +616,8 @@ void TfMainExp::RenameExperiment()
     TWorkBook* wb = CurrentWorkBook();
     if (!wb || !p.HostExperimentName)
         return;
-    const std::optional<QString> text = InputBoxes().GetText(this, LangTexts().UMain_DLG_EDIT,
-                                                             LangTexts().UMain_DLG_ExprName, p.HostExperimentName->text());
+    const std::optional<QString> text = InputBoxes().GetText(
+        this, LangTexts().UMain_DLG_EDIT, LangTexts().UMain_DLG_ExprName, p.HostExperimentName->text());
     if (!text)
         return;
     const QString name = text->trimmed();
@@ -606,7 +651,10 @@ void TfMainExp::LoadTitleLogo(const QString& member, const QString& fallback)
         p.HostTitleImage->setPixmap(QPixmap::fromImage(picture));
 }
 
-void TfMainExp::ResizeSplitPanels() { m_parts->Pages->ResizeSplitPanels(); }
+void TfMainExp::ResizeSplitPanels()
+{
+    m_parts->Pages->ResizeSplitPanels();
+}
 
 void TfMainExp::resizeEvent(QResizeEvent* event)
 {
@@ -634,7 +682,10 @@ bool TfMainExp::CaptionShown() const
 {
     return m_parts->HostTitlePanel && !m_parts->HostTitlePanel->isHidden();
 }
-bool TfMainExp::SensorsShown() const { return !m_parts->PnlSensors->isHidden(); }
+bool TfMainExp::SensorsShown() const
+{
+    return !m_parts->PnlSensors->isHidden();
+}
 bool TfMainExp::ControlPanelShown() const
 {
     return !m_parts->PnlControlPanel->isHidden() || !m_parts->PnlReplayPanel->isHidden();
@@ -759,15 +810,33 @@ void TfMainExp::varEditClicked()
 
 // ---- ILayoutForm ---------------------------------------------------------------------------
 
-void TfMainExp::AddLayoutPage(TLayout& layout) { m_parts->Pages->BuildLayoutPage(layout); }
-void TfMainExp::AddPanel(TLayout& layout, TLayoutPanelInfo& panel) { m_parts->Pages->CreateFreePanel(layout, panel); }
+void TfMainExp::AddLayoutPage(TLayout& layout)
+{
+    m_parts->Pages->BuildLayoutPage(layout);
+}
+void TfMainExp::AddPanel(TLayout& layout, TLayoutPanelInfo& panel)
+{
+    m_parts->Pages->CreateFreePanel(layout, panel);
+}
 void TfMainExp::PlaceView(TViewForm& window, int layoutIndex, const QString& position)
 {
     m_parts->Pages->PlaceView(window, layoutIndex, position);
 }
-bool TfMainExp::RemoveLayoutPage(const QString&) { return false; }
-void TfMainExp::StorePanelGeometry() { m_parts->Pages->StorePanelGeometry(); }
-void TfMainExp::StoreSplitPositions() { m_parts->Pages->StoreSplitPositions(); }
-void TfMainExp::ApplyStoredSampling() { m_parts->Run->ApplyStoredSampling(); }
+bool TfMainExp::RemoveLayoutPage(const QString&)
+{
+    return false;
+}
+void TfMainExp::StorePanelGeometry()
+{
+    m_parts->Pages->StorePanelGeometry();
+}
+void TfMainExp::StoreSplitPositions()
+{
+    m_parts->Pages->StoreSplitPositions();
+}
+void TfMainExp::ApplyStoredSampling()
+{
+    m_parts->Run->ApplyStoredSampling();
+}
 
 } // namespace qlx

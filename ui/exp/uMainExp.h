@@ -27,9 +27,9 @@ struct TWorkBookSetup;
 
 // What the experiment window touches of the start window. Any member may be null.
 struct TExperimentHost {
-    QWidget* TitlePanel = nullptr;     // the title bar (the caption toggle shows/hides it)
-    QLabel* ExperimentName = nullptr;  // lblexprname (RenameExperiment edits it)
-    QLabel* TitleImage = nullptr;      // Image (LoadTitleLogo sets its picture)
+    QWidget* TitlePanel = nullptr;    // the title bar (the caption toggle shows/hides it)
+    QLabel* ExperimentName = nullptr; // lblexprname (RenameExperiment edits it)
+    QLabel* TitleImage = nullptr;     // Image (LoadTitleLogo sets its picture)
     // Called when the set-up begins its wait for the collector to settle: everything
     // of the host that the set-up touches (the title picture) is in place by then.
     std::function<void()> Settling;

@@ -9,7 +9,10 @@ namespace qlx {
 
 namespace {
 // Delphi's Round: halves to even.
-std::int64_t roundEven(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+std::int64_t roundEven(double x)
+{
+    return static_cast<std::int64_t>(std::nearbyint(x));
+}
 } // namespace
 
 QStringList IntervalTexts()
@@ -19,14 +22,18 @@ QStringList IntervalTexts()
     const QString s = QLatin1Char(' ') + t.frmMain_strs;
     const QString m = QLatin1Char(' ') + t.frmMain_strm;
     const QString h = QLatin1Char(' ') + t.frmMain_strh;
-    return {QStringLiteral("1.25") + ms, QStringLiteral("2.5") + ms, QStringLiteral("5") + ms, QStringLiteral("10") + ms,
-            QStringLiteral("20") + ms,   QStringLiteral("50") + ms,  QStringLiteral("100") + ms, QStringLiteral("200") + ms,
-            QStringLiteral("500") + ms,  QStringLiteral("1") + s,    QStringLiteral("2") + s,   QStringLiteral("5") + s,
-            QStringLiteral("10") + s,    QStringLiteral("20") + s,   QStringLiteral("1") + m,   QStringLiteral("2") + m,
-            QStringLiteral("5") + m,     QStringLiteral("10") + m,   QStringLiteral("20") + m,  QStringLiteral("1") + h};
+    return {
+        QStringLiteral("1.25") + ms, QStringLiteral("2.5") + ms, QStringLiteral("5") + ms,   QStringLiteral("10") + ms,
+        QStringLiteral("20") + ms,   QStringLiteral("50") + ms,  QStringLiteral("100") + ms, QStringLiteral("200") + ms,
+        QStringLiteral("500") + ms,  QStringLiteral("1") + s,    QStringLiteral("2") + s,    QStringLiteral("5") + s,
+        QStringLiteral("10") + s,    QStringLiteral("20") + s,   QStringLiteral("1") + m,    QStringLiteral("2") + m,
+        QStringLiteral("5") + m,     QStringLiteral("10") + m,   QStringLiteral("20") + m,   QStringLiteral("1") + h};
 }
 
-QString DefaultIntervalText() { return QStringLiteral("100 ") + LangTexts().frmMain_strms; }
+QString DefaultIntervalText()
+{
+    return QStringLiteral("100 ") + LangTexts().frmMain_strms;
+}
 
 QStringList TimeLimitTexts()
 {
@@ -61,9 +68,9 @@ std::vector<int> OfferedIntervals(int limitSeconds)
 bool IsFastSensor(std::int32_t id)
 {
     const TSensorIDConstants& k = SensorIDs();
-    return id == k.RotationSensorID || id == k.PhotogateSensorID || id == k.DropCounterSensorID || id == k.SensorID99
-        || id == k.SensorID100 || id == k.SensorID98 || id == k.SensorID70 || id == k.SensorID71 || id == k.SensorID67
-        || id > 128;
+    return id == k.RotationSensorID || id == k.PhotogateSensorID || id == k.DropCounterSensorID || id == k.SensorID99 ||
+           id == k.SensorID100 || id == k.SensorID98 || id == k.SensorID70 || id == k.SensorID71 ||
+           id == k.SensorID67 || id > 128;
 }
 
 TSamplingPlan PlanSampling(int row, const std::array<std::int32_t, 6>& sensorIds, TGatherMode mode, int limitSeconds,

@@ -21,7 +21,10 @@ namespace qlx {
 
 namespace {
 
-TDllSensorLibrary ProgramSensors() { return TDllSensorLibrary(App().SensorDll.get()); }
+TDllSensorLibrary ProgramSensors()
+{
+    return TDllSensorLibrary(App().SensorDll.get());
+}
 
 } // namespace
 

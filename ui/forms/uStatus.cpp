@@ -40,10 +40,22 @@ void TFrmStatus::Step()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-int TFrmStatus::Max() const { return PB->maximum(); }
-void TFrmStatus::SetMax(int value) { PB->setMaximum(value); }
-int TFrmStatus::Position() const { return PB->value(); }
-void TFrmStatus::SetPosition(int value) { PB->setValue(value); }
+int TFrmStatus::Max() const
+{
+    return PB->maximum();
+}
+void TFrmStatus::SetMax(int value)
+{
+    PB->setMaximum(value);
+}
+int TFrmStatus::Position() const
+{
+    return PB->value();
+}
+void TFrmStatus::SetPosition(int value)
+{
+    PB->setValue(value);
+}
 
 void TFrmStatus::closeEvent(QCloseEvent* event)
 {

@@ -27,7 +27,7 @@ public:
 
     QProgressBar* PB = nullptr;
 
-    void reject() override {}
+    void reject() override { }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -15,15 +15,19 @@ namespace qlx {
 QString UserGuideLanguageCode(int dispatcherLanguage)
 {
     switch (dispatcherLanguage) {
-    case 1: return QStringLiteral("zh");
-    case 3: return QStringLiteral("ru");
-    default: return QStringLiteral("en");
+    case 1:
+        return QStringLiteral("zh");
+    case 3:
+        return QStringLiteral("ru");
+    default:
+        return QStringLiteral("en");
     }
 }
 
 QString UserGuideStartPage(const QString& appDir, int dispatcherLanguage)
 {
-    return appDir + QStringLiteral("guide/") + UserGuideLanguageCode(dispatcherLanguage) + QStringLiteral("/index.html");
+    return appDir + QStringLiteral("guide/") + UserGuideLanguageCode(dispatcherLanguage) +
+           QStringLiteral("/index.html");
 }
 
 namespace {

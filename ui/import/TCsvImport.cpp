@@ -53,9 +53,14 @@ bool readable(const TCsvReadResult& read)
 {
     const TLanguageTexts& t = LangTexts();
     switch (read.Problem) {
-    case TCsvReadResult::TProblem::None: return true;
-    case TCsvReadResult::TProblem::NoHeader: ShowError(t.UCsv_NoHeader); return false;
-    case TCsvReadResult::TProblem::NoRows: ShowError(t.UCsv_NoRows); return false;
+    case TCsvReadResult::TProblem::None:
+        return true;
+    case TCsvReadResult::TProblem::NoHeader:
+        ShowError(t.UCsv_NoHeader);
+        return false;
+    case TCsvReadResult::TProblem::NoRows:
+        ShowError(t.UCsv_NoRows);
+        return false;
     case TCsvReadResult::TProblem::BadRows: {
         QStringList lines;
         for (std::size_t i = 0; i < read.BadLines.size() && i < kListedLines; ++i)
@@ -188,7 +193,8 @@ void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImpo
         if (TBaseSerie* added = view->AddSerie(std::move(grid)))
             added->FetchData(view->Form());
     }
-    const auto chart = std::find_if(views.begin(), views.end(), [](const auto& v) { return v.second->Type == kViewType2D; });
+    const auto chart =
+        std::find_if(views.begin(), views.end(), [](const auto& v) { return v.second->Type == kViewType2D; });
     if (chart != views.end() && !columns.empty()) {
         TSerieLineColor colors;
         const auto addLine = [&](const QString& name, const QString& xKey, const TColumnPtr& y) {

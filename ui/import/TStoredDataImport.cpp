@@ -1,13 +1,13 @@
 #include "TStoredDataImport.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
-#include <QFrame>
 #include <QTimer>
 
 #include <cmath>
@@ -108,7 +108,8 @@ bool ImportCounter(double rowX, int samplingIndex, std::uint32_t& counter)
     if (!std::isfinite(rowX) || rowX < 0)
         return false;
     const double whole = std::trunc(rowX) + 1.0;
-    const auto interval = static_cast<std::uint64_t>(std::max<std::int64_t>(1, SamplingIntervalMicroseconds(samplingIndex)));
+    const auto interval =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(1, SamplingIntervalMicroseconds(samplingIndex)));
     if (whole > double(kMaxTimeKey / interval))
         return false;
     counter = static_cast<std::uint32_t>(whole);
@@ -118,13 +119,18 @@ bool ImportCounter(double rowX, int samplingIndex, std::uint32_t& counter)
 QString ImportTitle(TExplain& decoder, const QString& intervalText)
 {
     const TLanguageTexts& t = LangTexts();
-    const QString head = decoder.GetName() + QStringLiteral(" - ")
-                         + decoder.GetStartTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("\r\n");
+    const QString head = decoder.GetName() + QStringLiteral(" - ") +
+                         decoder.GetStartTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("\r\n");
     switch (decoder.GetRecordMode()) {
-    case 1: return head + t.frmMain_Easy;
-    case 2: return head + t.frmMain_Single;
-    case 3: return head + t.frmMain_Auto + QStringLiteral(" [") + t.frmMain_Diff + intervalText + QStringLiteral("]");
-    default: return head;
+    case 1:
+        return head + t.frmMain_Easy;
+    case 2:
+        return head + t.frmMain_Single;
+    case 3:
+        return head + t.frmMain_Auto + QStringLiteral(" [") + t.frmMain_Diff + intervalText + QStringLiteral("]");
+    default:
+        return head;
     }
 }
 
@@ -185,7 +191,8 @@ bool ImportDataFile(TfMain& main, const QString& path)
     if (skipped > 0)
         ShowWarning(LangTexts().UImportRowsOutOfRange.arg(skipped));
     if (main.TitlePanel())
-        main.AddHistory(window.Parts().HostExperimentName ? window.Parts().HostExperimentName->text() : QString(), path);
+        main.AddHistory(window.Parts().HostExperimentName ? window.Parts().HostExperimentName->text() : QString(),
+                        path);
     main.LoadHistory();
     return true;
 }
@@ -272,9 +279,9 @@ int ImportStoredData(TfMainExp& window, TExplain& decoder)
     }
     // 8: an imported experiment cannot be run.
     retire(p.PnlSensors);
-    for (QWidget* w : std::initializer_list<QWidget*>{p.btnStart, p.btnPause, p.btnHand, p.BtnStop, p.rbTime, p.rbCount,
-                                                      p.cbRule, p.cbShowFreq, p.Label1, p.lblTotal, p.btnFast,
-                                                      p.btnToReplay})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{p.btnStart, p.btnPause, p.btnHand, p.BtnStop, p.rbTime, p.rbCount, p.cbRule,
+                                         p.cbShowFreq, p.Label1, p.lblTotal, p.btnFast, p.btnToReplay})
         retire(w);
     window.setContextMenuPolicy(Qt::PreventContextMenu);
     // 9

@@ -29,9 +29,9 @@ void answer(QLocalSocket* socket, const QByteArray& reply)
 } // namespace
 
 TFileHandOver::TFileHandOver(QString channelPath, QObject* parent)
-    : QObject(parent), m_channelPath(std::move(channelPath))
-{
-}
+    : QObject(parent)
+    , m_channelPath(std::move(channelPath))
+{ }
 
 TFileHandOver::~TFileHandOver() = default;
 
@@ -71,7 +71,10 @@ void TFileHandOver::accept()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         idle->start(kIdleLimitMs);
         if (socket->bytesAvailable() > 0)
             readMessage(socket);

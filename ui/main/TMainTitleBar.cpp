@@ -88,9 +88,8 @@ TMainTitleBar::TMainTitleBar(QWidget* parent)
 void TMainTitleBar::SetMenus(QMenu* file, QMenu* settings, QMenu* view, QMenu* help)
 {
     const auto drop = [](QPushButton* button, QMenu* menu) {
-        connect(button, &QPushButton::clicked, button, [button, menu] {
-            menu->popup(button->mapToGlobal(QPoint(2, button->height() + 2)));
-        });
+        connect(button, &QPushButton::clicked, button,
+                [button, menu] { menu->popup(button->mapToGlobal(QPoint(2, button->height() + 2))); });
         // The menu holds the mouse while it is open, so the button may never hear the
         // mouse leave, or hear it without repainting; checked once the closing has run
         // its course, as closing sends its own enter and leave.

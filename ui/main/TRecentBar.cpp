@@ -75,11 +75,13 @@ TRecentBar::TRecentBar(QWidget* parent)
     addItem(m_page, tr("近期实验"));
     setFixedWidth(kBaseWidth);
     // Long captions are cut to the bar's width rather than scrolled sideways.
-    if (auto* scroll = qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr))
+    if (auto* scroll =
+            qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr))
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TRecentBar::SetEntries(const QList<TRecentHistory::Entry>& entries, const std::function<bool(const QString&)>& enabled)
+void TRecentBar::SetEntries(const QList<TRecentHistory::Entry>& entries,
+                            const std::function<bool(const QString&)>& enabled)
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
@@ -112,7 +114,8 @@ void TRecentBar::fitToCaptions()
     int widest = 0;
     for (QPushButton* button : m_buttons)
         widest = std::max(widest, static_cast<TRecentButton*>(button)->WholeWidth());
-    auto* scroll = qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr);
+    auto* scroll =
+        qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr);
     const int frame = scroll ? 2 * scroll->frameWidth() : 0;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     setFixedWidth(std::clamp(widest + 2 * kPageMargin + frame + bar, kBaseWidth, kMaxWidth));

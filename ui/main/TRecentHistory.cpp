@@ -12,15 +12,14 @@ const QString kCaptionKey = QStringLiteral("Caption");
 
 TRecentHistory::TRecentHistory(QString iniPath)
     : m_iniPath(std::move(iniPath))
-{
-}
+{ }
 
 bool TRecentHistory::Storable(const QString& path)
 {
     // The ini reader ends a section name at the first "]" and a line at a break;
     // leading and trailing blanks are trimmed away.
-    return !path.isEmpty() && !path.contains(u']') && !path.contains(u'\n') && !path.contains(u'\r')
-        && path.trimmed() == path;
+    return !path.isEmpty() && !path.contains(u']') && !path.contains(u'\n') && !path.contains(u'\r') &&
+           path.trimmed() == path;
 }
 
 void TRecentHistory::Add(const QString& caption, const QString& path)

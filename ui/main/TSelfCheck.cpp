@@ -35,7 +35,9 @@ bool TSelfCheck::Requested()
 }
 
 TSelfCheck::TSelfCheck(TfMain& main, int limitMs)
-    : QObject(&main), m_main(main), m_limitMs(limitMs)
+    : QObject(&main)
+    , m_main(main)
+    , m_limitMs(limitMs)
 {
     m_clock.start();
     m_timer.setInterval(100);

@@ -15,12 +15,15 @@ namespace {
 
 class TFirstPaintFilter : public QObject {
 public:
-    explicit TFirstPaintFilter(const QString& windowName) : QObject(qApp), m_windowName(windowName) {}
+    explicit TFirstPaintFilter(const QString& windowName)
+        : QObject(qApp)
+        , m_windowName(windowName)
+    { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_reported && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow() && watched->objectName() == m_windowName) {
+        if (!m_reported && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && watched->objectName() == m_windowName) {
             m_reported = true;
             // Queued: the paint this event starts is over when the call runs.
             QTimer::singleShot(0, this, [this] { report(); });
@@ -31,9 +34,9 @@ public:
 private:
     void report()
     {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         std::printf("first-paint %lld\n", static_cast<long long>(ns));
         std::fflush(stdout);
         // The window may paint while a step of the start-up still pumps events on its

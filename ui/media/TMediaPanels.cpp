@@ -80,7 +80,9 @@ QString TFLayoutImagePanel::PictureFilter()
 }
 
 TFLayoutImagePanel::TFLayoutImagePanel(QWidget* frame, TLayoutPanelInfo& record)
-    : QWidget(frame), m_frame(frame), m_record(record)
+    : QWidget(frame)
+    , m_frame(frame)
+    , m_record(record)
 {
     setObjectName(record.Name + QStringLiteral("pic"));
     setAutoFillBackground(true);
@@ -146,7 +148,12 @@ QSize LoadPicture(TFLayoutImagePanel& panel, const QString& path)
 
 TPlaybackControls::TPlaybackControls(IMediaPlayer& player, QPushButton* start, QPushButton* pause, QPushButton* stop,
                                      QSlider* track, QPushButton* file)
-    : m_player(player), m_start(start), m_pause(pause), m_stop(stop), m_track(track), m_file(file)
+    : m_player(player)
+    , m_start(start)
+    , m_pause(pause)
+    , m_stop(stop)
+    , m_track(track)
+    , m_file(file)
 {
     m_pause->setEnabled(false);
     m_stop->setEnabled(false);
@@ -214,7 +221,9 @@ QString TFLayoutVideoPanel::VideoFilter()
               "Mpeg Files(*.mpg);;Video CD Files(*.dat);;Quick Time Files(*.mov);;All Files(*)");
 }
 
-TFLayoutVideoPanel::TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record) : QWidget(parent), m_record(record)
+TFLayoutVideoPanel::TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record)
+    : QWidget(parent)
+    , m_record(record)
 {
     setObjectName(record.Name + QStringLiteral("video"));
     auto* column = new QVBoxLayout(this);
@@ -244,7 +253,10 @@ TFLayoutVideoPanel::TFLayoutVideoPanel(QWidget* parent, TLayoutPanelInfo& record
     });
 }
 
-TFLayoutVideoPanel::~TFLayoutVideoPanel() { StopIfPlaying(); }
+TFLayoutVideoPanel::~TFLayoutVideoPanel()
+{
+    StopIfPlaying();
+}
 
 bool TFLayoutVideoPanel::chooseFile()
 {
@@ -275,7 +287,8 @@ void TFLayoutVideoPanel::StopIfPlaying()
 const QString TFLayoutCapturePanel::kCapturedVideoName = QStringLiteral("CapturedVideo.avi");
 
 TFLayoutCapturePanel::TFLayoutCapturePanel(QWidget* parent, TLayoutPanelInfo& record)
-    : QWidget(parent), m_record(record)
+    : QWidget(parent)
+    , m_record(record)
 {
     setObjectName(record.Name + QStringLiteral("capture"));
     setWindowTitle(tr("视频采集"));
@@ -348,9 +361,8 @@ void TFLayoutCapturePanel::VideoDeviceClicked(bool audio)
         ShowWarning(LangTexts().USelectVideoAndAudio);
         return;
     }
-    const std::optional<QString> choice =
-        InputBoxes().GetItem(this, audio ? LangTexts().UMedia_AudioDevice : LangTexts().UMedia_VideoDevice,
-                             QString(), devices, 0);
+    const std::optional<QString> choice = InputBoxes().GetItem(
+        this, audio ? LangTexts().UMedia_AudioDevice : LangTexts().UMedia_VideoDevice, QString(), devices, 0);
     if (!choice)
         return;
     const int index = int(devices.indexOf(*choice));
@@ -366,7 +378,9 @@ void TFLayoutCapturePanel::VideoDeviceClicked(bool audio)
 void TFLayoutCapturePanel::idle()
 {
     m_recording = false;
-    const auto button = [this](const char* name) { return m_captureBar->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    const auto button = [this](const char* name) {
+        return m_captureBar->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
     button("StopButton")->setEnabled(false);
     button("StartButton")->setEnabled(true);
     for (const char* name : {"btnSave", "btntoreplay", "btnVideo", "btnAudio"})
@@ -375,7 +389,9 @@ void TFLayoutCapturePanel::idle()
 
 void TFLayoutCapturePanel::StartClicked()
 {
-    const auto button = [this](const char* name) { return m_captureBar->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    const auto button = [this](const char* name) {
+        return m_captureBar->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
     // The recording goes where the experiment keeps it now (an opened package moves it).
     QString why;
     if (!m_recorder->Start(Globals().CurrentVideoFile, &why)) {

@@ -59,8 +59,8 @@ QSize LoadPicture(TFLayoutImagePanel& panel, const QString& path);
 class TPlaybackControls : public QObject {
     Q_OBJECT
 public:
-    TPlaybackControls(IMediaPlayer& player, QPushButton* start, QPushButton* pause, QPushButton* stop,
-                      QSlider* track, QPushButton* file);
+    TPlaybackControls(IMediaPlayer& player, QPushButton* start, QPushButton* pause, QPushButton* stop, QSlider* track,
+                      QPushButton* file);
     void StartClicked();
     void PauseClicked();
     void StopClicked();

@@ -18,7 +18,10 @@ namespace {
 
 class TQtMediaFactory : public IMediaFactory {
 public:
-    std::unique_ptr<IMediaPlayer> NewPlayer(QWidget* parent) override { return std::make_unique<TQtMediaPlayer>(parent); }
+    std::unique_ptr<IMediaPlayer> NewPlayer(QWidget* parent) override
+    {
+        return std::make_unique<TQtMediaPlayer>(parent);
+    }
     std::unique_ptr<IMediaRecorder> NewRecorder(QWidget* parent) override
     {
         return std::make_unique<TQtMediaRecorder>(parent);
@@ -29,7 +32,10 @@ IMediaFactory* g_factory = nullptr;
 
 } // namespace
 
-void SetMediaFactory(IMediaFactory* factory) { g_factory = factory; }
+void SetMediaFactory(IMediaFactory* factory)
+{
+    g_factory = factory;
+}
 
 IMediaFactory& MediaFactory()
 {
@@ -38,7 +44,9 @@ IMediaFactory& MediaFactory()
 }
 
 TQtMediaPlayer::TQtMediaPlayer(QWidget* displayParent)
-    : m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)), m_display(new QVideoWidget(displayParent))
+    : m_player(new QMediaPlayer(this))
+    , m_audio(new QAudioOutput(this))
+    , m_display(new QVideoWidget(displayParent))
 {
     m_display->setAspectRatioMode(Qt::KeepAspectRatio);
     // Without a sound device the player would wait for one: play the pictures alone.
@@ -79,14 +87,27 @@ void TQtMediaPlayer::SetFile(const QString& path)
     m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
 }
 
-void TQtMediaPlayer::Play() { m_player->play(); }
-void TQtMediaPlayer::Pause() { m_player->pause(); }
-void TQtMediaPlayer::Stop() { m_player->stop(); }
-QWidget* TQtMediaPlayer::Display() { return m_display; }
+void TQtMediaPlayer::Play()
+{
+    m_player->play();
+}
+void TQtMediaPlayer::Pause()
+{
+    m_player->pause();
+}
+void TQtMediaPlayer::Stop()
+{
+    m_player->stop();
+}
+QWidget* TQtMediaPlayer::Display()
+{
+    return m_display;
+}
 
 TQtMediaRecorder::TQtMediaRecorder(QWidget* displayParent)
-    : m_session(new QMediaCaptureSession(this)), m_recorder(new QMediaRecorder(this)),
-      m_display(new QVideoWidget(displayParent))
+    : m_session(new QMediaCaptureSession(this))
+    , m_recorder(new QMediaRecorder(this))
+    , m_display(new QVideoWidget(displayParent))
 {
     m_display->setAspectRatioMode(Qt::KeepAspectRatio);
     m_session->setRecorder(m_recorder);
@@ -125,8 +146,14 @@ QStringList TQtMediaRecorder::AudioDevices() const
     return names;
 }
 
-void TQtMediaRecorder::SelectVideoDevice(int index) { m_videoIndex = index; }
-void TQtMediaRecorder::SelectAudioDevice(int index) { m_audioIndex = index; }
+void TQtMediaRecorder::SelectVideoDevice(int index)
+{
+    m_videoIndex = index;
+}
+void TQtMediaRecorder::SelectAudioDevice(int index)
+{
+    m_audioIndex = index;
+}
 
 bool TQtMediaRecorder::Start(const QString& path, QString* error)
 {
@@ -145,9 +172,10 @@ bool TQtMediaRecorder::Start(const QString& path, QString* error)
     delete m_audio;
     m_audio = nullptr;
     if (!microphones.isEmpty()) {
-        m_audio = new QAudioInput(m_audioIndex >= 0 && m_audioIndex < microphones.size() ? microphones[m_audioIndex]
-                                                                                          : QMediaDevices::defaultAudioInput(),
-                                  this);
+        m_audio =
+            new QAudioInput(m_audioIndex >= 0 && m_audioIndex < microphones.size() ? microphones[m_audioIndex]
+                                                                                   : QMediaDevices::defaultAudioInput(),
+                            this);
     }
     m_session->setAudioInput(m_audio);
     m_camera->start();
@@ -174,6 +202,9 @@ void TQtMediaRecorder::Stop()
         m_camera->stop();
 }
 
-QWidget* TQtMediaRecorder::Display() { return m_display; }
+QWidget* TQtMediaRecorder::Display()
+{
+    return m_display;
+}
 
 } // namespace qlx

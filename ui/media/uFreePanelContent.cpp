@@ -24,9 +24,8 @@ QWidget* CreateFreePanelContent(QWidget& frame, TLayoutPanelInfo& record, const 
     if (record.Style == TLayoutPanelInfo::kStylePicture) {
         auto* picture = new TFLayoutImagePanel(&frame, record);
         // Stored names are package members: only a bare file name is looked up.
-        if (!record.FileName.isEmpty() && !experimentFolder.isEmpty()
-            && !record.FileName.contains(QLatin1Char('/')) && !record.FileName.contains(QLatin1Char('\\'))
-            && record.FileName != QLatin1String("..")) {
+        if (!record.FileName.isEmpty() && !experimentFolder.isEmpty() && !record.FileName.contains(QLatin1Char('/')) &&
+            !record.FileName.contains(QLatin1Char('\\')) && record.FileName != QLatin1String("..")) {
             // The frame must have its stored size before the picture wraps it.
             LoadPicture(*picture, QDir(experimentFolder).filePath(record.FileName));
         }

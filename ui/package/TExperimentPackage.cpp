@@ -21,15 +21,15 @@
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
 #include "TFrmDoSave.h"
-#include "TMediaPanels.h"
-#include "TfReportEditor.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
 #include "TLayouts.h"
+#include "TMediaPanels.h"
 #include "TRunControl.h"
 #include "TViewManager.h"
 #include "TWorkBook.h"
 #include "TWorkbookProperty.h"
+#include "TfReportEditor.h"
 #include "uAcquireParking.h"
 #include "uAppObjects.h"
 #include "uDerivedVariables.h"
@@ -86,8 +86,14 @@ void require(bool ok, const char* what)
 }
 } // namespace
 
-void SetPackageHooks(TPackageHooks hooks) { g_hooks = std::move(hooks); }
-const TPackageHooks& PackageHooks() { return g_hooks; }
+void SetPackageHooks(TPackageHooks hooks)
+{
+    g_hooks = std::move(hooks);
+}
+const TPackageHooks& PackageHooks()
+{
+    return g_hooks;
+}
 
 TExperimentPackage& TExperimentPackage::Of(TfMainExp& window)
 {
@@ -96,9 +102,15 @@ TExperimentPackage& TExperimentPackage::Of(TfMainExp& window)
     return *new TExperimentPackage(window);
 }
 
-TExperimentPackage::TExperimentPackage(TfMainExp& window) : QObject(&window), m_window(window) {}
+TExperimentPackage::TExperimentPackage(TfMainExp& window)
+    : QObject(&window)
+    , m_window(window)
+{ }
 
-QString TExperimentPackage::ExperimentFolder() const { return m_window.Parts().experimentFolder; }
+QString TExperimentPackage::ExperimentFolder() const
+{
+    return m_window.Parts().experimentFolder;
+}
 
 // A guide converted here belongs to this window; an unpacked package stays in the
 // temporary folder until the program ends.
@@ -171,8 +183,7 @@ bool TExperimentPackage::Save(const TSaveRequest& request)
             saveSteps(request, temp, status);
             ok = true;
         } catch (const std::exception&) {
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     DeleteFolder(temp);
     if (!ok) {
@@ -241,7 +252,8 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
                 require(written && QFileInfo(report).isFile(), "report");
                 list.append(report);
             }
-        } else if (const QString carried = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kReport); !carried.isEmpty()) {
+        } else if (const QString carried = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kReport);
+                   !carried.isEmpty()) {
             // Without the report editor the opened experiment's report goes on as it came.
             require(QFile::copy(carried, report), "report");
             list.append(report);
@@ -255,7 +267,8 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
         list.append(text);
         list.append(request.GuideFiles);
     } else {
-        if (const QString carried = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kDescription); !carried.isEmpty()) {
+        if (const QString carried = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kDescription);
+            !carried.isEmpty()) {
             list.append(carried);
         } else {
             const QString text = temp + pkg::kDescription;
@@ -463,14 +476,16 @@ bool TExperimentPackage::Open(TReadPackage& package)
     wb->Views().RefreshDue();
     m_window.ApplyStoredSampling();
     // 8
-    const QString guide = FindFileCaseless(QFileInfo(xml).absolutePath(), QFileInfo(xml).completeBaseName() + QStringLiteral(".htm"));
+    const QString guide =
+        FindFileCaseless(QFileInfo(xml).absolutePath(), QFileInfo(xml).completeBaseName() + QStringLiteral(".htm"));
     if (!guide.isEmpty())
         ShowGuide(guide);
     // 9
     if (const QString report = FindFileCaseless(m_window.Parts().experimentFolder, pkg::kReport);
         !report.isEmpty() && (g_hooks.LoadReportFile || p.Report1)) {
         showReportTab(true);
-        const bool loaded = g_hooks.LoadReportFile ? g_hooks.LoadReportFile(m_window, report) : p.Report1->LoadReportFile(report);
+        const bool loaded =
+            g_hooks.LoadReportFile ? g_hooks.LoadReportFile(m_window, report) : p.Report1->LoadReportFile(report);
         if (!loaded)
             ShowError(LangTexts().Msg_FileReadErr);
     }

@@ -19,7 +19,8 @@
 
 namespace qlx {
 
-TFrmDoSave::TFrmDoSave(QWidget* parent) : QDialog(parent)
+TFrmDoSave::TFrmDoSave(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmDoSave"));
     setWindowTitle(tr("保存实验"));
@@ -59,8 +60,7 @@ TFrmDoSave::TFrmDoSave(QWidget* parent) : QDialog(parent)
         return [this, slot] {
             try {
                 (this->*slot)();
-            } catch (...) {
-            }
+            } catch (...) { }
         };
     };
     connect(btnOpen, &QPushButton::clicked, this, guardedSlot(&TFrmDoSave::openClicked));
@@ -73,8 +73,14 @@ void TFrmDoSave::SetExperimentName(const QString& name)
     edtName->setText(name.left(edtName->maxLength()));
 }
 
-QString TFrmDoSave::ExperimentName() const { return edtName->text().trimmed(); }
-bool TFrmDoSave::IsTemplate() const { return RzCheckBox1->isChecked(); }
+QString TFrmDoSave::ExperimentName() const
+{
+    return edtName->text().trimmed();
+}
+bool TFrmDoSave::IsTemplate() const
+{
+    return RzCheckBox1->isChecked();
+}
 
 // A guide is attached to templates only.
 void TFrmDoSave::templateToggled(bool on)
@@ -99,8 +105,8 @@ void TFrmDoSave::openClicked()
     forgetGuide();
     if (m_hasGuide && !AskConfirm(LangTexts().UHelpReplace))
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, QString(), QString(),
-                                                       tr("Microsoft Word File(*.Doc *.doc *.DOC)"));
+    const QString path =
+        FileDialogs().GetOpenFileName(this, QString(), QString(), tr("Microsoft Word File(*.Doc *.doc *.DOC)"));
     if (!path.isEmpty())
         EdtHelp->setText(path);
 }

@@ -21,9 +21,10 @@ namespace qlx {
 QString TGuideConverter::ConverterProgram()
 {
     const TGlobals& g = Globals();
-    const QString name = TIniFile(g.SetupIniPath())
-                             .ReadString(QStringLiteral("Config"), QStringLiteral("GuideConverter"), QStringLiteral("soffice"))
-                             .trimmed();
+    const QString name =
+        TIniFile(g.SetupIniPath())
+            .ReadString(QStringLiteral("Config"), QStringLiteral("GuideConverter"), QStringLiteral("soffice"))
+            .trimmed();
     if (name.isEmpty())
         return {};
     if (name.contains(u'/')) {
@@ -77,8 +78,8 @@ TGuideConverter::TResult TGuideConverter::Convert(const QString& document) const
         return result;
     }
     const QString page = folder + QFileInfo(document).completeBaseName() + QStringLiteral(".html");
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(page).isFile()
-        || !QFile::rename(page, folder + pkg::kGuide)) {
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(page).isFile() ||
+        !QFile::rename(page, folder + pkg::kGuide)) {
         DeleteFolder(folder);
         return result;
     }

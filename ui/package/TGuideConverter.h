@@ -20,7 +20,9 @@ public:
         QStringList Files; // Folder + "Exp.htm" first, then every other file made
     };
 
-    explicit TGuideConverter(int timeoutMs = 120000) : m_timeoutMs(timeoutMs) {}
+    explicit TGuideConverter(int timeoutMs = 120000)
+        : m_timeoutMs(timeoutMs)
+    { }
 
     // The converter program, or empty when it cannot be found.
     static QString ConverterProgram();

@@ -18,8 +18,14 @@ namespace {
 qint64 g_unpackLimit = pkg::kMaxUnpackedBytes;
 }
 
-qint64 UnpackLimit() { return g_unpackLimit; }
-void SetUnpackLimit(qint64 bytes) { g_unpackLimit = bytes; }
+qint64 UnpackLimit()
+{
+    return g_unpackLimit;
+}
+void SetUnpackLimit(qint64 bytes)
+{
+    g_unpackLimit = bytes;
+}
 
 QString FindFileCaseless(const QString& folder, const QString& name)
 {
@@ -58,17 +64,20 @@ QString UnpackExperimentFile(const QString& path)
     const TGlobals& g = Globals();
     const QString tmp = g.TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlx_tmp/") : g.TmpDir;
     if (!QDir().mkpath(tmp))
-        throw EZipError(LangTexts().UZip_CreateFolder.arg(tmp), QStringLiteral("Cannot create the folder \"%1\".").arg(tmp));
+        throw EZipError(LangTexts().UZip_CreateFolder.arg(tmp),
+                        QStringLiteral("Cannot create the folder \"%1\".").arg(tmp));
     QString guid = NewGuidString();
     guid.remove(u'{').remove(u'}');
     const QString folder = QDir(tmp).filePath(guid) + u'/';
     if (!QDir().mkpath(folder))
-        throw EZipError(LangTexts().UZip_CreateFolder.arg(folder), QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+        throw EZipError(LangTexts().UZip_CreateFolder.arg(folder),
+                        QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
     try {
         UnzipAll(path, g.PackagePassword, folder, g_unpackLimit);
         const QString xml = FindFileCaseless(folder, pkg::kWorkbook);
         if (xml.isEmpty())
-            throw EZipError(LangTexts().UZip_NoWorkbook.arg(path), QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
+            throw EZipError(LangTexts().UZip_NoWorkbook.arg(path),
+                            QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
         return xml;
     } catch (...) {
         DeleteFolder(folder);
@@ -116,9 +125,9 @@ bool WriteDescriptionFile(const QString& path, const QString& title)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QString text = title + QStringLiteral("\r\n")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         + QStringLiteral("\r\n");
+    const QString text = title + QStringLiteral("\r\n") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("\r\n");
     const QByteArray bytes = text.toUtf8();
     return file.write(bytes) == bytes.size() && file.flush();
 }

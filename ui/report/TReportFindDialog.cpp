@@ -13,7 +13,9 @@
 
 namespace qlx {
 
-TReportFindDialog::TReportFindDialog(QTextEdit& editor, bool withReplace) : QDialog(&editor), m_editor(editor)
+TReportFindDialog::TReportFindDialog(QTextEdit& editor, bool withReplace)
+    : QDialog(&editor)
+    , m_editor(editor)
 {
     setObjectName(withReplace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
     setWindowTitle(withReplace ? LangTexts().UReport_Replace : LangTexts().UReport_Find);
@@ -61,8 +63,14 @@ TReportFindDialog::TReportFindDialog(QTextEdit& editor, bool withReplace) : QDia
     connect(this, &QDialog::finished, &m_editor, [this] { m_editor.setFocus(); });
 }
 
-void TReportFindDialog::SetFindText(const QString& text) { m_find->setText(text); }
-QString TReportFindDialog::FindText() const { return m_find->text(); }
+void TReportFindDialog::SetFindText(const QString& text)
+{
+    m_find->setText(text);
+}
+QString TReportFindDialog::FindText() const
+{
+    return m_find->text();
+}
 
 QTextDocument::FindFlags TReportFindDialog::Flags() const
 {

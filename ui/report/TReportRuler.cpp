@@ -13,7 +13,8 @@ constexpr int kLeftOffset = 4;
 constexpr int kMarkerHalf = 5;
 } // namespace
 
-TReportRuler::TReportRuler(QWidget* parent) : QWidget(parent)
+TReportRuler::TReportRuler(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Ruler"));
     setFixedHeight(26);
@@ -36,15 +37,22 @@ void TReportRuler::SetIndents(const TParagraphIndents& indents)
     update();
 }
 
-int TReportRuler::RulerLineWidth() const { return width() - 2 * kLeftOffset; }
+int TReportRuler::RulerLineWidth() const
+{
+    return width() - 2 * kLeftOffset;
+}
 
 int TReportRuler::MarkerX(TMarker marker) const
 {
     switch (marker) {
-    case TMarker::FirstInd: return m_textLeft + PointsToRulerPixels(m_indents.First);
-    case TMarker::LeftInd: return m_textLeft + PointsToRulerPixels(m_indents.First + m_indents.Left);
-    case TMarker::RightInd: return m_textLeft + m_textWidth - PointsToRulerPixels(m_indents.Right);
-    case TMarker::None: break;
+    case TMarker::FirstInd:
+        return m_textLeft + PointsToRulerPixels(m_indents.First);
+    case TMarker::LeftInd:
+        return m_textLeft + PointsToRulerPixels(m_indents.First + m_indents.Left);
+    case TMarker::RightInd:
+        return m_textLeft + m_textWidth - PointsToRulerPixels(m_indents.Right);
+    case TMarker::None:
+        break;
     }
     return -1;
 }
@@ -86,10 +94,17 @@ void TReportRuler::EndDrag(int x)
     TParagraphIndents indents = m_indents;
     const int fromLeft = x - m_textLeft;
     switch (marker) {
-    case TMarker::FirstInd: indents.First = FirstIndentFromMarker(fromLeft); break;
-    case TMarker::LeftInd: indents.Left = LeftIndentFromMarker(fromLeft, indents.First); break;
-    case TMarker::RightInd: indents.Right = RightIndentFromMarker(m_textLeft + m_textWidth - x); break;
-    case TMarker::None: break;
+    case TMarker::FirstInd:
+        indents.First = FirstIndentFromMarker(fromLeft);
+        break;
+    case TMarker::LeftInd:
+        indents.Left = LeftIndentFromMarker(fromLeft, indents.First);
+        break;
+    case TMarker::RightInd:
+        indents.Right = RightIndentFromMarker(m_textLeft + m_textWidth - x);
+        break;
+    case TMarker::None:
+        break;
     }
     m_indents = indents;
     update();
@@ -113,7 +128,8 @@ void TReportRuler::paintEvent(QPaintEvent*)
         if (hanging)
             shape << QPoint(x - kMarkerHalf, 2) << QPoint(x + kMarkerHalf, 2) << QPoint(x, 9);
         else
-            shape << QPoint(x - kMarkerHalf, height() - 2) << QPoint(x + kMarkerHalf, height() - 2) << QPoint(x, height() - 9);
+            shape << QPoint(x - kMarkerHalf, height() - 2) << QPoint(x + kMarkerHalf, height() - 2)
+                  << QPoint(x, height() - 9);
         p.setBrush(palette().color(QPalette::Button));
         p.drawPolygon(shape);
     };
@@ -132,7 +148,10 @@ void TReportRuler::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void TReportRuler::mouseMoveEvent(QMouseEvent* event) { DragTo(event->position().toPoint().x()); }
+void TReportRuler::mouseMoveEvent(QMouseEvent* event)
+{
+    DragTo(event->position().toPoint().x());
+}
 
 void TReportRuler::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -6,7 +6,8 @@
 
 namespace qlx {
 
-TReportTextEdit::TReportTextEdit(QWidget* parent) : QTextEdit(parent)
+TReportTextEdit::TReportTextEdit(QWidget* parent)
+    : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("Editor"));
     setTabChangesFocus(false);
@@ -14,7 +15,10 @@ TReportTextEdit::TReportTextEdit(QWidget* parent) : QTextEdit(parent)
     viewport()->setMouseTracking(true);
 }
 
-QString TReportTextEdit::LinkAt(const QPoint& viewportPoint) const { return anchorAt(viewportPoint); }
+QString TReportTextEdit::LinkAt(const QPoint& viewportPoint) const
+{
+    return anchorAt(viewportPoint);
+}
 
 bool TReportTextEdit::canInsertFromMimeData(const QMimeData* source) const
 {
@@ -50,8 +54,8 @@ void TReportTextEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextEdit::mouseReleaseEvent(event);
     // A click, not a selection that began on a link.
-    if (event->button() == Qt::LeftButton && !m_pressedLink.isEmpty() && !textCursor().hasSelection()
-        && anchorAt(event->position().toPoint()) == m_pressedLink)
+    if (event->button() == Qt::LeftButton && !m_pressedLink.isEmpty() && !textCursor().hasSelection() &&
+        anchorAt(event->position().toPoint()) == m_pressedLink)
         emit LinkClicked(QUrl(m_pressedLink));
     m_pressedLink.clear();
 }

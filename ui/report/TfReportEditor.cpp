@@ -25,9 +25,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -75,8 +75,9 @@ QFrame* Separator(QWidget* bar)
 QIcon FormatIcon(const char* button)
 {
     const QString name = QString::fromLatin1(button);
-    const QStringList pictured = {"BoldBtn",    "ItalicBtn",  "UnderlineBtn", "LeftBtn",        "CenterBtn",     "RightBtn",
-                                  "JustifyBtn", "BulletsBtn", "ColorBtn",     "BackgroundBtn", "SuperscriptBtn", "SubscriptBtn"};
+    const QStringList pictured = {"BoldBtn",   "ItalicBtn",     "UnderlineBtn",   "LeftBtn",
+                                  "CenterBtn", "RightBtn",      "JustifyBtn",     "BulletsBtn",
+                                  "ColorBtn",  "BackgroundBtn", "SuperscriptBtn", "SubscriptBtn"};
     if (!pictured.contains(name))
         return QIcon();
     QPixmap pixmap(kIconSize, kIconSize);
@@ -184,14 +185,16 @@ const std::vector<TReportColourItem>& ReportColourItems()
             {QT_TRANSLATE_NOOP("qlx::TfReportEditor", "White"), 0xFFFFFF}};
         std::vector<TReportColourItem> list;
         for (const auto& [name, bgr] : basic)
-            list.push_back({QString::fromLatin1(name), QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF))});
+            list.push_back(
+                {QString::fromLatin1(name), QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF))});
         list.push_back({QString::fromLatin1(QT_TRANSLATE_NOOP("qlx::TfReportEditor", "Automatic")), QColor()});
         return list;
     }();
     return items;
 }
 
-TfReportEditor::TfReportEditor(QWidget* parent) : QWidget(parent)
+TfReportEditor::TfReportEditor(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("ReportEditor"));
     auto* column = new QVBoxLayout(this);
@@ -269,7 +272,10 @@ bool TfReportEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-TfReportEditor::~TfReportEditor() { ReleaseMenus(); }
+TfReportEditor::~TfReportEditor()
+{
+    ReleaseMenus();
+}
 
 QToolButton* TfReportEditor::addButton(QWidget* bar, const char* name, const QString& caption, bool checkable)
 {
@@ -350,10 +356,10 @@ void TfReportEditor::buildFormatBar(QWidget* formatBar)
     });
 
     bar = BarGroup(formatBar);
-    for (auto [name, caption] : {std::pair{"BoldBtn", QT_TR_NOOP("粗体")}, {"ItalicBtn", QT_TR_NOOP("斜体")},
+    for (auto [name, caption] : {std::pair{"BoldBtn", QT_TR_NOOP("粗体")},
+                                 {"ItalicBtn", QT_TR_NOOP("斜体")},
                                  {"UnderlineBtn", QT_TR_NOOP("下划线")}})
-        connect(addButton(bar, name, tr(caption), true), &QToolButton::toggled, this,
-                [this] { applyStyleButtons(); });
+        connect(addButton(bar, name, tr(caption), true), &QToolButton::toggled, this, [this] { applyStyleButtons(); });
 
     QToolButton* colour = addButton(bar, "ColorBtn", tr("颜色"));
     colour->setMenu(m_colorMenu);
@@ -366,11 +372,10 @@ void TfReportEditor::buildFormatBar(QWidget* formatBar)
     background->setEnabled(false);
 
     bar = BarGroup(formatBar);
-    const std::tuple<const char*, const char*, int> aligns[] = {
-        {"LeftBtn", QT_TR_NOOP("左对齐"), 0},
-        {"CenterBtn", QT_TR_NOOP("居中"), 2},
-        {"RightBtn", QT_TR_NOOP("右对齐"), 1},
-        {"JustifyBtn", QT_TR_NOOP("两端对齐"), 3}};
+    const std::tuple<const char*, const char*, int> aligns[] = {{"LeftBtn", QT_TR_NOOP("左对齐"), 0},
+                                                                {"CenterBtn", QT_TR_NOOP("居中"), 2},
+                                                                {"RightBtn", QT_TR_NOOP("右对齐"), 1},
+                                                                {"JustifyBtn", QT_TR_NOOP("两端对齐"), 3}};
     for (const auto& [name, caption, tag] : aligns) {
         QToolButton* b = addButton(bar, name, tr(caption), true);
         b->setProperty(kTagProperty, tag);
@@ -395,8 +400,8 @@ void TfReportEditor::Initialise(const QColor& barColour)
     if (m_initialised)
         return;
     m_initialised = true;
-    for (QWidget* bar : {static_cast<QWidget*>(m_speedBar), static_cast<QWidget*>(m_formatBar),
-                         static_cast<QWidget*>(m_ruler)}) {
+    for (QWidget* bar :
+         {static_cast<QWidget*>(m_speedBar), static_cast<QWidget*>(m_formatBar), static_cast<QWidget*>(m_ruler)}) {
         QPalette pal = bar->palette();
         pal.setColor(QPalette::Window, barColour);
         pal.setColor(QPalette::Button, barColour);
@@ -431,17 +436,15 @@ void TfReportEditor::fillColourMenu(QMenu* menu, bool background)
     auto* group = new QActionGroup(menu);
     const QColor frame = menu->palette().color(QPalette::Text);
     for (const TReportColourItem& item : ReportColourItems()) {
-        const QColor shown = item.Colour.isValid()
-                                 ? item.Colour
-                                 : palette().color(background ? QPalette::Base : QPalette::Text);
+        const QColor shown =
+            item.Colour.isValid() ? item.Colour : palette().color(background ? QPalette::Base : QPalette::Text);
         // The captions are the stored colour names; the menu shows them in the chosen language.
         QAction* action = menu->addAction(colourSwatch(shown, frame), tr(item.Caption.toUtf8().constData()));
         action->setCheckable(true);
         action->setActionGroup(group);
         action->setData(item.Colour);
-        connect(action, &QAction::triggered, this, [this, colour = item.Colour, background] {
-            SetTargetColour(colour, background);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, colour = item.Colour, background] { SetTargetColour(colour, background); });
     }
     connect(menu, &QMenu::aboutToShow, menu, [this, menu, background] {
         const QTextCharFormat f = m_editor->currentCharFormat();
@@ -463,7 +466,10 @@ void TfReportEditor::ReleaseMenus()
         m_backgroundMenu->clear();
 }
 
-void TfReportEditor::setTitle(const QString& name) { setWindowTitle(name); }
+void TfReportEditor::setTitle(const QString& name)
+{
+    setWindowTitle(name);
+}
 
 // ---- formatting ------------------------------------------------------------------------
 
@@ -574,10 +580,11 @@ void TfReportEditor::RefreshBars()
     const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : m_editor->document()->defaultFont().pointSizeF();
     m_fontSize->setValue(qRound(size));
     const QStringList families = f.fontFamilies().toStringList();
-    m_fontName->setCurrentFont(QFont(families.isEmpty() ? m_editor->document()->defaultFont().family() : families.first()));
+    m_fontName->setCurrentFont(
+        QFont(families.isEmpty() ? m_editor->document()->defaultFont().family() : families.first()));
     const Qt::Alignment a = block.alignment() & Qt::AlignHorizontal_Mask;
     // Left when the paragraph says nothing.
-    const char* alignName = (a & Qt::AlignHCenter) ? "CenterBtn"
+    const char* alignName = (a & Qt::AlignHCenter)   ? "CenterBtn"
                             : (a & Qt::AlignJustify) ? "JustifyBtn"
                             : (a & Qt::AlignRight)   ? "RightBtn"
                                                      : "LeftBtn";
@@ -718,7 +725,10 @@ bool TfReportEditor::SaveReportFile(const QString& path, QString* error)
     return true;
 }
 
-bool TfReportEditor::LoadContent(const QByteArray& rtf) { return adopt(rtf, nullptr); }
+bool TfReportEditor::LoadContent(const QByteArray& rtf)
+{
+    return adopt(rtf, nullptr);
+}
 
 bool TfReportEditor::SaveContent(QIODevice& stream)
 {
@@ -726,7 +736,10 @@ bool TfReportEditor::SaveContent(QIODevice& stream)
     return stream.write(bytes) == bytes.size();
 }
 
-void TfReportEditor::PrintClicked() { ReportPrinter().Print(this, *m_editor->document(), m_fileName); }
+void TfReportEditor::PrintClicked()
+{
+    ReportPrinter().Print(this, *m_editor->document(), m_fileName);
+}
 
 void TfReportEditor::FindClicked(bool withReplace)
 {
@@ -787,7 +800,8 @@ int TfReportEditor::textAreaWidth() const
     // The outline with its pictures is longer than the window: leave room for the
     // scroll bar that it brings.
     const QScrollBar* bar = m_editor->verticalScrollBar();
-    const int barWidth = bar->isVisible() ? 0 : m_editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    const int barWidth =
+        bar->isVisible() ? 0 : m_editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
     // A little room for the caret after the picture, so that it does not wrap alone.
     return int(m_editor->viewport()->width() - barWidth - frame) - 2;
 }

@@ -9,20 +9,35 @@ namespace qlx {
 
 namespace {
 constexpr double kPixelsPerPoint = 4.0 / 3.0;
-int toPoints(double pixels) { return int(std::lround(pixels / kPixelsPerPoint)); }
+int toPoints(double pixels)
+{
+    return int(std::lround(pixels / kPixelsPerPoint));
+}
 } // namespace
 
-int PointsToRulerPixels(int points) { return int(std::trunc(points * kPixelsPerPoint)); }
-int RulerPixelsToPoints(int pixels) { return int(std::trunc(pixels / kPixelsPerPoint)); }
+int PointsToRulerPixels(int points)
+{
+    return int(std::trunc(points * kPixelsPerPoint));
+}
+int RulerPixelsToPoints(int pixels)
+{
+    return int(std::trunc(pixels / kPixelsPerPoint));
+}
 
-int FirstIndentFromMarker(int pixels) { return std::max(0, RulerPixelsToPoints(pixels)); }
+int FirstIndentFromMarker(int pixels)
+{
+    return std::max(0, RulerPixelsToPoints(pixels));
+}
 
 int LeftIndentFromMarker(int pixels, int firstIndent)
 {
     return std::max(-firstIndent, RulerPixelsToPoints(pixels) - firstIndent);
 }
 
-int RightIndentFromMarker(int pixelsFromRight) { return std::max(0, RulerPixelsToPoints(pixelsFromRight)); }
+int RightIndentFromMarker(int pixelsFromRight)
+{
+    return std::max(0, RulerPixelsToPoints(pixelsFromRight));
+}
 
 // The document indents every line by the left margin and the first line by the text
 // indent besides: first = margin + text indent, the others = first + left.

@@ -37,7 +37,10 @@ IUrlOpener* g_opener = nullptr;
 
 } // namespace
 
-void SetReportPrinter(IReportPrinter* printer) { g_printer = printer; }
+void SetReportPrinter(IReportPrinter* printer)
+{
+    g_printer = printer;
+}
 
 IReportPrinter& ReportPrinter()
 {
@@ -45,7 +48,10 @@ IReportPrinter& ReportPrinter()
     return g_printer ? *g_printer : qt;
 }
 
-void SetUrlOpener(IUrlOpener* opener) { g_opener = opener; }
+void SetUrlOpener(IUrlOpener* opener)
+{
+    g_opener = opener;
+}
 
 IUrlOpener& UrlOpener()
 {

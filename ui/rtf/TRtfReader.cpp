@@ -190,9 +190,11 @@ QString HyperlinkTarget(const QString& instruction)
 class TParser {
 public:
     TParser(const QByteArray& rtf, QTextDocument& document, const TRtfReader::TLimits& limits)
-        : m_in(rtf), m_doc(document), m_cursor(&document), m_limits(limits)
-    {
-    }
+        : m_in(rtf)
+        , m_doc(document)
+        , m_cursor(&document)
+        , m_limits(limits)
+    { }
 
     void Run()
     {
@@ -373,8 +375,10 @@ private:
         }
 
         // Destinations.
-        if (w == "fonttbl") return SetDest(TDest::FontTable);
-        if (w == "colortbl") return SetDest(TDest::ColorTable);
+        if (w == "fonttbl")
+            return SetDest(TDest::FontTable);
+        if (w == "colortbl")
+            return SetDest(TDest::ColorTable);
         if (w == "pict") {
             SetDest(TDest::Pict);
             m_picture = TPicture{};
@@ -393,16 +397,16 @@ private:
             ch.href = HyperlinkTarget(m_fieldInstruction);
             return;
         }
-        if (w == "pn") return SetDest(TDest::Pn);
+        if (w == "pn")
+            return SetDest(TDest::Pn);
         if (w == "shppict" || w == "result")
             return; // their content is the picture or text to show
-        if (w == "pntext" || w == "stylesheet" || w == "info" || w == "header" || w == "footer"
-            || w == "headerl" || w == "headerr" || w == "headerf" || w == "footerl" || w == "footerr"
-            || w == "footerf" || w == "footnote" || w == "nonshppict" || w == "object" || w == "listtable"
-            || w == "listoverridetable" || w == "revtbl" || w == "rsidtbl" || w == "xmlnstbl" || w == "filetbl"
-            || w == "themedata" || w == "colorschememapping" || w == "latentstyles" || w == "datastore"
-            || w == "generator" || w == "pgdsctbl" || w == "objdata" || w == "annotation" || w == "atnid"
-            || w == "bkmkstart" || w == "bkmkend")
+        if (w == "pntext" || w == "stylesheet" || w == "info" || w == "header" || w == "footer" || w == "headerl" ||
+            w == "headerr" || w == "headerf" || w == "footerl" || w == "footerr" || w == "footerf" || w == "footnote" ||
+            w == "nonshppict" || w == "object" || w == "listtable" || w == "listoverridetable" || w == "revtbl" ||
+            w == "rsidtbl" || w == "xmlnstbl" || w == "filetbl" || w == "themedata" || w == "colorschememapping" ||
+            w == "latentstyles" || w == "datastore" || w == "generator" || w == "pgdsctbl" || w == "objdata" ||
+            w == "annotation" || w == "atnid" || w == "bkmkstart" || w == "bkmkend")
             return SetDest(TDest::Skip);
         if (ignorable)
             return SetDest(TDest::Skip);
@@ -412,16 +416,21 @@ private:
             FontTableWord(w, p);
             return;
         case TDest::ColorTable:
-            if (w == "red") m_red = p;
-            else if (w == "green") m_green = p;
-            else if (w == "blue") m_blue = p;
+            if (w == "red")
+                m_red = p;
+            else if (w == "green")
+                m_green = p;
+            else if (w == "blue")
+                m_blue = p;
             return;
         case TDest::Pict:
             PictWord(w, hasParam, p);
             return;
         case TDest::Pn:
-            if (w == "pnlvlblt") m_para.bullet = true;
-            else if (w == "pnlvlbody" || w == "pndec") m_para.numbered = true;
+            if (w == "pnlvlblt")
+                m_para.bullet = true;
+            else if (w == "pnlvlbody" || w == "pndec")
+                m_para.numbered = true;
             return;
         case TDest::Skip:
             return;
@@ -449,18 +458,30 @@ private:
         }
 
         // Characters.
-        if (w == "par" || w == "sect" || w == "page") return Paragraph();
-        if (w == "line") return Char(QChar::LineSeparator);
-        if (w == "tab") return Char(QChar(u'\t'));
-        if (w == "emdash") return Char(QChar(0x2014));
-        if (w == "endash") return Char(QChar(0x2013));
-        if (w == "bullet") return Char(QChar(0x2022));
-        if (w == "lquote") return Char(QChar(0x2018));
-        if (w == "rquote") return Char(QChar(0x2019));
-        if (w == "ldblquote") return Char(QChar(0x201C));
-        if (w == "rdblquote") return Char(QChar(0x201D));
-        if (w == "emspace") return Char(QChar(0x2003));
-        if (w == "enspace") return Char(QChar(0x2002));
+        if (w == "par" || w == "sect" || w == "page")
+            return Paragraph();
+        if (w == "line")
+            return Char(QChar::LineSeparator);
+        if (w == "tab")
+            return Char(QChar(u'\t'));
+        if (w == "emdash")
+            return Char(QChar(0x2014));
+        if (w == "endash")
+            return Char(QChar(0x2013));
+        if (w == "bullet")
+            return Char(QChar(0x2022));
+        if (w == "lquote")
+            return Char(QChar(0x2018));
+        if (w == "rquote")
+            return Char(QChar(0x2019));
+        if (w == "ldblquote")
+            return Char(QChar(0x201C));
+        if (w == "rdblquote")
+            return Char(QChar(0x201D));
+        if (w == "emspace")
+            return Char(QChar(0x2003));
+        if (w == "enspace")
+            return Char(QChar(0x2002));
 
         // Character format.
         FlushBytes();
@@ -468,30 +489,53 @@ private:
             const QString href = ch.href;
             ch = TCharState{};
             ch.href = href;
-        } else if (w == "f" && hasParam) ch.font = p;
-        else if (w == "fs" && hasParam) ch.halfPoints = std::clamp(p, 2, 3276);
-        else if (w == "b") ch.bold = on;
-        else if (w == "i") ch.italic = on;
-        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash") ch.underline = on;
-        else if (w == "ulnone") ch.underline = false;
-        else if (w == "strike" || w == "striked") ch.strike = on;
-        else if (w == "super") ch.vertical = 1;
-        else if (w == "sub") ch.vertical = 2;
-        else if (w == "nosupersub") ch.vertical = 0;
-        else if (w == "up") ch.vertical = on ? 1 : 0;
-        else if (w == "dn") ch.vertical = on ? 2 : 0;
-        else if (w == "cf" && hasParam) ch.foreground = p;
-        else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasParam) ch.background = p;
+        } else if (w == "f" && hasParam)
+            ch.font = p;
+        else if (w == "fs" && hasParam)
+            ch.halfPoints = std::clamp(p, 2, 3276);
+        else if (w == "b")
+            ch.bold = on;
+        else if (w == "i")
+            ch.italic = on;
+        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash")
+            ch.underline = on;
+        else if (w == "ulnone")
+            ch.underline = false;
+        else if (w == "strike" || w == "striked")
+            ch.strike = on;
+        else if (w == "super")
+            ch.vertical = 1;
+        else if (w == "sub")
+            ch.vertical = 2;
+        else if (w == "nosupersub")
+            ch.vertical = 0;
+        else if (w == "up")
+            ch.vertical = on ? 1 : 0;
+        else if (w == "dn")
+            ch.vertical = on ? 2 : 0;
+        else if (w == "cf" && hasParam)
+            ch.foreground = p;
+        else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasParam)
+            ch.background = p;
         // Paragraph format.
-        else if (w == "pard") m_para = TParaState{};
-        else if (w == "ql") m_para.align = Qt::AlignLeft;
-        else if (w == "qc") m_para.align = Qt::AlignHCenter;
-        else if (w == "qr") m_para.align = Qt::AlignRight;
-        else if (w == "qj") m_para.align = Qt::AlignJustify;
-        else if (w == "fi" && hasParam) m_para.firstIndent = p;
-        else if ((w == "li" || w == "lin") && hasParam) m_para.leftIndent = p;
-        else if ((w == "ri" || w == "rin") && hasParam) m_para.rightIndent = p;
-        else if (w == "ls" && hasParam && p > 0) m_para.bullet = true;
+        else if (w == "pard")
+            m_para = TParaState{};
+        else if (w == "ql")
+            m_para.align = Qt::AlignLeft;
+        else if (w == "qc")
+            m_para.align = Qt::AlignHCenter;
+        else if (w == "qr")
+            m_para.align = Qt::AlignRight;
+        else if (w == "qj")
+            m_para.align = Qt::AlignJustify;
+        else if (w == "fi" && hasParam)
+            m_para.firstIndent = p;
+        else if ((w == "li" || w == "lin") && hasParam)
+            m_para.leftIndent = p;
+        else if ((w == "ri" || w == "rin") && hasParam)
+            m_para.rightIndent = p;
+        else if (w == "ls" && hasParam && p > 0)
+            m_para.bullet = true;
     }
 
     void FontTableWord(const QByteArray& w, int p)
@@ -522,18 +566,30 @@ private:
     void PictWord(const QByteArray& w, bool hasParam, int p)
     {
         TPicture& pic = m_picture;
-        if (w == "pngblip") pic.kind = TPictKind::Png;
-        else if (w == "jpegblip") pic.kind = TPictKind::Jpeg;
-        else if (w == "dibitmap") pic.kind = TPictKind::Dib;
-        else if (w == "wmetafile") pic.kind = TPictKind::Wmf;
-        else if (w == "emfblip" || w == "macpict" || w == "pmmetafile" || w == "wbitmap") pic.kind = TPictKind::None;
-        else if (!hasParam) return;
-        else if (w == "picw") pic.picw = p;
-        else if (w == "pich") pic.pich = p;
-        else if (w == "picwgoal") pic.goalw = p;
-        else if (w == "pichgoal") pic.goalh = p;
-        else if (w == "picscalex") pic.scalex = std::clamp(p, 1, 1000);
-        else if (w == "picscaley") pic.scaley = std::clamp(p, 1, 1000);
+        if (w == "pngblip")
+            pic.kind = TPictKind::Png;
+        else if (w == "jpegblip")
+            pic.kind = TPictKind::Jpeg;
+        else if (w == "dibitmap")
+            pic.kind = TPictKind::Dib;
+        else if (w == "wmetafile")
+            pic.kind = TPictKind::Wmf;
+        else if (w == "emfblip" || w == "macpict" || w == "pmmetafile" || w == "wbitmap")
+            pic.kind = TPictKind::None;
+        else if (!hasParam)
+            return;
+        else if (w == "picw")
+            pic.picw = p;
+        else if (w == "pich")
+            pic.pich = p;
+        else if (w == "picwgoal")
+            pic.goalw = p;
+        else if (w == "pichgoal")
+            pic.goalh = p;
+        else if (w == "picscalex")
+            pic.scalex = std::clamp(p, 1, 1000);
+        else if (w == "picscaley")
+            pic.scaley = std::clamp(p, 1, 1000);
     }
 
     void Binary(long long count)
@@ -582,8 +638,9 @@ private:
             return;
         case TDest::ColorTable:
             if (c == ';') {
-                m_colors.push_back(m_red < 0 ? QColor() : QColor(std::clamp(m_red, 0, 255), std::clamp(m_green, 0, 255),
-                                                                 std::clamp(m_blue, 0, 255)));
+                m_colors.push_back(m_red < 0 ? QColor()
+                                             : QColor(std::clamp(m_red, 0, 255), std::clamp(m_green, 0, 255),
+                                                      std::clamp(m_blue, 0, 255)));
                 m_red = m_green = m_blue = -1;
             }
             return;
@@ -680,7 +737,8 @@ private:
         f.setRightMargin(m_para.rightIndent / 15.0);
         m_cursor.setBlockFormat(f);
         if (m_para.bullet || m_para.numbered) {
-            const QTextListFormat::Style style = m_para.bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+            const QTextListFormat::Style style =
+                m_para.bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
             if (m_list != nullptr && m_list->format().style() == style) {
                 m_list->add(m_cursor.block());
             } else {
@@ -734,8 +792,8 @@ private:
         if (v < 0 || m_picture.tooBig)
             return;
         if (m_picture.highNibble) {
-            if (m_picture.data.size() >= m_limits.maxPictureBytes
-                || m_totalPictureBytes >= m_limits.maxTotalPictureBytes) {
+            if (m_picture.data.size() >= m_limits.maxPictureBytes ||
+                m_totalPictureBytes >= m_limits.maxTotalPictureBytes) {
                 m_picture.tooBig = true;
                 m_picture.data.clear();
                 return;
@@ -842,7 +900,9 @@ private:
 
 TRtfReader::TRtfReader() = default;
 
-TRtfReader::TRtfReader(TLimits limits) : m_limits(limits) {}
+TRtfReader::TRtfReader(TLimits limits)
+    : m_limits(limits)
+{ }
 
 bool TRtfReader::Read(const QByteArray& rtf, QTextDocument& document, QString* error) const
 {

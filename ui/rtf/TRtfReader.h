@@ -19,8 +19,8 @@ public:
     // from phones or cameras (a 48-megapixel JPEG is under 20 MB), and whatever the
     // editor lets a person put in (the shared picture caps) must read back.
     struct TLimits {
-        int maxDepth = 200;                         // deeper groups are skipped whole
-        qsizetype maxPictureBytes = 32 << 20;       // one picture's data
+        int maxDepth = 200;                   // deeper groups are skipped whole
+        qsizetype maxPictureBytes = 32 << 20; // one picture's data
         qsizetype maxTotalPictureBytes = 128 << 20;
         int maxPictureSide = 16384;                 // pixels, either side
         qint64 maxPicturePixels = 50'000'000;       // width x height of one picture

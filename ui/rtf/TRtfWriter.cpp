@@ -83,7 +83,8 @@ void AppendHex(QByteArray& out, const QByteArray& bytes)
 class TWriteContext {
 public:
     TWriteContext(const QTextDocument& document, const QString& codePage)
-        : m_document(document), m_codePage(codePage)
+        : m_document(document)
+        , m_codePage(codePage)
     {
         m_defaultFamily = document.defaultFont().family();
         FontIndex(m_defaultFamily);
@@ -143,8 +144,8 @@ public:
         }
         out += "}\n{\\colortbl ;";
         for (QRgb rgb : m_colors)
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
-                + QByteArray::number(qBlue(rgb)) + ';';
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
+                   QByteArray::number(qBlue(rgb)) + ';';
         out += "}\n\\viewkind4\\uc1\n";
         return out;
     }
@@ -299,9 +300,10 @@ private:
         const qreal height = format.height() > 0 ? format.height() : picture.Size.height();
         out += "{\\pict";
         out += picture.Blip;
-        out += "\\picw" + QByteArray::number(picture.Size.width()) + "\\pich" + QByteArray::number(picture.Size.height());
-        out += "\\picwgoal" + QByteArray::number(PixelsToTwips(width)) + "\\pichgoal"
-            + QByteArray::number(PixelsToTwips(height));
+        out +=
+            "\\picw" + QByteArray::number(picture.Size.width()) + "\\pich" + QByteArray::number(picture.Size.height());
+        out += "\\picwgoal" + QByteArray::number(PixelsToTwips(width)) + "\\pichgoal" +
+               QByteArray::number(PixelsToTwips(height));
         AppendHex(out, picture.Bytes);
         out += "}";
     }
@@ -316,7 +318,9 @@ private:
 
 } // namespace
 
-TRtfWriter::TRtfWriter(QString codePage) : m_codePage(std::move(codePage)) {}
+TRtfWriter::TRtfWriter(QString codePage)
+    : m_codePage(std::move(codePage))
+{ }
 
 QByteArray TRtfWriter::Write(const QTextDocument& document) const
 {

@@ -47,15 +47,14 @@ QImage ReadPicture(const QByteArray& bytes, const TPictureRead& how)
     // tell the size: 32-bit pixels of the largest picture allowed, and a little more.
     reader.setAllocationLimit(static_cast<int>(std::min<qint64>(limits.MaxPixels * 4 / (1 << 20) + 1, 1 << 20)));
     const QSize size = reader.size();
-    if (size.isValid()
-        && (size.width() > limits.MaxSide || size.height() > limits.MaxSide
-            || qint64(size.width()) * size.height() > limits.MaxPixels))
+    if (size.isValid() && (size.width() > limits.MaxSide || size.height() > limits.MaxSide ||
+                           qint64(size.width()) * size.height() > limits.MaxPixels))
         return {};
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return {};
-    if (image.width() > limits.MaxSide || image.height() > limits.MaxSide
-        || qint64(image.width()) * image.height() > limits.MaxPixels)
+    if (image.width() > limits.MaxSide || image.height() > limits.MaxSide ||
+        qint64(image.width()) * image.height() > limits.MaxPixels)
         return {};
     return image;
 }

@@ -55,7 +55,8 @@ QColor ColorOfBgr(std::uint32_t bgr)
 // is allowed (it deletes the value).
 class TCellValidator : public QValidator {
 public:
-    TCellValidator(int decimals, QObject* parent) : QValidator(parent)
+    TCellValidator(int decimals, QObject* parent)
+        : QValidator(parent)
     {
         const QString fraction = decimals > 0 ? QStringLiteral("([.,]\\d{0,%1})?").arg(decimals) : QString();
         m_pattern.setPattern(QStringLiteral("^\\s*[+-]?\\d*") + fraction + QStringLiteral("([eE][+-]?\\d*)?\\s*$"));
@@ -75,7 +76,10 @@ private:
 
 class TCellDelegate : public QStyledItemDelegate {
 public:
-    TCellDelegate(TGridModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    TCellDelegate(TGridModel& model, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    { }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -84,8 +88,8 @@ public:
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignCenter);
         const int variable = index.column() - 2;
-        const QString format = variable >= 0 && variable < m_model.VariableCount() ? m_model.Column(variable).Format
-                                                                                    : QString();
+        const QString format =
+            variable >= 0 && variable < m_model.VariableCount() ? m_model.Column(variable).Format : QString();
         int decimals = 4;
         if (format == QStringLiteral("0"))
             decimals = 0;
@@ -102,8 +106,8 @@ public:
     // style machinery per cell, so a screen of cells repaints quickly.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const bool selected = option.state.testFlag(QStyle::State_Selected) &&
-                              (!option.widget || option.widget->hasFocus());
+        const bool selected =
+            option.state.testFlag(QStyle::State_Selected) && (!option.widget || option.widget->hasFocus());
         QColor back = option.palette.color(QPalette::Base);
         if (selected) {
             back = option.palette.color(QPalette::Highlight);
@@ -144,7 +148,8 @@ QToolButton* ToolButton(QWidget* parent, const QString& name, const QString& hin
 
 } // namespace
 
-TFGridViewForm::TFGridViewForm(QWidget* parent) : QWidget(parent)
+TFGridViewForm::TFGridViewForm(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("FGridViewForm"));
     auto* layout = new QVBoxLayout(this);
@@ -428,8 +433,8 @@ void TFGridViewForm::EditFormulas()
 
 void TFGridViewForm::ExportTable()
 {
-    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(),
-                                                     tr("Microsoft Excel (*.xls)"));
+    QString fileName =
+        FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(), tr("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

@@ -38,9 +38,10 @@ const std::array<QString, TFrm1DView::PageCount> kPageNames{
     QStringLiteral("TabSheetDigital"), QStringLiteral("TabSheetAngle"), QStringLiteral("TabSheetBar"),
     QStringLiteral("TSForce"),         QStringLiteral("TSPH"),          QStringLiteral("TSTemp"),
     QStringLiteral("TSRuler"),         QStringLiteral("TSEC")};
-const std::array<QString, TFrm1DView::PageCount> kHeadNames{
-    QStringLiteral("DigitalHead"), QStringLiteral("AngleHead"), QStringLiteral("BarHead"), QStringLiteral("ForceHead"),
-    QStringLiteral("PHHead"),      QStringLiteral("TempHead"),  QStringLiteral("RulerHead"), QStringLiteral("ECHead")};
+const std::array<QString, TFrm1DView::PageCount> kHeadNames{QStringLiteral("DigitalHead"), QStringLiteral("AngleHead"),
+                                                            QStringLiteral("BarHead"),     QStringLiteral("ForceHead"),
+                                                            QStringLiteral("PHHead"),      QStringLiteral("TempHead"),
+                                                            QStringLiteral("RulerHead"),   QStringLiteral("ECHead")};
 constexpr int kHeadHeight = 40;
 constexpr int kPictureTag = -1;
 
@@ -60,12 +61,14 @@ int PictureKindOfSensor(int sensorId)
     return Globals().PicShowTable[static_cast<std::size_t>(sensorId)];
 }
 
-TMeterHead::TMeterHead(QWidget* parent) : QLabel(parent)
+TMeterHead::TMeterHead(QWidget* parent)
+    : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, "
-                                 "stop:1 #c9d5e6); color: #10305a; font-weight: bold; border-bottom: 1px solid #8a9bb4; }"));
+    setStyleSheet(
+        QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, "
+                       "stop:1 #c9d5e6); color: #10305a; font-weight: bold; border-bottom: 1px solid #8a9bb4; }"));
     setText(LangTexts().frmMain_NoSensor);
     setCursor(Qt::PointingHandCursor);
 }
@@ -77,7 +80,8 @@ void TMeterHead::mousePressEvent(QMouseEvent* event)
     QLabel::mousePressEvent(event);
 }
 
-TFrm1DView::TFrm1DView(QWidget* parent) : QWidget(parent)
+TFrm1DView::TFrm1DView(QWidget* parent)
+    : QWidget(parent)
 {
     InitMeterPictures();
     setObjectName(QStringLiteral("Frm1DView"));

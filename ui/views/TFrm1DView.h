@@ -56,7 +56,7 @@ public:
     void SetViewKind(const QString& kind) override;
     void SetEditable(bool editable) override { m_editable = editable; }
     void ShowLine(const T1DSerie& serie) override;
-    void ResetData() override {}
+    void ResetData() override { }
     double AddValue(double x) { return x; }
 
     void ShowValue(double x);

@@ -8,7 +8,8 @@
 
 namespace qlx {
 
-TFrmCustomGrid::TFrmCustomGrid(QWidget* parent) : QDialog(parent)
+TFrmCustomGrid::TFrmCustomGrid(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmCustomGrid"));
     setWindowTitle(tr("列选择"));

@@ -4,7 +4,8 @@
 
 namespace qlx {
 
-TFrmGrid::TFrmGrid(QWidget* parent) : QDialog(parent)
+TFrmGrid::TFrmGrid(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGrid"));
     setWindowTitle(tr("变量编辑"));

@@ -16,7 +16,9 @@
 
 namespace qlx {
 
-TFrmGridCol::TFrmGridCol(const TWorkBook& workbook, QWidget* parent) : QDialog(parent), m_workbook(workbook)
+TFrmGridCol::TFrmGridCol(const TWorkBook& workbook, QWidget* parent)
+    : QDialog(parent)
+    , m_workbook(workbook)
 {
     setObjectName(QStringLiteral("FrmGridCol"));
     setWindowTitle(LangTexts().UDataGridAddColumnCaption);

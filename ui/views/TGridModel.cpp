@@ -35,7 +35,8 @@ QString GridNumberText(const QString& format, double value)
     return text;
 }
 
-TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent)
+TGridModel::TGridModel(QObject* parent)
+    : QAbstractTableModel(parent)
 {
     m_store.Reset(2);
 }

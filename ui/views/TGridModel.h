@@ -17,8 +17,8 @@ namespace qlx {
 // One variable column of a data table as the table shows it.
 struct TGridColumnDef {
     QString Header;
-    QString Format;   // display format of the column's values
-    QString Key;      // the series' variable key
+    QString Format;          // display format of the column's values
+    QString Key;             // the series' variable key
     bool UserEdited = false; // the column's sync variable is set: typed into, blue header
 };
 

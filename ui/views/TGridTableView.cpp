@@ -26,7 +26,9 @@ namespace {
 // paints).
 class TGridScrollBar : public QScrollBar {
 public:
-    explicit TGridScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+    explicit TGridScrollBar(Qt::Orientation orientation)
+        : QScrollBar(orientation)
+    { }
 
 protected:
     void sliderChange(SliderChange change) override
@@ -48,8 +50,12 @@ protected:
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
         const TLook now = look(option);
-        const TPictureKey key{now, option.rect.size(), option.state, option.activeSubControls,
-                              option.palette.cacheKey(), devicePixelRatio()};
+        const TPictureKey key{now,
+                              option.rect.size(),
+                              option.state,
+                              option.activeSubControls,
+                              option.palette.cacheKey(),
+                              devicePixelRatio()};
         if (m_picture.isNull() || key != m_pictureKey) {
             m_picture = QPixmap(option.rect.size() * devicePixelRatio());
             m_picture.setDevicePixelRatio(devicePixelRatio());
@@ -110,7 +116,8 @@ private:
 
 } // namespace
 
-TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
+TGridTableView::TGridTableView(QWidget* parent)
+    : QTableView(parent)
 {
     setVerticalScrollBar(new TGridScrollBar(Qt::Vertical));
 }
@@ -157,8 +164,8 @@ bool TGridTableView::growScrollRange(int appendedFrom)
     // and repaint the frame and both bars.
     QScrollBar* bar = verticalScrollBar();
     const QHeaderView* rows = verticalHeader();
-    if (verticalScrollMode() != ScrollPerItem || !rows->isHidden() || rows->sectionsHidden()
-        || rows->sectionResizeMode(0) != QHeaderView::Fixed || bar->maximum() <= 0)
+    if (verticalScrollMode() != ScrollPerItem || !rows->isHidden() || rows->sectionsHidden() ||
+        rows->sectionResizeMode(0) != QHeaderView::Fixed || bar->maximum() <= 0)
         return false;
     // The rows that fit below the last top row stay as many. The bar stays shown, so
     // the scroll area need not hear of the new range: it would lay itself out again.

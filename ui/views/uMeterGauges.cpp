@@ -35,7 +35,8 @@ QString ScaleLabel(double value, double step)
 {
     int decimals = 0;
     if (step > 0.0 && std::isfinite(step)) {
-        while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        while (decimals < 6 &&
+               std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
             ++decimals;
     }
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
@@ -81,7 +82,8 @@ double TGaugeBase::Fraction() const
 
 // ---------------------------------------------------------------------------------
 
-TDialGauge::TDialGauge(QWidget* parent) : TGaugeBase(parent)
+TDialGauge::TDialGauge(QWidget* parent)
+    : TGaugeBase(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -157,7 +159,8 @@ void TDialGauge::paintEvent(QPaintEvent*)
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0x20, 0x30, 0x60));
-    p.drawText(QRectF(c.x() - radius * 0.6, c.y() + radius * 0.35, radius * 1.2, radius * 0.3), Qt::AlignCenter, m_text);
+    p.drawText(QRectF(c.x() - radius * 0.6, c.y() + radius * 0.35, radius * 1.2, radius * 0.3), Qt::AlignCenter,
+               m_text);
     // The needle.
     const double angle = NeedleAngle();
     QPainterPath needle;
@@ -175,7 +178,10 @@ void TDialGauge::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------------
 
-TBarGauge::TBarGauge(Style style, QWidget* parent) : TGaugeBase(parent), m_style(style) {}
+TBarGauge::TBarGauge(Style style, QWidget* parent)
+    : TGaugeBase(parent)
+    , m_style(style)
+{ }
 
 void TBarGauge::SetThumbWidth(int width)
 {
@@ -230,7 +236,8 @@ void TBarGauge::paintEvent(QPaintEvent*)
         p.drawRoundedRect(thumb, 3, 3);
         p.setPen(Qt::black);
         ForEachTick(m_min, m_max, m_step, [&](double v) {
-            const double x = track.left() + m_thumbWidth / 2.0 + (track.width() - m_thumbWidth) * (v - m_min) / (m_max - m_min);
+            const double x =
+                track.left() + m_thumbWidth / 2.0 + (track.width() - m_thumbWidth) * (v - m_min) / (m_max - m_min);
             p.drawLine(QPointF(x, track.bottom()), QPointF(x, track.bottom() + 4));
             p.drawText(QRectF(x - 15, track.bottom() + 4, 30, 14), Qt::AlignCenter, ScaleLabel(v, m_step));
         });
@@ -252,7 +259,8 @@ void TBarGauge::paintEvent(QPaintEvent*)
         if (m_style == Style::Vertical) {
             const double y = track.bottom() - track.height() * f;
             p.drawLine(QPointF(track.left() - 6, y), QPointF(track.left(), y));
-            p.drawText(QRectF(track.left() - 56, y - 7, 48, 14), Qt::AlignRight | Qt::AlignVCenter, ScaleLabel(v, m_step));
+            p.drawText(QRectF(track.left() - 56, y - 7, 48, 14), Qt::AlignRight | Qt::AlignVCenter,
+                       ScaleLabel(v, m_step));
         } else {
             const double x = track.left() + track.width() * f;
             p.drawLine(QPointF(x, track.top()), QPointF(x, track.top() + (ruler ? track.height() * 0.5 : 6)));
@@ -270,7 +278,9 @@ void TBarGauge::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------------
 
-TThermometerGauge::TThermometerGauge(QWidget* parent) : TGaugeBase(parent) {}
+TThermometerGauge::TThermometerGauge(QWidget* parent)
+    : TGaugeBase(parent)
+{ }
 
 void TThermometerGauge::paintEvent(QPaintEvent*)
 {
@@ -309,7 +319,9 @@ void TThermometerGauge::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------------
 
-TRoundIndicator::TRoundIndicator(QWidget* parent) : QWidget(parent) {}
+TRoundIndicator::TRoundIndicator(QWidget* parent)
+    : QWidget(parent)
+{ }
 
 void TRoundIndicator::SetText(const QString& text)
 {
@@ -341,7 +353,8 @@ void TRoundIndicator::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------------
 
-TCompassGauge::TCompassGauge(QWidget* parent) : TGaugeBase(parent)
+TCompassGauge::TCompassGauge(QWidget* parent)
+    : TGaugeBase(parent)
 {
     m_min = 0.0;
     m_max = 360.0;
@@ -375,8 +388,8 @@ void TCompassGauge::paintEvent(QPaintEvent*)
     for (int i = 0; i < 4; ++i) {
         const QPointF pos = at(radius * 0.64, i * 90.0);
         p.setPen(i == 0 ? QColor(0xC0, 0x10, 0x10) : QColor(Qt::black));
-        p.drawText(QRectF(pos.x() - radius * 0.2, pos.y() - radius * 0.12, radius * 0.4, radius * 0.24), Qt::AlignCenter,
-                   letters[i]);
+        p.drawText(QRectF(pos.x() - radius * 0.2, pos.y() - radius * 0.12, radius * 0.4, radius * 0.24),
+                   Qt::AlignCenter, letters[i]);
     }
     const double bearing = m_min + (m_max - m_min) * Fraction() - m_min;
     QPainterPath north;

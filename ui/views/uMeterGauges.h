@@ -14,7 +14,9 @@ namespace qlx {
 class TGaugeBase : public QWidget {
     Q_OBJECT
 public:
-    explicit TGaugeBase(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit TGaugeBase(QWidget* parent = nullptr)
+        : QWidget(parent)
+    { }
     void SetRange(double minimum, double maximum);
     void SetStep(double step);
     void SetValue(double value);
@@ -26,7 +28,7 @@ public:
     double Fraction() const;
 
 protected:
-    virtual void RangeChanged() {}
+    virtual void RangeChanged() { }
     double m_min = -1.0;
     double m_max = 1.0;
     double m_step = 0.5;

@@ -31,7 +31,9 @@ public:
     }
 
 protected:
-    TViewFormHandle() : m_form(new TForm) {}
+    TViewFormHandle()
+        : m_form(new TForm)
+    { }
 
     QPointer<TForm> m_form;
 };

@@ -70,7 +70,7 @@ struct BuildOrderCase {
     QStringList built;                 // panel names in build order
 };
 
-class BuildPagesOrder : public ::testing::TestWithParam<BuildOrderCase> {};
+class BuildPagesOrder : public ::testing::TestWithParam<BuildOrderCase> { };
 
 TEST_P(BuildPagesOrder, PanelsAreBuiltInStackingOrderAndNoneIsLost)
 {
@@ -216,7 +216,7 @@ struct FileNameCase {
     bool accepted;
 };
 
-class BareFileNames : public ::testing::TestWithParam<FileNameCase> {};
+class BareFileNames : public ::testing::TestWithParam<FileNameCase> { };
 
 TEST_P(BareFileNames, OnlyBareNamesInsideTheExperimentFolderAreTaken)
 {
@@ -230,28 +230,24 @@ TEST_P(BareFileNames, OnlyBareNamesInsideTheExperimentFolderAreTaken)
     EXPECT_EQ(panel.FileName, GetParam().accepted ? GetParam().fileName : QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BareFileNames,
-                         ::testing::Values(FileNameCase{"bare", "pl_2_0pic.jpg", true},
-                                           FileNameCase{"chinese", "实验.avi", true},
-                                           FileNameCase{"empty", "", true},
-                                           FileNameCase{"dots_inside", "a..b.jpg", true},
-                                           FileNameCase{"absolute", "/etc/passwd", false},
-                                           FileNameCase{"parent", "..", false},
-                                           FileNameCase{"dot", ".", false},
-                                           FileNameCase{"climbing", "../../x.jpg", false},
-                                           FileNameCase{"sub_folder", "pics/a.jpg", false},
-                                           FileNameCase{"backslash", "..\\x.bmp", false},
-                                           FileNameCase{"drive", "c:x.bmp", false},
-                                           FileNameCase{"windows_absolute", "C:\\Windows\\x.bmp", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BareFileNames,
+    ::testing::Values(FileNameCase{"bare", "pl_2_0pic.jpg", true}, FileNameCase{"chinese", "实验.avi", true},
+                      FileNameCase{"empty", "", true}, FileNameCase{"dots_inside", "a..b.jpg", true},
+                      FileNameCase{"absolute", "/etc/passwd", false}, FileNameCase{"parent", "..", false},
+                      FileNameCase{"dot", ".", false}, FileNameCase{"climbing", "../../x.jpg", false},
+                      FileNameCase{"sub_folder", "pics/a.jpg", false}, FileNameCase{"backslash", "..\\x.bmp", false},
+                      FileNameCase{"drive", "c:x.bmp", false},
+                      FileNameCase{"windows_absolute", "C:\\Windows\\x.bmp", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerieLineColor, CyclesThroughTwentyColours)
 {
     TSerieLineColor colors;
     EXPECT_EQ(colors.CurrentColor(), 16711680);
-    const std::vector<int> expected{65280,   16776960, 586093958, 8388608,  128,      0,       4227327,
-                                    15310998, 49344,   8421376,   16728319, 32768,    8664516, 12615680,
-                                    32896,   16744576, 8421631,   8454016,  255,      16711680};
+    const std::vector<int> expected{65280,    16776960, 586093958, 8388608,  128,   0,       4227327,
+                                    15310998, 49344,    8421376,   16728319, 32768, 8664516, 12615680,
+                                    32896,    16744576, 8421631,   8454016,  255,   16711680};
     for (int color : expected)
         EXPECT_EQ(colors.NextColor(), color);
 }

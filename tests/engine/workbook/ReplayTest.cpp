@@ -48,7 +48,7 @@ struct RateCase {
     int ticksToLastRow; // the tick that delivers the row at 10 s
 };
 
-class ReplayRates : public ::testing::TestWithParam<RateCase> {};
+class ReplayRates : public ::testing::TestWithParam<RateCase> { };
 
 TEST_P(ReplayRates, EachTickAdvancesTheClockByTheRateTimesATick)
 {

@@ -95,7 +95,7 @@ struct DestroyCase {
     std::function<void(TTickThread&, std::atomic<int>&)> prepare;
 };
 
-class TickThreadDestroyed : public ::testing::TestWithParam<DestroyCase> {};
+class TickThreadDestroyed : public ::testing::TestWithParam<DestroyCase> { };
 
 TEST_P(TickThreadDestroyed, IsWokenAndJoinedWhateverItsState)
 {
@@ -114,26 +114,25 @@ TEST_P(TickThreadDestroyed, IsWokenAndJoinedWhateverItsState)
     SUCCEED();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Threads, TickThreadDestroyed,
-    ::testing::Values(DestroyCase{"never_resumed", [](TTickThread&, std::atomic<int>&) {}},
-                      DestroyCase{"running",
-                                  [](TTickThread& t, std::atomic<int>& n) {
-                                      t.Resume();
-                                      waitFor([&] { return n.load() > 0; });
-                                  }},
-                      DestroyCase{"suspended_again",
-                                  [](TTickThread& t, std::atomic<int>& n) {
-                                      t.Resume();
-                                      waitFor([&] { return n.load() > 0; });
-                                      t.Suspend();
-                                  }},
-                      DestroyCase{"inside_a_long_tick",
-                                  [](TTickThread& t, std::atomic<int>& n) {
-                                      t.Resume();
-                                      waitFor([&] { return n.load() > 0; });
-                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Threads, TickThreadDestroyed,
+                         ::testing::Values(DestroyCase{"never_resumed", [](TTickThread&, std::atomic<int>&) {}},
+                                           DestroyCase{"running",
+                                                       [](TTickThread& t, std::atomic<int>& n) {
+                                                           t.Resume();
+                                                           waitFor([&] { return n.load() > 0; });
+                                                       }},
+                                           DestroyCase{"suspended_again",
+                                                       [](TTickThread& t, std::atomic<int>& n) {
+                                                           t.Resume();
+                                                           waitFor([&] { return n.load() > 0; });
+                                                           t.Suspend();
+                                                       }},
+                                           DestroyCase{"inside_a_long_tick",
+                                                       [](TTickThread& t, std::atomic<int>& n) {
+                                                           t.Resume();
+                                                           waitFor([&] { return n.load() > 0; });
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataHandleThread, TurnsSlotChangesIntoColumnsAndAppendsThePool)
 {
@@ -207,7 +206,7 @@ struct WorkbookDestroyCase {
     std::function<void(TWorkBook&)> prepare;
 };
 
-class WorkbookDestroyed : public ::testing::TestWithParam<WorkbookDestroyCase> {};
+class WorkbookDestroyed : public ::testing::TestWithParam<WorkbookDestroyCase> { };
 
 TEST_P(WorkbookDestroyed, JoinsAllItsThreads)
 {
@@ -244,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Threads, WorkbookDestroyed,
                                                                    w.ReplayStart();
                                                                    w.ReplayPause();
                                                                }},
-                                           WorkbookDestroyCase{"replay_stopped", [](TWorkBook& w) {
+                                           WorkbookDestroyCase{"replay_stopped",
+                                                               [](TWorkBook& w) {
                                                                    w.EnterReplayMode();
                                                                    w.ReplayStart();
                                                                    w.ReplayStop();

@@ -43,7 +43,7 @@ struct ChangeCase {
     friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UnsavedWork : public ::testing::TestWithParam<ChangeCase> {};
+class UnsavedWork : public ::testing::TestWithParam<ChangeCase> { };
 
 TEST_P(UnsavedWork, OperationMarksTheWorkbookOrNot)
 {
@@ -56,54 +56,79 @@ TEST_P(UnsavedWork, OperationMarksTheWorkbookOrNot)
     EXPECT_FALSE(workbook->Modified());
 }
 
-TColumnObject& col(TWorkBook& w, const char* name) { return *w.FindColumn(QString::fromLatin1(name)); }
+TColumnObject& col(TWorkBook& w, const char* name)
+{
+    return *w.FindColumn(QString::fromLatin1(name));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     WorkBook, UnsavedWork,
     ::testing::Values(
         // Runs and rows.
         ChangeCase{"a_run_begins", [](TWorkBook& w) { w.BeginRun(); }, true},
-        ChangeCase{"rows_arrive", [](TWorkBook& w) { col(w, "b").AddItem(TDataItem{0, 1.0, 0}); }, true},
-        ChangeCase{"a_row_is_typed_over", [](TWorkBook& w) { col(w, "a").SetItem(1, TDataItem{100000, 5.0, 2}); }, true},
-        ChangeCase{"a_row_is_inserted", [](TWorkBook& w) { col(w, "a").InsertItem(0, TDataItem{0, 5.0, 1}); }, true},
+        ChangeCase{"rows_arrive",
+                   [](TWorkBook& w) {
+                       col(w, "b").AddItem(TDataItem{0, 1.0, 0});
+                   },
+                   true},
+        ChangeCase{"a_row_is_typed_over",
+                   [](TWorkBook& w) {
+                       col(w, "a").SetItem(1, TDataItem{100000, 5.0, 2});
+                   },
+                   true},
+        ChangeCase{"a_row_is_inserted",
+                   [](TWorkBook& w) {
+                       col(w, "a").InsertItem(0, TDataItem{0, 5.0, 1});
+                   },
+                   true},
         ChangeCase{"a_row_is_deleted", [](TWorkBook& w) { col(w, "a").DeleteItem(2); }, true},
         ChangeCase{"the_rows_are_cleared", [](TWorkBook& w) { w.ClearAllData(); }, true},
-        ChangeCase{"clearing_empty_columns", [](TWorkBook& w) {
-            w.ClearAllData();
-            w.ClearModified();
-            w.ClearAllData();
-        }, false},
-        ChangeCase{"a_replay_start_to_end", [](TWorkBook& w) {
-            w.EnterReplayMode();
-            w.ClearAllData();
-            w.ReplayStart();
-            for (int i = 0; i < 5; ++i)
-                w.DataThread().Tick();
-            w.ReplayStop();
-            w.LeaveReplayMode();
-        }, false},
-        ChangeCase{"reading_rows_and_out_of_range_edits", [](TWorkBook& w) {
-            col(w, "a").GetItem(1);
-            col(w, "a").ReadRows(0, true);
-            col(w, "a").DeleteItem(7);
-            col(w, "a").SetItem(-1, TDataItem{});
-            col(w, "a").InsertItem(9, TDataItem{});
-        }, false},
+        ChangeCase{"clearing_empty_columns",
+                   [](TWorkBook& w) {
+                       w.ClearAllData();
+                       w.ClearModified();
+                       w.ClearAllData();
+                   },
+                   false},
+        ChangeCase{"a_replay_start_to_end",
+                   [](TWorkBook& w) {
+                       w.EnterReplayMode();
+                       w.ClearAllData();
+                       w.ReplayStart();
+                       for (int i = 0; i < 5; ++i)
+                           w.DataThread().Tick();
+                       w.ReplayStop();
+                       w.LeaveReplayMode();
+                   },
+                   false},
+        ChangeCase{"reading_rows_and_out_of_range_edits",
+                   [](TWorkBook& w) {
+                       col(w, "a").GetItem(1);
+                       col(w, "a").ReadRows(0, true);
+                       col(w, "a").DeleteItem(7);
+                       col(w, "a").SetItem(-1, TDataItem{});
+                       col(w, "a").InsertItem(9, TDataItem{});
+                   },
+                   false},
         // Columns.
-        ChangeCase{"a_formula_column_is_added", [](TWorkBook& w) {
-            TColumnInfo info;
-            info.Type = QStringLiteral("CALCULATED");
-            info.VarName = QStringLiteral("c");
-            info.Formula = QStringLiteral("a*2");
-            w.AddColumn(info, true);
-        }, true},
+        ChangeCase{"a_formula_column_is_added",
+                   [](TWorkBook& w) {
+                       TColumnInfo info;
+                       info.Type = QStringLiteral("CALCULATED");
+                       info.VarName = QStringLiteral("c");
+                       info.Formula = QStringLiteral("a*2");
+                       w.AddColumn(info, true);
+                   },
+                   true},
         ChangeCase{"a_column_is_deleted", [](TWorkBook& w) { w.DeleteColumn("b"); }, true},
         ChangeCase{"deleting_a_missing_column", [](TWorkBook& w) { w.DeleteColumn("zz"); }, false},
-        ChangeCase{"a_column_is_renamed", [](TWorkBook& w) {
-            TColumnInfo info = col(w, "a").Info();
-            info.Name = QStringLiteral("New");
-            w.UpdateColumn(info);
-        }, true},
+        ChangeCase{"a_column_is_renamed",
+                   [](TWorkBook& w) {
+                       TColumnInfo info = col(w, "a").Info();
+                       info.Name = QStringLiteral("New");
+                       w.UpdateColumn(info);
+                   },
+                   true},
         ChangeCase{"a_series_is_duplicated", [](TWorkBook& w) { w.DuplicateSerie("V", "s", "s2"); }, true},
         // Layouts, views and lines.
         ChangeCase{"a_layout_is_added", [](TWorkBook& w) { w.AddLayout(MakeLayout("Two", 2, "LR")); }, true},
@@ -112,18 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"a_view_is_added", [](TWorkBook& w) { AddView(w, "W", "GRID", 1); }, true},
         ChangeCase{"a_view_is_deleted", [](TWorkBook& w) { w.DeleteView("V"); }, true},
         ChangeCase{"a_line_is_added", [](TWorkBook& w) { w.AddLine("V", "s3", InitLineInfo(), "a", "a"); }, true},
-        ChangeCase{"a_line_that_cannot_be_added", [](TWorkBook& w) { w.AddLine("V", "x", InitLineInfo(), "a", "zz"); }, false},
+        ChangeCase{"a_line_that_cannot_be_added", [](TWorkBook& w) { w.AddLine("V", "x", InitLineInfo(), "a", "zz"); },
+                   false},
         ChangeCase{"a_line_is_removed", [](TWorkBook& w) { w.RemoveSerie("V", "s"); }, true},
         // What windows report of their own.
         ChangeCase{"a_window_reports_a_change", [](TWorkBook& w) { w.MarkModified(); }, true},
         // Looking is no change.
-        ChangeCase{"looking_around", [](TWorkBook& w) {
-            w.FindView("V");
-            w.GetFormatStr("a");
-            w.HoldsRunRows();
-            w.GetReplayRuns();
-            w.UpdateViews();
-        }, false}),
+        ChangeCase{"looking_around",
+                   [](TWorkBook& w) {
+                       w.FindView("V");
+                       w.GetFormatStr("a");
+                       w.HoldsRunRows();
+                       w.GetReplayRuns();
+                       w.UpdateViews();
+                   },
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnsavedWorkFile, AnOpenedFileIsCleanUntilItChangesAndASaveKeepsIt)

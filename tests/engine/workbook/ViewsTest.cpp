@@ -60,7 +60,7 @@ struct WindowCase {
     int period;
 };
 
-class ViewWindows : public ::testing::TestWithParam<WindowCase> {};
+class ViewWindows : public ::testing::TestWithParam<WindowCase> { };
 
 TEST_P(ViewWindows, TheTypeChoosesTheWindowAndTheRefreshPeriod)
 {
@@ -80,14 +80,12 @@ TEST_P(ViewWindows, TheTypeChoosesTheWindowAndTheRefreshPeriod)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ViewWindows,
-                         ::testing::Values(WindowCase{"chart", "2D", 1, 0, 0, 100},
-                                           WindowCase{"digital", "DIGITAL", 0, 1, 0, 300},
-                                           WindowCase{"compass", "EC", 0, 1, 0, 300},
-                                           WindowCase{"grid", "GRID", 0, 0, 1, 100},
-                                           WindowCase{"dll", "DLL", 0, 0, 0, 0},
-                                           WindowCase{"three_d", "3D", 0, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, ViewWindows,
+    ::testing::Values(WindowCase{"chart", "2D", 1, 0, 0, 100}, WindowCase{"digital", "DIGITAL", 0, 1, 0, 300},
+                      WindowCase{"compass", "EC", 0, 1, 0, 300}, WindowCase{"grid", "GRID", 0, 0, 1, 100},
+                      WindowCase{"dll", "DLL", 0, 0, 0, 0}, WindowCase{"three_d", "3D", 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewsTest, AChartFrameIsMadeUnderTheExperimentWindowWithItsOwnName)
 {
@@ -160,8 +158,8 @@ TEST_F(ViewsTest, RefreshIfDueFetchesOncePerPeriod)
     addLine(*view, "s", "a", "a");
     FakeChartFrame& frame = *factory.Charts[0];
     // (now in ms, points shown after the call); a row is added before each call.
-    const std::vector<std::pair<std::int64_t, std::size_t>> steps{
-        {1000, 2}, {1050, 2}, {1100, 2}, {1101, 5}, {1150, 5}, {1202, 7}};
+    const std::vector<std::pair<std::int64_t, std::size_t>> steps{{1000, 2}, {1050, 2}, {1100, 2},
+                                                                  {1101, 5}, {1150, 5}, {1202, 7}};
     std::uint32_t time = 1;
     for (const auto& [now, shown] : steps) {
         a->AddItem(TDataItem{time++, 1.0, 0});

@@ -2,8 +2,8 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "T1DSerie.h"
 #include "IAcquireControl.h"
+#include "T1DSerie.h"
 #include "T2DSerie.h"
 #include "TDataHandleThread.h"
 #include "TViewForm.h"
@@ -59,7 +59,7 @@ struct AddLineRefusal {
     QString y;
 };
 
-class AddLineRefused : public ::testing::TestWithParam<AddLineRefusal> {};
+class AddLineRefused : public ::testing::TestWithParam<AddLineRefusal> { };
 
 TEST_P(AddLineRefused, WithoutItsViewOrColumnsNoLineIsAdded)
 {
@@ -155,7 +155,7 @@ struct FormatCase {
     QString format;
 };
 
-class FormatStrings : public ::testing::TestWithParam<FormatCase> {};
+class FormatStrings : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(FormatStrings, TheFormatOfAKey)
 {
@@ -168,16 +168,13 @@ TEST_P(FormatStrings, TheFormatOfAKey)
     EXPECT_EQ(workbook->GetFormatStr(GetParam().key), GetParam().format);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkBook, FormatStrings,
-                         ::testing::Values(FormatCase{"count", "count@a", "0"},
-                                           FormatCase{"count_of_nothing", "count@zz", "0"},
-                                           FormatCase{"column", "a", "0.00"},
-                                           FormatCase{"any_case", "A", "0.00"},
-                                           FormatCase{"empty_format", "p", "0.0000"},
-                                           FormatCase{"no_column", "zz", "0.0000"},
-                                           FormatCase{"time", "timestamp@a", "0.0000"},
-                                           FormatCase{"upper_count", "COUNT@a", "0.0000"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WorkBook, FormatStrings,
+    ::testing::Values(FormatCase{"count", "count@a", "0"}, FormatCase{"count_of_nothing", "count@zz", "0"},
+                      FormatCase{"column", "a", "0.00"}, FormatCase{"any_case", "A", "0.00"},
+                      FormatCase{"empty_format", "p", "0.0000"}, FormatCase{"no_column", "zz", "0.0000"},
+                      FormatCase{"time", "timestamp@a", "0.0000"}, FormatCase{"upper_count", "COUNT@a", "0.0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkBookTest, ColumnOperations)
 {
@@ -317,7 +314,9 @@ namespace {
 
 struct RecordingAcquisition : IAcquireControl {
     QStringList* Calls;
-    explicit RecordingAcquisition(QStringList* calls) : Calls(calls) {}
+    explicit RecordingAcquisition(QStringList* calls)
+        : Calls(calls)
+    { }
     void InstallParserEvents() override { *Calls << "events"; }
     void SendPrepare() override { *Calls << "prepare"; }
     void Start(int samplingIndex) override { *Calls << QStringLiteral("start %1").arg(samplingIndex); }

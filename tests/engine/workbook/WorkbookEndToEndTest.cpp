@@ -246,9 +246,9 @@ TEST(WorkbookEndToEnd, AnAcquiredExperimentSavesAndLoadsBackWhole)
     ASSERT_EQ(normal.PanelCount(), 2);
     EXPECT_EQ(normal.Panels()[1]->Content.value_or(QByteArray()), QByteArray("notes\r\n笔记"));
     EXPECT_EQ(normal.NextPanelIndex(), 2);
-    EXPECT_EQ(loadedForm.Calls, QStringList({"page 活页夹0", "page 活页夹1", "panel 活页夹1 pl_1_0",
-                                             "panel 活页夹1 pl_1_1", "place Chart 0 LEFT", "place Meter 0 RIGHT",
-                                             "place Grid 1 0"}));
+    EXPECT_EQ(loadedForm.Calls,
+              QStringList({"page 活页夹0", "page 活页夹1", "panel 活页夹1 pl_1_0", "panel 活页夹1 pl_1_1",
+                           "place Chart 0 LEFT", "place Meter 0 RIGHT", "place Grid 1 0"}));
     const TView& chart = *loaded->FindView("Chart");
     ASSERT_EQ(chart.Series().Count(), 2);
     const auto& second = static_cast<const T2DSerie&>(*chart.Series().At(1));

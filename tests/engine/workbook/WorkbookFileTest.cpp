@@ -170,15 +170,15 @@ struct CollectOrderCase {
     int order;
 };
 
-class StoredRunNumbers : public ::testing::TestWithParam<CollectOrderCase> {};
+class StoredRunNumbers : public ::testing::TestWithParam<CollectOrderCase> { };
 
 TEST_P(StoredRunNumbers, RunNumbersAboveSixteenReadAsZero)
 {
     TGlobalsScope scope;
     auto workbook = MakeWorkBook(nullptr, nullptr);
     TXML xml("WorkBook");
-    xml.LoadFromData(QByteArray("<workbook><columns><column><varname>a</varname><collectorder>") + GetParam().text
-                     + "</collectorder></column></columns></workbook>");
+    xml.LoadFromData(QByteArray("<workbook><columns><column><varname>a</varname><collectorder>") + GetParam().text +
+                     "</collectorder></column></columns></workbook>");
     workbook->LoadFromXml(xml, true);
     EXPECT_EQ(workbook->FindColumn("a")->CollectOrder(), GetParam().order);
     EXPECT_EQ(workbook->RunNumber(), std::max(0, GetParam().order));
@@ -186,17 +186,15 @@ TEST_P(StoredRunNumbers, RunNumbersAboveSixteenReadAsZero)
 
 INSTANTIATE_TEST_SUITE_P(WorkbookFile, StoredRunNumbers,
                          ::testing::Values(CollectOrderCase{"sixteen", "16", 16},
-                                           CollectOrderCase{"seventeen", "17", 0},
-                                           CollectOrderCase{"two", "2", 2},
+                                           CollectOrderCase{"seventeen", "17", 0}, CollectOrderCase{"two", "2", 2},
                                            CollectOrderCase{"not_a_number", "x", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookFileTest, RowsComeBackBitForBit)
 {
     const double awkward = 0.1 + 0.2;
-    TColumnPtr a = AddColumn(*workbook, "a",
-                             {{0, 1.0 / 3.0}, {3000000000u, -2.5e-7}, {4294967295u, kEmptyValue}, {7, awkward}},
-                             "RAW", 2);
+    TColumnPtr a = AddColumn(
+        *workbook, "a", {{0, 1.0 / 3.0}, {3000000000u, -2.5e-7}, {4294967295u, kEmptyValue}, {7, awkward}}, "RAW", 2);
     TXML xml = saved(*workbook, true);
     auto loaded = MakeWorkBook(nullptr, nullptr);
     loaded->LoadFromXml(xml, true);

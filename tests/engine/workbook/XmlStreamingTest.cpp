@@ -174,7 +174,8 @@ struct RecordList : IXmlRecordReader {
     {
         QStringList fields;
         for (int i = 0; i < record.FieldCount; ++i)
-            fields << record.Fields[static_cast<std::size_t>(i)].Name + "=" + record.Fields[static_cast<std::size_t>(i)].Text;
+            fields << record.Fields[static_cast<std::size_t>(i)].Name + "=" +
+                          record.Fields[static_cast<std::size_t>(i)].Text;
         Records << element.Name() + ":" + record.Name + "[" + record.Text + "]" + fields.join(',');
     }
 };
@@ -183,15 +184,14 @@ struct RecordList : IXmlRecordReader {
 
 TEST(XmlRecords, ChildrenOfTheChosenElementArriveAsRecordsBothWays)
 {
-    const QByteArray document = kProlog
-                                + "<Root><list><other>kept</other></list><cols><col><data>"
-                                  "<item><key>1</key><Value>&amp;2</Value></item>"
-                                  "<row>leaf text</row>"
-                                  "<item><key><deep>x</deep></key><value/></item>"
-                                  "<item/>"
-                                  "</data><keep>v</keep></col></cols></Root>";
-    const QStringList expected{"data:item[]key=1,value=&2", "data:row[leaf text]", "data:item[]key=,value=",
-                               "data:item[]"};
+    const QByteArray document = kProlog + "<Root><list><other>kept</other></list><cols><col><data>"
+                                          "<item><key>1</key><Value>&amp;2</Value></item>"
+                                          "<row>leaf text</row>"
+                                          "<item><key><deep>x</deep></key><value/></item>"
+                                          "<item/>"
+                                          "</data><keep>v</keep></col></cols></Root>";
+    const QStringList expected{"data:item[]key=1,value=&2", "data:row[leaf text]",
+                               "data:item[]key=,value=", "data:item[]"};
     for (const QByteArray& variant : {document, generalOnly(document)}) {
         RecordList records;
         TXML xml("x");
@@ -210,8 +210,7 @@ TEST(XmlRecords, AFileTheQuickParserGivesUpOnIsReadAgainFromTheStart)
 {
     // The comment near the end sends the document to the general parser after the
     // quick one has already handed out records.
-    const QByteArray document =
-        kProlog + "<r><d><i><k>1</k></i><i><k>2</k></i></d><!-- late --></r>";
+    const QByteArray document = kProlog + "<r><d><i><k>1</k></i><i><k>2</k></i></d><!-- late --></r>";
     RecordList records;
     TXML xml("x");
     xml.SetRecordReader({"d"}, &records);

@@ -7,8 +7,8 @@
 // program's own InitApplicationObjects. Message boxes go nowhere.
 
 #include "uAppObjects.h"
-#include "uMain.h"
 #include "uGlobal.h"
+#include "uMain.h"
 #include "uMsgBox.h"
 
 #include <QApplication>

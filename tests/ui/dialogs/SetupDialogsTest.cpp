@@ -62,7 +62,8 @@ protected:
         RegisterGDMCalcClasses();
         RegisterZDCalcClasses();
         sensors = std::make_shared<qlxtest::FakeSensors>();
-        sensors->names = {{kTemperature, QStringLiteral("温度")}, {kForce, QStringLiteral("力")},
+        sensors->names = {{kTemperature, QStringLiteral("温度")},
+                          {kForce, QStringLiteral("力")},
                           {ids().PhotogateSensorID, QStringLiteral("光电门")}};
         sensors->units = {{kTemperature, QStringLiteral("℃")}, {kForce, QStringLiteral("N")}};
         TFilterContext context;
@@ -206,7 +207,11 @@ TEST_F(TriggerDialog, EscapeAndTheCloseRequestDoNotCloseIt)
 
 class RotationDialog : public SetupDialogs {
 protected:
-    RotationDialog() : manager(&source) { sensors->Plug(2, ids().RotationSensorID); }
+    RotationDialog()
+        : manager(&source)
+    {
+        sensors->Plug(2, ids().RotationSensorID);
+    }
     // The manager looks at the same collector as the dialog.
     struct Source : ICalcSensorSource {
         qlxtest::FakeSensors* s = nullptr;
@@ -262,7 +267,7 @@ struct RotationRefusal {
     const char* paramAfter;
 };
 
-class RotationRefusals : public RotationDialog, public ::testing::WithParamInterface<RotationRefusal> {};
+class RotationRefusals : public RotationDialog, public ::testing::WithParamInterface<RotationRefusal> { };
 
 TEST_P(RotationRefusals, KeepTheDialogOpenAndTheManagerEmpty)
 {
@@ -322,8 +327,8 @@ TEST_F(GateDialog, RefusesTheSameChannelAndChannelsWithoutPhotogate)
     dialog.show();
     ASSERT_EQ(dialog.GateABox()->count(), 4);
     EXPECT_EQ(dialog.GateABox()->itemText(0), LangTexts().UGDMWizard_Channel + QStringLiteral("1: 光电门"));
-    EXPECT_EQ(dialog.GateABox()->itemText(1), LangTexts().UGDMWizard_Channel + QStringLiteral("2: ") +
-                                                  LangTexts().UGDMWizard_NoSensor);
+    EXPECT_EQ(dialog.GateABox()->itemText(1),
+              LangTexts().UGDMWizard_Channel + QStringLiteral("2: ") + LangTexts().UGDMWizard_NoSensor);
     const struct {
         int a, b;
         QString TLanguageTexts::*message;
@@ -350,7 +355,8 @@ TEST_F(GateDialog, RefusesTheSameChannelAndChannelsWithoutPhotogate)
 
 class PhotogateWizard : public SetupDialogs {
 protected:
-    PhotogateWizard() : manager(&source)
+    PhotogateWizard()
+        : manager(&source)
     {
         sensors->Plug(1, ids().PhotogateSensorID);
         source.s = sensors.get();
@@ -650,7 +656,7 @@ TEST_F(PhotogateWizardPage3, TheCurrentRowShowsItsPictureWhenTheFileExists)
 }
 
 // Every quantity and shade a shipped wizard file offers names a calculator kind.
-class ShippedWizardFiles : public SetupDialogs, public ::testing::WithParamInterface<const char*> {};
+class ShippedWizardFiles : public SetupDialogs, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(ShippedWizardFiles, OfferOnlyKindsThatExist)
 {
@@ -670,12 +676,12 @@ TEST_P(ShippedWizardFiles, OfferOnlyKindsThatExist)
                 const int shadeCount = ini.ReadInteger(shades, QStringLiteral("Count"), 0);
                 EXPECT_GT(shadeCount, 0) << shades.toStdString();
                 for (int j = 1; j <= shadeCount; ++j) {
-                    const QString shade = ini.ReadString(
-                        QStringLiteral("Trans"), ini.ReadString(shades, QStringLiteral("P%1").arg(j), QString()),
-                        QString());
-                    const QString kind = GDMCalcClassName(
-                        mode == 2 ? QStringLiteral("AB") : QStringLiteral("A"), quantity,
-                        quantity == QStringLiteral("BlockedTime") ? QStringLiteral("Normal") : shade);
+                    const QString shade =
+                        ini.ReadString(QStringLiteral("Trans"),
+                                       ini.ReadString(shades, QStringLiteral("P%1").arg(j), QString()), QString());
+                    const QString kind =
+                        GDMCalcClassName(mode == 2 ? QStringLiteral("AB") : QStringLiteral("A"), quantity,
+                                         quantity == QStringLiteral("BlockedTime") ? QStringLiteral("Normal") : shade);
                     EXPECT_TRUE(GDMCalcRegistry().Contains(kind)) << kind.toStdString();
                     ++offered;
                 }

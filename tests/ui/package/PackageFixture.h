@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "TExperimentPackage.h"
 #include "EventPump.h"
+#include "TExperimentPackage.h"
 #include "TestSupport.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
@@ -42,8 +42,8 @@ inline QStringList unzipList(const QString& package)
 inline bool unzipExtract(const QString& package, const QString& password, const QString& folder)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-P"), password, package,
-                                          QStringLiteral("-d"), folder});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-o"), QStringLiteral("-P"), password, package, QStringLiteral("-d"), folder});
     return unzip.waitForFinished(20000) && unzip.exitCode() == 0;
 }
 
@@ -94,10 +94,7 @@ protected:
     }
 
     // Folders left under the temporary folder by saves and failed opens.
-    QStringList leftoverFolders() const
-    {
-        return QDir(Globals().TmpDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    }
+    QStringList leftoverFolders() const { return QDir(Globals().TmpDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
 
     QString bin;
     QTemporaryDir data;

@@ -81,7 +81,7 @@ struct TFailure {
     TGuideConverter::TStatus status;
 };
 
-class GuideConverterFailureTest : public GuideConverterTest, public ::testing::WithParamInterface<TFailure> {};
+class GuideConverterFailureTest : public GuideConverterTest, public ::testing::WithParamInterface<TFailure> { };
 
 TEST_P(GuideConverterFailureTest, GivesTheRightStatusAndLeavesNoFolder)
 {

@@ -13,8 +13,8 @@
 #include "TColumnManager.h"
 #include "TColumnObject.h"
 #include "TCsvImport.h"
-#include "TGridSerie.h"
 #include "TExpWindowParts.h"
+#include "TGridSerie.h"
 #include "TLayout.h"
 #include "TLayouts.h"
 #include "TMainTitleBar.h"
@@ -28,9 +28,9 @@
 #include "uCsvTable.h"
 #include "uExplain.h"
 #include "uImportActions.h"
-#include "uPackageActions.h"
 #include "uLanguageConst.h"
 #include "uMain.h"
+#include "uPackageActions.h"
 
 namespace qlxtest {
 namespace {
@@ -99,7 +99,7 @@ struct TImportCase {
     const char* file; // under the source folder
 };
 
-class ImportFixtureTest : public ImportTest, public ::testing::WithParamInterface<TImportCase> {};
+class ImportFixtureTest : public ImportTest, public ::testing::WithParamInterface<TImportCase> { };
 
 TEST_P(ImportFixtureTest, BuildsColumnsLinesAndRowsOfTheFile)
 {
@@ -117,12 +117,14 @@ TEST_P(ImportFixtureTest, BuildsColumnsLinesAndRowsOfTheFile)
     int sensors = 0;
     for (int c = 1; c <= 4; ++c)
         sensors += decoder.GetChannelRecord(c).SensorID != 0;
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const auto& e : wb.Columns().GetColumnList())
-            if (e.Column->RowCount() < decoder.GetRunCount())
-                return false;
-        return true;
-    }, 5000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const auto& e : wb.Columns().GetColumnList())
+                if (e.Column->RowCount() < decoder.GetRunCount())
+                    return false;
+            return true;
+        },
+        5000));
     const auto columns = wb.Columns().GetColumnList();
     EXPECT_EQ(int(columns.size()), sensors);
     for (const auto& e : columns)
@@ -218,8 +220,9 @@ std::vector<std::pair<std::uint32_t, double>> rowsOf(const TColumnPtr& column)
 TEST_F(ImportTest, ACsvTableBecomesUserColumnsWithATableAndAChart)
 {
     InstallCsvImport();
-    const QString path = WriteFile(data.path() + "/motion.csv",
-                                   "\xEF\xBB\xBF时间(s),位移(m),\"速度 [m/s]\"\r\n0,0,\r\n0.1,0.05,0.5\r\n0.2,0.2,1.5\r\n");
+    const QString path =
+        WriteFile(data.path() + "/motion.csv",
+                  "\xEF\xBB\xBF时间(s),位移(m),\"速度 [m/s]\"\r\n0,0,\r\n0.1,0.05,0.5\r\n0.2,0.2,1.5\r\n");
     main->ImportDataFile(path);
     TfMain::SetCsvImporter({});
     ASSERT_TRUE(main->ExperimentWindow());
@@ -319,8 +322,9 @@ TEST(CsvImportPlan, SecondsRisingFromZeroKeyTheRowsOtherwiseMilliseconds)
     ASSERT_TRUE(PlanCsvImport(table, plan));
     EXPECT_EQ(plan.TimeColumn, 0);
     EXPECT_EQ(plan.Keys, (std::vector<std::uint32_t>{0, 100000, 4294967295u}));
-    for (const std::vector<double>& times : {std::vector<double>{0.0, 0.1, 4294.9673}, std::vector<double>{0.1, 0.1, 0.2},
-                                             std::vector<double>{-0.1, 0.0, 0.1}, std::vector<double>{0.0, NAN, 0.2}}) {
+    for (const std::vector<double>& times :
+         {std::vector<double>{0.0, 0.1, 4294.9673}, std::vector<double>{0.1, 0.1, 0.2},
+          std::vector<double>{-0.1, 0.0, 0.1}, std::vector<double>{0.0, NAN, 0.2}}) {
         table.Columns[0].Values = times;
         ASSERT_TRUE(PlanCsvImport(table, plan));
         EXPECT_EQ(plan.TimeColumn, -1);

@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -17,15 +17,15 @@
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
 #include "TFrmDoSave.h"
-#include "TScriptedSeams.h"
-#include "TMediaPanels.h"
-#include "TReportTextEdit.h"
-#include "TfReportEditor.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
 #include "TLayouts.h"
+#include "TMediaPanels.h"
+#include "TReportTextEdit.h"
+#include "TScriptedSeams.h"
 #include "TWorkBook.h"
 #include "TWorkbookProperty.h"
+#include "TfReportEditor.h"
 #include "uLanguageConst.h"
 #include "uPackageFiles.h"
 #include "uZipArchive.h"
@@ -110,7 +110,8 @@ TEST_F(PackageTest, MembersComeInTheirOrderAndReopenWhole)
     const QStringList lines = QString::fromUtf8(ReadFile(out.path() + "/exp.txt")).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], request.Name);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(lines[1]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(lines[1]).hasMatch());
 
     // A fresh experiment: the page, its panels where they were, the memo, the pictures.
     std::vector<QRect> bounds;
@@ -253,8 +254,7 @@ TEST_F(PackageTest, TemplateHoldsNoRowsAndNoReportButCarriesTheGuide)
     request.GuideFiles = {guide.path() + "/Exp.htm", guide.path() + "/x_html_1.png"};
     ASSERT_TRUE(package().Save(request));
     EXPECT_EQ(reportWrites, 0);
-    EXPECT_EQ(unzipList(request.PackageFile),
-              QStringList({"Exp.xml", "exp.txt", "Exp.htm", "x_html_1.png"}));
+    EXPECT_EQ(unzipList(request.PackageFile), QStringList({"Exp.xml", "exp.txt", "Exp.htm", "x_html_1.png"}));
     QTemporaryDir out;
     ASSERT_TRUE(unzipExtract(request.PackageFile, Globals().PackagePassword, out.path()));
     EXPECT_TRUE(QString::fromUtf8(ReadFile(out.path() + "/exp.txt")).startsWith("Exp\r\n"));
@@ -337,7 +337,7 @@ void zipEntries(const QString& path, const QString& password, const QList<QPair<
     ASSERT_EQ(zip_close(za), 0);
 }
 
-class HostilePackageTest : public PackageTest, public ::testing::WithParamInterface<THostileCase> {};
+class HostilePackageTest : public PackageTest, public ::testing::WithParamInterface<THostileCase> { };
 
 TEST_P(HostilePackageTest, GivesAnErrorOrASaneOpenAndWritesNothingOutside)
 {
@@ -374,8 +374,9 @@ TEST_P(HostilePackageTest, GivesAnErrorOrASaneOpenAndWritesNothingOutside)
         for (const QString& member : unzipList(request.PackageFile))
             EXPECT_FALSE(member.contains(QStringLiteral(".."))) << member.toStdString();
     }
-    for (const QString& stray : {data.path() + "/x", Globals().TmpDir + "x", data.path() + "/evil", data.path() + "/evilpic.bmp",
-                                 QFileInfo(data.path()).absolutePath() + "/evilpic.bmp", Globals().TmpDir + "evilpic.bmp"})
+    for (const QString& stray :
+         {data.path() + "/x", Globals().TmpDir + "x", data.path() + "/evil", data.path() + "/evilpic.bmp",
+          QFileInfo(data.path()).absolutePath() + "/evilpic.bmp", Globals().TmpDir + "evilpic.bmp"})
         EXPECT_FALSE(QFileInfo::exists(stray)) << stray.toStdString();
 }
 
@@ -415,7 +416,8 @@ const THostileCase kHostile[] = {
     {"HugeMember", false,
      [](const QString& folder, const QString& xml) {
          const QString p = folder + "/p.vkp";
-         zipEntries(p, Globals().PackagePassword, {{"Exp.xml", ReadFile(xml)}, {"big.bin", QByteArray(64 << 20, '\0')}});
+         zipEntries(p, Globals().PackagePassword,
+                    {{"Exp.xml", ReadFile(xml)}, {"big.bin", QByteArray(64 << 20, '\0')}});
          return p;
      }},
     {"UpperCaseMembers", true,

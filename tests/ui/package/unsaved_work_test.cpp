@@ -122,11 +122,16 @@ enum class TAnswer { NothingToAsk, Cancel, DontSave, Save, SaveDialogCancelled }
 const char* nameOf(TAnswer a)
 {
     switch (a) {
-    case TAnswer::NothingToAsk: return "nothing to ask";
-    case TAnswer::Cancel: return "Cancel";
-    case TAnswer::DontSave: return "Don't save";
-    case TAnswer::Save: return "Save";
-    case TAnswer::SaveDialogCancelled: return "Save, then Cancel in the save dialog";
+    case TAnswer::NothingToAsk:
+        return "nothing to ask";
+    case TAnswer::Cancel:
+        return "Cancel";
+    case TAnswer::DontSave:
+        return "Don't save";
+    case TAnswer::Save:
+        return "Save";
+    case TAnswer::SaveDialogCancelled:
+        return "Save, then Cancel in the save dialog";
     }
     return "";
 }
@@ -141,23 +146,28 @@ struct TActionCase {
     friend void PrintTo(const TActionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UnsavedWorkActions : public UnsavedWorkTest, public ::testing::WithParamInterface<TActionCase> {};
+class UnsavedWorkActions : public UnsavedWorkTest, public ::testing::WithParamInterface<TActionCase> { };
 
 TEST_P(UnsavedWorkActions, AskOnlyWithWorkAndFollowTheAnswer)
 {
     const TActionCase& c = GetParam();
     QString file;
     switch (c.file) {
-    case TActionCase::TFile::None: break;
-    case TActionCase::TFile::Package: file = savePackage(QStringLiteral("other.vkp")); break;
-    case TActionCase::TFile::StoredData: file = sourceDir() + "/tests/fuzz/corpus/zqv_fuzz/four-channel.zqv"; break;
+    case TActionCase::TFile::None:
+        break;
+    case TActionCase::TFile::Package:
+        file = savePackage(QStringLiteral("other.vkp"));
+        break;
+    case TActionCase::TFile::StoredData:
+        file = sourceDir() + "/tests/fuzz/corpus/zqv_fuzz/four-channel.zqv";
+        break;
     case TActionCase::TFile::Csv:
         file = WriteFile(data.path() + "/table.csv", "t(s),x(m)\r\n0,1\r\n0.5,2.25\r\n");
         break;
     }
     int saves = 0;
-    for (const TAnswer answer : {TAnswer::NothingToAsk, TAnswer::Cancel, TAnswer::DontSave, TAnswer::Save,
-                                 TAnswer::SaveDialogCancelled}) {
+    for (const TAnswer answer :
+         {TAnswer::NothingToAsk, TAnswer::Cancel, TAnswer::DontSave, TAnswer::Save, TAnswer::SaveDialogCancelled}) {
         SCOPED_TRACE(nameOf(answer));
         ASSERT_NO_FATAL_FAILURE(freshExperiment());
         if (answer != TAnswer::NothingToAsk)
@@ -185,9 +195,9 @@ TEST_P(UnsavedWorkActions, AskOnlyWithWorkAndFollowTheAnswer)
             return dialog->result();
         };
         sink.saveAnswer = answer == TAnswer::SaveDialogCancelled ? TSaveAnswer::Save
-                          : answer == TAnswer::Cancel             ? TSaveAnswer::Cancel
-                          : answer == TAnswer::DontSave           ? TSaveAnswer::DontSave
-                                                                  : TSaveAnswer::Save;
+                          : answer == TAnswer::Cancel            ? TSaveAnswer::Cancel
+                          : answer == TAnswer::DontSave          ? TSaveAnswer::DontSave
+                                                                 : TSaveAnswer::Save;
         c.act(*main, file);
 
         EXPECT_EQ(asked(), answer == TAnswer::NothingToAsk ? 0 : 1);
@@ -284,7 +294,8 @@ TEST_F(UnsavedWorkTest, APackageThatCannotBeReadCostsTheOpenExperimentNothing)
             ASSERT_EQ(sink.shown.size(), 1) << "one message, and no question before it";
             EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
             // The reason follows, from the unpacker, in the same language.
-            EXPECT_EQ(sink.shown[0].text, QStringLiteral("Error reading the file!\n") + LangTexts().UZip_NotZip.arg(path))
+            EXPECT_EQ(sink.shown[0].text,
+                      QStringLiteral("Error reading the file!\n") + LangTexts().UZip_NotZip.arg(path))
                 << sink.shown[0].text.toStdString();
             EXPECT_EQ(main->ExperimentWindow(), before);
             ASSERT_EQ(CurrentWorkBook(), workbook);
@@ -353,7 +364,8 @@ TEST_F(UnsavedWorkTest, WindowChangesCount)
         std::function<void(TfMainExp&)> act;
     };
     const Row rows[] = {
-        {"a new page", [](TfMainExp& w) { w.Parts().Pages->ApplyTemplate(QStringLiteral("FULL"), QStringLiteral("FULL")); }},
+        {"a new page",
+         [](TfMainExp& w) { w.Parts().Pages->ApplyTemplate(QStringLiteral("FULL"), QStringLiteral("FULL")); }},
         {"a renamed experiment",
          [](TfMainExp& w) {
              TScriptedSeams seams;

@@ -109,12 +109,14 @@ inline bool WriteTestAvi(const QString& path, int frames = 15, int fps = 10, int
     putU16(wave, 16);
     putU16(wave, 0);
 
-    const QByteArray hdrl = list("hdrl", chunk("avih", avih)
-                                             + list("strl", chunk("strh", streamHeader("vids", "MJPG", 1, std::uint32_t(fps), std::uint32_t(frames), 0))
-                                                                + chunk("strf", bih))
-                                             + list("strl", chunk("strh", streamHeader("auds", "\0\0\0\0", 2, kRate * 2,
-                                                                                       std::uint32_t(frames * samplesPerFrame), 2))
-                                                                + chunk("strf", wave)));
+    const QByteArray hdrl = list(
+        "hdrl",
+        chunk("avih", avih) +
+            list("strl", chunk("strh", streamHeader("vids", "MJPG", 1, std::uint32_t(fps), std::uint32_t(frames), 0)) +
+                             chunk("strf", bih)) +
+            list("strl", chunk("strh", streamHeader("auds", "\0\0\0\0", 2, kRate * 2,
+                                                    std::uint32_t(frames * samplesPerFrame), 2)) +
+                             chunk("strf", wave)));
     QByteArray movi("movi", 4);
     QByteArray index;
     for (int i = 0; i < frames; ++i) {

@@ -35,14 +35,14 @@ struct FakePlayer : IMediaPlayer {
 struct FakeRecorder : IMediaRecorder {
     QStringList VideoDevices() const override { return {}; }
     QStringList AudioDevices() const override { return {}; }
-    void SelectVideoDevice(int) override {}
-    void SelectAudioDevice(int) override {}
+    void SelectVideoDevice(int) override { }
+    void SelectAudioDevice(int) override { }
     bool Start(const QString& path, QString*) override
     {
         paths << path;
         return works;
     }
-    void Stop() override {}
+    void Stop() override { }
     QWidget* Display() override { return &display; }
     bool works = false;
     QStringList paths;
@@ -70,7 +70,10 @@ struct FakeMedia : IMediaFactory {
     bool recorderWorks = false;
 };
 
-QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget& w, const char* name)
+{
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 // As the program does: the FFmpeg backend, unless the person running chose one.
 const bool kBackendChosen = [] {
@@ -88,7 +91,7 @@ struct PictureCase {
     QSize frame;
     QString fileName;
 };
-class LoadPictureTable : public ::testing::TestWithParam<PictureCase> {};
+class LoadPictureTable : public ::testing::TestWithParam<PictureCase> { };
 
 TEST_P(LoadPictureTable, FrameWrapsThePictureOnlyWhenItLoads)
 {
@@ -221,7 +224,7 @@ struct SaveCase {
     bool targetFolderMissing;
     bool ok;
 };
-class CaptureSave : public CapturePanelTest, public ::testing::WithParamInterface<SaveCase> {};
+class CaptureSave : public CapturePanelTest, public ::testing::WithParamInterface<SaveCase> { };
 
 TEST_P(CaptureSave, SavingNeverLosesTheRecordingOrTheOldFile)
 {

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTabBar>
@@ -32,7 +32,10 @@ using namespace qlx;
 
 namespace {
 
-QToolButton* button(QWidget& w, const char* name) { return w.findChild<QToolButton*>(QString::fromLatin1(name)); }
+QToolButton* button(QWidget& w, const char* name)
+{
+    return w.findChild<QToolButton*>(QString::fromLatin1(name));
+}
 
 // The format of a block's text (its first character).
 QTextCharFormat textFormat(const QTextBlock& block)
@@ -182,7 +185,11 @@ TEST(ReportEditor, ReportFileRoundTripFailureAndSaveAsksAfterLoad)
     TfReportEditor editor(nullptr);
     editor.Editor()->setPlainText(QStringLiteral("结论：加速度恒定"));
     editor.Editor()->moveCursor(QTextCursor::End);
-    editor.InsertImage([] { QImage i(64, 48, QImage::Format_RGB32); i.fill(Qt::red); return i; }());
+    editor.InsertImage([] {
+        QImage i(64, 48, QImage::Format_RGB32);
+        i.fill(Qt::red);
+        return i;
+    }());
     const QString path = dir.filePath(QStringLiteral("Exp.rtf"));
     ASSERT_TRUE(editor.SaveReportFile(path));
     EXPECT_EQ(editor.FileName(), path);
@@ -293,7 +300,7 @@ struct RulerCase {
     int first;
     int expectFirst, expectLeft, expectRight;
 };
-class RulerIndents : public ::testing::TestWithParam<RulerCase> {};
+class RulerIndents : public ::testing::TestWithParam<RulerCase> { };
 
 TEST_P(RulerIndents, MarkerPositionsBecomeClampedIndents)
 {
@@ -303,13 +310,12 @@ TEST_P(RulerIndents, MarkerPositionsBecomeClampedIndents)
     EXPECT_EQ(RightIndentFromMarker(c.pixels), c.expectRight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RulerIndents,
-    ::testing::Values(RulerCase{"forty_pixels_are_thirty_points", 40, 10, 30, 20, 30},
-                      RulerCase{"pixels_truncate_to_points", 41, 0, 30, 30, 30},
-                      RulerCase{"left_of_the_text_clamps", -20, 10, 0, -10, 0},
-                      RulerCase{"left_marker_before_first_line", 4, 30, 3, -27, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RulerIndents,
+                         ::testing::Values(RulerCase{"forty_pixels_are_thirty_points", 40, 10, 30, 20, 30},
+                                           RulerCase{"pixels_truncate_to_points", 41, 0, 30, 30, 30},
+                                           RulerCase{"left_of_the_text_clamps", -20, 10, 0, -10, 0},
+                                           RulerCase{"left_marker_before_first_line", 4, 30, 3, -27, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The ruler's drag ends in the paragraph's indents, and the document keeps them.
 TEST(ReportEditor, RulerDragSetsTheParagraphIndents)

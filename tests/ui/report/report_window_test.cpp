@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QTextBlock>
 
+#include "T2DSerie.h"
 #include "TMediaPanels.h"
 #include "TReportTextEdit.h"
-#include "TfReportEditor.h"
 #include "TViewKinds.h"
-#include "T2DSerie.h"
+#include "TfReportEditor.h"
 
 using namespace qlxtest;
 
@@ -73,7 +73,8 @@ std::vector<QImage> picturesAfterHeading(QTextDocument& doc, const QString& head
         for (auto it = b.next().begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat())
-                images.push_back(doc.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>());
+                images.push_back(
+                    doc.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>());
         }
     }
     return images;
@@ -122,8 +123,8 @@ TEST_F(ExpWindowTest, ReportPicturesOfSheetsNotShownSinceTheRunHoldTheirCurves)
     const QColor curve = ColorFromBgr(static_cast<std::uint32_t>(line->LineColor));
 
     p().btnReport->click();
-    const std::vector<QImage> pictures = picturesAfterHeading(*p().Report1->Editor()->document(),
-                                                              LangTexts().UReport_ResultPIC);
+    const std::vector<QImage> pictures =
+        picturesAfterHeading(*p().Report1->Editor()->document(), LangTexts().UReport_ResultPIC);
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_GT(columnsWith(pictures[0], curve), pictures[0].width() / 2)
         << "the quick sheet's chart was pictured without its curve";

@@ -106,7 +106,7 @@ struct Refusal {
     QString text; // exact
 };
 
-class FormulaEditorRefusals : public FormulaEditor, public ::testing::WithParamInterface<Refusal> {};
+class FormulaEditorRefusals : public FormulaEditor, public ::testing::WithParamInterface<Refusal> { };
 
 TEST_P(FormulaEditorRefusals, TheFirstCheckInOrderSpeaksAndNothingIsAdded)
 {
@@ -122,15 +122,20 @@ TEST_P(FormulaEditorRefusals, TheFirstCheckInOrderSpeaksAndNothingIsAdded)
 
 INSTANTIATE_TEST_SUITE_P(
     InOrder, FormulaEditorRefusals,
-    ::testing::Values(
-        Refusal{"NameFirst", TFrmEquation::FormulaKind, "12", "", "", TMsgKind::Warning, LangTexts().UFuncEdit_InputName},
-        Refusal{"VariableSecond", TFrmEquation::FormulaKind, "", "n", "", TMsgKind::Warning, LangTexts().UFuncEdit_InputVarName},
-        Refusal{"FormulaThird", TFrmEquation::FormulaKind, "12", "n", " ", TMsgKind::Warning, LangTexts().UFuncEdit_InputFormula},
-        Refusal{"NumberBeforeFormulaCheck", TFrmEquation::FormulaKind, "12", "n", "x+1", TMsgKind::Error, LangTexts().UVarNameNotAllNumber},
-        Refusal{"NameFormulasCannotRead", TFrmEquation::FormulaKind, "a-b", "n", "T", TMsgKind::Error, VarNameRuleText()},
-        Refusal{"UnknownVariable", TFrmEquation::FormulaKind, "v", "n", "x+1", TMsgKind::Error,
-                LangTexts().UFuncEdit_FormulaError + QStringLiteral("x:variable not exist.")},
-        Refusal{"ExistingInAnyCase", TFrmEquation::FormulaKind, "speed", "n", "T", TMsgKind::Error, LangTexts().UFuncEdit_VarExist}),
+    ::testing::Values(Refusal{"NameFirst", TFrmEquation::FormulaKind, "12", "", "", TMsgKind::Warning,
+                              LangTexts().UFuncEdit_InputName},
+                      Refusal{"VariableSecond", TFrmEquation::FormulaKind, "", "n", "", TMsgKind::Warning,
+                              LangTexts().UFuncEdit_InputVarName},
+                      Refusal{"FormulaThird", TFrmEquation::FormulaKind, "12", "n", " ", TMsgKind::Warning,
+                              LangTexts().UFuncEdit_InputFormula},
+                      Refusal{"NumberBeforeFormulaCheck", TFrmEquation::FormulaKind, "12", "n", "x+1", TMsgKind::Error,
+                              LangTexts().UVarNameNotAllNumber},
+                      Refusal{"NameFormulasCannotRead", TFrmEquation::FormulaKind, "a-b", "n", "T", TMsgKind::Error,
+                              VarNameRuleText()},
+                      Refusal{"UnknownVariable", TFrmEquation::FormulaKind, "v", "n", "x+1", TMsgKind::Error,
+                              LangTexts().UFuncEdit_FormulaError + QStringLiteral("x:variable not exist.")},
+                      Refusal{"ExistingInAnyCase", TFrmEquation::FormulaKind, "speed", "n", "T", TMsgKind::Error,
+                              LangTexts().UFuncEdit_VarExist}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormulaEditor, DeleteIsRefusedForAVariableAFormulaReadsAndForSensorRows)

@@ -15,14 +15,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QPaintEvent>
-#include <QScreen>
-#include <QProxyStyle>
-#include <QScrollBar>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,7 +145,8 @@ TEST(GridTable, RowsArrivingBelowTheViewLeaveTheShownCellsUnpainted)
     form.Grid()->viewport()->installEventFilter(&witness);
     form.AppendData(RunRows(100, 80));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(witness.Painted.isEmpty()) << "painted " << witness.Painted.boundingRect().height() << " rows of pixels";
+    EXPECT_TRUE(witness.Painted.isEmpty())
+        << "painted " << witness.Painted.boundingRect().height() << " rows of pixels";
     EXPECT_GT(form.Grid()->verticalScrollBar()->maximum(), range);
     // The range reaches the same last row as a table laid out afresh.
     for (int first = 180; first < 400; first += 55)
@@ -272,7 +273,7 @@ TEST(GridTable, RowsStopOnceTheTableHoldsMoreThanFiftyThousandRows)
 
 // A photogate column going 0, 0, 1, 1, 0, 0 lists the two changes; each listed row
 // gets the time its state lasted when the following sample arrives.
-class PhotogateListing : public ::testing::TestWithParam<int> {};
+class PhotogateListing : public ::testing::TestWithParam<int> { };
 
 TEST_P(PhotogateListing, IsTheSameInOneCallAndSplitOverTwo)
 {
@@ -349,7 +350,7 @@ struct EditCase {
     Rows after;
 };
 
-class CellEdit : public ::testing::TestWithParam<EditCase> {};
+class CellEdit : public ::testing::TestWithParam<EditCase> { };
 
 TEST_P(CellEdit, StoresAtTheRowsKey)
 {
@@ -371,17 +372,28 @@ TEST_P(CellEdit, StoresAtTheRowsKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CellEdit,
-    ::testing::Values(EditCase{"FoundKeyIsOverwritten", {{100, 1}, {300, 3}}, 100, "5", TCellEdit::Stored, {{100, 5}, {300, 3}}},
-                      EditCase{"EmptyColumnAppends", {}, 200, " 5 ", TCellEdit::Stored, {{200, 5}}},
-                      EditCase{"BeforeTheFirstInsertsAtZero", {{100, 1}, {300, 3}}, 50, "5", TCellEdit::Stored, {{50, 5}, {100, 1}, {300, 3}}},
-                      EditCase{"BetweenRowsInsertsInOrder", {{100, 1}, {300, 3}}, 200, "5", TCellEdit::Stored, {{100, 1}, {200, 5}, {300, 3}}},
-                      EditCase{"AfterTheLastAppends", {{100, 1}}, 400, "5", TCellEdit::Stored, {{100, 1}, {400, 5}}},
-                      EditCase{"CommaIsADecimalSeparator", {}, 100, "1,5", TCellEdit::Stored, {{100, 1.5}}},
-                      EditCase{"EmptyTextDeletes", {{100, 1}, {300, 3}}, 100, "", TCellEdit::Deleted, {{300, 3}}},
-                      EditCase{"EmptyTextWithoutItemDoesNothing", {{100, 1}}, 200, "", TCellEdit::Nothing, {{100, 1}}},
-                      EditCase{"NanIsNotANumber", {{100, 1}}, 100, "nan", TCellEdit::Nothing, {{100, 1}}},
-                      EditCase{"InfinityIsNotANumber", {{100, 1}}, 100, "1e999", TCellEdit::Nothing, {{100, 1}}},
-                      EditCase{"TrailingTextIsRefused", {{100, 1}}, 100, "2x", TCellEdit::Nothing, {{100, 1}}}),
+    ::testing::Values(
+        EditCase{"FoundKeyIsOverwritten", {{100, 1}, {300, 3}}, 100, "5", TCellEdit::Stored, {{100, 5}, {300, 3}}},
+        EditCase{"EmptyColumnAppends", {}, 200, " 5 ", TCellEdit::Stored, {{200, 5}}},
+        EditCase{"BeforeTheFirstInsertsAtZero",
+                 {{100, 1}, {300, 3}},
+                 50,
+                 "5",
+                 TCellEdit::Stored,
+                 {{50, 5}, {100, 1}, {300, 3}}},
+        EditCase{"BetweenRowsInsertsInOrder",
+                 {{100, 1}, {300, 3}},
+                 200,
+                 "5",
+                 TCellEdit::Stored,
+                 {{100, 1}, {200, 5}, {300, 3}}},
+        EditCase{"AfterTheLastAppends", {{100, 1}}, 400, "5", TCellEdit::Stored, {{100, 1}, {400, 5}}},
+        EditCase{"CommaIsADecimalSeparator", {}, 100, "1,5", TCellEdit::Stored, {{100, 1.5}}},
+        EditCase{"EmptyTextDeletes", {{100, 1}, {300, 3}}, 100, "", TCellEdit::Deleted, {{300, 3}}},
+        EditCase{"EmptyTextWithoutItemDoesNothing", {{100, 1}}, 200, "", TCellEdit::Nothing, {{100, 1}}},
+        EditCase{"NanIsNotANumber", {{100, 1}}, 100, "nan", TCellEdit::Nothing, {{100, 1}}},
+        EditCase{"InfinityIsNotANumber", {{100, 1}}, 100, "1e999", TCellEdit::Nothing, {{100, 1}}},
+        EditCase{"TrailingTextIsRefused", {{100, 1}}, 100, "2x", TCellEdit::Nothing, {{100, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A grid over B, A (with a gap), the user variable E and F = E*2.
@@ -501,7 +513,7 @@ struct AddCase {
     bool ok;
 };
 
-class AddVariableChecks : public ::testing::TestWithParam<AddCase> {};
+class AddVariableChecks : public ::testing::TestWithParam<AddCase> { };
 
 TEST_P(AddVariableChecks, TheFirstFailingCheckSpeaks)
 {
@@ -527,7 +539,8 @@ TEST_P(AddVariableChecks, TheFirstFailingCheckSpeaks)
 INSTANTIATE_TEST_SUITE_P(
     InOrder, AddVariableChecks,
     ::testing::Values(AddCase{"EmptyVariableFirst", "  ", "", &TLanguageTexts::UDataSaveToColumn_Varname, false},
-                      AddCase{"ExistingVariableBeforeEmptyName", "speed", "", &TLanguageTexts::UDataSaveToColumn_VarnameExist, false},
+                      AddCase{"ExistingVariableBeforeEmptyName", "speed", "",
+                              &TLanguageTexts::UDataSaveToColumn_VarnameExist, false},
                       AddCase{"EmptyName", "v2", " ", &TLanguageTexts::UDataSaveToColumn_name, false},
                       AddCase{"NumberName", "12", "n", &TLanguageTexts::UVarNameNotAllNumber, false},
                       AddCase{"NameNoFormulaReads", "1A", "n", nullptr, false},

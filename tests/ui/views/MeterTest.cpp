@@ -148,7 +148,7 @@ struct CycleCase {
     int barHeadLeadsTo;
 };
 
-class HeaderCycle : public ::testing::TestWithParam<CycleCase> {};
+class HeaderCycle : public ::testing::TestWithParam<CycleCase> { };
 
 TEST_P(HeaderCycle, TheBarHeaderLeadsToThePictureMeter)
 {
@@ -219,7 +219,7 @@ TEST_F(Meter, SetViewKindShowsOnlyMeterPagesAndTheMenuRebindsTheMeter)
 }
 
 // The needle's tip, looked for in a picture of the dial.
-class DialNeedle : public ::testing::TestWithParam<double> {};
+class DialNeedle : public ::testing::TestWithParam<double> { };
 
 TEST_P(DialNeedle, PointsAtTheValueInAGrabbedImage)
 {
