@@ -119,14 +119,14 @@ void TRtDrawingWorld::mouseReleaseEvent(QMouseEvent* event)
         m_clicked = false;
     m_graph->HandleMouseRelease(event);
     if (click)
-        emit m_graph->OnClick();
+        Q_EMIT m_graph->OnClick();
 }
 
 void TRtDrawingWorld::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_clicked = false;
-        emit m_graph->OnDblClick();
+        Q_EMIT m_graph->OnDblClick();
     }
     m_graph->HandleMousePress(event);
 }

@@ -229,7 +229,7 @@ public:
     void HandleMouseRelease(QMouseEvent* event);
     bool Zooming() const { return m_zooming; }
 
-signals:
+Q_SIGNALS:
     // A click or double-click anywhere on the graph's area (the drawing world
     // covers it); the sender is the graph.
     void OnClick();

@@ -283,14 +283,14 @@ void TRtLabel::paintEvent(QPaintEvent*)
 void TRtLabel::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    Q_EMIT OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
     QWidget::mousePressEvent(event);
 }
 
 void TRtLabel::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit OnMouseMove(event->modifiers(), p.x(), p.y());
+    Q_EMIT OnMouseMove(event->modifiers(), p.x(), p.y());
     QWidget::mouseMoveEvent(event);
 }
 
@@ -307,15 +307,15 @@ void TRtLabel::contextMenuEvent(QContextMenuEvent* event)
 void TRtLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    Q_EMIT OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit OnClick();
+        Q_EMIT OnClick();
     QWidget::mouseReleaseEvent(event);
 }
 
 void TRtLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    emit OnDblClick();
+    Q_EMIT OnDblClick();
     QWidget::mouseDoubleClickEvent(event);
 }
 

@@ -70,7 +70,7 @@ public:
     int TextWidth() const { return m_w; }
     int TextHeight() const { return m_h; }
 
-signals:
+Q_SIGNALS:
     void OnClick();
     void OnDblClick();
     // Mouse events in the label's own pixels.

@@ -77,9 +77,9 @@ void TReadData::Export()
                 ShowWarning(LangTexts().Siphon_ReadError);
         }
     }
-    emit Done();
+    Q_EMIT Done();
     if (sent)
-        emit CloseRequested();
+        Q_EMIT CloseRequested();
 }
 
 bool TReadData::ClearDevice()

@@ -44,7 +44,7 @@ public:
     // Time the collector gets to start sending after the export command.
     void SetStartDelay(int ms) { m_startDelayMs = ms; }
 
-signals:
+Q_SIGNALS:
     // An export ended (the window enables its buttons again).
     void Done();
     // The export is over and the tool should end; connect queued.

@@ -27,7 +27,7 @@ void TRange::SetStart(double start)
     if (start == m_start)
         return;
     m_start = start;
-    emit OnChange(this);
+    Q_EMIT OnChange(this);
 }
 
 void TRange::SetStop(double stop)
@@ -35,7 +35,7 @@ void TRange::SetStop(double stop)
     if (stop == m_stop)
         return;
     m_stop = stop;
-    emit OnChange(this);
+    Q_EMIT OnChange(this);
 }
 
 void TRange::SetRange(double start, double stop)
@@ -44,7 +44,7 @@ void TRange::SetRange(double start, double stop)
         return;
     m_start = start;
     m_stop = stop;
-    emit OnChange(this);
+    Q_EMIT OnChange(this);
 }
 
 void TRange::Clear()
@@ -60,7 +60,7 @@ void TRange::Assign(const QObject* source)
         throw EConvertError("Cannot be assigned to TRange");
     m_start = range->m_start;
     m_stop = range->m_stop;
-    emit OnChange(this);
+    Q_EMIT OnChange(this);
 }
 
 // ---------------------------------------------------------------- numbers

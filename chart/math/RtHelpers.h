@@ -48,7 +48,7 @@ public:
     // Copies a TRange and always signals; any other source raises EConvertError.
     void Assign(const QObject* source);
 
-signals:
+Q_SIGNALS:
     void OnChange(qlx::TRange* range);
 
 private:

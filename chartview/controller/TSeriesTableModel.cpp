@@ -128,7 +128,7 @@ bool TSeriesTableModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     vector->SetValue(index.row(), *typed);
     m_series->InvalidateData();
-    emit dataChanged(index, index);
+    Q_EMIT dataChanged(index, index);
     return true;
 }
 
@@ -159,7 +159,7 @@ bool TSeriesTableModel::InsertPoint(int row)
     m_rows = PointCount();
     endInsertRows();
     // The row numbers below the new row move on.
-    emit dataChanged(index(row, 0), index(m_rows - 1, 0));
+    Q_EMIT dataChanged(index(row, 0), index(m_rows - 1, 0));
     m_series->InvalidateData();
     return true;
 }
@@ -176,7 +176,7 @@ bool TSeriesTableModel::DeletePoint(int row)
     m_rows = PointCount();
     endRemoveRows();
     if (row < m_rows)
-        emit dataChanged(index(row, 0), index(m_rows - 1, 0));
+        Q_EMIT dataChanged(index(row, 0), index(m_rows - 1, 0));
     m_series->InvalidateData();
     return true;
 }

@@ -439,7 +439,7 @@ void TFilter::ResetSeen()
     std::array<bool, kSlotCount + 1> delivered;
     delivered.fill(true);
     if (m_context.Slots) {
-        std::shared_lock slots(m_context.Slots->SlotLock);
+        std::shared_lock guard(m_context.Slots->SlotLock);
         for (int ch = 1; ch <= kChannels; ++ch)
             if (m_context.Slots->Slot(ch).SensorID != 0)
                 delivered[at(ch)] = false;

@@ -314,7 +314,7 @@ TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
 
     // A link to another page, back, forward and the contents page.
     EXPECT_FALSE(guide->BackButton()->isEnabled());
-    emit browser->anchorClicked(QUrl(QStringLiteral("chart.html")));
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("chart.html")));
     const QString chart = QFileInfo(startPage).dir().filePath(QStringLiteral("chart.html"));
     EXPECT_EQ(browser->source().toLocalFile(), chart);
     EXPECT_EQ(browser->documentTitle(), pageTitle(chart));
@@ -328,7 +328,7 @@ TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
     EXPECT_EQ(browser->source().toLocalFile(), startPage);
 
     // Asked again, the same window comes forward.
-    emit browser->anchorClicked(QUrl(QStringLiteral("report.html")));
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("report.html")));
     item->trigger();
     EXPECT_EQ(main->findChildren<TUserGuideWindow*>().size(), 1);
     EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("/report.html")));

@@ -112,7 +112,7 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addStretch(1);
     bar->addWidget(m_close);
-    connect(m_close, &QPushButton::clicked, this, [this] { emit CloseRequested(this); });
+    connect(m_close, &QPushButton::clicked, this, [this] { Q_EMIT CloseRequested(this); });
 
     if (record.Style == TLayoutPanelInfo::kStyleMemo) {
         auto* memo = new TMemoPanel(this);

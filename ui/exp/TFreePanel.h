@@ -57,7 +57,7 @@ public:
 
     static QRect ClampedBounds(const TLayoutPanelInfo& record);
 
-signals:
+Q_SIGNALS:
     void CloseRequested(TFreePanel* panel);
 
 private:

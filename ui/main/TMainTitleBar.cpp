@@ -130,7 +130,7 @@ bool TMainTitleBar::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == lblexprname)
-            emit ExperimentNameDoubleClicked();
+            Q_EMIT ExperimentNameDoubleClicked();
         else
             toggleMaximized();
         return true;

@@ -31,7 +31,7 @@ public:
     QPushButton* btnMaximized = nullptr;
     QPushButton* btnSystem = nullptr;
 
-signals:
+Q_SIGNALS:
     void ExperimentNameDoubleClicked();
     void CloseRequested();
 

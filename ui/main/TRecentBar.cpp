@@ -99,7 +99,7 @@ void TRecentBar::SetEntries(const QList<TRecentHistory::Entry>& entries,
         button->setEnabled(enabled ? enabled(entry.Path) : true);
         connect(button, &QPushButton::clicked, this, [this, i] {
             if (i < m_entries.size())
-                emit FileChosen(m_entries[i].Path);
+                Q_EMIT FileChosen(m_entries[i].Path);
         });
         m_layout->insertWidget(m_layout->count() - 1, button);
         m_buttons.append(button);

@@ -25,7 +25,7 @@ public:
     const QList<TRecentHistory::Entry>& Entries() const { return m_entries; }
     QList<QPushButton*> Buttons() const { return m_buttons; }
 
-signals:
+Q_SIGNALS:
     void FileChosen(const QString& path);
 
 private:

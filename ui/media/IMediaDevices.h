@@ -26,7 +26,7 @@ public:
     // Where the pictures go; owned by the widget it was made in.
     virtual QWidget* Display() = 0;
 
-signals:
+Q_SIGNALS:
     void EndOfMedia();
     // Milliseconds; at most ten a second.
     void Progress(qint64 position, qint64 maximum);
@@ -46,7 +46,7 @@ public:
     virtual void Stop() = 0;
     virtual QWidget* Display() = 0;
 
-signals:
+Q_SIGNALS:
     // A recording that broke off after it started.
     void Failed(const QString& reason);
 };

@@ -57,13 +57,13 @@ TQtMediaPlayer::TQtMediaPlayer(QWidget* displayParent)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia) {
             progress(m_player->duration(), true);
-            emit EndOfMedia();
+            Q_EMIT EndOfMedia();
         }
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 at) { progress(at, false); });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this] { progress(m_player->position(), true); });
     connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& text) { emit Failed(text); });
+            [this](QMediaPlayer::Error, const QString& text) { Q_EMIT Failed(text); });
 }
 
 TQtMediaPlayer::~TQtMediaPlayer()
@@ -78,7 +78,7 @@ void TQtMediaPlayer::progress(qint64 position, bool force)
     if (!force && m_lastProgress.elapsed() < 100)
         return;
     m_lastProgress.restart();
-    emit Progress(position, m_player->duration());
+    Q_EMIT Progress(position, m_player->duration());
 }
 
 void TQtMediaPlayer::SetFile(const QString& path)
@@ -121,7 +121,7 @@ TQtMediaRecorder::TQtMediaRecorder(QWidget* displayParent)
     m_recorder->setVideoFrameRate(30);
     m_recorder->setAudioChannelCount(1);
     connect(m_recorder, &QMediaRecorder::errorOccurred, this,
-            [this](QMediaRecorder::Error, const QString& text) { emit Failed(text); });
+            [this](QMediaRecorder::Error, const QString& text) { Q_EMIT Failed(text); });
 }
 
 TQtMediaRecorder::~TQtMediaRecorder()

@@ -72,7 +72,7 @@ void TReportRuler::BeginDrag(TMarker marker)
 {
     m_drag = marker;
     m_dragX = MarkerX(marker);
-    emit GuideMoved(m_dragX, marker != TMarker::None);
+    Q_EMIT GuideMoved(m_dragX, marker != TMarker::None);
 }
 
 void TReportRuler::DragTo(int x)
@@ -81,7 +81,7 @@ void TReportRuler::DragTo(int x)
         return;
     m_dragX = x;
     update();
-    emit GuideMoved(x, true);
+    Q_EMIT GuideMoved(x, true);
 }
 
 void TReportRuler::EndDrag(int x)
@@ -90,7 +90,7 @@ void TReportRuler::EndDrag(int x)
         return;
     const TMarker marker = m_drag;
     m_drag = TMarker::None;
-    emit GuideMoved(x, false);
+    Q_EMIT GuideMoved(x, false);
     TParagraphIndents indents = m_indents;
     const int fromLeft = x - m_textLeft;
     switch (marker) {
@@ -108,7 +108,7 @@ void TReportRuler::EndDrag(int x)
     }
     m_indents = indents;
     update();
-    emit IndentsDropped(indents);
+    Q_EMIT IndentsDropped(indents);
 }
 
 void TReportRuler::paintEvent(QPaintEvent*)

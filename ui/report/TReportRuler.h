@@ -33,7 +33,7 @@ public:
     void DragTo(int x);
     void EndDrag(int x);
 
-signals:
+Q_SIGNALS:
     void GuideMoved(int rulerX, bool visible);
     void IndentsDropped(const TParagraphIndents& indents);
 

@@ -33,7 +33,7 @@ void TReportTextEdit::insertFromMimeData(const QMimeData* source)
             if (url.isLocalFile())
                 paths << url.toLocalFile();
         if (!paths.isEmpty()) {
-            emit FilesDropped(paths);
+            Q_EMIT FilesDropped(paths);
             return;
         }
     }
@@ -56,7 +56,7 @@ void TReportTextEdit::mouseReleaseEvent(QMouseEvent* event)
     // A click, not a selection that began on a link.
     if (event->button() == Qt::LeftButton && !m_pressedLink.isEmpty() && !textCursor().hasSelection() &&
         anchorAt(event->position().toPoint()) == m_pressedLink)
-        emit LinkClicked(QUrl(m_pressedLink));
+        Q_EMIT LinkClicked(QUrl(m_pressedLink));
     m_pressedLink.clear();
 }
 

@@ -16,7 +16,7 @@ public:
     // The link under a point of the viewport, empty when none.
     QString LinkAt(const QPoint& viewportPoint) const;
 
-signals:
+Q_SIGNALS:
     void LinkClicked(const QUrl& url);
     void FilesDropped(const QStringList& paths);
 

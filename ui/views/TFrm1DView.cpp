@@ -76,7 +76,7 @@ TMeterHead::TMeterHead(QWidget* parent)
 void TMeterHead::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit Clicked();
+        Q_EMIT Clicked();
     QLabel::mousePressEvent(event);
 }
 

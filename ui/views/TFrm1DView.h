@@ -25,7 +25,7 @@ class TMeterHead : public QLabel {
     Q_OBJECT
 public:
     explicit TMeterHead(QWidget* parent = nullptr);
-signals:
+Q_SIGNALS:
     void Clicked();
 
 protected:

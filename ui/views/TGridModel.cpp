@@ -51,7 +51,7 @@ void TGridModel::SetColumns(const std::vector<TGridColumnDef>& columns, bool pho
     m_rowsCut = false;
     m_listBase = m_listPrevious = m_listCurrent = 0.0;
     endResetModel();
-    emit RowsCutChanged(false);
+    Q_EMIT RowsCutChanged(false);
 }
 
 void TGridModel::Clear()
@@ -63,7 +63,7 @@ void TGridModel::Clear()
     m_rowsCut = false;
     endResetModel();
     if (wasCut)
-        emit RowsCutChanged(false);
+        Q_EMIT RowsCutChanged(false);
 }
 
 void TGridModel::NoteCut()
@@ -71,7 +71,7 @@ void TGridModel::NoteCut()
     if (m_rowsCut)
         return;
     m_rowsCut = true;
-    emit RowsCutChanged(true);
+    Q_EMIT RowsCutChanged(true);
 }
 
 void TGridModel::Append(const TMDRealArray& rows)
@@ -106,7 +106,7 @@ void TGridModel::AppendSamples(const TMDRealArray& rows)
     // The empty row shown before the first data becomes the first data row.
     const int firstNew = before == 0 ? 1 : before;
     if (before == 0)
-        emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+        Q_EMIT dataChanged(index(0, 0), index(0, columnCount() - 1));
     if (after > firstNew) {
         beginInsertRows({}, firstNew, after - 1);
         endInsertRows();
@@ -152,7 +152,7 @@ void TGridModel::AppendListing(const TMDRealArray& rows)
     }
     const int after = DataRowCount();
     if (firstChanged < before || (before == 0 && after > 0))
-        emit dataChanged(index(before == 0 ? 0 : firstChanged, 0), index(std::max(before - 1, 0), columnCount() - 1));
+        Q_EMIT dataChanged(index(before == 0 ? 0 : firstChanged, 0), index(std::max(before - 1, 0), columnCount() - 1));
     const int firstNew = before == 0 ? 1 : before;
     if (after > firstNew) {
         beginInsertRows({}, firstNew, after - 1);
@@ -200,7 +200,7 @@ void TGridModel::SetCellValue(int row, int column, double value)
     if (row < 0 || row >= DataRowCount() || column < 1 || column >= static_cast<int>(m_store.Stride()))
         return;
     m_store.Row(static_cast<std::size_t>(row))[column] = value;
-    emit dataChanged(index(row, column), index(row, column));
+    Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
 QString TGridModel::CellText(int row, int column) const

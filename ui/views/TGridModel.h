@@ -72,7 +72,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-signals:
+Q_SIGNALS:
     void RowsCutChanged(bool cut);
 
 private:

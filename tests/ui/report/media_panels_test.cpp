@@ -155,10 +155,10 @@ TEST(VideoPanel, ButtonsFollowStartPauseStopAndTheEndOfTheFile)
     EXPECT_TRUE(button(panel, "btnStart")->isEnabled());
     EXPECT_FALSE(button(panel, "btnPause")->isEnabled());
     button(panel, "btnStart")->click(); // resumes
-    emit media.player->Progress(500, 2000);
+    Q_EMIT media.player->Progress(500, 2000);
     EXPECT_EQ(track->maximum(), 2000);
     EXPECT_EQ(track->value(), 500);
-    emit media.player->EndOfMedia();
+    Q_EMIT media.player->EndOfMedia();
     EXPECT_EQ(media.player->calls.last(), QStringLiteral("stop"));
     EXPECT_FALSE(button(panel, "btnStop")->isEnabled());
     EXPECT_TRUE(button(panel, "btnFile")->isEnabled());
