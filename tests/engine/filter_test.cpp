@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -335,6 +337,40 @@ TEST_F(FilterTest, SingleShotEndsWhenEveryChannelWithASensorDelivered)
     filter().SetActive(true);
     TFrameNodes fourth = MakeFrame({{1, 1, 30, 1.0}});
     EXPECT_TRUE(filter().Accept(fourth));
+    EXPECT_EQ(singleShotEvents, 1);
+}
+
+// A sensor plugged in while the reset waits for the slot table is awaited by the
+// shot: the reset reads the table under its lock, after the writer is done.
+TEST_F(FilterTest, ResetOfTheShotWaitsForAWriterOfTheSlotTable)
+{
+    scope.globals().SamplingIndex = 6;
+    filter().SetSingleShot(true);
+    std::atomic<bool> returned{false};
+    bool returnedWhileWriting = false;
+    std::thread resetter;
+    {
+        std::unique_lock writer(scope.globals().SensorSlots.SlotLock);
+        resetter = std::thread([this, &returned] {
+            filter().ResetSeen();
+            returned = true;
+        });
+        // Long enough for an unguarded reset to finish many times over; a guarded
+        // one cannot finish at all while this lock is held.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!returned && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        returnedWhileWriting = returned;
+        scope.globals().SensorSlots.Slot(3).SensorID = 2;
+    }
+    resetter.join();
+    EXPECT_FALSE(returnedWhileWriting) << "the reset read the slot table while a writer held it";
+
+    TFrameNodes first = MakeFrame({{1, 1, 0, 1.0}});
+    EXPECT_TRUE(filter().Accept(first));
+    EXPECT_EQ(singleShotEvents, 0) << "channel 3, plugged in during the reset, has not delivered yet";
+    TFrameNodes second = MakeFrame({{1, 1, 10, 1.0}, {3, 2, 10, 2.0}});
+    EXPECT_TRUE(filter().Accept(second));
     EXPECT_EQ(singleShotEvents, 1);
 }
 
