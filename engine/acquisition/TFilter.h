@@ -14,6 +14,7 @@
 // straight back into the filter.
 
 #include "TFrameNodes.h"
+#include "engine/core/LockOrder.h"
 #include "uAppXML.h"
 
 #include <QString>
@@ -191,8 +192,9 @@ private:
     // end of the time range): it is raised once per run.
     std::atomic<bool> m_limitRaised{false};
 
-    // The chain's state. Leaf lock: nothing else is taken while it is held.
-    mutable std::mutex m_chainLock;
+    // The chain's state. Only the main thread's mailbox is taken after it
+    // (engine/core/LockOrder.h).
+    mutable TRankedMutex<std::mutex, TLockRank::FilterChain> m_chainLock;
     std::array<bool, kSlotCount + 1> m_delivered{};
     std::array<std::int32_t, kSlotCount + 1> m_pointCounts{};
     std::array<std::int32_t, TFrameNodes::kChannels + 1> m_decimationCounts{};

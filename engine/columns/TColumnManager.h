@@ -113,10 +113,10 @@ private:
     // Stages a row of the batch being delivered on `column`, noting the column.
     TDataItem Stage(TColumnObject& column, std::uint32_t timeKey, double value);
 
-    // Lock order of the program: the slot table's lock (SlotLock), then this lock,
-    // then one column's lock. Exclusive for structural changes, AppendPooled and
+    // After the slot table's and the views' locks, before any column's
+    // (engine/core/LockOrder.h). Exclusive for structural changes, AppendPooled and
     // recalculation; shared for look-ups.
-    mutable std::shared_mutex m_lock;
+    mutable TRankedMutex<std::shared_mutex, TLockRank::ColumnManager> m_lock;
     std::vector<TColumnPtr> m_columns;
     // Own and dependency nodes of every column, in creation order.
     std::vector<std::unique_ptr<TColumnObjectNode>> m_nodes;

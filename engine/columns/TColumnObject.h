@@ -2,6 +2,7 @@
 
 #include "TColumnInfo.h"
 #include "TDataTable.h"
+#include "engine/core/LockOrder.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,8 @@ class TColumnFormula;
 // column's lock. A delivered batch is staged by the writer and handed over with one
 // lock of each column it touched; the staged rows and the formula row being
 // assembled belong to the writer and are touched only under the column manager's
-// exclusive lock. Lock order of the program: the slot table's lock, then the column
-// manager's lock, then one column's lock; never two column locks at once.
+// exclusive lock. A column's lock comes after the column manager's in the lock
+// order (engine/core/LockOrder.h); never two column locks at once.
 class TColumnObject {
 public:
     // Readers (views, grids) see at most this many rows; the table keeps all.
@@ -148,7 +149,7 @@ public:
 private:
     int AddItemLocked(const TDataItem& item);
 
-    mutable std::mutex m_lock;
+    mutable TRankedMutex<std::mutex, TLockRank::Column> m_lock;
     TColumnInfo m_info;
     TDataTable m_table;
     TDataItem m_lastItem = TDataItem::Zero();

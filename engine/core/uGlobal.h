@@ -66,7 +66,7 @@ struct TGlobals {
     std::array<TZeroOffsetEntry, 6> ZeroOffsetTable{};
 
     // The sensor-slot table and the data pool between acquisition and columns. The
-    // program-wide lock order is stated in SensorSlots.h.
+    // program-wide lock order is stated in LockOrder.h.
     TSensorIndicator SensorSlots;
     TDataPool DataPoolGlobal;
 

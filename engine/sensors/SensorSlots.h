@@ -3,18 +3,12 @@
 // The sensor-slot table: what feeds each of the 78 slots, a sensor on one of the
 // six collector channels or a variable derived by a calculator.
 //
-// LOCK ORDER (the one order for the whole program; take locks only in this order
-// and release them in reverse):
-//   1. SlotLock of the slot table (shared or exclusive)
-//   2. the column manager's lock (structural changes of the column list, and each
-//      appended batch)
-//   3. one column's row lock
-// Leaf locks (nothing else is taken while they are held): the data pool's lock,
-// the parser's firmware-text lock, the diagnostic lines' lock of the globals.
-// SlotLock is not recursive: code that already holds it must not call into a
-// handler that takes it again.
+// SlotLock comes first in the program's lock order (engine/core/LockOrder.h). It
+// is not recursive: code that already holds it must not call into a handler that
+// takes it again.
 
 #include "TSensorInfo.h"
+#include "engine/core/LockOrder.h"
 
 #include <array>
 #include <shared_mutex>
@@ -41,7 +35,7 @@ struct TSensorIndicator {
     // acquisition thread, the derived-variable writers on the main thread, the
     // column synchronisation on the data-handling thread) hold it exclusively for
     // their whole pass; readers that copy a record hold it shared.
-    mutable std::shared_mutex SlotLock;
+    mutable TRankedMutex<std::shared_mutex, TLockRank::SlotTable> SlotLock;
     TSlotRecords Slots;
     // Set by every writer of slot records, cleared by the column synchronisation.
     // Guarded by SlotLock.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/LockOrder.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -34,7 +36,9 @@ private:
 
     int m_wakeFd = -1;
     QSocketNotifier* m_notifier = nullptr;
-    std::mutex m_lock; // leaf lock
+    // Last in the lock order (engine/core/LockOrder.h): any thread may post while
+    // it holds other locks.
+    TRankedMutex<std::mutex, TLockRank::Mailbox> m_lock;
     std::deque<std::function<void()>> m_work;
     bool m_wakePending = false;
 };

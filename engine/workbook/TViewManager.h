@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TView.h"
+#include "engine/core/LockOrder.h"
 #include "uAppXML.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ using TViewList = std::vector<std::pair<QString, TView*>>;
 // Threads: the list changes only on the main thread, under the exclusive lock; the
 // view thread's refresh pass holds the shared lock, so a view is never freed while
 // that pass uses it. The main thread reads the list without the lock.
-// Lock order: this list lock, then one view's lock, then the column manager's lock,
-// then one column's lock. Nothing takes the list lock while it holds a view's lock.
+// The list lock comes after the slot table's and before any view's in the lock
+// order (engine/core/LockOrder.h).
 class TViewManager : public IXmlStorable {
 public:
     TViewManager(TWorkBook* workbook, TColumnManager& columns);
@@ -65,7 +66,7 @@ public:
 private:
     TWorkBook* m_workbook;
     TColumnManager& m_columns;
-    mutable std::shared_mutex m_listLock;
+    mutable TRankedMutex<std::shared_mutex, TLockRank::ViewList> m_listLock;
     std::vector<std::unique_ptr<TView>> m_views;
 };
 

@@ -46,6 +46,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Every test runs with the lock order checked (engine/core/LockOrder.h): a lock
+    // taken against the order aborts the test binary with both locks named.
+    if (qEnvironmentVariableIsEmpty("QLX_LOCK_ORDER_CHECK"))
+        qputenv("QLX_LOCK_ORDER_CHECK", "1");
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {
