@@ -466,11 +466,16 @@ void TFrame2DChart::StoreAxisRanges()
     PublishLineStyles();
     if (!m_view)
         return;
+    // Read from the axes first: the view's lock is held only to store them.
+    const double xMin = XAxis()->Start();
+    const double xMax = XAxis()->Stop();
+    const double yMin = YAxis()->Start();
+    const double yMax = YAxis()->Stop();
     std::lock_guard lock(m_view->Lock());
-    m_view->XMin = XAxis()->Start();
-    m_view->XMax = XAxis()->Stop();
-    m_view->YMin = YAxis()->Start();
-    m_view->YMax = YAxis()->Stop();
+    m_view->XMin = xMin;
+    m_view->XMax = xMax;
+    m_view->YMin = yMin;
+    m_view->YMax = yMax;
 }
 
 int TFrame2DChart::FindViewIndex(int slot) const

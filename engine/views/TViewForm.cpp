@@ -13,7 +13,18 @@ namespace qlx {
 
 namespace {
 std::atomic<int> g_chartCount{0};
+thread_local int t_holds = 0;
 } // namespace
+
+TViewForm::THold::THold()
+{
+    ++t_holds;
+}
+
+TViewForm::THold::~THold()
+{
+    --t_holds;
+}
 
 void TViewForm::Dock(QObject* parent)
 {
@@ -23,11 +34,14 @@ void TViewForm::Dock(QObject* parent)
 
 void TViewForm::UpdateData()
 {
-    {
-        std::lock_guard lock(m_pendingLock);
-        m_pending.clear();
-    }
+    DropDeliveries();
     ClearWindowData();
+}
+
+void TViewForm::DropDeliveries()
+{
+    std::lock_guard lock(m_pendingLock);
+    m_pending.clear();
 }
 
 void TViewForm::Deliver(TDelivery work)
@@ -37,7 +51,8 @@ void TViewForm::Deliver(TDelivery work)
         m_pending.push_back(std::move(work));
     }
     if (IsMainThread()) {
-        DrainDeliveries();
+        if (t_holds == 0)
+            DrainDeliveries();
         return;
     }
     RunOnMainThread([weak = weak_from_this()] {

@@ -57,6 +57,21 @@ public:
     void AddPoints(std::int32_t index, TXYRealArray pairs);
     void AppendRows(TMDRealArray rows);
 
+    // While a hold lives on the main thread, what is fetched there waits in the
+    // queue instead of reaching the window at once: a view holds its windows back
+    // while it holds its lock, and flushes them after letting go.
+    class THold {
+    public:
+        THold();
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+    };
+    // Main thread: hands everything queued to the window.
+    void FlushDeliveries() { DrainDeliveries(); }
+    // Forgets what was fetched and not yet shown (the series' readers start over).
+    void DropDeliveries();
+
 protected:
     virtual void ClearWindowData() = 0;
     virtual void AppendRowsToWindow(const TMDRealArray& /*rows*/) { }

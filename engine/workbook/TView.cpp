@@ -4,6 +4,7 @@
 #include "TViewForm.h"
 #include "TViewKinds.h"
 #include "TWorkBook.h"
+#include "uMainThread.h"
 
 #include <chrono>
 
@@ -16,37 +17,47 @@ TView::TView(TWorkBook* workbook, TColumnManager& columns)
 
 TView::~TView()
 {
-    // Series and window go before the lock.
-    std::lock_guard guard(m_lock);
-    m_form.reset();
+    // The window goes before the series, and outside the lock.
+    std::shared_ptr<TViewForm> form;
+    {
+        std::lock_guard guard(m_lock);
+        form = std::move(m_form);
+    }
 }
 
 void TView::CreateWindow()
 {
-    std::lock_guard guard(m_lock);
     if (LayoutIndex < 0)
         return;
     std::shared_ptr<TViewForm> form;
+    int period = kWindowRefreshMs;
     if (Type == kViewType2D) {
         form = std::make_shared<T2DViewForm>(*this);
-        m_refreshPeriod = kWindowRefreshMs;
     } else if (IsMeterViewType(Type)) {
         form = std::make_shared<T1DViewForm>(*this);
-        m_refreshPeriod = kMeterRefreshMs;
+        period = kMeterRefreshMs;
     } else if (Type == kViewTypeGrid) {
         form = std::make_shared<TGridViewForm>(*this);
-        m_refreshPeriod = kWindowRefreshMs;
+    }
+    if (form) {
+        std::lock_guard guard(m_lock);
+        m_refreshPeriod = period;
     }
     if (!form || !form->Create())
         return;
-    m_form = std::move(form);
+    // A window made before goes after the lock is released.
+    std::shared_ptr<TViewForm> previous = form;
+    {
+        std::lock_guard guard(m_lock);
+        m_form.swap(previous);
+    }
+    previous.reset();
     for (const auto& serie : m_series.Items())
-        m_form->AddSerie(*serie);
+        form->AddSerie(*serie);
 }
 
 void TView::PlaceWindow()
 {
-    std::lock_guard guard(m_lock);
     if (m_form && m_workbook)
         m_workbook->Layouts().PlaceView(*m_form, LayoutIndex, Position);
 }
@@ -55,10 +66,13 @@ TBaseSerie* TView::AddSerie(std::unique_ptr<TBaseSerie> serie)
 {
     if (!serie)
         return nullptr;
-    std::lock_guard guard(m_lock);
-    m_series.ViewType = Type;
-    TBaseSerie* added = m_series.Append(std::move(serie));
-    added->Bind();
+    TBaseSerie* added = nullptr;
+    {
+        std::lock_guard guard(m_lock);
+        m_series.ViewType = Type;
+        added = m_series.Append(std::move(serie));
+        added->Bind();
+    }
     if (m_form && ViewWindowTakesSeries(Type))
         m_form->AddSerie(*added);
     return added;
@@ -66,12 +80,15 @@ TBaseSerie* TView::AddSerie(std::unique_ptr<TBaseSerie> serie)
 
 bool TView::RemoveSerie(const QString& name)
 {
-    std::lock_guard guard(m_lock);
-    TBaseSerie* serie = m_series.FindByName(name);
-    if (!serie)
-        return false;
-    const std::int32_t index = serie->Index;
-    m_series.Remove(serie);
+    std::int32_t index = 0;
+    {
+        std::lock_guard guard(m_lock);
+        TBaseSerie* serie = m_series.FindByName(name);
+        if (!serie)
+            return false;
+        index = serie->Index;
+        m_series.Remove(serie);
+    }
     if (Type == kViewType2D && m_form)
         m_form->RemoveSerie(index);
     return true;
@@ -85,7 +102,6 @@ TBaseSerie* TView::FindSerie(const QString& name) const
 
 void TView::ClearWindow()
 {
-    std::lock_guard guard(m_lock);
     if (m_form)
         m_form->UpdateData();
     RewindSeries();
@@ -113,32 +129,72 @@ void TView::RefreshIfDue()
 
 void TView::RefreshIfDue(std::int64_t nowMs)
 {
-    std::lock_guard guard(m_lock);
-    if (m_nextRefresh >= nowMs)
-        return;
-    FetchAll();
-    m_nextRefresh = nowMs + m_refreshPeriod;
+    std::shared_ptr<TViewForm> form;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_nextRefresh >= nowMs)
+            return;
+        TViewForm::THold hold;
+        FetchLocked();
+        m_nextRefresh = nowMs + m_refreshPeriod;
+        form = m_form;
+    }
+    FlushDeliveries(form);
 }
 
 void TView::FetchAll()
 {
-    std::lock_guard guard(m_lock);
+    std::shared_ptr<TViewForm> form;
+    {
+        std::lock_guard guard(m_lock);
+        TViewForm::THold hold;
+        FetchLocked();
+        form = m_form;
+    }
+    FlushDeliveries(form);
+}
+
+void TView::Fetch(TBaseSerie& serie)
+{
+    std::shared_ptr<TViewForm> form;
+    {
+        std::lock_guard guard(m_lock);
+        TViewForm::THold hold;
+        serie.FetchData(m_form.get());
+        form = m_form;
+    }
+    FlushDeliveries(form);
+}
+
+void TView::FetchLocked()
+{
     for (const auto& serie : m_series.Items())
         serie->FetchData(m_form.get());
 }
 
+void TView::FlushDeliveries(const std::shared_ptr<TViewForm>& form)
+{
+    // A worker's deliveries are already on their way to the main thread.
+    if (form && IsMainThread())
+        form->FlushDeliveries();
+}
+
 void TView::FreeForm()
 {
-    std::lock_guard guard(m_lock);
-    m_form.reset();
+    std::shared_ptr<TViewForm> form;
+    {
+        std::lock_guard guard(m_lock);
+        form = std::move(m_form);
+    }
 }
 
 void TView::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
 {
-    std::lock_guard guard(m_lock);
-    // The window's current axis limits are what the user last saw.
+    // The window's current axis limits are what the user last saw. The window hands
+    // them back through this view's lock, so it is asked before the lock is taken.
     if (m_form)
         m_form->StoreAxisRange();
+    std::lock_guard guard(m_lock);
     xml.WriteString(element, QStringLiteral("Type"), Type);
     xml.WriteString(element, QStringLiteral("Name"), Name);
     xml.WriteString(element, QStringLiteral("Caption"), Caption);

@@ -2,6 +2,7 @@
 
 #include "TSerieLineColor.h"
 #include "TSeries.h"
+#include "engine/core/LockOrder.h"
 #include "uAppXML.h"
 
 #include <QString>
@@ -19,8 +20,13 @@ class TWorkBook;
 // on a page, stored axis limits and its series.
 //
 // Threads: model changes run on the main thread; RefreshIfDue also runs on the view
-// thread during replay. The view's lock serialises everything that touches the
-// series and their readers, so one view is never fetched twice at the same time.
+// thread during replay. The view's lock guards the series list, the series' readers
+// and settings, the window pointer and the stored axis limits, so one view is never
+// fetched twice at the same time. It is a plain lock, third in the lock order
+// (engine/core/LockOrder.h), held only to copy or change that data: never across a
+// call into the window, which may call back into the view, and never while calling
+// another member of the view. Only the main thread changes the series list and the
+// window pointer, so it may read them without the lock.
 class TView : public IXmlStorable {
 public:
     static constexpr int kWindowRefreshMs = 100;
@@ -53,7 +59,8 @@ public:
     // The window wrapper, null until a window is created.
     TViewForm* Form() const { return m_form.get(); }
     int RefreshPeriod() const { return m_refreshPeriod; }
-    std::recursive_mutex& Lock() const { return m_lock; }
+    using TLock = TRankedMutex<std::mutex, TLockRank::View>;
+    TLock& Lock() const { return m_lock; }
 
     // Makes the window that the Type calls for (none for a view without a page).
     void CreateWindow();
@@ -72,6 +79,9 @@ public:
     void RefreshIfDue();
     void RefreshIfDue(std::int64_t nowMs);
     void FetchAll();
+    // Fetches one series of this view now (rows already present are shown at once
+    // when called on the main thread).
+    void Fetch(TBaseSerie& serie);
     // Frees the window wrapper early; the view then has no window.
     void FreeForm();
 
@@ -79,13 +89,18 @@ public:
     void LoadFromXml(TXML& xml, TXmlElement* element, bool withData) override;
 
 private:
+    // The caller holds the lock; deliveries to the window wait for FlushDeliveries.
+    void FetchLocked();
+    // Shows on the main thread what the fetch under the lock left for the window.
+    static void FlushDeliveries(const std::shared_ptr<TViewForm>& form);
+
     TWorkBook* m_workbook;
     TSeries m_series;
     TSerieLineColor m_lineColors;
     std::shared_ptr<TViewForm> m_form;
     int m_refreshPeriod = kWindowRefreshMs;
     std::int64_t m_nextRefresh = 0;
-    mutable std::recursive_mutex m_lock;
+    mutable TLock m_lock;
 };
 
 } // namespace qlx

@@ -128,11 +128,10 @@ void TViewManager::ApplyAxisRanges()
 
 void TViewManager::StoreWindowState()
 {
-    for (const auto& view : m_views) {
-        std::lock_guard guard(view->Lock());
+    // The windows hand their state back through each view's lock: none is held here.
+    for (const auto& view : m_views)
         if (view->Form())
             view->Form()->StoreAxisRange();
-    }
 }
 
 void TViewManager::SmoothAll()

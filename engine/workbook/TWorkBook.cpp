@@ -293,15 +293,17 @@ bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const
     if (!x || !y)
         return false;
 
-    std::lock_guard guard(view->Lock());
     auto serie = std::make_unique<T2DSerie>(*m_columns);
     serie->Name = serieName;
-    const auto& items = view->Series().Items();
-    if (!items.empty()) {
-        std::int32_t largest = items.front()->Index;
-        for (const auto& item : items)
-            largest = std::max(largest, item->Index);
-        serie->Index = largest + 1;
+    {
+        std::lock_guard guard(view->Lock());
+        const auto& items = view->Series().Items();
+        if (!items.empty()) {
+            std::int32_t largest = items.front()->Index;
+            for (const auto& item : items)
+                largest = std::max(largest, item->Index);
+            serie->Index = largest + 1;
+        }
     }
     serie->XDataColumn = xKey;
     serie->XName = x->Name();
@@ -319,7 +321,7 @@ bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const
     serie->PointSize = line.PointSize;
     TBaseSerie* added = view->AddSerie(std::move(serie));
     // Rows already present are drawn at once.
-    added->FetchData(view->Form());
+    view->Fetch(*added);
     m_modified = true;
     return true;
 }
@@ -387,9 +389,11 @@ void TWorkBook::Bind1DView(const IMeterWindow* meter, const QString& varName)
     const TColumnPtr column = m_columns->FindColumn(varName);
     if (!view || !column)
         return;
-    std::lock_guard guard(view->Lock());
-    if (TBaseSerie* first = view->Series().At(0))
-        view->Series().Remove(first);
+    {
+        std::lock_guard guard(view->Lock());
+        if (TBaseSerie* first = view->Series().At(0))
+            view->Series().Remove(first);
+    }
     auto serie = std::make_unique<T1DSerie>(*m_columns);
     serie->Name = column->Name();
     serie->DataColumn = column->VarName();

@@ -20,8 +20,10 @@
 #include "TVIewXYData.h"
 #include "TView.h"
 #include "TViewForm.h"
+#include "TViewManager.h"
 #include "TWorkBook.h"
 #include "uAppObjects.h"
+#include "uAppXML.h"
 #include "uSaveSeriesColumn.h"
 #include "uSeams.h"
 
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -296,6 +299,51 @@ TEST(FrameLive, StoringTheViewWritesStylesAndLimitsBack)
     EXPECT_EQ(serie->Name, QStringLiteral("A"));
     EXPECT_DOUBLE_EQ(view->XMin, -2);
     EXPECT_DOUBLE_EQ(view->XMax, 8);
+}
+
+// A save during a live run while the view thread draws: the frame hands its axis
+// limits and line styles back into the view, whose lock the view thread takes to
+// fetch. The save neither deadlocks nor races, and stores what the frame shows.
+TEST(FrameLive, SavingWhileTheViewThreadDrawsARunStoresTheFramesLimits)
+{
+    ChartWindows windows;
+    LiveWorkbook live;
+    ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
+    std::unique_ptr<TWorkBook>& workbook = live.workbook;
+    TView* view = nullptr;
+    TFrame2DChart* frame = nullptr;
+    QString v1;
+    ASSERT_TRUE(WaitUntil([&] { return !workbook->Columns().GetColumnList().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(ShowFirstColumnChart(*workbook, QSize(640, 480), view, frame, v1));
+
+    live.Start();
+    const TColumnPtr c1 = workbook->FindColumn(v1);
+    std::atomic<bool> stop{false};
+    std::thread viewThread([&] {
+        while (!stop) {
+            workbook->Views().RefreshDueFromWorker();
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    int saves = 0;
+    int stale = 0;
+    const bool enough = WaitUntil([&] {
+        TXML xml("WorkBook");
+        workbook->Views().SaveToXml(xml, xml.AddSection("Views"), true);
+        if (view->XMin != frame->XAxis()->Start() || view->XMax != frame->XAxis()->Stop())
+            ++stale;
+        ++saves;
+        return c1->ItemCount() >= 150 && saves >= 20;
+    });
+    stop = true;
+    viewThread.join();
+    ASSERT_TRUE(enough);
+    EXPECT_EQ(stale, 0) << "of " << saves << " saves";
+    ASSERT_NO_FATAL_FAILURE(live.Stop());
+    QCoreApplication::processEvents();
+    view->ClearWindow();
+    view->FetchAll();
+    EXPECT_EQ(frame->Manager()->SeriesOf(frame->MappedSlot(0))->XData()->Count(), c1->RowCount());
 }
 
 } // namespace

@@ -189,9 +189,8 @@ void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImpo
         grid->Index = 0;
         for (const TColumnPtr& column : columns)
             grid->GridColumns.append(column->VarName());
-        std::lock_guard guard(view->Lock());
         if (TBaseSerie* added = view->AddSerie(std::move(grid)))
-            added->FetchData(view->Form());
+            view->Fetch(*added);
     }
     const auto chart =
         std::find_if(views.begin(), views.end(), [](const auto& v) { return v.second->Type == kViewType2D; });

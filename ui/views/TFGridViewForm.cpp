@@ -234,6 +234,18 @@ void TFGridViewForm::RebuildFromSeries()
 {
     std::vector<TGridColumnDef> columns;
     bool photogate = false;
+    if (m_view) {
+        std::lock_guard guard(m_view->Lock());
+        columns = columnDefs(photogate);
+    } else {
+        columns = columnDefs(photogate);
+    }
+    applyColumns(columns, photogate);
+}
+
+std::vector<TGridColumnDef> TFGridViewForm::columnDefs(bool& photogate) const
+{
+    std::vector<TGridColumnDef> columns;
     const TViewData* reader = m_serie ? m_serie->Reader() : nullptr;
     const int count = reader ? reader->ColumnCount() : 0;
     for (int c = 0; c < count; ++c) {
@@ -252,6 +264,11 @@ void TFGridViewForm::RebuildFromSeries()
         def.UserEdited = !reader->GetSyncVarName(c).isEmpty();
         columns.push_back(def);
     }
+    return columns;
+}
+
+void TFGridViewForm::applyColumns(const std::vector<TGridColumnDef>& columns, bool photogate)
+{
     m_model->SetColumns(columns, photogate);
     QHeaderView* header = m_grid->horizontalHeader();
     for (int section = 0; section < header->count(); ++section)
@@ -319,10 +336,21 @@ void TFGridViewForm::Reload()
 {
     if (!m_view || !m_serie)
         return;
-    std::lock_guard guard(m_view->Lock());
-    m_serie->Bind();
-    RebuildFromSeries();
-    m_serie->FetchData(m_view->Form());
+    // The model is rebuilt outside the view's lock: the view thread takes that lock
+    // to fetch, and the model's own signals may reach anything. Rows the view thread
+    // fetched through the old reader and not yet shown would come again through the
+    // new one: they go with the rebinding.
+    std::vector<TGridColumnDef> columns;
+    bool photogate = false;
+    {
+        std::lock_guard guard(m_view->Lock());
+        m_serie->Bind();
+        if (TViewForm* form = m_view->Form())
+            form->DropDeliveries();
+        columns = columnDefs(photogate);
+    }
+    applyColumns(columns, photogate);
+    m_view->Fetch(*m_serie);
 }
 
 void TFGridViewForm::ShowAllColumns()
@@ -404,10 +432,15 @@ void TFGridViewForm::DeleteVariables()
     EnsureSeries();
     // The table lets go of every column before any goes.
     if (m_serie) {
-        std::lock_guard guard(m_view->Lock());
-        m_serie->GridColumns.clear();
-        m_serie->Bind();
-        RebuildFromSeries();
+        std::vector<TGridColumnDef> columns;
+        bool photogate = false;
+        {
+            std::lock_guard guard(m_view->Lock());
+            m_serie->GridColumns.clear();
+            m_serie->Bind();
+            columns = columnDefs(photogate);
+        }
+        applyColumns(columns, photogate);
     }
     for (const QString& varName : doomed) {
         // A variable a formula reads stays, as in the formula editor.
@@ -506,10 +539,8 @@ void TFGridViewForm::CommitCell(int row, int column, const QString& text)
         m_workbook->Columns().RecalculateAll();
         m_workbook->UpdateViews();
         m_workbook->ViewThread().RefreshNow();
-        if (m_view && m_serie) {
-            std::lock_guard guard(m_view->Lock());
-            m_serie->FetchData(m_view->Form());
-        }
+        if (m_view && m_serie)
+            m_view->Fetch(*m_serie);
     });
 }
 

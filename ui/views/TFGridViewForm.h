@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 class QTableView;
 class QToolButton;
@@ -13,6 +15,7 @@ namespace qlx {
 
 class TGridModel;
 class TGridSerie;
+struct TGridColumnDef;
 
 // The data table of a "GRID" view: a row number, the time and one column per
 // variable, filled as rows arrive. In the variable editor it is editable: user
@@ -63,6 +66,10 @@ protected:
 
 private:
     void RebuildFromSeries();
+    // The columns' headers and formats, read from the series (the caller holds the
+    // view's lock), and the model rebuilt from them (without it).
+    std::vector<TGridColumnDef> columnDefs(bool& photogate) const;
+    void applyColumns(const std::vector<TGridColumnDef>& columns, bool photogate);
     // Widens every column to at least its header's width.
     void fitHeaders();
     void Reload();

@@ -1,0 +1,7 @@
+# No view holds its lock while it calls into its window; the view thread fetching
+# while the main thread changes and saves the views (also under ThreadSanitizer).
+qlx_add_test(workbook_view_lock_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook/ViewLockTest.cpp
+  LIBS qlx_engine
+  LABELS tsan)
+target_include_directories(workbook_view_lock_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/workbook)
