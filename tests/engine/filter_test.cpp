@@ -4,6 +4,7 @@
 
 #include "TFilter.h"
 #include "TQLX_Ver35ProtocolParser.h"
+#include "engine/core/LockOrder.h"
 #include "uAppXML.h"
 #include "uGlobal.h"
 #include "uSensorIDs.h"
@@ -340,10 +341,21 @@ TEST_F(FilterTest, SingleShotEndsWhenEveryChannelWithASensorDelivered)
     EXPECT_EQ(singleShotEvents, 1);
 }
 
+std::atomic<int> g_unguardedSlotReads{0};
+
+void countUnguardedSlotReads(const TLockInversion& fault)
+{
+    if (fault.NotHeld && fault.Taken == TLockRank::SlotTable)
+        ++g_unguardedSlotReads;
+}
+
 // A sensor plugged in while the reset waits for the slot table is awaited by the
 // shot: the reset reads the table under its lock, after the writer is done.
 TEST_F(FilterTest, ResetOfTheShotWaitsForAWriterOfTheSlotTable)
 {
+    g_unguardedSlotReads = 0;
+    const bool wasChecking = lockorder::SetChecking(true);
+    const lockorder::TInversionHandler previous = lockorder::SetInversionHandler(&countUnguardedSlotReads);
     scope.globals().SamplingIndex = 6;
     filter().SetSingleShot(true);
     std::atomic<bool> returned{false};
@@ -364,7 +376,10 @@ TEST_F(FilterTest, ResetOfTheShotWaitsForAWriterOfTheSlotTable)
         scope.globals().SensorSlots.Slot(3).SensorID = 2;
     }
     resetter.join();
+    lockorder::SetInversionHandler(previous);
+    lockorder::SetChecking(wasChecking);
     EXPECT_FALSE(returnedWhileWriting) << "the reset read the slot table while a writer held it";
+    EXPECT_EQ(g_unguardedSlotReads, 0) << "the reset read the slot table without holding its lock";
 
     TFrameNodes first = MakeFrame({{1, 1, 0, 1.0}});
     EXPECT_TRUE(filter().Accept(first));
