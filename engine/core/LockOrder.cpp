@@ -1,6 +1,5 @@
 #include "LockOrder.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +38,7 @@ std::atomic<bool>& checkingFlag()
 
 void reportAndAbort(const TLockInversion& inversion)
 {
-    if (inversion.NotHeld)
-        std::fprintf(stderr, "lock order: a thread touches what the %s lock guards without holding it\n",
-                     LockRankName(inversion.Taken));
-    else if (inversion.SameLock)
+    if (inversion.SameLock)
         std::fprintf(stderr, "lock order: a thread takes the %s lock it already holds\n",
                      LockRankName(inversion.Taken));
     else
@@ -123,20 +119,6 @@ void NoteAcquire(const void* lock, TLockRank rank, bool checked)
         }
     }
     t_held.push_back({lock, rank});
-}
-
-bool Holds(const void* lock)
-{
-    return std::any_of(t_held.begin(), t_held.end(), [lock](const THeldLock& held) { return held.Lock == lock; });
-}
-
-void ReportNotHeld(TLockRank rank)
-{
-    const TLockInversion fault{rank, rank, false, true};
-    if (const TInversionHandler handler = g_handler.load())
-        handler(fault);
-    else
-        reportAndAbort(fault);
 }
 
 void NoteRelease(const void* lock)

@@ -42,13 +42,11 @@ enum class TLockRank : int {
 const char* LockRankName(TLockRank rank);
 
 // A ranked lock taken against the order: `taken` while `held` is held (the same lock
-// when `sameLock`). With `notHeld`, data that `taken` guards was touched by a thread
-// that does not hold it.
+// when `sameLock`).
 struct TLockInversion {
     TLockRank Held;
     TLockRank Taken;
     bool SameLock = false;
-    bool NotHeld = false;
 };
 
 namespace lockorder {
@@ -65,10 +63,6 @@ TInversionHandler SetInversionHandler(TInversionHandler handler);
 // block and so cannot close a cycle, but still counts as held.
 void NoteAcquire(const void* lock, TLockRank rank, bool checked);
 void NoteRelease(const void* lock);
-// Whether this thread holds `lock` (known only while checking is on).
-bool Holds(const void* lock);
-// Reports data of a `rank` lock touched without it.
-void ReportNotHeld(TLockRank rank);
 
 } // namespace lockorder
 
@@ -121,14 +115,6 @@ public:
     {
         lockorder::NoteRelease(this);
         m_mutex.unlock_shared();
-    }
-
-    // While checking: reports a caller that does not hold this lock (shared or
-    // exclusive), for accessors of the data the lock guards.
-    void CheckHeld() const
-    {
-        if (lockorder::Checking() && !lockorder::Holds(this))
-            lockorder::ReportNotHeld(Rank);
     }
 
 private:

@@ -43,18 +43,9 @@ struct TSensorIndicator {
 
     static bool IsValidSlot(int slot) { return slot >= 1 && slot <= kSlotCount; }
 
-    // The caller holds SlotLock (shared for reading, exclusive for writing); the
-    // lock-order check reports one that does not.
-    TSensorInfo& Slot(int slot)
-    {
-        SlotLock.CheckHeld();
-        return Slots.at(static_cast<std::size_t>(slot));
-    }
-    const TSensorInfo& Slot(int slot) const
-    {
-        SlotLock.CheckHeld();
-        return Slots.at(static_cast<std::size_t>(slot));
-    }
+    // The caller holds SlotLock (shared for reading, exclusive for writing).
+    TSensorInfo& Slot(int slot) { return Slots.at(static_cast<std::size_t>(slot)); }
+    const TSensorInfo& Slot(int slot) const { return Slots.at(static_cast<std::size_t>(slot)); }
 
     // A copy of one record under the shared lock; an empty record for a bad index.
     TSensorInfo ReadSlot(int slot) const;

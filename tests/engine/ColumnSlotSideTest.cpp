@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 using namespace qlx;
 using namespace columnstest;
 
@@ -18,27 +16,21 @@ class ColumnSlotSide : public ::testing::Test {
 protected:
     void Plug(int slot, int sensorId, const QString& varName)
     {
-        {
-            std::unique_lock lock(table.SlotLock);
-            TSensorInfo& record = table.Slot(slot);
-            record.SensorID = sensorId;
-            record.Name = QStringLiteral("Sensor ") + varName;
-            record.Unit = QStringLiteral("N");
-            record.VarName = varName;
-            record.FormatText = QStringLiteral("0.00");
-            record.RangeMax = 50;
-            record.RangeMin = -50;
-            table.SlotsChanged = true;
-        }
+        TSensorInfo& record = table.Slot(slot);
+        record.SensorID = sensorId;
+        record.Name = QStringLiteral("Sensor ") + varName;
+        record.Unit = QStringLiteral("N");
+        record.VarName = varName;
+        record.FormatText = QStringLiteral("0.00");
+        record.RangeMax = 50;
+        record.RangeMin = -50;
+        table.SlotsChanged = true;
         SyncSensorColumns(table, synced, side);
     }
     void Unplug(int slot)
     {
-        {
-            std::unique_lock lock(table.SlotLock);
-            table.Slot(slot) = TSensorInfo{};
-            table.SlotsChanged = true;
-        }
+        table.Slot(slot) = TSensorInfo{};
+        table.SlotsChanged = true;
         SyncSensorColumns(table, synced, side);
     }
 

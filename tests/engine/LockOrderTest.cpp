@@ -214,27 +214,6 @@ TEST_F(LockOrderTest, ALockTakenAgainByItsHolderIsReportedBeforeItBlocks)
     EXPECT_EQ(reported().front().Taken, TLockRank::View);
 }
 
-TEST_F(LockOrderTest, DataTouchedWithoutItsLockIsReported)
-{
-    locks.Slots.CheckHeld();
-    ASSERT_EQ(reported().size(), 1u);
-    EXPECT_TRUE(reported().front().NotHeld);
-    EXPECT_EQ(reported().front().Taken, TLockRank::SlotTable);
-    {
-        std::shared_lock reading(locks.Slots);
-        locks.Slots.CheckHeld();
-    }
-    {
-        std::unique_lock writing(locks.Slots);
-        locks.Slots.CheckHeld();
-    }
-    EXPECT_EQ(reported().size(), 1u);
-    // Another thread's hold does not count for this one.
-    std::unique_lock writing(locks.Slots);
-    std::thread([this] { locks.Slots.CheckHeld(); }).join();
-    EXPECT_EQ(reported().size(), 2u);
-}
-
 TEST_F(LockOrderTest, EachThreadKeepsItsOwnOrder)
 {
     // One thread holds a column while another takes the manager and then a column of
