@@ -3,9 +3,9 @@
 # programs, libraries, tools and benchmarks, and fails on any finding. The tests are
 # left out: they are not shipped, and gtest's macros trip many checks by design.
 #
-# It uses the compile database of the clang preset (no precompiled headers, clang's
-# own flags) and first builds the code Qt generates (moc, uic), which the units
-# include. After `cmake --build --preset clang` that step costs nothing.
+# It needs a compile database without precompiled headers: the clang preset's, or
+# the default build's when that has none. It first builds the code Qt generates
+# (moc, uic), which the units include; after a build that step costs nothing.
 #
 # Usage: tools/check-tidy.sh [file-regex]
 #   file-regex limits the run to matching units (a path below the source root,
@@ -14,7 +14,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=${QLX_TIDY_BUILD_DIR:-$root/build-clang}
+# The clang build's database when there is one (CI has just built it); else the
+# default build's when it was configured without precompiled headers (the usual
+# case with a compiler cache); else the clang preset is configured for it.
+if [ -n "${QLX_TIDY_BUILD_DIR:-}" ]; then
+  build=$QLX_TIDY_BUILD_DIR
+elif [ -f "$root/build-clang/compile_commands.json" ]; then
+  build=$root/build-clang
+elif [ -f "$root/build/compile_commands.json" ] && grep -q '^QLX_PCH:BOOL=OFF$' "$root/build/CMakeCache.txt"; then
+  build=$root/build
+else
+  build=$root/build-clang
+fi
 jobs=${QLX_TIDY_JOBS:-4}
 
 tidy=clang-tidy-14
@@ -25,6 +36,10 @@ done
 
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake --preset clang >/dev/null
+fi
+if grep -q '^QLX_PCH:BOOL=ON$' "$build/CMakeCache.txt"; then
+  echo "check-tidy: $build uses precompiled headers, which clang-tidy cannot read" >&2
+  exit 2
 fi
 # Only the generators: moc_*.cpp and ui_*.h.
 mapfile -t autogen < <(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_.+-]*_autogen\): phony$/\1/p')
