@@ -167,10 +167,11 @@ void TExprCompiler::CombineStrings()
             continue;
         auto fn = i >= 2 ? dynamic_cast<TSimpleStringFunction*>(token(i - 2)) : nullptr;
         if (fn && fn->NArgs() > 0 && IsKind(token(i - 1), ekLeftBracket)) {
-            auto make = [fn, s](TExprWord* t) -> std::unique_ptr<TExprWord> {
-                if (dynamic_cast<TVaryingStringFunction*>(fn))
-                    return std::make_unique<TVaryingStringFunction>(fn->Name(), fn->Routine(), s, t);
-                return std::make_unique<TSimpleStringFunction>(fn->Name(), fn->Routine(), s, t);
+            const TSimpleStringFunction& f = *fn;
+            auto make = [&f, s](TExprWord* t) -> std::unique_ptr<TExprWord> {
+                if (dynamic_cast<const TVaryingStringFunction*>(&f))
+                    return std::make_unique<TVaryingStringFunction>(f.Name(), f.Routine(), s, t);
+                return std::make_unique<TSimpleStringFunction>(f.Name(), f.Routine(), s, t);
             };
             if (i + 3 < n && IsKind(token(i + 1), ekComma) && IsStringLiteral(token(i + 2)) &&
                 IsKind(token(i + 3), ekRightBracket)) {
