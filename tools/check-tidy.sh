@@ -7,10 +7,12 @@
 # the default build's when that has none. It first builds the code Qt generates
 # (moc, uic), which the units include; after a build that step costs nothing.
 #
-# Usage: tools/check-tidy.sh [file-regex]
-#   file-regex limits the run to matching units (a path below the source root,
-#   e.g. 'engine/acquisition/'). QLX_TIDY_JOBS sets the parallel jobs (default 4),
-#   QLX_TIDY_FIX=1 applies the checks' own fixes (review them before committing).
+# Usage: tools/check-tidy.sh [path-regex]
+#   path-regex limits the run to matching units, as a path below the source root
+#   (e.g. 'engine/acquisition/' or '(formula|chart)/'); by default every folder of
+#   the programs, libraries, tools and benchmarks.
+#   QLX_TIDY_JOBS sets the parallel jobs (default 4); QLX_TIDY_FIX=1 applies the
+#   checks' own fixes (review them before committing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -48,7 +50,7 @@ if ((${#autogen[@]})); then
 fi
 
 folders='engine|formula|chart|chartview|widgets|ui|readout|sensorlib|portlink|tools|bench'
-files="^$root/($folders)/${1:-}"
+files="^$root/${1:-($folders)/}"
 fix=()
 if [ "${QLX_TIDY_FIX:-0}" = 1 ]; then fix=(-fix); fi
 
