@@ -5,7 +5,9 @@
 #
 # It needs a compile database without precompiled headers: the clang preset's, or
 # the default build's when that has none. It first builds the code Qt generates
-# (moc, uic), which the units include; after a build that step costs nothing.
+# (moc, uic), which the units include. CMake lets a target's generators run only
+# after the libraries it links are built, so in a fresh folder that step compiles
+# the libraries too; after a build (as in CI) it costs nothing.
 #
 # Usage: tools/check-tidy.sh [path-regex]
 #   path-regex limits the run to matching units, as a path below the source root
