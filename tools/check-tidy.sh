@@ -71,7 +71,7 @@ if [ -n "$findings" ]; then
     head -400
   echo
   echo "check-tidy: findings per check:"
-  sed -n 's/.*\[\([^]]*\)\]$/\1/p' <<<"$findings" | sort | uniq -c | sort -rn
+  sed -n 's/.*\[\([^],]*\)[^]]*\]$/\1/p' <<<"$findings" | sort | uniq -c | sort -rn
   echo "check-tidy: $(wc -l <<<"$findings") findings" >&2
   exit 1
 fi
