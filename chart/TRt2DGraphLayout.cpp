@@ -450,7 +450,7 @@ void TRt2DGraph::OnScrollAction(QScrollBar* bar, int action)
 {
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
-        ScrollBarScroll(bar, bar == m_vScroll ? LineDown : LineDown, 0);
+        ScrollBarScroll(bar, LineDown, 0);
         break;
     case QAbstractSlider::SliderSingleStepSub:
         ScrollBarScroll(bar, LineUp, 0);

@@ -269,10 +269,10 @@ void TRtAxis::SetBorderCaptionGap(int gap)
 #define QLX_AXIS_INT_SETTER(Name, field)                                                                               \
     void TRtAxis::Set##Name(int value)                                                                                 \
     {                                                                                                                  \
-        if (value == field)                                                                                            \
+        if (value == (field))                                                                                          \
             return;                                                                                                    \
         SaveUndoState();                                                                                               \
-        field = value;                                                                                                 \
+        (field) = value;                                                                                               \
         Relayout();                                                                                                    \
     }
 
@@ -291,10 +291,10 @@ QLX_AXIS_INT_SETTER(MinExpForScaleExp, m_scale.MinExpForScaleExp)
 #define QLX_AXIS_PAINT_SETTER(Name, Type, field)                                                                       \
     void TRtAxis::Set##Name(Type value)                                                                                \
     {                                                                                                                  \
-        if (value == field)                                                                                            \
+        if (value == (field))                                                                                          \
             return;                                                                                                    \
         SaveUndoState();                                                                                               \
-        field = value;                                                                                                 \
+        (field) = value;                                                                                               \
         update();                                                                                                      \
     }
 

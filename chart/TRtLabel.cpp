@@ -197,8 +197,11 @@ void TRtLabel::AdjustBounds()
     m_y0 = 0;
     const QFontMetrics metrics(font());
     int H = metrics.height();
-    if (m_caption.contains(QLatin1String("\\-")))
-        H += RoundToInt((2 * H / 3) * 23 / 36.0 / 4);
+    if (m_caption.contains(QLatin1String("\\-"))) {
+        // Two thirds of the line in whole pixels, as the layout has always measured it.
+        const int twoThirds = 2 * H / 3;
+        H += RoundToInt(twoThirds * 23 / 36.0 / 4);
+    }
     const int W = MarkupTextWidth(m_caption, font());
     m_w = W;
     m_h = H;

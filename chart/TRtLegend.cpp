@@ -260,6 +260,7 @@ void TRtLegend::LayoutLegendItems()
         for (int g = 0; g < r && taken < n; ++g) {
             std::vector<TRtLegendItem*> group;
             const int count = (g == r - 1) ? n - taken : std::min(k, n - taken);
+            group.reserve(static_cast<size_t>(count));
             for (int j = 0; j < count; ++j)
                 group.push_back(included[static_cast<size_t>(taken++)]);
             out.push_back(group);

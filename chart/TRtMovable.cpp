@@ -1318,9 +1318,10 @@ void TRtArrowGrip::mouseMoveEvent(QMouseEvent* event)
 
 void TRtArrowGrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragging = false;
+    // The grip moves its marker itself: the base only ends the drag (its PlaceAt is
+    // empty here).
+    TRtMovable::mouseReleaseEvent(event);
     update();
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace qlx

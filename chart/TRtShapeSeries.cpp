@@ -40,7 +40,7 @@ QPen LinePen(const TRtLineStyle& style)
 
 void TRtExtraVectorSeries::BindExtraVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v,
                                            const std::function<bool(TRtCustomRealVector*)>& joins,
-                                           std::function<void()> forget)
+                                           const std::function<void()>& forget)
 {
     if (v == slot)
         return;

@@ -23,7 +23,8 @@ protected:
     // registers as its user (the old one is let go only if it is not also bound as
     // X or Y); forget, if given, runs when the slot is emptied or its vector dies.
     void BindExtraVector(QPointer<TRtCustomRealVector>& slot, TRtCustomRealVector* v,
-                         const std::function<bool(TRtCustomRealVector*)>& joins, std::function<void()> forget = {});
+                         const std::function<bool(TRtCustomRealVector*)>& joins,
+                         const std::function<void()>& forget = {});
 };
 
 class TRtArrowSeries : public TRtExtraVectorSeries {

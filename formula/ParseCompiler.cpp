@@ -157,37 +157,38 @@ void TExprCompiler::CombineStrings()
         FTokens[static_cast<std::size_t>(from)] = FParser.OwnConstant(std::move(node));
         FTokens.erase(FTokens.begin() + from + 1, FTokens.begin() + from + count);
     };
+    // Index arithmetic stays in int (i - 2 may be checked below zero); the vector is
+    // indexed after it.
+    auto token = [this](int k) { return FTokens[static_cast<std::size_t>(k)]; };
     for (int i = static_cast<int>(FTokens.size()) - 2; i >= 0; --i) {
         const int n = static_cast<int>(FTokens.size());
         TExprWord* s = FTokens[static_cast<std::size_t>(i)];
         if (!IsStringLiteral(s))
             continue;
-        auto fn = i >= 2 ? dynamic_cast<TSimpleStringFunction*>(FTokens[static_cast<std::size_t>(i - 2)]) : nullptr;
-        if (fn && fn->NArgs() > 0 && IsKind(FTokens[static_cast<std::size_t>(i - 1)], ekLeftBracket)) {
-            auto make = [&](TExprWord* t) -> std::unique_ptr<TExprWord> {
-                if (dynamic_cast<TVaryingStringFunction*>(fn))
-                    return std::make_unique<TVaryingStringFunction>(fn->Name(), fn->Routine(), s, t);
-                return std::make_unique<TSimpleStringFunction>(fn->Name(), fn->Routine(), s, t);
+        auto fn = i >= 2 ? dynamic_cast<TSimpleStringFunction*>(token(i - 2)) : nullptr;
+        if (fn && fn->NArgs() > 0 && IsKind(token(i - 1), ekLeftBracket)) {
+            const TSimpleStringFunction& f = *fn;
+            auto make = [&f, s](TExprWord* t) -> std::unique_ptr<TExprWord> {
+                if (dynamic_cast<const TVaryingStringFunction*>(&f))
+                    return std::make_unique<TVaryingStringFunction>(f.Name(), f.Routine(), s, t);
+                return std::make_unique<TSimpleStringFunction>(f.Name(), f.Routine(), s, t);
             };
-            if (i + 3 < n && IsKind(FTokens[static_cast<std::size_t>(i + 1)], ekComma) &&
-                IsStringLiteral(FTokens[static_cast<std::size_t>(i + 2)]) &&
-                IsKind(FTokens[static_cast<std::size_t>(i + 3)], ekRightBracket)) {
-                replace(i - 2, 6, make(FTokens[static_cast<std::size_t>(i + 2)]));
+            if (i + 3 < n && IsKind(token(i + 1), ekComma) && IsStringLiteral(token(i + 2)) &&
+                IsKind(token(i + 3), ekRightBracket)) {
+                replace(i - 2, 6, make(token(i + 2)));
                 i -= 2;
-            } else if (i + 1 < n && IsKind(FTokens[static_cast<std::size_t>(i + 1)], ekRightBracket)) {
+            } else if (i + 1 < n && IsKind(token(i + 1), ekRightBracket)) {
                 replace(i - 2, 4, make(nullptr));
                 i -= 2;
             }
             continue;
         }
-        if (i + 2 < n && IsStringLiteral(FTokens[static_cast<std::size_t>(i + 2)])) {
-            TExprWord* op = FTokens[static_cast<std::size_t>(i + 1)];
+        if (i + 2 < n && IsStringLiteral(token(i + 2))) {
+            TExprWord* op = token(i + 1);
             TStringFunc routine = StringOperRoutine(op->Name());
             if (!routine)
                 throw EParserException(op->Name() + " is not a valid string operand");
-            replace(
-                i, 3,
-                std::make_unique<TLogicalStringOper>(op->Name(), routine, s, FTokens[static_cast<std::size_t>(i + 2)]));
+            replace(i, 3, std::make_unique<TLogicalStringOper>(op->Name(), routine, s, token(i + 2)));
         }
     }
 }

@@ -70,7 +70,7 @@ double Factorial(double x)
     if (n > 170.0)
         return HUGE_VAL;
     double result = 1.0;
-    for (double k = n; k > 1.1; k -= 1.0)
+    for (int k = static_cast<int>(n); k > 1; --k)
         result *= k;
     return result;
 }
@@ -295,8 +295,14 @@ bool IntDivOperands(TEvalRecord& r, std::int64_t& a, std::int64_t& b)
 void IntDiv(TEvalRecord& r)
 {
     std::int64_t a = 0, b = 0;
-    if (IntDivOperands(r, a, b))
-        r.Res = b == -1 ? -static_cast<double>(a) : static_cast<double>(a / b);
+    if (!IntDivOperands(r, a, b))
+        return;
+    if (b == -1) {
+        r.Res = -static_cast<double>(a);
+        return;
+    }
+    const std::int64_t quotient = a / b;
+    r.Res = static_cast<double>(quotient);
 }
 void IntMod(TEvalRecord& r)
 {

@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,9 +15,13 @@ namespace qlx {
 
 namespace {
 
+// Ports are opened and read on more than one thread: strerror's shared buffer is not
+// safe there, the GNU strerror_r is.
 std::string ErrnoText(const char* what)
 {
-    return std::string(what) + ": " + std::strerror(errno);
+    const int error = errno;
+    std::array<char, 256> buffer{};
+    return std::string(what) + ": " + strerror_r(error, buffer.data(), buffer.size());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
 # soak and the unplug campaign against the collector emulator, and each fuzz target
-# for a short time over its seed corpus.
+# for a short time over its seed corpus. Around them, the guards: the format check,
+# GCC and clang builds with warnings as errors, and clang-tidy without a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +16,13 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR
 fi
 export QT_QPA_PLATFORM=offscreen
+# This machine has every prerequisite of every test: a test that cannot find one
+# fails here instead of skipping.
+export QLX_REQUIRE_PREREQUISITES=1
 
-cmake --preset default
+bash tools/check-format.sh
+
+cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset default
 ctest --preset default
 # The Debian package: built, unpacked and started from the unpacked folder, and
@@ -30,6 +36,14 @@ ctest --preset package
 # fails it.
 build/bin/qlx-soak --seconds 60 --report-every 20 --stall-limit-ms 0 --row-bytes-limit 0
 build/bin/qlx-unplug-campaign --runs 100
+
+# The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
+# errors; its compile database, without precompiled headers, then serves clang-tidy.
+cmake --preset clang
+cmake --build --preset clang
+# clang-tidy over the folders cleared so far; each folder joins the list once it has
+# no finding (tools/check-tidy.sh without an argument runs over all of them).
+QLX_TIDY_JOBS=$(nproc) bash tools/check-tidy.sh '(formula|chart)/'
 
 cmake --preset fuzz
 cmake --build --preset fuzz

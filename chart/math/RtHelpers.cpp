@@ -581,7 +581,7 @@ QString UniqueComponentName(const QObject* owner, const QString& base)
 {
     const QList<QObject*> owned = OwnedComponents(owner);
     for (int i = 1;; ++i) {
-        const QString name = base + QString::number(i);
+        QString name = base + QString::number(i);
         const bool taken = std::any_of(owned.begin(), owned.end(), [&](const QObject* c) {
             return c->objectName().compare(name, Qt::CaseInsensitive) == 0;
         });

@@ -65,9 +65,10 @@ void TRtAkima::Setup(const TRtCustomRealVector& X, const TRtCustomRealVector& Y,
         kx[j + o] = xs[j];
         ky[j + o] = ys[j];
     }
-    auto X_ = [&](int j) -> double& { return kx[std::size_t(j + o)]; };
-    auto Y_ = [&](int j) -> double& { return ky[std::size_t(j + o)]; };
-    auto M_ = [&](int j) -> double& { return m[std::size_t(j + o)]; };
+    auto at = [&](int j) { return static_cast<std::size_t>(j) + static_cast<std::size_t>(o); };
+    auto X_ = [&](int j) -> double& { return kx[at(j)]; };
+    auto Y_ = [&](int j) -> double& { return ky[at(j)]; };
+    auto M_ = [&](int j) -> double& { return m[at(j)]; };
     for (int j = 0; j + 1 < n; ++j)
         M_(j) = (Y_(j + 1) - Y_(j)) / (X_(j + 1) - X_(j));
 

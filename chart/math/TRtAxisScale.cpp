@@ -180,7 +180,8 @@ void TRtAxisScale::PrepareLog(double& start, double& stop, bool zoomed)
             MajorTickPart = 1;
             LabelPart = 3;
         } else {
-            MajorTickPart = RoundUpToStep(0, 3, c / 3);
+            const int third = c / 3;
+            MajorTickPart = RoundUpToStep(0, 3, third);
             TickPart = c <= 63 ? 1 : MajorTickPart / 3;
             LabelPart = MajorTickPart;
         }

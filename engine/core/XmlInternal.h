@@ -7,7 +7,7 @@
 namespace qlx::xmlinternal {
 
 // The declaration every workbook starts with; the quick reader accepts no other.
-inline constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
+inline constexpr char kDeclaration[] = R"(<?xml version="1.0" encoding="iso-8859-1"?>)";
 
 // Characters that XML 1.0 cannot carry (controls) and Latin-1 characters that the
 // code page cannot express are written as references into this private-use block,

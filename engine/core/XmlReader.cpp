@@ -229,9 +229,10 @@ private:
     // name share one string.
     QString sharedName(QStringView name)
     {
-        for (auto it = m_names.rbegin(); it != m_names.rend(); ++it)
-            if (it->first == name)
-                return it->second;
+        const auto seen =
+            std::find_if(m_names.rbegin(), m_names.rend(), [name](const auto& names) { return names.first == name; });
+        if (seen != m_names.rend())
+            return seen->second;
         const QString written = name.toString();
         m_names.emplace_back(written, XmlLowerName(written));
         if (m_names.size() > 64)

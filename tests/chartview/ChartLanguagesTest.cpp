@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "LanguageWindowAudit.h"
+#include "Prerequisite.h"
 #include "TFrame2DChart.h"
 #include "TFrm2DChartController.h"
 #include "TFrm2DLineAdd.h"
@@ -51,7 +52,7 @@ protected:
         if (const QStringList missing =
                 MissingFiles(bin, {"Lang/Variables.lag", "Lang/default.sib", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"});
             !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
+            QLX_PREREQUISITE_MISSING() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         Globals().AppDir = bin + u'/';
         Globals().DataDir = data.path() + u'/';

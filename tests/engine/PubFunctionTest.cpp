@@ -13,6 +13,7 @@
 #include <iconv.h>
 #include <limits>
 
+#include "Prerequisite.h"
 #include "uPubFunction.h"
 
 using namespace qlx;
@@ -167,7 +168,7 @@ TEST(ReverseBytesRemap, TheLetterTableMatchesIconv)
 {
     iconv_t probe = iconv_open("WINDOWS-1251", "KOI8-R");
     if (probe == reinterpret_cast<iconv_t>(-1))
-        GTEST_SKIP() << "iconv has no KOI8-R or WINDOWS-1251 here";
+        QLX_PREREQUISITE_MISSING() << "iconv has no KOI8-R or WINDOWS-1251 here";
     iconv_close(probe);
     for (int b = 0xC0; b <= 0xFF; ++b) {
         SCOPED_TRACE(b);

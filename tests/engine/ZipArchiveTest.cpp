@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include "Prerequisite.h"
 #include "TestSupport.h"
 #include "uLanguageConst.h"
 #include "uZipArchive.h"
@@ -151,7 +152,7 @@ TEST_F(ZipArchiveTest, CommonUnzipToolReadsTheTraditionalEncryption)
 {
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (unzip.isEmpty())
-        GTEST_SKIP() << "no unzip command on this machine";
+        QLX_PREREQUISITE_MISSING() << "no unzip command on this machine";
     const QString archive = path("pack.vkp");
     ZipFiles(archive, kPassword, m_sources);
     QProcess process;

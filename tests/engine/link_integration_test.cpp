@@ -3,6 +3,7 @@
 // when the program folder holds no libPortlink.so or no collector-emulator.
 
 #include "PortlinkHarness.h"
+#include "Prerequisite.h"
 #include "ProtocolTestSupport.h"
 #include "TestSupport.h"
 
@@ -53,7 +54,7 @@ TEST(LinkIntegration, ConnectFirmwareAndSensorsThroughTheEmulator)
     const QString library = bin + "/libPortlink.so";
     const QString emulatorProgram = bin + "/collector-emulator";
     if (!QFileInfo::exists(library) || !QFileInfo::exists(emulatorProgram))
-        GTEST_SKIP() << "needs libPortlink.so and collector-emulator in " << bin.toStdString();
+        QLX_PREREQUISITE_MISSING() << "needs libPortlink.so and collector-emulator in " << bin.toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

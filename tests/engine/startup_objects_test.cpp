@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "PortlinkHarness.h"
+#include "Prerequisite.h"
 #include "TQLX_Ver35ProtocolParser.h"
 #include "TUSBComm.h"
 #include "TestSupport.h"
@@ -34,7 +35,7 @@ protected:
         bin = qlxtest::binDir();
         for (const char* file : {"libPortlink.so", "libGaugeterm.so", "collector-emulator"})
             if (!QFileInfo::exists(bin + "/" + file))
-                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+                QLX_PREREQUISITE_MISSING() << "needs " << file << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         InitGlobalPaths(bin, data.path());
     }

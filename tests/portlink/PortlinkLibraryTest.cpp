@@ -1,4 +1,5 @@
 #include "PortlinkHarness.h"
+#include "Prerequisite.h"
 
 #include "TestSupport.h"
 
@@ -56,7 +57,7 @@ TEST(PortlinkExports, AllEntryPointsAreExportedByName)
     nm.start(QStringLiteral("nm"),
              {QStringLiteral("-D"), QStringLiteral("--defined-only"), binDir() + QStringLiteral("/libPortlink.so")});
     if (!nm.waitForFinished(20000) || nm.exitCode() != 0)
-        GTEST_SKIP() << "nm is not available";
+        QLX_PREREQUISITE_MISSING() << "nm is not available";
     std::set<std::string> exported;
     for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');

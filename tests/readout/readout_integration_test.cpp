@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "PortlinkHarness.h"
+#include "Prerequisite.h"
 #include "TReadData.h"
 #include "TestSupport.h"
 #include "uExplain.h"
@@ -49,7 +50,7 @@ TEST(SiphonIntegration, ExportsEveryStoredRunAndClearsTheCollector)
     const QString bin = qlxtest::binDir();
     if (!QFile::exists(bin + QStringLiteral("/libPortlink.so")) ||
         !QFile::exists(bin + QStringLiteral("/collector-emulator")))
-        GTEST_SKIP() << "libPortlink.so or collector-emulator is not built";
+        QLX_PREREQUISITE_MISSING() << "libPortlink.so or collector-emulator is not built";
 
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());

@@ -12,6 +12,7 @@
 
 #include "FakeCollector.h"
 #include "LanguageWindowAudit.h"
+#include "Prerequisite.h"
 #include "TFMain.h"
 #include "TestSupport.h"
 #include "uGlobal.h"
@@ -31,7 +32,7 @@ protected:
         if (const QStringList missing = MissingFiles(
                 bin, {"Lang/Variables.lag", "Lang/readData.sib", "Lang/readData_en.qm", "Lang/readData_ru.qm"});
             !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
+            QLX_PREREQUISITE_MISSING() << "needs " << missing.join(u' ').toStdString() << " in " << bin.toStdString();
         ResetLanguageTexts();
         ASSERT_TRUE(tmp.isValid());
         InitGlobalPaths(bin, tmp.filePath(QStringLiteral("data")));

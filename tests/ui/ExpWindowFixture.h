@@ -22,6 +22,7 @@
 
 #include "EventPump.h"
 #include "PortlinkHarness.h"
+#include "Prerequisite.h"
 #include "TColumnManager.h"
 #include "TExpWindowParts.h"
 #include "TFilter.h"
@@ -62,7 +63,7 @@ protected:
         bin = qlxtest::binDir();
         for (const char* file : {"libPortlink.so", "libGaugeterm.so", "collector-emulator"})
             if (!QFileInfo::exists(bin + "/" + file))
-                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+                QLX_PREREQUISITE_MISSING() << "needs " << file << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         InitGlobalPaths(bin, data.path());
     }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 
+#include "Prerequisite.h"
 #include "TQtTranslation.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(QtTranslation, DialogButtonsSpeakTheChosenLanguage)
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFile::exists(folder + QStringLiteral("/qtbase_ru.qm")) ||
         !QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
-        GTEST_SKIP() << "Qt translations are not installed in " << folder.toStdString();
+        QLX_PREREQUISITE_MISSING() << "Qt translations are not installed in " << folder.toStdString();
 
     TQtTranslation qt;
     ASSERT_TRUE(qt.Install(1));

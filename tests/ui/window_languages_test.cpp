@@ -24,6 +24,7 @@
 #include "ISensorLibrary.h"
 #include "LanguageWindowAudit.h"
 #include "PortlinkHarness.h"
+#include "Prerequisite.h"
 #include "TExpWindowParts.h"
 #include "TFGridViewForm.h"
 #include "TFrm1DView.h"
@@ -78,7 +79,7 @@ protected:
         for (const char* file :
              {"libPortlink.so", "libGaugeterm.so", "collector-emulator", "Lang/qlx_en.qm", "Lang/qlx_ru.qm"})
             if (!QFileInfo::exists(bin + "/" + file))
-                GTEST_SKIP() << "needs " << file << " in " << bin.toStdString();
+                QLX_PREREQUISITE_MISSING() << "needs " << file << " in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         InitGlobalPaths(bin, data.path());
         WriteFile(
@@ -349,7 +350,7 @@ TEST(FormTranslations, TheChosenLanguageSwitchesTheForms)
 {
     const QString bin = binDir();
     if (!QFileInfo::exists(bin + QStringLiteral("/Lang/qlx_en.qm")))
-        GTEST_SKIP() << "needs the compiled translations in " << bin.toStdString();
+        QLX_PREREQUISITE_MISSING() << "needs the compiled translations in " << bin.toStdString();
     TGlobalsScope scope;
     QTemporaryDir data;
     InitGlobalPaths(bin, data.path());

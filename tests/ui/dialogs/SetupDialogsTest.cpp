@@ -1,4 +1,5 @@
 #include "AcquisitionFakes.h"
+#include "Prerequisite.h"
 #include "TestSupport.h"
 
 #include "IniFile.h"
@@ -633,7 +634,7 @@ TEST_F(PhotogateWizardPage3, LettersInACellComeBackAsTheStoredValueWhenTheGridLo
     wizard->TriggerBox()->setFocus();
     QApplication::processEvents();
     if (QApplication::focusWidget() != wizard->TriggerBox())
-        GTEST_SKIP() << "no keyboard focus on this platform";
+        QLX_PREREQUISITE_MISSING() << "no keyboard focus on this platform";
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("1"));
     // Freed while the grid has the focus.
     grid->setFocus();

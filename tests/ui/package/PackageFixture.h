@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "EventPump.h"
+#include "Prerequisite.h"
 #include "TExperimentPackage.h"
 #include "TestSupport.h"
 #include "uAppObjects.h"
@@ -53,7 +54,7 @@ protected:
     {
         bin = qlxtest::binDir();
         if (!QFileInfo::exists(bin + "/libGaugeterm.so"))
-            GTEST_SKIP() << "needs libGaugeterm.so in " << bin.toStdString();
+            QLX_PREREQUISITE_MISSING() << "needs libGaugeterm.so in " << bin.toStdString();
         ASSERT_TRUE(data.isValid());
         InitGlobalPaths(bin, data.path());
         QFile file(Globals().SetupIniPath());

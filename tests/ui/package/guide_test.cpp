@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "IniFile.h"
+#include "Prerequisite.h"
 #include "TGuideConverter.h"
 #include "TestSupport.h"
 #include "uGlobal.h"
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Converter, GuideConverterFailureTest, ::testing::Values
 TEST(GuideConverterOffice, ConvertsARealDocument)
 {
     if (QStandardPaths::findExecutable("soffice").isEmpty())
-        GTEST_SKIP() << "soffice is not installed";
+        QLX_PREREQUISITE_MISSING() << "soffice is not installed";
     QTemporaryDir data;
     TGlobalsScope scope;
     InitGlobalPaths(QString(), data.path());

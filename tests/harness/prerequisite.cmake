@@ -1,0 +1,3 @@
+# The test suite's own helpers.
+set(_dir ${CMAKE_CURRENT_LIST_DIR})
+qlx_add_test(harness_prerequisite_test SOURCES ${_dir}/PrerequisiteTest.cpp)
