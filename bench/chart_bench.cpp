@@ -3,6 +3,7 @@
 // 1,000,000 points (X = i / 800, Y = two sines plus fixed-seed noise) into a
 // 1200 x 800 image with antialiasing off:
 //   first_draw_1M            the first draw after the line's data arrive: ours
+//                            polls (the series' ranges over the new points),
 //                            sums the new values up into its min/max summary
 //                            and draws the line's pixel columns from it; the
 //                            peer takes the points (replace(), where it maps
@@ -275,14 +276,16 @@ void redraw_from_summary_1M_qtcharts(benchmark::State& state)
         g_peer->Render();
 }
 
-// New data, then the draw: the summary of the new values built and the line
-// drawn from it.
+// New data, then what the screen gets: the poll that follows new data (the
+// series' ranges over the new points), the summary of the new values built and
+// the line drawn from it.
 void FirstDraw(benchmark::State& state, OurChart& chart)
 {
     for (auto _ : state) {
         state.PauseTiming();
         chart.Refill();
         state.ResumeTiming();
+        chart.graph->Poll()->Execute();
         chart.FullDraw();
     }
 }
