@@ -533,3 +533,40 @@ TEST_F(GraphFixture, NewDataGiveTheSamePictureOnAnyNumberOfThreads)
     }
     RtSetMappingThreads(threads);
 }
+
+// The ranges of a long line are read from its values in pieces: they are the
+// ranges the point-by-point rule gives (a series with error bars of none takes
+// that rule), with NaN left out, signed zeros, and points outside a fixed end of
+// the other axis not counted.
+TEST_F(GraphFixture, RangesOfLongLinesAreThoseOfThePointByPointRule)
+{
+    const int threads = RtMappingThreads();
+    std::mt19937 rng(5);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 300000; ++i) {
+        xs.push_back(i % 70001 == 3 ? kNaN : (i % 99999 == 7 ? -0.0 : 1e-3 * i - 50 + (rng() % 10) * 1e-4));
+        ys.push_back(i % 65536 == 11 ? kNaN : 6 * std::sin(i * 1e-4) + (rng() % 100) / 50.0);
+    }
+    // Fixed ends inside the data on both axes.
+    x->SetStart(-20);
+    x->SetStop(200);
+    y->SetStart(-3);
+    y->SetStop(5);
+    TRtDataSeries* line = AddSeries(xs, ys);
+    auto* reference = new TRtDataWithErrorSeries(form.get());
+    reference->SetXAxis(x);
+    reference->SetYAxis(y);
+    reference->SetXData(line->XData());
+    reference->SetYData(line->YData());
+    ASSERT_FALSE(reference->ExtentsAreValues());
+    reference->RecomputeAll();
+    for (int t : {1, 3, 8}) {
+        RtSetMappingThreads(t);
+        line->RecomputeAll();
+        EXPECT_EQ(line->XRange().Start(), reference->XRange().Start()) << t << " threads";
+        EXPECT_EQ(line->XRange().Stop(), reference->XRange().Stop()) << t << " threads";
+        EXPECT_EQ(line->YRange().Start(), reference->YRange().Start()) << t << " threads";
+        EXPECT_EQ(line->YRange().Stop(), reference->YRange().Stop()) << t << " threads";
+    }
+    RtSetMappingThreads(threads);
+}
