@@ -215,8 +215,9 @@ void BM_ReportsToPool(benchmark::State& state)
 } // namespace
 
 // 20 reports = 80 frames: one 100 ms tick at the fastest interval; 2000: a backlog.
-BENCHMARK(BM_ReportsToColumns)->Arg(20)->Arg(2000);
-BENCHMARK(BM_ReportsToPool)->Arg(20);
+// Rates are by the wall clock: the pipeline's other threads and waits count.
+BENCHMARK(BM_ReportsToColumns)->Arg(20)->Arg(2000)->UseRealTime();
+BENCHMARK(BM_ReportsToPool)->Arg(20)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -267,9 +267,11 @@ int RegisterAll()
 
 const int Registered = RegisterAll();
 
-bool IsPowerOfTwo(int n)
+// 1024, 4096 and 65536, the lengths spectra are mostly taken at, within 1.5x of
+// FFTW; every other length within 3x.
+double FftGoal(int n)
 {
-    return n > 0 && (n & (n - 1)) == 0;
+    return n == 1024 || n == 4096 || n == 65536 ? 1.5 : 3.0;
 }
 
 } // namespace
@@ -283,7 +285,7 @@ int main(int argc, char** argv)
     qlx::bench::TPairRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const int n : kFftLengths)
-        reporter.PrintRatio("fft_" + std::to_string(n), "qlx", "fftw", IsPowerOfTwo(n) ? 2.0 : 3.0);
+        reporter.PrintRatio("fft_" + std::to_string(n), "qlx", "fftw", FftGoal(n));
     reporter.PrintRatio("polyfit7_10k", "qr", "normal");
     benchmark::Shutdown();
     return 0;

@@ -2,29 +2,40 @@
 // through QGraphicsScene into the same image size). Both draw one line of
 // 1,000,000 points (X = i / 800, Y = two sines plus fixed-seed noise) into a
 // 1200 x 800 image with antialiasing off:
-//   full_draw_1M        a whole redraw of the line
-//   poll_append_960     960 points appended to the line, then what the screen
-//                       needs: ours draws the new segment on top, the peer
-//                       renders again
-//   zoom_middle_10pct   a redraw after zooming X to the middle 10 %
-//   range_change_1M     the X range changed (two ranges in turn), then a
-//                       redraw: both sides map every point anew
-//   full_draw_6x2880k   ours only: six lines of an hour of the collector at
-//                       its fastest (2.88 M points each)
-// In full_draw_1M and zoom_middle_10pct ours maps every point anew while the
-// peer draws from the geometry it keeps between renders: the peer has the
-// lighter task. A "draw" paints the whole chart (axes and labels too) into a
-// 1200 x 800 image on both sides.
+//   first_draw_1M            the first draw after the line's data arrive: ours
+//                            polls (the series' ranges over the new points),
+//                            sums the new values up into its min/max summary
+//                            and draws the line's pixel columns from it; the
+//                            peer takes the points (replace(), where it maps
+//                            them) and renders. The data themselves are written
+//                            outside timing on both sides.
+//   redraw_from_summary_1M   a redraw of data already drawn once: ours reads
+//                            the pixel columns' extremes from the kept summary
+//                            (a few thousand points reach the painter), the
+//                            peer renders from the geometry it keeps
+//   every_point_drawn_1M     ours with the summary switched off, every point
+//                            mapped and given to the painter; the peer's render
+//   poll_append_960          960 points appended to the line, then what the
+//                            screen needs: ours draws the new segment on top,
+//                            the peer renders again
+//   zoom_middle_10pct        a redraw after zooming X to the middle 10 %
+//   range_change_1M          the X range changed (two ranges in turn), then a
+//                            redraw: both sides map every column anew
+//   first_draw_10M           ours only: first_draw_1M with ten million points
+//                            (left out in the short mode)
+//   redraw_from_summary_6x2880k  ours only: six lines of an hour of the
+//                            collector at its fastest (2.88 M points each)
+// A "draw" paints the whole chart (axes and labels too) into a 1200 x 800 image
+// on both sides.
 // Both charts are built, filled and drawn once before anything is timed; the
 // peer runs with OpenGL off or on, whichever draws the line into an offscreen
 // image faster (the set-up tries both and says which). The set-up proves that
-// our reduced drawing gives the pixels of the drawing of every point (also
-// with gaps at pauses), and
-// compares the two pictures: per stretch of X, the line's extent in Y must
-// agree within four pixels. Each case runs three times (once in the short
-// mode); the ratios come from the medians and are printed as pairs, of the
-// wall clock and of the drawing thread's processor time. Peak memory (VmHWM)
-// is printed at the end.
+// our drawing from the summary gives the pixels of the drawing of every point
+// (also with gaps at pauses), and compares the two pictures: per stretch of X,
+// the line's extent in Y must agree within four pixels. Each case runs three
+// times (once in the short mode); the ratios come from the medians and are
+// printed as pairs, of the wall clock and of the drawing thread's processor
+// time. Peak memory (VmHWM) is printed at the end.
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtLiveVector.h"
@@ -93,6 +104,7 @@ struct OurChart {
     QImage rendered{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
     // The first line's generator, where its appends go on.
     std::uint32_t seed = 12345;
+    int initialPoints = 0;
 
     OurChart(int lines, int points, double xStop)
     {
@@ -112,14 +124,12 @@ struct OurChart {
         graph->PrimaryXAxis()->SetStop(xStop);
         graph->PrimaryYAxis()->SetStart(-1.5);
         graph->PrimaryYAxis()->SetStop(1.5);
+        initialPoints = points;
         for (int l = 0; l < lines; ++l) {
             auto* x = new TRtLiveVector(form.get());
             auto* y = new TRtLiveVector(form.get());
             std::uint32_t s = seed + static_cast<std::uint32_t>(l);
-            for (int i = 0; i < points; ++i) {
-                x->SetValue(i, i / 800.0);
-                y->SetValue(i, YAt(i, s) + 0.1 * l);
-            }
+            Fill(x, y, points, s, l);
             if (l == 0)
                 seed = s;
             auto* line = new TRtLineSeries(form.get());
@@ -136,6 +146,24 @@ struct OurChart {
         graph->Poll()->Execute();
         QApplication::processEvents();
         FullDraw();
+    }
+    static void Fill(TRtLiveVector* x, TRtLiveVector* y, int points, std::uint32_t& s, int l)
+    {
+        for (int i = 0; i < points; ++i) {
+            x->SetValue(i, i / 800.0);
+            y->SetValue(i, YAt(i, s) + 0.1 * l);
+        }
+    }
+    // New data for the first line, as a new run brings them: the vectors
+    // emptied and written again point by point (the same points, so that the
+    // picture stays the same).
+    void Refill()
+    {
+        xs[0]->Clear();
+        ys[0]->Clear();
+        std::uint32_t s = 12345;
+        Fill(xs[0], ys[0], initialPoints, s, 0);
+        seed = s;
     }
     // Every series mapped and drawn anew, and the whole graph (axes and
     // labels too) painted into an image of its size, as the peer's scene is.
@@ -214,12 +242,15 @@ struct PeerChart {
             points.append(QPointF(count / 800.0, YAt(count, seed)));
         line->replace(points);
     }
+    // The first n points again, as a list ready to be handed over.
+    QList<QPointF> Fresh(int n) const { return points.mid(0, n); }
 };
 
 // Built and warmed in main() before any timing, freed before the application.
 std::unique_ptr<OurChart> g_ours;
 std::unique_ptr<PeerChart> g_peer;
 std::unique_ptr<OurChart> g_hour;
+std::unique_ptr<OurChart> g_ten;
 
 void RestoreOurs()
 {
@@ -231,14 +262,69 @@ void RestoreOurs()
     QApplication::processEvents();
 }
 
-void full_draw_1M_qlx(benchmark::State& state)
+void redraw_from_summary_1M_qlx(benchmark::State& state)
 {
     RestoreOurs();
     for (auto _ : state)
         g_ours->FullDraw();
 }
 
-void full_draw_1M_qtcharts(benchmark::State& state)
+void redraw_from_summary_1M_qtcharts(benchmark::State& state)
+{
+    g_peer->ax->setRange(0, XStop());
+    for (auto _ : state)
+        g_peer->Render();
+}
+
+// New data, then what the screen gets: the poll that follows new data (the
+// series' ranges over the new points), the summary of the new values built and
+// the line drawn from it.
+void FirstDraw(benchmark::State& state, OurChart& chart)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        chart.Refill();
+        state.ResumeTiming();
+        chart.graph->Poll()->Execute();
+        chart.FullDraw();
+    }
+}
+
+void first_draw_1M_qlx(benchmark::State& state)
+{
+    RestoreOurs();
+    FirstDraw(state, *g_ours);
+}
+
+void first_draw_1M_qtcharts(benchmark::State& state)
+{
+    g_peer->ax->setRange(0, XStop());
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_peer->line->clear();
+        QList<QPointF> points = g_peer->Fresh(kPoints);
+        state.ResumeTiming();
+        g_peer->line->replace(points);
+        g_peer->Render();
+    }
+    g_peer->line->replace(g_peer->points);
+}
+
+void first_draw_10M_qlx(benchmark::State& state)
+{
+    FirstDraw(state, *g_ten);
+}
+
+void every_point_drawn_1M_qlx(benchmark::State& state)
+{
+    RestoreOurs();
+    TRtSeries::SetDecimation(false);
+    for (auto _ : state)
+        g_ours->FullDraw();
+    TRtSeries::SetDecimation(true);
+}
+
+void every_point_drawn_1M_qtcharts(benchmark::State& state)
 {
     g_peer->ax->setRange(0, XStop());
     for (auto _ : state)
@@ -308,7 +394,7 @@ void range_change_1M_qtcharts(benchmark::State& state)
     g_peer->ax->setRange(0, XStop());
 }
 
-void full_draw_6x2880k_qlx(benchmark::State& state)
+void redraw_from_summary_6x2880k_qlx(benchmark::State& state)
 {
     for (auto _ : state)
         g_hour->FullDraw();
@@ -522,15 +608,21 @@ void Register()
             ->Repetitions(reps)
             ->DisplayAggregatesOnly(reps > 1);
     };
-    add("full_draw_1M/qlx", full_draw_1M_qlx);
-    add("full_draw_1M/qtcharts", full_draw_1M_qtcharts);
+    add("first_draw_1M/qlx", first_draw_1M_qlx)->Iterations(ShortMode() ? 2 : 10);
+    add("first_draw_1M/qtcharts", first_draw_1M_qtcharts)->Iterations(ShortMode() ? 1 : 3);
+    add("redraw_from_summary_1M/qlx", redraw_from_summary_1M_qlx);
+    add("redraw_from_summary_1M/qtcharts", redraw_from_summary_1M_qtcharts);
+    add("every_point_drawn_1M/qlx", every_point_drawn_1M_qlx);
+    add("every_point_drawn_1M/qtcharts", every_point_drawn_1M_qtcharts);
     add("poll_append_960/qlx", poll_append_960_qlx)->Iterations(kAppendRounds);
     add("poll_append_960/qtcharts", poll_append_960_qtcharts)->Iterations(2);
     add("zoom_middle_10pct/qlx", zoom_middle_10pct_qlx);
     add("zoom_middle_10pct/qtcharts", zoom_middle_10pct_qtcharts);
     add("range_change_1M/qlx", range_change_1M_qlx);
     add("range_change_1M/qtcharts", range_change_1M_qtcharts);
-    add("full_draw_6x2880k/qlx", full_draw_6x2880k_qlx);
+    add("redraw_from_summary_6x2880k/qlx", redraw_from_summary_6x2880k_qlx);
+    if (g_ten)
+        add("first_draw_10M/qlx", first_draw_10M_qlx)->Iterations(3);
 }
 
 } // namespace
@@ -545,6 +637,8 @@ int main(int argc, char** argv)
     g_peer = std::make_unique<PeerChart>(kPoints, XStop());
     ChoosePeerSetting();
     g_hour = std::make_unique<OurChart>(6, 2880000, 3600.0);
+    if (!ShortMode())
+        g_ten = std::make_unique<OurChart>(1, 10 * kPoints, 10 * kPoints / 800.0);
     if (!ProveSamePixels()) {
         std::fprintf(stderr, "decimated drawing differs from the full drawing\n");
         return 1;
@@ -559,19 +653,23 @@ int main(int argc, char** argv)
     std::printf("\nmedians of %d run(s), ours against Qt Charts:\n", Repetitions());
     for (const auto* table : {&reporter.times, &reporter.cpuTimes}) {
         std::printf("  %s\n", table == &reporter.times ? "wall clock:" : "processor time of the drawing thread:");
-        for (const char* name : {"full_draw_1M", "poll_append_960", "zoom_middle_10pct", "range_change_1M"}) {
+        for (const char* name : {"first_draw_1M", "redraw_from_summary_1M", "every_point_drawn_1M", "poll_append_960",
+                                 "zoom_middle_10pct", "range_change_1M"}) {
             const auto ours = table->find(std::string(name) + "/qlx");
             const auto peer = table->find(std::string(name) + "/qtcharts");
             if (ours != table->end() && peer != table->end() && ours->second > 0)
-                std::printf("  %-18s qlx %9.3f ms   Qt Charts %9.1f ms   ratio %6.1f\n", name, ours->second,
+                std::printf("  %-22s qlx %9.3f ms   Qt Charts %9.1f ms   ratio %6.1f\n", name, ours->second,
                             peer->second, peer->second / ours->second);
         }
     }
-    const auto hour = reporter.times.find("full_draw_6x2880k/qlx");
-    if (hour != reporter.times.end())
-        std::printf("  %-18s qlx %9.3f ms wall, %.3f ms processor   (no peer)\n", "full_draw_6x2880k", hour->second,
-                    reporter.cpuTimes["full_draw_6x2880k/qlx"]);
+    for (const char* name : {"redraw_from_summary_6x2880k", "first_draw_10M"}) {
+        const auto alone = reporter.times.find(std::string(name) + "/qlx");
+        if (alone != reporter.times.end())
+            std::printf("  %-22s qlx %9.3f ms wall, %.3f ms processor   (no peer)\n", name, alone->second,
+                        reporter.cpuTimes[std::string(name) + "/qlx"]);
+    }
     benchmark::Shutdown();
+    g_ten.reset();
     g_hour.reset();
     g_ours.reset();
     g_peer.reset();

@@ -3,14 +3,19 @@
 // XML with data, the description, the members zipped with the package password) and as
 // the open reads them (unpacked into a GUID folder, the workbook loaded).
 //
-// Peer: the same workbook XML written by the same writer, then packed by the "zip"
-// program at the same level (-1) with the same password; the issue asks the package
-// save to take no more than twice as long. Reported: milliseconds per save or open and
-// the package size. QLX_BENCH_SHORT=1 shrinks the columns to 2,000 rows.
+// Peer: the same workbook XML (the same elements and texts, the rows' numbers formatted
+// by the same code) written by Qt's QXmlStreamWriter, then packed by the "zip" program
+// at the same level (-1) with the same password; the package save should take no more
+// than twice as long. Before timing, both XML files are read back with
+// QXmlStreamReader and must hold the same elements and texts. Reported: milliseconds
+// per save or open and the package size. QLX_BENCH_SHORT=1 shrinks the columns to
+// 2,000 rows.
 
 #include "PairRatios.h"
 #include "TColumnManager.h"
 #include "TWorkBook.h"
+#include "TWorkBookDocument.h"
+#include "uAppXML.h"
 #include "uGlobal.h"
 #include "uPackageFiles.h"
 #include "uPubFunction.h"
@@ -25,13 +30,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace qlx;
 
@@ -124,6 +133,115 @@ void BM_PackageSave(benchmark::State& state)
     state.counters["package_MB"] = QFileInfo(package).size() / 1048576.0;
 }
 
+// The children a column's row writer gives, as QXmlStreamWriter elements.
+class TStreamWriterOutput : public TXmlOutput {
+public:
+    explicit TStreamWriterOutput(QXmlStreamWriter& writer)
+        : m_writer(writer)
+    { }
+    void BeginElement(const QString& name) override { m_writer.writeStartElement(name.toLower()); }
+    void EndElement() override { m_writer.writeEndElement(); }
+    void WriteValue(const QString& name, const QString& value) override
+    {
+        m_writer.writeTextElement(name.toLower(), value);
+    }
+
+private:
+    QXmlStreamWriter& m_writer;
+};
+
+void PeerWriteElement(QXmlStreamWriter& writer, const TXmlElement& element)
+{
+    if (element.ChildCount() == 0 && !element.ChildWriter()) {
+        writer.writeTextElement(element.Name(), element.Text());
+        return;
+    }
+    writer.writeStartElement(element.Name());
+    for (int i = 0; i < element.ChildCount(); ++i)
+        PeerWriteElement(writer, *element.Child(i));
+    if (element.ChildWriter()) {
+        TStreamWriterOutput output(writer);
+        element.ChildWriter()(output);
+    }
+    writer.writeEndElement();
+}
+
+// The workbook's document built as the save builds it, then written by
+// QXmlStreamWriter, indented as ours is.
+void PeerSaveXml(TWorkBook& workbook, const QString& path)
+{
+    TXML xml(kWorkBookRoot);
+    workbook.SaveToXml(xml, true);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    PeerWriteElement(writer, *xml.Root());
+    writer.writeEndDocument();
+}
+
+// Element names and texts of an XML file in document order ("<name" for a start,
+// ">" for an end, "=text" for text that is not only white space). Our writer puts
+// bytes above 127 of the code page as character references, the peer UTF-8: texts
+// are compared only where both are plain ASCII.
+std::vector<QString> XmlTokens(const QString& path)
+{
+    std::vector<QString> tokens;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tokens;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            tokens.push_back(u'<' + reader.name().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            tokens.push_back(QStringLiteral(">"));
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                tokens.push_back(u'=' + reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        tokens.push_back(QStringLiteral("!error ") + reader.errorString());
+    return tokens;
+}
+
+bool IsAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 127)
+            return false;
+    return true;
+}
+
+// Empty when both files hold the same elements and texts, else the first difference.
+std::string CompareXml(const QString& ours, const QString& peer)
+{
+    const std::vector<QString> a = XmlTokens(ours), b = XmlTokens(peer);
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const bool texts = a[i].startsWith(u'=') && b[i].startsWith(u'=');
+        if (texts && (!IsAscii(a[i]) || !IsAscii(b[i])))
+            continue;
+        return "token " + std::to_string(i) + ": ours \"" + a[i].left(60).toStdString() + "\", peer \"" +
+               b[i].left(60).toStdString() + "\"";
+    }
+    if (a.size() != b.size() || a.empty())
+        return "ours has " + std::to_string(a.size()) + " tokens, the peer " + std::to_string(b.size());
+    return {};
+}
+
 void BM_PeerXmlThenZipProgram(benchmark::State& state)
 {
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
@@ -134,10 +252,21 @@ void BM_PeerXmlThenZipProgram(benchmark::State& state)
     QTemporaryDir dir;
     const QString package = dir.filePath(QStringLiteral("peer.zip"));
     auto workbook = RecordedWorkBook(RowCount());
+    {
+        const QString ours = dir.filePath(QStringLiteral("ours.xml"));
+        const QString peer = dir.filePath(QStringLiteral("peer.xml"));
+        workbook->SaveToFile(ours, true);
+        PeerSaveXml(*workbook, peer);
+        const std::string differs = CompareXml(ours, peer);
+        if (!differs.empty()) {
+            state.SkipWithError(("the peer's XML differs from ours at " + differs).c_str());
+            return;
+        }
+    }
     for (auto _ : state) {
         const QString temp = dir.filePath(QStringLiteral("t/"));
         QDir().mkpath(temp);
-        workbook->SaveToFile(temp + pkg::kWorkbook, true);
+        PeerSaveXml(*workbook, temp + pkg::kWorkbook);
         QFile::copy(Media().report, temp + pkg::kReport);
         WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("bench"));
         QFile::copy(Media().picture, temp + QStringLiteral("pl_2_0pic.jpg"));
@@ -181,7 +310,7 @@ void BM_PackageOpen(benchmark::State& state)
 // Five saves or opens a repetition, three repetitions: the medians are the figures.
 BENCHMARK(BM_PackageSave)->Name("package_save/qlx")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_PeerXmlThenZipProgram)
-    ->Name("package_save/xml_then_zip")
+    ->Name("package_save/qxmlstreamwriter_then_zip")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3);
@@ -197,7 +326,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     qlx::bench::TPairRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("package_save", "qlx", "xml_then_zip", 2.0);
+    reporter.PrintRatio("package_save", "qlx", "qxmlstreamwriter_then_zip", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -148,8 +148,9 @@ void BM_LoadRows(benchmark::State& state)
 
 } // namespace
 
-// Three repetitions of one save or load each: the medians are the figures.
-BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// Three repetitions of one save or load each: the medians are the figures. The
+// MB/s are by the wall clock, which also counts the waits for the disk.
+BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_LoadRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "RtColumnReduction.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
+#include "RtParallel.h"
 #include "RtPixelDecimation.h"
 #include "RtPointMapping.h"
 #include "RtRasterLine.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace qlx {
 
@@ -659,12 +662,111 @@ bool TRtSeries::CountsForYRange(int i) const
     return true;
 }
 
+namespace {
+
+// The extremes of the points that count for each range, over a stretch.
+struct TRangeExtremes {
+    double XLo = std::numeric_limits<double>::infinity();
+    double XHi = -std::numeric_limits<double>::infinity();
+    double YLo = std::numeric_limits<double>::infinity();
+    double YHi = -std::numeric_limits<double>::infinity();
+
+    // In point order, and std::min / std::max keep the earlier of equal values,
+    // as the point-by-point loop does.
+    void Join(const TRangeExtremes& o)
+    {
+        XLo = std::min(XLo, o.XLo);
+        XHi = std::max(XHi, o.XHi);
+        YLo = std::min(YLo, o.YLo);
+        YHi = std::max(YHi, o.YHi);
+    }
+};
+
+// What CountsForXRange / CountsForYRange decide, with the axes' fixed ends read once.
+struct TRangeRule {
+    const double* Xs = nullptr; // null: X is the index
+    const double* Ys = nullptr; // null: Y is the index
+    bool YLowFixed = false, YHighFixed = false, XLowFixed = false, XHighFixed = false;
+    double YStart = 0, YStop = 0, XStart = 0, XStop = 0;
+
+    TRangeExtremes Scan(int first, int last) const
+    {
+        TRangeExtremes e;
+        for (int i = first; i <= last; ++i) {
+            const double x = Xs ? Xs[i] : static_cast<double>(i);
+            const double y = Ys ? Ys[i] : static_cast<double>(i);
+            if (std::isnan(x) || std::isnan(y))
+                continue;
+            if (!(YLowFixed && y < YStart) && !(YHighFixed && y > YStop)) {
+                e.XLo = std::min(e.XLo, x);
+                e.XHi = std::max(e.XHi, x);
+            }
+            if (!(XLowFixed && x < XStart) && !(XHighFixed && x > XStop)) {
+                e.YLo = std::min(e.YLo, y);
+                e.YHi = std::max(e.YHi, y);
+            }
+        }
+        return e;
+    }
+};
+
+} // namespace
+
+bool TRtSeries::UpdateRangesFromValues(int first, int last, double& xlo, double& xhi, double& ylo, double& yhi)
+{
+    // Long stretches only: short ones (a poll's appends) are cheap either way.
+    constexpr int kPiece = 65536;
+    if (!ExtentsAreValues() || last - first + 1 < kPiece || first < 0)
+        return false;
+    if ((m_xData && last >= m_xData->Count()) || (m_yData && last >= m_yData->Count()))
+        return false;
+    TRangeRule rule;
+    rule.Xs = m_xData ? m_xData->StoredValues() : nullptr;
+    rule.Ys = m_yData ? m_yData->StoredValues() : nullptr;
+    if (m_yAxis) {
+        rule.YLowFixed = m_yAxis->StartEnd() == AxFixed;
+        rule.YHighFixed = m_yAxis->StopEnd() == AxFixed;
+        rule.YStart = m_yAxis->Start();
+        rule.YStop = m_yAxis->Stop();
+    }
+    if (m_xAxis) {
+        rule.XLowFixed = m_xAxis->StartEnd() == AxFixed;
+        rule.XHighFixed = m_xAxis->StopEnd() == AxFixed;
+        rule.XStart = m_xAxis->Start();
+        rule.XStop = m_xAxis->Stop();
+    }
+    // Fixed pieces joined in order: the same ranges for any number of threads.
+    const int pieces = (last - first) / kPiece + 1;
+    std::vector<TRangeExtremes> found(static_cast<size_t>(pieces));
+    RtParallelFor(pieces, [&](int p) {
+        const int a = first + p * kPiece;
+        found[static_cast<size_t>(p)] = rule.Scan(a, std::min(last, a + kPiece - 1));
+    });
+    TRangeExtremes all;
+    all.XLo = xlo;
+    all.XHi = xhi;
+    all.YLo = ylo;
+    all.YHi = yhi;
+    for (const TRangeExtremes& piece : found)
+        all.Join(piece);
+    xlo = all.XLo;
+    xhi = all.XHi;
+    ylo = all.YLo;
+    yhi = all.YHi;
+    return true;
+}
+
 void TRtSeries::UpdateRanges(int first, int last)
 {
     m_appendPending = false;
     m_changed = true;
     double xlo = m_xRange->Start(), xhi = m_xRange->Stop();
     double ylo = m_yRange->Start(), yhi = m_yRange->Stop();
+    if (UpdateRangesFromValues(first, last, xlo, xhi, ylo, yhi)) {
+        m_xRange->SetRange(xlo, xhi);
+        m_yRange->SetRange(ylo, yhi);
+        return;
+    }
     for (int i = first; i <= last; ++i) {
         if (CountsForXRange(i)) {
             xlo = std::min(xlo, XLower(i));

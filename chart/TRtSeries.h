@@ -137,6 +137,9 @@ public:
     virtual double XLower(int i) const { return XValue(i); }
     virtual double YUpper(int i) const { return YValue(i); }
     virtual double YLower(int i) const { return YValue(i); }
+    // Whether XLower..YUpper are the point's own values (no error bars or
+    // shapes around it): the ranges are then read from the values directly.
+    virtual bool ExtentsAreValues() const { return true; }
     virtual void UpdateRanges(int first, int last);
     virtual QString CalculationID() const { return QStringLiteral("No Calculation-ID defined"); }
     bool IsDrawable() const override;
@@ -156,6 +159,9 @@ public:
     void UpdateStaleRanges() override;
     void RecomputeAll();
     void RecomputeAppended();
+    // UpdateRanges over a long stretch of plain values, read straight from the
+    // vectors on the mapping threads; false when the stretch does not qualify.
+    bool UpdateRangesFromValues(int first, int last, double& xlo, double& xhi, double& ylo, double& yhi);
     void UpdateFromPoll();
     void RefreshLegends();
     void BindToGraph();
@@ -341,6 +347,7 @@ public:
     double XLower(int i) const override { return XValue(i) - ErrorAmount(dXMinus, i); }
     double YUpper(int i) const override { return YValue(i) + ErrorAmount(dYPlus, i); }
     double YLower(int i) const override { return YValue(i) - ErrorAmount(dYMinus, i); }
+    bool ExtentsAreValues() const override { return false; }
     void Draw(QPainter& canvas) override;
     void SaveToIni(TRtIniList& list, const QString& section) override;
     void LoadFromIni(const QStringList& strings, const QString& section) override;

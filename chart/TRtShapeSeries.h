@@ -49,6 +49,7 @@ public:
     double XLower(int i) const override { return XValue(i) + std::min(dX(i), 0.0); }
     double YUpper(int i) const override { return YValue(i) + std::max(dY(i), 0.0); }
     double YLower(int i) const override { return YValue(i) + std::min(dY(i), 0.0); }
+    bool ExtentsAreValues() const override { return false; }
     void CalcPoints() override;
     void Draw(QPainter& canvas) override;
     void SaveToIni(TRtIniList& list, const QString& section) override;

@@ -1,7 +1,13 @@
 #include "RtValueEnvelope.h"
 
+#include "RtParallel.h"
+
 #include <algorithm>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qlx {
 
@@ -44,6 +50,101 @@ TRtExtent ScanValues(const double* values, int first, int last)
     return e;
 }
 
+// ScanValues of a whole block of kFan values, without a branch on the data:
+// the extremes first (a NaN never passes the comparison that would take it),
+// then the first index of each. Equal values (-0 and +0 too) are ties, so the
+// first value equal to an extreme is the one the strict scan keeps.
+TRtExtent ScanBlock(const double* v)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    static_assert(TRtValueEnvelope::kFan == 16);
+#if defined(__SSE2__)
+    __m128d mn0 = _mm_set1_pd(kInf), mn1 = mn0, mx0 = _mm_set1_pd(-kInf), mx1 = mx0;
+    for (int i = 0; i < 16; i += 4) {
+        const __m128d a = _mm_loadu_pd(v + i), b = _mm_loadu_pd(v + i + 2);
+        // min(x, acc) gives acc when x is NaN: the accumulators stay numbers.
+        mn0 = _mm_min_pd(a, mn0);
+        mn1 = _mm_min_pd(b, mn1);
+        mx0 = _mm_max_pd(a, mx0);
+        mx1 = _mm_max_pd(b, mx1);
+    }
+    mn0 = _mm_min_pd(mn0, mn1);
+    mx0 = _mm_max_pd(mx0, mx1);
+    const double mn = std::min(_mm_cvtsd_f64(mn0), _mm_cvtsd_f64(_mm_unpackhi_pd(mn0, mn0)));
+    const double mx = std::max(_mm_cvtsd_f64(mx0), _mm_cvtsd_f64(_mm_unpackhi_pd(mx0, mx0)));
+    if (mn == kInf && mx == -kInf)
+        return {};
+    const __m128d lowest = _mm_set1_pd(mn), highest = _mm_set1_pd(mx);
+    unsigned atMin = 0, atMax = 0;
+    for (int i = 0; i < 16; i += 2) {
+        const __m128d a = _mm_loadu_pd(v + i);
+        atMin |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmpeq_pd(a, lowest))) << i;
+        atMax |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmpeq_pd(a, highest))) << i;
+    }
+    TRtExtent e;
+    e.MinIndex = __builtin_ctz(atMin);
+    e.MaxIndex = __builtin_ctz(atMax);
+    e.Min = v[e.MinIndex];
+    e.Max = v[e.MaxIndex];
+    return e;
+#else
+    return ScanValues(v, 0, kFan - 1);
+#endif
+}
+
+// Level-0 entries lo..hi; n values in all.
+void ScanBlocks(std::vector<TRtExtent>& level, const double* values, int n, int lo, int hi)
+{
+    for (int b = lo; b <= hi; ++b) {
+        const int first = b << TRtValueEnvelope::kShift;
+        TRtExtent e;
+        if (first + TRtValueEnvelope::kFan <= n) {
+            e = ScanBlock(values + first);
+            if (!e.Empty()) {
+                e.MinIndex += first;
+                e.MaxIndex += first;
+            }
+        } else {
+            e = ScanValues(values, first, n - 1);
+        }
+        level[static_cast<size_t>(b)] = e;
+    }
+}
+
+// Entries lo..hi of a level above one with belowCount entries.
+void JoinEntries(std::vector<TRtExtent>& level, const std::vector<TRtExtent>& below, int belowCount, int lo, int hi)
+{
+    for (int b = lo; b <= hi; ++b) {
+        TRtExtent e;
+        const int end = std::min(belowCount, (b + 1) << TRtValueEnvelope::kShift);
+        for (int j = b << TRtValueEnvelope::kShift; j < end; ++j)
+            e.Take(below[static_cast<size_t>(j)]);
+        level[static_cast<size_t>(b)] = e;
+    }
+}
+
+// Entries lo..hi cut into pieces of a fixed count, on the mapping threads when
+// there are many: each entry is worked out alone, so the summary is the same
+// for any number of threads.
+template <typename Work>
+void InPieces(int lo, int hi, int piece, const Work& work)
+{
+    const int count = hi - lo + 1;
+    if (count <= piece) {
+        work(lo, hi);
+        return;
+    }
+    const int pieces = (count + piece - 1) / piece;
+    RtParallelFor(pieces, [&](int p) {
+        const int a = lo + p * piece;
+        work(a, std::min(hi, a + piece - 1));
+    });
+}
+
+// 4096 entries (64K values at level 0) a piece: far above the cost of
+// handing a piece to a thread, and enough pieces for every core at 1M values.
+constexpr int kPiece = 4096;
+
 } // namespace
 
 void TRtValueEnvelope::Extend(const double* values, int n)
@@ -58,8 +159,7 @@ void TRtValueEnvelope::Extend(const double* values, int n)
         std::vector<TRtExtent>& level = m_levels[0];
         if (static_cast<int>(level.size()) <= hi)
             level.resize(static_cast<size_t>(hi) + 1);
-        for (int b = lo; b <= hi; ++b)
-            level[static_cast<size_t>(b)] = ScanValues(values, b << kShift, std::min(n, (b + 1) << kShift) - 1);
+        InPieces(lo, hi, kPiece, [&](int a, int b) { ScanBlocks(level, values, n, a, b); });
     }
     // Upper levels while the one below has more entries than a scan should read.
     for (size_t k = 0; hi + 1 > kFan; ++k) {
@@ -72,13 +172,7 @@ void TRtValueEnvelope::Extend(const double* values, int n)
         std::vector<TRtExtent>& level = m_levels[k + 1];
         if (static_cast<int>(level.size()) <= hi)
             level.resize(static_cast<size_t>(hi) + 1);
-        for (int b = lo; b <= hi; ++b) {
-            TRtExtent e;
-            const int end = std::min(belowCount, (b + 1) << kShift);
-            for (int j = b << kShift; j < end; ++j)
-                e.Take(below[static_cast<size_t>(j)]);
-            level[static_cast<size_t>(b)] = e;
-        }
+        InPieces(lo, hi, kPiece, [&](int a, int b) { JoinEntries(level, below, belowCount, a, b); });
     }
     m_valid = n;
 }

@@ -482,3 +482,91 @@ TEST_F(GraphFixture, MappingThreadsLeaveThePictureAsItIs)
         delete s;
     }
 }
+
+// The first draw of a long line after its data arrive works out the autoscaled
+// axes' ranges and the min/max summary of the new values on the mapping
+// threads: the axes and the picture are those of every point drawn on one
+// thread, for any number of threads.
+TEST_F(GraphFixture, NewDataGiveTheSamePictureOnAnyNumberOfThreads)
+{
+    const int threads = RtMappingThreads();
+    for (TRtAxis* a : {x, y}) {
+        a->SetStartEnd(AxAutoRange);
+        a->SetStopEnd(AxAutoRange);
+    }
+    auto* vx = new TRtLiveVector(form.get());
+    auto* vy = new TRtLiveVector(form.get());
+    auto* line = new TRtLineSeries(form.get());
+    line->SetXAxis(x);
+    line->SetYAxis(y);
+    line->SetXData(vx);
+    line->SetYData(vy);
+    auto arrive = [&] {
+        vx->Clear();
+        vy->Clear();
+        std::mt19937 rng(41);
+        for (int i = 0; i < 700000; ++i) {
+            double v = 3 * std::sin(i * 3e-5) + (rng() % 1000) / 1000.0;
+            if (i % 99991 == 0)
+                v = kNaN;
+            if (i % 77777 == 1)
+                v = i % 2 ? 0.0 : -0.0;
+            vx->SetValue(i, i * 1e-4 - 20);
+            vy->SetValue(i, v);
+        }
+        graph->Poll()->Execute();
+        Settle();
+    };
+    RtSetMappingThreads(1);
+    TRtSeries::SetDecimation(false);
+    arrive();
+    const QImage reference = World();
+    const double xStop = x->Stop(), yStart = y->Start(), yStop = y->Stop();
+    TRtSeries::SetDecimation(true);
+    for (int t : {1, 2, 5, 8}) {
+        RtSetMappingThreads(t);
+        arrive();
+        EXPECT_EQ(x->Stop(), xStop) << t << " threads";
+        EXPECT_EQ(y->Start(), yStart) << t << " threads";
+        EXPECT_EQ(y->Stop(), yStop) << t << " threads";
+        ASSERT_EQ(World(), reference) << t << " threads";
+    }
+    RtSetMappingThreads(threads);
+}
+
+// The ranges of a long line are read from its values in pieces: they are the
+// ranges the point-by-point rule gives (a series with error bars of none takes
+// that rule), with NaN left out, signed zeros, and points outside a fixed end of
+// the other axis not counted.
+TEST_F(GraphFixture, RangesOfLongLinesAreThoseOfThePointByPointRule)
+{
+    const int threads = RtMappingThreads();
+    std::mt19937 rng(5);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 300000; ++i) {
+        xs.push_back(i % 70001 == 3 ? kNaN : (i % 99999 == 7 ? -0.0 : 1e-3 * i - 50 + (rng() % 10) * 1e-4));
+        ys.push_back(i % 65536 == 11 ? kNaN : 6 * std::sin(i * 1e-4) + (rng() % 100) / 50.0);
+    }
+    // Fixed ends inside the data on both axes.
+    x->SetStart(-20);
+    x->SetStop(200);
+    y->SetStart(-3);
+    y->SetStop(5);
+    TRtDataSeries* line = AddSeries(xs, ys);
+    auto* reference = new TRtDataWithErrorSeries(form.get());
+    reference->SetXAxis(x);
+    reference->SetYAxis(y);
+    reference->SetXData(line->XData());
+    reference->SetYData(line->YData());
+    ASSERT_FALSE(reference->ExtentsAreValues());
+    reference->RecomputeAll();
+    for (int t : {1, 3, 8}) {
+        RtSetMappingThreads(t);
+        line->RecomputeAll();
+        EXPECT_EQ(line->XRange().Start(), reference->XRange().Start()) << t << " threads";
+        EXPECT_EQ(line->XRange().Stop(), reference->XRange().Stop()) << t << " threads";
+        EXPECT_EQ(line->YRange().Start(), reference->YRange().Start()) << t << " threads";
+        EXPECT_EQ(line->YRange().Stop(), reference->YRange().Stop()) << t << " threads";
+    }
+    RtSetMappingThreads(threads);
+}

@@ -1,3 +1,4 @@
+#include "RtParallel.h"
 #include "RtValueEnvelope.h"
 #include "TRtIndexer.h"
 #include "TRtLiveVector.h"
@@ -456,6 +457,9 @@ void ExpectEnvelopeMatches(TRtRealVector& v, std::mt19937& rng, int queries)
         if (!want.Empty()) {
             ASSERT_EQ(got.Min, want.Min);
             ASSERT_EQ(got.Max, want.Max);
+            // The value found first, -0 and +0 told apart.
+            ASSERT_EQ(std::signbit(got.Min), std::signbit(want.Min)) << a << ".." << b;
+            ASSERT_EQ(std::signbit(got.Max), std::signbit(want.Max)) << a << ".." << b;
         }
     }
 }
@@ -509,3 +513,44 @@ TEST(RealVector, EnvelopesFollowEveryWrite)
     v.SetValue(40, 3.0);
     ExpectEnvelopeMatches(v, rng, 200);
 }
+
+// A long column is summed up in pieces on the mapping threads: the envelopes
+// answer as a scan does on any number of threads, with signed zeros (equal,
+// the first kept), NaN and infinities among the values.
+class EnvelopeThreads : public testing::TestWithParam<int> { };
+
+TEST_P(EnvelopeThreads, AnswerAsAScanDoes)
+{
+    const int threads = RtMappingThreads();
+    RtSetMappingThreads(GetParam());
+    std::mt19937 rng(23);
+    TRtRealVector v;
+    for (int i = 0; i < 600000; ++i) {
+        double value = static_cast<double>(static_cast<int>(rng() % 64) - 32) / 4;
+        switch (rng() % 50) {
+        case 0:
+            value = std::nan("");
+            break;
+        case 1:
+            value = -0.0;
+            break;
+        case 2:
+            value = 0.0;
+            break;
+        case 3:
+            value = (rng() % 2 ? 1 : -1) * std::numeric_limits<double>::infinity();
+            break;
+        default:
+            break;
+        }
+        v.SetValue(i, value);
+    }
+    ExpectEnvelopeMatches(v, rng, 3000);
+    // Written again from the middle on: only that part is summed up anew.
+    for (int i = 300001; i < 600000; i += 3)
+        v.SetValue(i, -0.0);
+    ExpectEnvelopeMatches(v, rng, 2000);
+    RtSetMappingThreads(threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, EnvelopeThreads, testing::Values(1, 2, 3, 8));
