@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev qt6-multimedia-dev
-  libzip-dev zlib1g-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
+  libzip-dev zlib1g-dev libuchardet-dev libxlsxwriter-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core libgl1-mesa-dev unzip qt6-translations-l10n

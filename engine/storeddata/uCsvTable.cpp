@@ -2,6 +2,7 @@
 
 #include "TextCodec.h"
 #include "uStrictNumber.h"
+#include "uTextGuess.h"
 
 #include <QRegularExpression>
 
@@ -26,7 +27,7 @@ bool isLineEnd(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-std::vector<TRecord> splitRecords(const QString& text)
+std::vector<TRecord> splitRecords(const QString& text, QChar separator)
 {
     std::vector<TRecord> records;
     const qsizetype n = text.size();
@@ -74,17 +75,17 @@ std::vector<TRecord> splitRecords(const QString& text)
                 if (!closed)
                     record.Broken = true;
                 // Anything between the closing quote and the next separator.
-                while (i < n && text[i] != u',' && !isLineEnd(text[i])) {
+                while (i < n && text[i] != separator && !isLineEnd(text[i])) {
                     if (!text[i].isSpace())
                         record.Broken = true;
                     ++i;
                 }
             } else {
-                while (i < n && text[i] != u',' && !isLineEnd(text[i]))
+                while (i < n && text[i] != separator && !isLineEnd(text[i]))
                     field += text[i++];
             }
             record.Fields.append(field);
-            if (i < n && text[i] == u',') {
+            if (i < n && text[i] == separator) {
                 ++i;
                 continue;
             }
@@ -119,16 +120,52 @@ int decimalsOf(const QString& text)
     return digits;
 }
 
-bool needsQuotes(const QString& field)
+bool needsQuotes(const QString& field, QChar separator)
 {
     if (field.isEmpty())
         return false;
     if (field.front().isSpace() || field.back().isSpace())
         return true;
     for (const QChar c : field)
-        if (c == u',' || c == u'"' || isLineEnd(c))
+        if (c == separator || c == u'"' || isLineEnd(c))
             return true;
     return false;
+}
+
+// The separator of the file: the one of ",", ";" and TAB that parts the first lines
+// into the same number of fields, the most fields winning; "," when none does.
+QChar guessSeparator(const QString& text)
+{
+    constexpr int kSampleLines = 20;
+    QChar best = u',';
+    qsizetype bestFields = 1;
+    for (const QChar separator : {u',', u';', u'\t'}) {
+        constexpr qsizetype kSample = 64 * 1024;
+        const std::vector<TRecord> records = splitRecords(text.left(kSample), separator);
+        // The last record of a cut sample may be cut itself.
+        const std::size_t whole = text.size() > kSample && !records.empty() ? records.size() - 1 : records.size();
+        qsizetype fields = -1;
+        bool even = true;
+        int seen = 0;
+        for (std::size_t r = 0; r < whole; ++r) {
+            QStringList line = records[r].Fields;
+            while (!line.isEmpty() && line.back().trimmed().isEmpty())
+                line.removeLast();
+            if (line.isEmpty())
+                continue;
+            if (fields < 0)
+                fields = line.size();
+            else if (line.size() > fields)
+                even = false;
+            if (++seen >= kSampleLines)
+                break;
+        }
+        if (even && fields > bestFields) {
+            best = separator;
+            bestFields = fields;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -153,8 +190,31 @@ void SplitCsvHeader(const QString& field, QString& name, QString& unit)
 
 TCsvReadResult ReadCsvTable(const QByteArray& bytes)
 {
+    return ReadCsvText(DecodeTextWith(bytes, GuessTextEncoding(bytes).Encoding));
+}
+
+TCsvReadResult ReadCsvText(const QString& text)
+{
     TCsvReadResult result;
-    const std::vector<TRecord> records = splitRecords(DecodeText(bytes));
+    const QChar separator = guessSeparator(text);
+    result.Separator = separator;
+    const std::vector<TRecord> records = splitRecords(text, separator);
+    // A comma between the digits of a number, where the comma does not part the fields.
+    bool decimalComma = false;
+    if (separator != u',') {
+        static const QRegularExpression commaNumber(QStringLiteral("^\\s*[+-]?\\d*,\\d+([eE][+-]?\\d+)?\\s*$"));
+        for (const TRecord& record : records)
+            for (const QString& field : record.Fields)
+                if (field.contains(u',') && commaNumber.match(field).hasMatch())
+                    decimalComma = true;
+    }
+    result.DecimalComma = decimalComma;
+    const auto number = [decimalComma](const QString& field) -> std::optional<double> {
+        // One decimal separator per file: the other one is no number.
+        if (field.contains(decimalComma ? u'.' : u','))
+            return std::nullopt;
+        return ParseStrictNumber(field);
+    };
     std::size_t r = 0;
     while (r < records.size() && !records[r].Broken && allEmpty(records[r].Fields))
         ++r;
@@ -166,19 +226,34 @@ TCsvReadResult ReadCsvTable(const QByteArray& bytes)
     // Trailing separators name no column.
     while (!header.isEmpty() && header.back().trimmed().isEmpty())
         header.removeLast();
+    // A first line of numbers alone is data: the columns get names of their own.
+    bool numbersOnly = !header.isEmpty();
+    for (const QString& field : std::as_const(header))
+        if (!field.trimmed().isEmpty() && !number(field.trimmed()))
+            numbersOnly = false;
     TCsvTable& table = result.Table;
-    for (const QString& field : std::as_const(header)) {
-        TCsvColumn column;
-        SplitCsvHeader(field, column.Name, column.Unit);
-        if (column.Name.isEmpty()) {
-            result.Problem = TCsvReadResult::TProblem::NoHeader;
-            table = {};
-            return result;
+    if (numbersOnly) {
+        result.HeaderMade = true;
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            TCsvColumn column;
+            column.Name = QStringLiteral("C") + QString::number(c + 1);
+            table.Columns.push_back(std::move(column));
         }
-        table.Columns.push_back(std::move(column));
+    } else {
+        for (const QString& field : std::as_const(header)) {
+            TCsvColumn column;
+            SplitCsvHeader(field, column.Name, column.Unit);
+            if (column.Name.isEmpty()) {
+                result.Problem = TCsvReadResult::TProblem::NoHeader;
+                table = {};
+                return result;
+            }
+            table.Columns.push_back(std::move(column));
+        }
+        ++r;
     }
     const qsizetype width = header.size();
-    for (++r; r < records.size(); ++r) {
+    for (; r < records.size(); ++r) {
         const TRecord& record = records[r];
         if (!record.Broken && allEmpty(record.Fields))
             continue;
@@ -189,14 +264,13 @@ TCsvReadResult ReadCsvTable(const QByteArray& bytes)
             const QString text = record.Fields[f].trimmed();
             if (text.isEmpty())
                 continue;
-            // "." is the one decimal point: a comma inside a quoted field is no number.
-            const std::optional<double> number = text.contains(u',') ? std::nullopt : ParseStrictNumber(text);
-            if (f >= width || !number) {
+            const std::optional<double> value = number(text);
+            if (f >= width || !value) {
                 bad = true;
                 break;
             }
-            values[static_cast<std::size_t>(f)] = *number;
-            decimals[static_cast<std::size_t>(f)] = decimalsOf(text);
+            values[static_cast<std::size_t>(f)] = *value;
+            decimals[static_cast<std::size_t>(f)] = decimalsOf(QString(text).replace(u',', u'.'));
         }
         if (bad) {
             result.BadLines.push_back(record.Line);
@@ -220,14 +294,14 @@ TCsvReadResult ReadCsvTable(const QByteArray& bytes)
     return result;
 }
 
-QString CsvLine(const QStringList& fields)
+QString CsvLine(const QStringList& fields, QChar separator)
 {
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += u',';
+            line += separator;
         const QString& field = fields[i];
-        if (needsQuotes(field)) {
+        if (needsQuotes(field, separator)) {
             QString quoted = field;
             quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
             line += u'"' + quoted + u'"';
@@ -238,26 +312,31 @@ QString CsvLine(const QStringList& fields)
     return line;
 }
 
-QString CsvNumber(double value)
+QString CsvNumber(double value, bool decimalComma)
 {
     if (!std::isfinite(value))
         return {};
     char buffer[64];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(r.ptr - buffer));
+    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(r.ptr - buffer));
+    if (decimalComma)
+        text.replace(u'.', u',');
+    return text;
 }
 
-QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows)
+QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows, TCsvFormat format)
 {
+    // A decimal comma cannot share the comma with the fields.
+    const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
     QByteArray bytes("\xEF\xBB\xBF");
-    bytes += CsvLine(header).toUtf8();
+    bytes += CsvLine(header, separator).toUtf8();
     bytes += "\r\n";
     QStringList cells;
     for (const std::vector<double>& row : rows) {
         cells.clear();
         for (const double value : row)
-            cells.append(CsvNumber(value));
-        bytes += CsvLine(cells).toUtf8();
+            cells.append(CsvNumber(value, format.DecimalComma));
+        bytes += CsvLine(cells, separator).toUtf8();
         bytes += "\r\n";
     }
     return bytes;

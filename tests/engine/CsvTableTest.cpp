@@ -3,6 +3,7 @@
 // Chinese code page.
 
 #include "uCsvTable.h"
+#include "uTextGuess.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -165,6 +166,166 @@ TEST(CsvTable, FilesWithoutNamesOrWithoutRows)
     EXPECT_EQ(ReadCsvTable(QByteArray("a,,b\n1,2,3\n")).Problem, TCsvReadResult::TProblem::NoHeader);
     EXPECT_EQ(ReadCsvTable(QByteArray("\"open,b\n")).Problem, TCsvReadResult::TProblem::NoHeader);
     EXPECT_EQ(ReadCsvTable(QByteArray("a,b\r\n\r\n")).Problem, TCsvReadResult::TProblem::NoRows);
+}
+
+} // namespace
+
+namespace {
+
+// Files as other programs write them: the separator and decimal separator found,
+// and every value read as the number it was.
+struct DialectCase {
+    const char* name;
+    const char* text;
+    char16_t separator;
+    bool decimalComma;
+    bool headerMade;
+    std::vector<double> firstColumn;
+    std::vector<double> lastColumn;
+};
+
+class CsvDialect : public ::testing::TestWithParam<DialectCase> { };
+
+TEST_P(CsvDialect, SeparatorDecimalsAndHeaderAreFound)
+{
+    const DialectCase& c = GetParam();
+    const TCsvReadResult read = ReadCsvTable(QByteArray(c.text));
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None) << "lines " << read.BadLines.size();
+    EXPECT_EQ(read.Separator, QChar(c.separator));
+    EXPECT_EQ(read.DecimalComma, c.decimalComma);
+    EXPECT_EQ(read.HeaderMade, c.headerMade);
+    ASSERT_GE(read.Table.Columns.size(), 2u);
+    EXPECT_EQ(read.Table.Columns.front().Values, c.firstColumn);
+    EXPECT_EQ(read.Table.Columns.back().Values, c.lastColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, CsvDialect,
+    ::testing::Values(
+        DialectCase{"russian_spreadsheet",
+                    "Время(с);Температура(°C)\r\n0;21,5\r\n0,5;21,75\r\n",
+                    u';',
+                    true,
+                    false,
+                    {0.0, 0.5},
+                    {21.5, 21.75}},
+        DialectCase{"semicolon_with_points", "t;x\n0.5;1.25\n1;2\n", u';', false, false, {0.5, 1.0}, {1.25, 2.0}},
+        DialectCase{"tab_with_decimal_comma", "t\tx\ty\n0,1\t2\t-3,5e2\n", u'\t', true, false, {0.1}, {-350.0}},
+        DialectCase{"tab_with_points", "a\tb\n1.5\t2\n", u'\t', false, false, {1.5}, {2.0}},
+        DialectCase{"comma_with_points", "a,b\n1.5,2\n", u',', false, false, {1.5}, {2.0}},
+        DialectCase{"no_header_commas", "0,1.5\n0.1,1.7\n", u',', false, true, {0.0, 0.1}, {1.5, 1.7}},
+        DialectCase{"no_header_semicolons", "0;1,5\n0,1;1,7\n", u';', true, true, {0.0, 0.1}, {1.5, 1.7}},
+        DialectCase{"no_header_negative_and_empty", "-1,,2e-3\n4,5,6\n", u',', false, true, {-1.0, 4.0}, {0.002, 6.0}},
+        DialectCase{"quoted_semicolon_field", "\"a;b\";c\n1;2\n", u';', false, false, {1.0}, {2.0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvTable, AFirstLineOfNumbersIsDataAndTheColumnsAreNumbered)
+{
+    const TCsvReadResult read = ReadCsvTable(QByteArray("0,1.5\n0.1,1.7\n"));
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None);
+    ASSERT_TRUE(read.HeaderMade);
+    ASSERT_EQ(read.Table.Columns.size(), 2u);
+    EXPECT_EQ(read.Table.Columns[0].Name, QStringLiteral("C1"));
+    EXPECT_EQ(read.Table.Columns[1].Name, QStringLiteral("C2"));
+    EXPECT_EQ(read.Table.Lines, (std::vector<int>{1, 2}));
+    EXPECT_EQ(read.Table.Columns[1].Decimals, 1);
+}
+
+TEST(CsvTable, ADecimalCommaFileRefusesPointsRatherThanMisreadThem)
+{
+    // "1.250" may be a thousand and a quarter in a decimal-comma file: never a guess.
+    const TCsvReadResult read = ReadCsvTable(QByteArray("t;x\n0,5;1\n1;1.250\n"));
+    EXPECT_EQ(read.Problem, TCsvReadResult::TProblem::BadRows);
+    EXPECT_EQ(read.BadLines, (std::vector<int>{3}));
+}
+
+struct WriteFormatCase {
+    const char* name;
+    TCsvFormat format;
+    const char* expectedLine;
+};
+
+class CsvWriteFormat : public ::testing::TestWithParam<WriteFormatCase> { };
+
+TEST_P(CsvWriteFormat, WritesTheChosenSeparatorsAndReadsBackBitForBit)
+{
+    const QStringList header{QStringLiteral("Время(с)"), QStringLiteral("a;b"), QStringLiteral("x")};
+    const std::vector<std::vector<double>> rows{{0.5, 1.0 / 3.0, -2.5e-10}, {1.0, kNaN, 12345.678}};
+    const QByteArray bytes = WriteCsvTable(header, rows, GetParam().format);
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[2], QByteArray(GetParam().expectedLine) + '\r');
+    const TCsvReadResult read = ReadCsvTable(bytes);
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None);
+    EXPECT_EQ(read.Table.Columns[1].Name, QStringLiteral("a;b"));
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_TRUE(sameBits(read.Table.Columns[c].Values[r], rows[r][c])) << c << ' ' << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, CsvWriteFormat,
+    ::testing::Values(WriteFormatCase{"points_and_commas", {u',', false}, "1,,12345.678"},
+                      WriteFormatCase{"decimal_comma_and_semicolons", {u';', true}, "1;;12345,678"},
+                      WriteFormatCase{"a_decimal_comma_never_shares_the_comma", {u',', true}, "1;;12345,678"},
+                      WriteFormatCase{"tabs", {u'\t', false}, "1\t\t12345.678"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text in the encodings spreadsheets and loggers write, each read back as written.
+struct EncodingCase {
+    const char* name;
+    const char* encoding;
+    bool bom;
+};
+
+class CsvEncoding : public ::testing::TestWithParam<EncodingCase> { };
+
+TEST_P(CsvEncoding, NamesReadAsWritten)
+{
+    const EncodingCase& c = GetParam();
+    QString text;
+    if (QByteArray(c.encoding) == "GB18030")
+        text = QStringLiteral("时间(秒),温度(℃),电压(伏)\n0,21.5,1\n0.5,21.7,2\n");
+    else if (QByteArray(c.encoding) == "windows-1251")
+        text = QStringLiteral("Время(с);Температура(°C)\n0;21,5\n0,5;21,7\n");
+    else if (QByteArray(c.encoding) == "ISO-8859-1")
+        text = QStringLiteral("Zeit(s),Temperatur(°C)\n0,21.5\n0.5,21.7\n");
+    else
+        text = QStringLiteral("Время(с),温度(°C)\n0,21.5\n0.5,21.7\n");
+    QStringEncoder encoder(c.encoding, c.bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    ASSERT_TRUE(encoder.isValid());
+    const QByteArray bytes = encoder.encode(text);
+
+    const TTextGuess guess = GuessTextEncoding(bytes);
+    EXPECT_EQ(guess.Encoding, QByteArray(c.encoding));
+    const TCsvReadResult read = ReadCsvTable(bytes);
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None);
+    ASSERT_GE(read.Table.Columns.size(), 2u);
+    QString name;
+    QString unit;
+    SplitCsvHeader(text.section(u'\n', 0, 0).section(read.Separator, 1, 1), name, unit);
+    EXPECT_EQ(read.Table.Columns[1].Name, name);
+    EXPECT_EQ(read.Table.Columns[1].Unit, unit);
+    EXPECT_EQ(read.Table.RowCount(), 2);
+    EXPECT_EQ(read.Table.Columns[1].Values, (std::vector<double>{21.5, 21.7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, CsvEncoding,
+    ::testing::Values(EncodingCase{"utf8", "UTF-8", false}, EncodingCase{"utf8_bom", "UTF-8", true},
+                      EncodingCase{"utf16le_bom", "UTF-16LE", true}, EncodingCase{"utf16le", "UTF-16LE", false},
+                      EncodingCase{"utf16be_bom", "UTF-16BE", true}, EncodingCase{"utf16be", "UTF-16BE", false},
+                      EncodingCase{"gb18030", "GB18030", false}, EncodingCase{"cp1251", "windows-1251", false},
+                      EncodingCase{"latin1", "ISO-8859-1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextGuess, ShortOrMixedTextIsOnlyAGuess)
+{
+    // One sign above ASCII: Latin-1 and Windows-1251 write "°" alike, the Chinese
+    // code page cannot, but nothing tells the two 8-bit pages apart for sure.
+    EXPECT_FALSE(GuessTextEncoding(QByteArray("t,x\xB5\n1,2\n")).Certain);
+    EXPECT_TRUE(GuessTextEncoding(QByteArray("plain,ascii\n1,2\n")).Certain);
+    EXPECT_TRUE(GuessTextEncoding(QByteArray("\xEF\xBB\xBFx\n")).Certain);
 }
 
 } // namespace

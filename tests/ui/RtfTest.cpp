@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include "TRtfReader.h"
@@ -418,6 +423,221 @@ TEST(RtfWriter, AFileThatCannotBeWrittenIsReported)
     QString error;
     EXPECT_FALSE(TRtfWriter().WriteFile(document, "/nonexistent-folder/report.rtf", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The cell texts of a table, row by row ("|" between cells).
+QStringList CellTexts(const QTextTable& table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columns(); ++c) {
+            QTextCursor from = table.cellAt(r, c).firstCursorPosition();
+            from.setPosition(table.cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << from.selectedText().replace(QChar::ParagraphSeparator, u'/');
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QList<QTextTable*> Tables(const QTextDocument& document)
+{
+    QList<QTextTable*> tables;
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            tables << table;
+    return tables;
+}
+
+// As LibreOffice Writer writes a two-by-two table with borders, between two paragraphs.
+constexpr const char* kOfficeTable =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}}
+\pard\plain before\par
+\trowd\trql\trleft-55\ltrrow\trpaddft3\trpaddt55\clbrdrt\brdrs\brdrw10\brdrcf1\clbrdrl\brdrs\brdrw10\brdrcf1\clbrdrb\brdrs\brdrw10\brdrcf1\cellx4819\clbrdrt\brdrs\brdrw10\brdrcf1\clbrdrl\brdrs\brdrw10\brdrcf1\clbrdrb\brdrs\brdrw10\brdrcf1\clbrdrr\brdrs\brdrw10\brdrcf1\cellx9638
+\pard\plain \s20\intbl\ql{\loch t (s)}\cell\pard\plain \s20\intbl\ql{\loch v (m/s)}\cell\row
+\trowd\trql\trleft-55\ltrrow\clbrdrl\brdrs\brdrw10\clbrdrb\brdrs\brdrw10\cellx4819\clbrdrl\brdrs\brdrw10\clbrdrb\brdrs\brdrw10\clbrdrr\brdrs\brdrw10\cellx9638
+\pard\plain \s20\intbl\ql{\loch 0.1}\cell\pard\plain \s20\intbl\ql{\loch 1.5}\par{two lines}\cell\row\pard\pard\plain after\par})";
+
+TEST(RtfTables, ATableFromAWordProcessorKeepsItsRowsCellsAndBorders)
+{
+    const auto document = ReadBack(QByteArray(kOfficeTable));
+    const QList<QTextTable*> tables = Tables(*document);
+    ASSERT_EQ(tables.size(), 1) << RawText(*document).toStdString();
+    const QTextTable& table = *tables.front();
+    EXPECT_EQ(CellTexts(table), (QStringList{QStringLiteral("t (s)|v (m/s)"), QStringLiteral("0.1|1.5/two lines")}));
+    EXPECT_GT(table.format().border(), 0);
+    const QList<QTextLength> widths = table.format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_NEAR(widths[0].rawValue(), 4819 / 15.0, 0.5);
+    EXPECT_EQ(document->begin().text(), QStringLiteral("before"));
+    EXPECT_EQ(document->lastBlock().text(), QStringLiteral("after"));
+    EXPECT_EQ(QTextCursor(document->lastBlock()).currentTable(), nullptr) << "the paragraph after is outside";
+}
+
+QTextDocument& WithTable(QTextDocument& document, bool borders)
+{
+    QTextCursor c(&document);
+    c.insertText(QStringLiteral("数据"));
+    c.insertBlock();
+    QTextTableFormat format;
+    format.setBorder(borders ? 1 : 0);
+    format.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 80)});
+    QTextTable* table = c.insertTable(3, 2, format);
+    const QStringList cells{QStringLiteral("时间(秒)"), QStringLiteral("速度"), QStringLiteral("0.1"),
+                            QStringLiteral("1.5"),      QStringLiteral("0.2"),  QString()};
+    for (int i = 0; i < cells.size(); ++i)
+        table->cellAt(i / 2, i % 2).firstCursorPosition().insertText(cells[i]);
+    c.setPosition(table->lastPosition() + 1);
+    c.insertText(QStringLiteral("结论"));
+    return document;
+}
+
+TEST(RtfTables, ATableIsWrittenAsATableAndReadsBack)
+{
+    for (const bool borders : {true, false}) {
+        QTextDocument source;
+        WithTable(source, borders);
+        const QByteArray rtf = TRtfWriter().Write(source);
+        EXPECT_TRUE(rtf.contains("\\trowd")) << rtf.toStdString();
+        EXPECT_EQ(rtf.count("\\row"), 3);
+        EXPECT_EQ(rtf.contains("\\clbrdrt\\brdrs"), borders);
+        const auto back = ReadBack(rtf);
+        const QList<QTextTable*> tables = Tables(*back);
+        ASSERT_EQ(tables.size(), 1) << rtf.toStdString();
+        EXPECT_EQ(CellTexts(*tables.front()), CellTexts(*Tables(source).front()));
+        EXPECT_EQ(tables.front()->format().border() > 0, borders);
+        EXPECT_NEAR(tables.front()->format().columnWidthConstraints().value(1).rawValue(), 80, 0.5);
+        EXPECT_EQ(back->lastBlock().text(), QStringLiteral("结论"));
+        const QByteArray again = TRtfWriter().Write(*back);
+        EXPECT_EQ(TRtfWriter().Write(*ReadBack(again)).toStdString(), again.toStdString())
+            << "what was read writes the same bytes";
+        EXPECT_EQ(again.count("\\par"), rtf.count("\\par")) << "no paragraph more or less";
+    }
+}
+
+struct FormatRow {
+    const char* name;
+    const char* rtf;
+    const char* text;
+    bool bold;
+    double points;
+};
+
+class RtfDoubleByteFormat : public ::testing::TestWithParam<FormatRow> { };
+
+// LibreOffice gives Chinese text its own weight and size ("\ab", "\afs" after "\dbch").
+TEST_P(RtfDoubleByteFormat, ChineseTextTakesItsOwnWeightAndSize)
+{
+    const auto document = ReadBack(QByteArray(GetParam().rtf));
+    const std::vector<QTextFragment> fragments = Fragments(*document);
+    const QTextFragment* f = FragmentWith(fragments, QString::fromUtf8(GetParam().text));
+    ASSERT_NE(f, nullptr) << RawText(*document).toStdString();
+    EXPECT_EQ(f->charFormat().fontWeight() >= QFont::Bold, GetParam().bold);
+    EXPECT_DOUBLE_EQ(f->charFormat().fontPointSize(), GetParam().points);
+}
+
+const FormatRow kFormatRows[] = {
+    {"BoldAndSizeOfChinese",
+     R"({\rtf1\ansi{\fonttbl{\f5\fswiss Liberation Sans;}{\f6\fnil Noto Sans CJK SC;}}\pard\plain \rtlch\af7\afs24 \ltrch\hich\af3\loch\f3\fs24\dbch\af6 {\hich\af5\loch\f5\dbch\afs32\ab\dbch
+\u20013\'3f\u25991\'3f}\par})",
+     "中文", true, 16},
+    {"LatinBesideItKeepsItsOwn", R"({\rtf1\ansi\pard\plain {\loch\f5\fs20\dbch\afs32\ab\dbch AB\u20013\'3f}\par})",
+     "AB", false, 10},
+    {"RightToLeftPropertiesDoNotReachChinese",
+     R"({\rtf1\ansi\pard\plain {\rtlch\ab\afs40 \ltrch\fs24 \u20013\'3f}\par})", "中", false, 12},
+    {"PlainEndsThem", R"({\rtf1\ansi\pard\plain {\dbch\afs32\ab\plain \u20013\'3f}\par})", "中", false, 12},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfDoubleByteFormat, ::testing::ValuesIn(kFormatRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A list table as LibreOffice writes it: list 1 bullets, list 2 an outline numbered
+// 1, 1.1 ..., list 3 an outline without numbers.
+constexpr const char* kOfficeLists = R"({\rtf1\ansi
+{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23\leveljc0\levelstartat1{\leveltext \'01\u8226 ?;}{\levelnumbers;}\fi-360\li720}\listid1}
+{\list\listtemplateid2{\listlevel\levelnfc0\leveljc0\levelstartat1{\leveltext \'02\'00.;}{\levelnumbers\'01;}}{\listlevel\levelnfc0{\leveltext \'04\'00.\'01.;}{\levelnumbers\'01\'03;}}\listid2}
+{\list\listtemplateid3{\listlevel\levelnfc255{\leveltext \'00;}{\levelnumbers;}}\listid3}}
+{\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}{\listoverride\listid2\listoverridecount0\ls2}{\listoverride\listid3\listoverridecount0\ls3}}
+{\listtext\pard\plain \u8226\'3f\tab}\pard\plain \ls1\ilvl0 one\par
+{\listtext\pard\plain 1.\tab}\pard\plain \ls2\ilvl0\b Heading\par
+{\listtext\pard\plain 1.1.\tab}\pard\plain \ls2\ilvl1 Sub\par
+\pard\plain \ls3\ilvl0 Plain heading\par
+\pard\plain body\par})";
+
+TEST(RtfLists, LabelsAreNotTextAndEachListKeepsItsKind)
+{
+    const auto document = ReadBack(QByteArray(kOfficeLists));
+    EXPECT_EQ(RawText(*document), QStringLiteral("one\nHeading\nSub\nPlain heading\nbody"));
+    QTextBlock block = document->begin();
+    const auto styleOf = [](const QTextBlock& b) {
+        return b.textList() ? b.textList()->format().style() : QTextListFormat::ListStyleUndefined;
+    };
+    EXPECT_EQ(styleOf(block), QTextListFormat::ListDisc);
+    block = block.next();
+    EXPECT_EQ(styleOf(block), QTextListFormat::ListDecimal) << "a numbered heading is numbered";
+    block = block.next();
+    EXPECT_EQ(styleOf(block), QTextListFormat::ListDecimal);
+    block = block.next();
+    EXPECT_EQ(styleOf(block), QTextListFormat::ListStyleUndefined) << "an outline level without numbers";
+    EXPECT_EQ(styleOf(block.next()), QTextListFormat::ListStyleUndefined);
+}
+
+// Our file through LibreOffice Writer and back: the table, Chinese bold and size,
+// and a bulleted paragraph shown once.
+TEST(RtfOffice, ATableAndChineseFormatSurviveLibreOffice)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "soffice is not installed";
+    QTextDocument source;
+    WithTable(source, true);
+    QTextCursor c(&source);
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::Bold);
+    strong.setFontPointSize(16);
+    c.insertText(QStringLiteral("实验结论"), strong);
+    c.insertBlock();
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.createList(bullets);
+    c.insertText(QStringLiteral("要点"), QTextCharFormat());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ours = folder.filePath(QStringLiteral("in/report.rtf"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("in"))));
+    ASSERT_TRUE(TRtfWriter().WriteFile(source, ours));
+    QProcess process;
+    process.start(office, {QStringLiteral("-env:UserInstallation=") +
+                               QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                           QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")), ours});
+    ASSERT_TRUE(process.waitForFinished(180000));
+    QFile theirs(folder.filePath(QStringLiteral("out/report.rtf")));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly)) << process.readAllStandardError().toStdString();
+    const auto back = ReadBack(theirs.readAll());
+
+    const QList<QTextTable*> tables = Tables(*back);
+    ASSERT_EQ(tables.size(), 1) << RawText(*back).toStdString();
+    EXPECT_EQ(CellTexts(*tables.front()), CellTexts(*Tables(source).front()));
+    EXPECT_GT(tables.front()->format().border(), 0);
+    const std::vector<QTextFragment> fragments = Fragments(*back);
+    const QTextFragment* conclusion = FragmentWith(fragments, QStringLiteral("实验结论"));
+    ASSERT_NE(conclusion, nullptr) << RawText(*back).toStdString();
+    EXPECT_GE(conclusion->charFormat().fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(conclusion->charFormat().fontPointSize(), 16);
+    const QTextBlock point = back->lastBlock();
+    EXPECT_EQ(point.text(), QStringLiteral("要点")) << "the bullet is drawn by the list, not written as text";
+    ASSERT_NE(point.textList(), nullptr);
+    EXPECT_EQ(point.textList()->format().style(), QTextListFormat::ListDisc);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TColumnInfo.h"
 #include "TColumnManager.h"
 #include "TExpWindowParts.h"
+#include "TFrmTextEncoding.h"
 #include "TGridSerie.h"
 #include "TLayout.h"
 #include "TLayoutPages.h"
@@ -21,7 +22,10 @@
 #include "uMainExp.h"
 #include "uMsgBox.h"
 #include "uNumberText.h"
+#include "uSeams.h"
+#include "uTextGuess.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -73,6 +77,31 @@ bool readable(const TCsvReadResult& read)
     }
     }
     return false;
+}
+
+// Names the columns of a table without a header line, and says what was not as a
+// plain CSV file writes it: another encoding, separator or decimal separator.
+QStringList describeReading(TCsvReadResult& read, const QByteArray& encoding)
+{
+    const TLanguageTexts& t = LangTexts();
+    QStringList notes;
+    if (read.HeaderMade) {
+        QStringList names;
+        for (std::size_t c = 0; c < read.Table.Columns.size(); ++c) {
+            read.Table.Columns[c].Name = t.UCsv_ColumnName.arg(c + 1);
+            names.append(read.Table.Columns[c].Name);
+        }
+        notes.append(t.UCsv_FirstLineData.arg(names.join(QStringLiteral(", "))));
+    }
+    if (read.Separator != u',' || read.DecimalComma) {
+        notes.append(t.UCsv_Separator.arg(read.Separator == u';'    ? t.UCsv_SepSemicolon
+                                          : read.Separator == u'\t' ? t.UCsv_SepTab
+                                                                    : t.UCsv_SepComma));
+        notes.append(read.DecimalComma ? t.UCsv_DecimalComma : t.UCsv_DecimalPoint);
+    }
+    if (encoding != "UTF-8")
+        notes.append(t.UCsv_Encoding.arg(TFrmTextEncoding::DisplayName(encoding)));
+    return notes;
 }
 
 // A variable name a formula can use, from the column's name where it allows one.
@@ -130,10 +159,20 @@ bool ImportCsvFile(TfMain& main, const QString& path)
         ShowError(LangTexts().Msg_FileReadErr);
         return false;
     }
-    const TCsvReadResult read = ReadCsvTable(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    const TTextGuess guess = GuessTextEncoding(bytes);
+    QByteArray encoding = guess.Encoding;
+    if (!guess.Certain) {
+        TFrmTextEncoding chooser(bytes, guess.Encoding, QApplication::activeWindow());
+        if (ExecModal(chooser) != QDialog::Accepted)
+            return false;
+        encoding = chooser.Encoding();
+    }
+    TCsvReadResult read = ReadCsvText(DecodeTextWith(bytes, encoding));
     if (!readable(read))
         return false;
+    const QStringList notes = describeReading(read, encoding);
     TCsvImportPlan plan;
     if (!PlanCsvImport(read.Table, plan)) {
         ShowError(LangTexts().UCsv_TooManyRows);
@@ -145,6 +184,8 @@ bool ImportCsvFile(TfMain& main, const QString& path)
     FillCsvExperiment(*main.ExperimentWindow(), read.Table, plan, title);
     main.AddHistory(title, path);
     main.LoadHistory();
+    if (!notes.isEmpty())
+        ShowInfo(LangTexts().UCsv_Imported + u'\n' + notes.join(u'\n'));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,7 +27,12 @@ namespace qlx {
 
 namespace {
 
-enum class TDest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn };
+enum class TDest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn, ListTable, ListOverrides };
+
+// Which text the associated character properties ("\ab", "\afs" ...) describe: word
+// processors give Chinese, Japanese and Korean text ("\dbch") a size, weight and
+// font of its own, and LibreOffice writes a bold Chinese run with "\ab" alone.
+enum class TCharClass { Low, High, Double, RightToLeft };
 
 struct TCharState {
     int font = -1; // -1: the default font
@@ -39,6 +45,12 @@ struct TCharState {
     int foreground = 0;
     int background = 0;
     QString href;
+    TCharClass charClass = TCharClass::Low;
+    // The double-byte text's own properties: -1 (0 for the size) while not given.
+    int dbFont = -1;
+    int dbHalfPoints = 0;
+    int dbBold = -1;
+    int dbItalic = -1;
 };
 
 struct TParaState {
@@ -48,7 +60,15 @@ struct TParaState {
     int rightIndent = 0;
     bool bullet = false;
     bool numbered = false;
+    int listOverride = 0; // "\ls": the list the paragraph belongs to
+    int listLevel = 0;
+    bool inTable = false;
 };
+
+// The number format of a list level, as the list table declares it.
+constexpr int kLevelDecimal = 0;
+constexpr int kLevelBullet = 23;
+constexpr int kLevelNone = 255;
 
 struct TGroup {
     TDest dest = TDest::Text;
@@ -399,11 +419,19 @@ private:
         }
         if (w == "pn")
             return SetDest(TDest::Pn);
+        if (w == "listtable")
+            return SetDest(TDest::ListTable);
+        if (w == "listoverridetable")
+            return SetDest(TDest::ListOverrides);
+        // Inside a list level, the texts and numbers that draw its label.
+        if ((g.dest == TDest::ListTable || g.dest == TDest::ListOverrides) &&
+            (w == "leveltext" || w == "levelnumbers" || w == "listname" || w == "listpicture"))
+            return SetDest(TDest::Skip);
         if (w == "shppict" || w == "result")
             return; // their content is the picture or text to show
         if (w == "pntext" || w == "stylesheet" || w == "info" || w == "header" || w == "footer" || w == "headerl" ||
             w == "headerr" || w == "headerf" || w == "footerl" || w == "footerr" || w == "footerf" || w == "footnote" ||
-            w == "nonshppict" || w == "object" || w == "listtable" || w == "listoverridetable" || w == "revtbl" ||
+            w == "nonshppict" || w == "object" || w == "listtext" || w == "nonesttables" || w == "revtbl" ||
             w == "rsidtbl" || w == "xmlnstbl" || w == "filetbl" || w == "themedata" || w == "colorschememapping" ||
             w == "latentstyles" || w == "datastore" || w == "generator" || w == "pgdsctbl" || w == "objdata" ||
             w == "annotation" || w == "atnid" || w == "bkmkstart" || w == "bkmkend")
@@ -432,11 +460,57 @@ private:
             else if (w == "pnlvlbody" || w == "pndec")
                 m_para.numbered = true;
             return;
+        case TDest::ListTable:
+            ListTableWord(w, p);
+            return;
+        case TDest::ListOverrides:
+            if (w == "listid")
+                m_overrideList = p;
+            else if (w == "ls")
+                m_overrides[p] = m_overrideList;
+            return;
         case TDest::Skip:
             return;
         default:
             break;
         }
+
+        // Tables.
+        if (w == "trowd") {
+            m_rowCells.clear();
+            m_rowBorders = false;
+            m_rowGap = -1;
+            return;
+        }
+        if (w == "trgaph" && hasParam) {
+            m_rowGap = std::clamp(p, 0, 1440);
+            return;
+        }
+        if (w == "cellx" && hasParam) {
+            m_rowCells.push_back(p);
+            return;
+        }
+        if (w.startsWith("clbrdr") || w.startsWith("trbrdr")) {
+            m_inCellBorder = true;
+            return;
+        }
+        if (m_inCellBorder && w.startsWith("brdr")) {
+            // A line style names a drawn border; "\brdrnone" and the width or
+            // colour alone do not.
+            if (w != "brdrnone" && w != "brdrw" && w != "brdrcf" && w != "brdrsp")
+                m_rowBorders = true;
+            return;
+        }
+        m_inCellBorder = false;
+        if (w == "intbl") {
+            FlushBytes();
+            m_para.inTable = true;
+            return;
+        }
+        if (w == "cell")
+            return Cell();
+        if (w == "row")
+            return Row();
 
         // Document.
         if (w == "ansicpg" && hasParam) {
@@ -489,6 +563,25 @@ private:
             const QString href = ch.href;
             ch = TCharState{};
             ch.href = href;
+        } else if (w == "loch" || w == "ltrch")
+            ch.charClass = TCharClass::Low;
+        else if (w == "hich")
+            ch.charClass = TCharClass::High;
+        else if (w == "dbch")
+            ch.charClass = TCharClass::Double;
+        else if (w == "rtlch")
+            ch.charClass = TCharClass::RightToLeft;
+        else if (w == "af" || w == "afs" || w == "ab" || w == "ai") {
+            if (ch.charClass != TCharClass::Double)
+                return; // the other scripts' properties: our text shows in its own
+            if (w == "af" && hasParam)
+                ch.dbFont = p;
+            else if (w == "afs" && hasParam)
+                ch.dbHalfPoints = std::clamp(p, 2, 3276);
+            else if (w == "ab")
+                ch.dbBold = on ? 1 : 0;
+            else if (w == "ai")
+                ch.dbItalic = on ? 1 : 0;
         } else if (w == "f" && hasParam)
             ch.font = p;
         else if (w == "fs" && hasParam)
@@ -535,7 +628,43 @@ private:
         else if ((w == "ri" || w == "rin") && hasParam)
             m_para.rightIndent = p;
         else if (w == "ls" && hasParam && p > 0)
+            m_para.listOverride = p;
+        else if (w == "ilvl" && hasParam)
+            m_para.listLevel = std::clamp(p, 0, 8);
+    }
+
+    // The list table: each list's levels with their number formats, then its id.
+    void ListTableWord(const QByteArray& w, int p)
+    {
+        if (w == "list") {
+            m_listLevels.clear();
+        } else if (w == "listlevel") {
+            m_listLevels.push_back(kLevelDecimal);
+        } else if ((w == "levelnfc" || w == "levelnfcn") && !m_listLevels.empty()) {
+            m_listLevels.back() = p;
+        } else if (w == "listid") {
+            m_lists[p] = m_listLevels;
+        }
+    }
+
+    // What a paragraph's "\ls" draws: the list's level format when the file
+    // declares it; a bullet where it does not.
+    void ResolveList()
+    {
+        if (m_para.listOverride <= 0 || m_para.bullet || m_para.numbered)
+            return;
+        const auto override = m_overrides.find(m_para.listOverride);
+        const auto list = override == m_overrides.end() ? m_lists.end() : m_lists.find(override->second);
+        if (list == m_lists.end() || list->second.empty()) {
             m_para.bullet = true;
+            return;
+        }
+        const std::vector<int>& levels = list->second;
+        const int format = levels[std::min<std::size_t>(m_para.listLevel, levels.size() - 1)];
+        if (format == kLevelBullet)
+            m_para.bullet = true;
+        else if (format != kLevelNone)
+            m_para.numbered = true;
     }
 
     void FontTableWord(const QByteArray& w, int p)
@@ -690,16 +819,21 @@ private:
             m_fieldInstruction += c;
     }
 
-    QTextCharFormat CharFormat(const TCharState& ch) const
+    QTextCharFormat CharFormat(const TCharState& ch, bool wide = false) const
     {
         QTextCharFormat f;
-        const int fontIndex = ch.font < 0 ? m_defaultFont : ch.font;
+        int fontIndex = ch.font < 0 ? m_defaultFont : ch.font;
+        if (wide && ch.dbFont >= 0 && m_fonts.count(ch.dbFont))
+            fontIndex = ch.dbFont;
         const auto it = m_fonts.find(fontIndex);
         if (it != m_fonts.end() && !it->second.name.isEmpty())
             f.setFontFamilies(QStringList{it->second.name});
-        f.setFontPointSize(ch.halfPoints / 2.0);
-        f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(ch.italic);
+        const int halfPoints = wide && ch.dbHalfPoints > 0 ? ch.dbHalfPoints : ch.halfPoints;
+        const bool bold = wide && ch.dbBold >= 0 ? ch.dbBold == 1 : ch.bold;
+        const bool italic = wide && ch.dbItalic >= 0 ? ch.dbItalic == 1 : ch.italic;
+        f.setFontPointSize(halfPoints / 2.0);
+        f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(italic);
         f.setFontUnderline(ch.underline);
         f.setFontStrikeOut(ch.strike);
         if (ch.vertical == 1)
@@ -718,18 +852,123 @@ private:
         return f;
     }
 
+    static bool IsWide(char16_t u)
+    {
+        return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
+               (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF) ||
+               (u >= 0xD800 && u <= 0xDFFF);
+    }
+
+    // Chinese, Japanese and Korean characters take the double-byte properties where
+    // the run has them; the rest of the run its own.
     void Text(const QString& text)
     {
         if (text.isEmpty())
             return;
-        m_cursor.insertText(text, CharFormat(Top().ch));
+        PlaceCursor();
+        const TCharState& ch = Top().ch;
+        const bool doubleByte = ch.dbFont >= 0 || ch.dbHalfPoints > 0 || ch.dbBold >= 0 || ch.dbItalic >= 0;
+        if (!doubleByte) {
+            m_cursor.insertText(text, CharFormat(ch));
+        } else {
+            qsizetype from = 0;
+            while (from < text.size()) {
+                const bool wide = IsWide(text[from].unicode());
+                qsizetype to = from + 1;
+                while (to < text.size() && IsWide(text[to].unicode()) == wide)
+                    ++to;
+                m_cursor.insertText(text.mid(from, to - from), CharFormat(ch, wide));
+                from = to;
+            }
+        }
         m_lastWasPar = false;
+    }
+
+    // ------------------------------------------------------------ tables
+
+    // Puts the cursor where the next text belongs: into the open row's current cell
+    // (a table or row begun as needed), or after the table once a paragraph is
+    // outside it.
+    void PlaceCursor()
+    {
+        if (Top().dest != TDest::Text)
+            return;
+        if (!m_para.inTable) {
+            if (m_table != nullptr) {
+                m_cursor.setPosition(m_table->lastPosition() + 1);
+                m_table = nullptr;
+                m_list = nullptr;
+            }
+            return;
+        }
+        const int defined = std::max<int>(1, static_cast<int>(m_rowCells.size()));
+        if (m_table == nullptr) {
+            QTextTableFormat format;
+            format.setBorder(m_rowBorders ? 1 : 0);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderBrush(QColor(Qt::black));
+            format.setBorderCollapse(true);
+            format.setCellSpacing(0);
+            // Without a gap of its own, the padding word processors show.
+            format.setCellPadding(m_rowGap >= 0 ? m_rowGap / 15.0 : 3.0);
+            format.setAlignment(Qt::AlignLeft);
+            QList<QTextLength> widths;
+            int left = 0;
+            for (const int right : m_rowCells) {
+                widths.append(QTextLength(QTextLength::FixedLength, std::max(1, right - left) / 15.0));
+                left = right;
+            }
+            if (widths.size() == defined)
+                format.setColumnWidthConstraints(widths);
+            m_list = nullptr;
+            m_table = m_cursor.insertTable(1, defined, format);
+            m_row = 0;
+        } else if (!m_rowOpen) {
+            m_table->appendRows(1);
+            m_row = m_table->rows() - 1;
+        } else if (!m_cellPending) {
+            return;
+        }
+        if (!m_rowOpen) {
+            m_rowOpen = true;
+            m_column = 0;
+            if (m_table->columns() < defined)
+                m_table->appendColumns(defined - m_table->columns());
+        } else {
+            m_cellPending = false;
+            if (m_column >= m_table->columns())
+                m_table->appendColumns(m_column + 1 - m_table->columns());
+        }
+        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
+    }
+
+    void Cell()
+    {
+        FlushBytes();
+        if (Top().dest != TDest::Text)
+            return;
+        m_para.inTable = true;
+        PlaceCursor();
+        ApplyParagraph();
+        ++m_column;
+        m_cellPending = true;
+        m_lastWasPar = false;
+    }
+
+    void Row()
+    {
+        FlushBytes();
+        if (Top().dest != TDest::Text || m_table == nullptr)
+            return;
+        m_rowOpen = false;
+        m_cellPending = false;
     }
 
     // ------------------------------------------------------------ paragraphs
 
     void ApplyParagraph()
     {
+        ResolveList();
         QTextBlockFormat f;
         f.setAlignment(m_para.align);
         f.setTextIndent(m_para.firstIndent / 15.0);
@@ -756,6 +995,7 @@ private:
         FlushBytes();
         if (Top().dest != TDest::Text)
             return;
+        PlaceCursor();
         ApplyParagraph();
         m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         m_lastWasPar = true;
@@ -763,7 +1003,8 @@ private:
 
     void FinishDocument()
     {
-        if (m_lastWasPar && m_cursor.block().length() <= 1 && m_cursor.block().previous().isValid()) {
+        if (m_lastWasPar && m_cursor.block().length() <= 1 && m_cursor.block().previous().isValid() &&
+            QTextCursor(m_cursor.block().previous()).currentTable() == nullptr) {
             m_cursor.deletePreviousChar();
             return;
         }
@@ -865,6 +1106,7 @@ private:
         const double h = pic.goalh > 0 ? pic.goalh / 15.0 : image.height();
         f.setWidth(w * pic.scalex / 100.0);
         f.setHeight(h * pic.scaley / 100.0);
+        PlaceCursor();
         m_cursor.insertImage(f);
         m_lastWasPar = false;
     }
@@ -889,6 +1131,21 @@ private:
     TParaState m_para;
     QTextList* m_list = nullptr;
     bool m_lastWasPar = false;
+    // Lists: each list's level formats by id, and the paragraphs' list numbers.
+    std::map<int, std::vector<int>> m_lists;
+    std::vector<int> m_listLevels;
+    std::map<int, int> m_overrides;
+    int m_overrideList = 0;
+    // The row being defined ("\cellx" right edges in twips) and the table being read.
+    std::vector<int> m_rowCells;
+    bool m_rowBorders = false;
+    int m_rowGap = -1; // twips
+    bool m_inCellBorder = false;
+    QTextTable* m_table = nullptr;
+    int m_row = 0;
+    int m_column = 0;
+    bool m_rowOpen = false;
+    bool m_cellPending = false;
     QString m_fieldInstruction;
     TPicture m_picture;
     qsizetype m_totalPictureBytes = 0;

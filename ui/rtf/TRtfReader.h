@@ -10,7 +10,7 @@ namespace qlx {
 // Reads rich text into a document: the part of the format that word processors
 // write for plain reports (see TRtfWriter), "\'hh" bytes decoded in the font's
 // character set or the document's code page, "\u" escapes, PNG, JPEG and device-
-// independent bitmap pictures, and links. Anything else (style sheets, fields other
+// independent bitmap pictures, links, lists and tables. Anything else (style sheets, fields other
 // than links, objects, unknown destinations) is skipped, never fatal. Files are
 // outside input: nesting, binary runs and pictures are bounded.
 class TRtfReader {

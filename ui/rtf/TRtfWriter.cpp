@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cmath>
@@ -116,10 +117,7 @@ public:
         // Every paragraph ends with its mark, the last one too, as word
         // processors write it; the reader drops the empty paragraph after it.
         QByteArray body;
-        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-            WriteBlock(body, block);
-            body += "\\par\n";
-        }
+        WriteFrame(body, m_document.rootFrame());
         return body;
     }
 
@@ -151,10 +149,98 @@ public:
     }
 
 private:
-    void WriteBlock(QByteArray& out, const QTextBlock& block)
+    void WriteFrame(QByteArray& out, const QTextFrame* frame)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame* child = it.currentFrame()) {
+                if (const auto* table = qobject_cast<const QTextTable*>(child))
+                    WriteTable(out, *table);
+                else
+                    WriteFrame(out, child);
+            } else if (it.currentBlock().isValid()) {
+                // A document keeps an empty paragraph before each table for the
+                // table to stand after; the reader makes it again from the
+                // paragraph mark before the table.
+                auto next = it;
+                ++next;
+                if (it.currentBlock().length() <= 1 && !next.atEnd() &&
+                    qobject_cast<const QTextTable*>(next.currentFrame()) != nullptr)
+                    continue;
+                WriteBlock(out, it.currentBlock(), false);
+                out += "\\par\n";
+            }
+        }
+    }
+
+    // A table as word processors write one: per row its cells' right edges (and
+    // borders), then each cell's paragraphs, the last ending in "\cell".
+    void WriteTable(QByteArray& out, const QTextTable& table)
+    {
+        const QTextTableFormat format = table.format();
+        const int columns = table.columns();
+        // Fixed widths as given; the others share the text width of a page.
+        constexpr int kTextWidthTwips = 9638;
+        const QList<QTextLength> widths = format.columnWidthConstraints();
+        std::vector<int> edges;
+        int right = 0;
+        for (int c = 0; c < columns; ++c) {
+            const QTextLength length = c < widths.size() ? widths[c] : QTextLength();
+            int twips = kTextWidthTwips / std::max(1, columns);
+            if (length.type() == QTextLength::FixedLength)
+                twips = PixelsToTwips(length.rawValue());
+            else if (length.type() == QTextLength::PercentageLength)
+                twips = static_cast<int>(std::lround(kTextWidthTwips * length.rawValue() / 100.0));
+            right += std::max(twips, 15);
+            edges.push_back(right);
+        }
+        QByteArray borders;
+        if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None) {
+            const QByteArray line = "\\brdrs\\brdrw" + QByteArray::number(std::max(1, PixelsToTwips(format.border())));
+            for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"})
+                borders += side + line;
+        }
+        for (int r = 0; r < table.rows(); ++r) {
+            out += "\\trowd\\trgaph" + QByteArray::number(PixelsToTwips(format.cellPadding())) + "\\trleft0";
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table.cellAt(r, c);
+                // A cell spanning several columns or rows is written once, the
+                // places it covers as merged into it.
+                if (cell.column() != c)
+                    out += "\\clmrg";
+                else if (cell.columnSpan() > 1)
+                    out += "\\clmgf";
+                if (cell.row() != r)
+                    out += "\\clvmrg";
+                else if (cell.rowSpan() > 1)
+                    out += "\\clvmgf";
+                out += borders + "\\cellx" + QByteArray::number(edges[static_cast<std::size_t>(c)]);
+            }
+            out += '\n';
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table.cellAt(r, c);
+                if (cell.row() == r && cell.column() == c) {
+                    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                        if (!it.currentBlock().isValid())
+                            continue; // a table inside a cell: its text stays in the outer table
+                        const bool last =
+                            it.currentBlock().position() + it.currentBlock().length() >= cell.lastPosition() + 1;
+                        WriteBlock(out, it.currentBlock(), true);
+                        out += last ? "\\cell\n" : "\\par\n";
+                    }
+                } else {
+                    out += "\\pard\\intbl\\cell\n";
+                }
+            }
+            out += "\\row\n";
+        }
+    }
+
+    void WriteBlock(QByteArray& out, const QTextBlock& block, bool inTable)
     {
         const QTextBlockFormat format = block.blockFormat();
         out += "\\pard";
+        if (inTable)
+            out += "\\intbl";
         const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
         if (align & Qt::AlignHCenter)
             out += "\\qc";

@@ -9,10 +9,10 @@ namespace qlx {
 
 // Writes a document as rich text that word processors and our reader read back:
 // paragraphs with alignment and indents, fonts, sizes, bold, italic, underline,
-// strike-out, super- and subscript, text and background colours, bullets, links
-// and pictures (PNG, or JPEG when the picture came as JPEG bytes). Text outside
-// ASCII goes out as "\u" escapes, so no code page can lose it; the code page is
-// only declared, for font names and for readers that want one.
+// strike-out, super- and subscript, text and background colours, bullets, links,
+// tables (rows, cells, column widths, borders) and pictures (PNG, or JPEG when the picture came as JPEG bytes). Text
+// outside ASCII goes out as "\u" escapes, so no code page can lose it; the code page is only declared, for font names
+// and for readers that want one.
 class TRtfWriter {
 public:
     explicit TRtfWriter(QString codePage = QStringLiteral("936"));

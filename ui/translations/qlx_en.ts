@@ -158,16 +158,36 @@
         <translation>Delete variables</translation>
     </message>
     <message>
-        <source>Microsoft Excel (*.xls)</source>
-        <translation>Microsoft Excel (*.xls)</translation>
-    </message>
-    <message>
         <source>保存为CSV...</source>
         <translation>Save as CSV...</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>保存为文本(TAB 分隔)...</source>
+        <translation>Save as text (TAB-separated)...</translation>
+    </message>
+    <message>
+        <source>小数点(.)，逗号(,)分隔</source>
+        <translation>Decimal point (.), comma (,) between fields</translation>
+    </message>
+    <message>
+        <source>小数逗号(,)，分号(;)分隔</source>
+        <translation>Decimal comma (,), semicolon (;) between fields</translation>
+    </message>
+    <message>
+        <source>保存为文本...</source>
+        <translation>Save as text...</translation>
+    </message>
+    <message>
+        <source>TAB 分隔的文本 (*.txt)</source>
+        <translation>TAB-separated text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
     </message>
 </context>
 <context>
@@ -535,6 +555,49 @@
     <message>
         <source>进度提示栏</source>
         <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTextEncoding</name>
+    <message>
+        <source>文本编码</source>
+        <translation>Text encoding</translation>
+    </message>
+    <message>
+        <source>无法确定这个文件的文本编码。请选择一种编码，使下面的文字显示正确：</source>
+        <translation>The text encoding of this file cannot be told for sure. Choose the encoding in which the text below reads right:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>UTF-8 (Unicode)</source>
+        <translation>UTF-8 (Unicode)</translation>
+    </message>
+    <message>
+        <source>UTF-16 LE (Unicode, Windows)</source>
+        <translation>UTF-16 LE (Unicode, Windows)</translation>
+    </message>
+    <message>
+        <source>UTF-16 BE (Unicode)</source>
+        <translation>UTF-16 BE (Unicode)</translation>
+    </message>
+    <message>
+        <source>GB18030 (简体中文)</source>
+        <translation>GB18030 (Simplified Chinese)</translation>
+    </message>
+    <message>
+        <source>Windows-1251 (西里尔文)</source>
+        <translation>Windows-1251 (Cyrillic)</translation>
+    </message>
+    <message>
+        <source>Latin-1 (西欧)</source>
+        <translation>Latin-1 (Western European)</translation>
     </message>
 </context>
 <context>

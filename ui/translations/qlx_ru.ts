@@ -158,16 +158,36 @@
         <translation>Удалить переменные</translation>
     </message>
     <message>
-        <source>Microsoft Excel (*.xls)</source>
-        <translation>Microsoft Excel (*.xls)</translation>
-    </message>
-    <message>
         <source>保存为CSV...</source>
         <translation>Сохранить как CSV...</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>保存为文本(TAB 分隔)...</source>
+        <translation>Сохранить как текст (через TAB)...</translation>
+    </message>
+    <message>
+        <source>小数点(.)，逗号(,)分隔</source>
+        <translation>Десятичная точка (.), поля через запятую (,)</translation>
+    </message>
+    <message>
+        <source>小数逗号(,)，分号(;)分隔</source>
+        <translation>Десятичная запятая (,), поля через точку с запятой (;)</translation>
+    </message>
+    <message>
+        <source>保存为文本...</source>
+        <translation>Сохранить как текст...</translation>
+    </message>
+    <message>
+        <source>TAB 分隔的文本 (*.txt)</source>
+        <translation>Текст с разделителем TAB (*.txt)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Книга Excel (*.xlsx)</translation>
     </message>
 </context>
 <context>
@@ -535,6 +555,49 @@
     <message>
         <source>进度提示栏</source>
         <translation>Ход выполнения</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTextEncoding</name>
+    <message>
+        <source>文本编码</source>
+        <translation>Кодировка текста</translation>
+    </message>
+    <message>
+        <source>无法确定这个文件的文本编码。请选择一种编码，使下面的文字显示正确：</source>
+        <translation>Кодировку текста этого файла не удалось определить точно. Выберите кодировку, в которой текст ниже читается правильно:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>UTF-8 (Unicode)</source>
+        <translation>UTF-8 (Юникод)</translation>
+    </message>
+    <message>
+        <source>UTF-16 LE (Unicode, Windows)</source>
+        <translation>UTF-16 LE (Юникод, Windows)</translation>
+    </message>
+    <message>
+        <source>UTF-16 BE (Unicode)</source>
+        <translation>UTF-16 BE (Юникод)</translation>
+    </message>
+    <message>
+        <source>GB18030 (简体中文)</source>
+        <translation>GB18030 (упрощённый китайский)</translation>
+    </message>
+    <message>
+        <source>Windows-1251 (西里尔文)</source>
+        <translation>Windows-1251 (кириллица)</translation>
+    </message>
+    <message>
+        <source>Latin-1 (西欧)</source>
+        <translation>Latin-1 (западноевропейская)</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "TViewForm.h"
 #include "TViewThread.h"
 #include "TWorkBook.h"
+#include "uCsvTable.h"
 #include "uGlobal.h"
 #include "uGridCellEdit.h"
 #include "uGridExport.h"
@@ -22,10 +23,12 @@
 #include "uSensorIDs.h"
 #include "uViewDock.h"
 
+#include <QActionGroup>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -164,6 +167,31 @@ TFGridViewForm::TFGridViewForm(QWidget* parent)
     m_exportCsv = ToolButton(bar, QStringLiteral("spExportCsv"), tr("保存为CSV..."), QStyle::SP_DialogSaveButton);
     m_exportCsv->setText(QStringLiteral("CSV"));
     m_exportCsv->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The TAB text of the table as shown, and the CSV number format, beside the buttons.
+    auto* exportMenu = new QMenu(m_export);
+    m_exportTextAction = exportMenu->addAction(tr("保存为文本(TAB 分隔)..."));
+    m_exportTextAction->setObjectName(QStringLiteral("actExportText"));
+    m_export->setMenu(exportMenu);
+    m_export->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* csvMenu = new QMenu(m_exportCsv);
+    auto* csvFormats = new QActionGroup(csvMenu);
+    m_csvPointAction = csvMenu->addAction(tr("小数点(.)，逗号(,)分隔"));
+    m_csvPointAction->setObjectName(QStringLiteral("actCsvPoint"));
+    m_csvCommaAction = csvMenu->addAction(tr("小数逗号(,)，分号(;)分隔"));
+    m_csvCommaAction->setObjectName(QStringLiteral("actCsvComma"));
+    for (QAction* action : {m_csvPointAction, m_csvCommaAction}) {
+        action->setCheckable(true);
+        csvFormats->addAction(action);
+    }
+    connect(csvMenu, &QMenu::aboutToShow, this, [this] {
+        const bool comma = CsvDecimalComma();
+        m_csvCommaAction->setChecked(comma);
+        m_csvPointAction->setChecked(!comma);
+    });
+    connect(m_csvPointAction, &QAction::triggered, this, [this] { SetCsvDecimalComma(false); });
+    connect(m_csvCommaAction, &QAction::triggered, this, [this] { SetCsvDecimalComma(true); });
+    m_exportCsv->setMenu(csvMenu);
+    m_exportCsv->setPopupMode(QToolButton::MenuButtonPopup);
     m_func = ToolButton(bar, QStringLiteral("spFunc"), tr("公式编辑"), QStyle::SP_FileDialogContentsView);
     m_func->setText(QStringLiteral("f(x)"));
     m_func->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -205,6 +233,7 @@ TFGridViewForm::TFGridViewForm(QWidget* parent)
     connect(m_colSet, &QToolButton::clicked, this, &TFGridViewForm::ChooseColumns);
     connect(m_export, &QToolButton::clicked, this, &TFGridViewForm::ExportTable);
     connect(m_exportCsv, &QToolButton::clicked, this, &TFGridViewForm::ExportCsv);
+    connect(m_exportTextAction, &QAction::triggered, this, &TFGridViewForm::ExportText);
     connect(m_func, &QToolButton::clicked, this, &TFGridViewForm::EditFormulas);
     connect(m_add, &QToolButton::clicked, this, &TFGridViewForm::AddVariable);
     connect(m_del, &QToolButton::clicked, this, &TFGridViewForm::DeleteVariables);
@@ -464,14 +493,14 @@ void TFGridViewForm::EditFormulas()
     ShowAllColumns();
 }
 
-void TFGridViewForm::ExportTable()
+void TFGridViewForm::ExportText()
 {
     QString fileName =
-        FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(), tr("Microsoft Excel (*.xls)"));
+        FileDialogs().GetSaveFileName(this, tr("保存为文本..."), QString(), tr("TAB 分隔的文本 (*.txt)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls");
+        fileName += QStringLiteral(".txt");
     const int rows = SaveGridAsText(fileName, *m_model);
     if (rows < 0) {
         ShowError(LangTexts().USaveError);
@@ -483,17 +512,12 @@ void TFGridViewForm::ExportTable()
     ShowInfo(text);
 }
 
-void TFGridViewForm::ExportCsv()
+bool TFGridViewForm::exportedColumns(QStringList& keys, QStringList& headers, QString& timeHeader) const
 {
+    keys.clear();
+    headers.clear();
     if (!m_workbook)
-        return;
-    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为CSV..."), QString(), tr("CSV 文件 (*.csv)"));
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".csv");
-    QStringList keys;
-    QStringList headers;
+        return false;
     if (m_serie && m_view) {
         std::lock_guard guard(m_view->Lock());
         keys = m_serie->GridColumns;
@@ -504,8 +528,61 @@ void TFGridViewForm::ExportCsv()
         headers.append(header.isEmpty() ? keys[c] : header);
     }
     keys = keys.mid(0, headers.size());
-    const QString timeHeader = CaptionWithUnit(LangTexts().UGridViewForm_Time, QStringLiteral("s"), QString());
-    const int rows = SaveTableAsCsv(fileName, *m_workbook, keys, timeHeader, headers);
+    // The unit as the axes and the status bar write it in the chosen language.
+    timeHeader = CaptionWithUnit(LangTexts().UGridViewForm_Time, LangTexts().Unit_Second, QString());
+    return true;
+}
+
+void TFGridViewForm::ExportTable()
+{
+    QStringList keys;
+    QStringList headers;
+    QString timeHeader;
+    if (!exportedColumns(keys, headers, timeHeader))
+        return;
+    QString fileName =
+        FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(), tr("Excel 工作簿 (*.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xlsx");
+    const int rows = SaveTableAsXlsx(fileName, *m_workbook, keys, timeHeader, headers);
+    if (rows < 0) {
+        ShowError(LangTexts().USaveError);
+        return;
+    }
+    ShowInfo(LangTexts().frmMain_SaveOK + QStringLiteral("\n") + LangTexts().UGrid_SavedRows.arg(rows));
+}
+
+bool TFGridViewForm::CsvDecimalComma() const
+{
+    // Russian spreadsheets read "," as the decimal separator and ";" between fields.
+    return m_csvComma.value_or(Globals().LanguageIndex == 2);
+}
+
+void TFGridViewForm::SetCsvDecimalComma(bool comma)
+{
+    m_csvComma = comma;
+}
+
+void TFGridViewForm::ExportCsv()
+{
+    QStringList keys;
+    QStringList headers;
+    QString timeHeader;
+    if (!exportedColumns(keys, headers, timeHeader))
+        return;
+    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为CSV..."), QString(), tr("CSV 文件 (*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".csv");
+    TCsvFormat format;
+    if (CsvDecimalComma()) {
+        format.DecimalComma = true;
+        format.Separator = u';';
+    }
+    const int rows = SaveTableAsCsv(fileName, *m_workbook, keys, timeHeader, headers, format);
     if (rows < 0) {
         ShowError(LangTexts().USaveError);
         return;

@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QTableView;
 class QToolButton;
@@ -49,9 +51,17 @@ public:
     void AddVariable();
     void DeleteVariables();
     void EditFormulas();
+    // The shown columns with all their rows as an Excel workbook (.xlsx), numbers as
+    // numbers at full precision.
     void ExportTable();
-    // The shown columns with all their rows as CSV, beside the TAB-separated export.
+    // The table as shown, TAB-separated text.
+    void ExportText();
+    // The shown columns with all their rows as CSV, in the format the CSV button's
+    // menu has ticked: "." and "," or, for spreadsheets of decimal-comma languages,
+    // "," and ";". Until the person picks, the format follows the chosen language.
     void ExportCsv();
+    bool CsvDecimalComma() const;
+    void SetCsvDecimalComma(bool comma);
 
     // Stores typed text into the cell's column at the row's time key, then
     // recalculates and reloads the views (after the editor has closed).
@@ -74,18 +84,24 @@ private:
     void fitHeaders();
     void Reload();
     void ShowCut(bool cut);
+    // The keys and headers of the shown columns, and the time header; false without any.
+    bool exportedColumns(QStringList& keys, QStringList& headers, QString& timeHeader) const;
 
     TView* m_view = nullptr;
     TWorkBook* m_workbook = nullptr;
     TGridSerie* m_serie = nullptr;
     bool m_editable = false;
     bool m_reloadQueued = false;
+    std::optional<bool> m_csvComma;
     TGridModel* m_model;
     QTableView* m_grid;
     QLabel* m_status;
     QToolButton* m_colSet;
     QToolButton* m_export;
     QToolButton* m_exportCsv;
+    QAction* m_exportTextAction;
+    QAction* m_csvPointAction;
+    QAction* m_csvCommaAction;
     QToolButton* m_func;
     QToolButton* m_add;
     QToolButton* m_del;

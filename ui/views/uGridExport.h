@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uCsvTable.h"
+
 namespace qlx {
 
 class TGridModel;
@@ -10,16 +12,23 @@ class TWorkBook;
 
 // Writes the table as TAB-separated text: the header line, then one line per row;
 // every cell but the row number is followed by a TAB, lines end in CR LF. UTF-8 with
-// a byte-order mark, so that a spreadsheet opening the ".xls" name reads the Chinese
-// headers. Written through a temporary file: a failed save leaves no half file.
-// Answers the number of data lines written, or -1 on failure.
+// a byte-order mark, so that a spreadsheet reads the Chinese headers. Written through a temporary file: a failed save
+// leaves no half file. Answers the number of data lines written, or -1 on failure.
 int SaveGridAsText(const QString& fileName, const TGridModel& grid);
 
 // Writes the columns of `keys` with every row they hold as CSV: the time in seconds
 // under `timeHeader`, then each variable under its header, every value at full
-// precision ("." as the decimal point; an empty field where a column has no value at
-// that time). Written through a temporary file. Answers the number of rows, or -1.
+// precision ("." as the decimal point unless `format` asks for the comma; an empty
+// field where a column has no value at that time). Written through a temporary file.
+// Answers the number of rows, or -1.
 int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                   const QStringList& headers);
+                   const QStringList& headers, TCsvFormat format = {});
+
+// The same table as an Excel workbook (.xlsx): one sheet, the headers in the first
+// row (bold, kept in view), then every row with its values as numbers (no cell where
+// a column has no value). Rows past the sheet's limit are left out. Written through a
+// temporary file. Answers the number of rows written, or -1.
+int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
+                    const QStringList& headers);
 
 } // namespace qlx

@@ -50,8 +50,9 @@ TEST_F(ExpWindowTest, ACsvOfARecordedRunImportsAsItsColumns)
     EXPECT_TRUE(sink.shown.last().text.startsWith(LangTexts().frmMain_SaveOK));
     const QByteArray bytes = ReadFile(csv);
     const QString header = QString::fromUtf8(bytes.mid(3, bytes.indexOf("\r\n") - 3));
-    EXPECT_EQ(header, LangTexts().UGridViewForm_Time + QStringLiteral("(s),") + recorded[0].Name + u'(' +
-                          recorded[0].Unit + QStringLiteral("),") + recorded[1].Name + u'(' + recorded[1].Unit + u')');
+    EXPECT_EQ(header, LangTexts().UGridViewForm_Time + u'(' + LangTexts().Unit_Second + QStringLiteral("),") +
+                          recorded[0].Name + u'(' + recorded[0].Unit + QStringLiteral("),") + recorded[1].Name + u'(' +
+                          recorded[1].Unit + u')');
 
     // Into a fresh experiment.
     window.reset();

@@ -4,8 +4,11 @@
 #include "PackageFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 
 #include <cmath>
 
@@ -19,6 +22,7 @@
 #include "TLayouts.h"
 #include "TMainTitleBar.h"
 #include "TRunControl.h"
+#include "TScriptedSeams.h"
 #include "TSensorInfo.h"
 #include "TStoredDataImport.h"
 #include "TViewKinds.h"
@@ -308,6 +312,128 @@ TEST_F(ImportTest, ACsvTableWithBadLinesNamesThemAndChangesNothing)
     EXPECT_EQ(sink.shown[0].text, LangTexts().UCsv_BadRows.arg(QStringLiteral("3, 5")));
     EXPECT_EQ(main->ExperimentWindow(), before);
     EXPECT_TRUE(CurrentWorkBook()->Modified());
+}
+
+// Files from spreadsheets and loggers of other languages: each imports with its
+// names, units and values, and the import says what it found that a plain CSV file
+// would not have.
+struct TForeignCsvCase {
+    const char* name;
+    const char* encoding; // the text's encoding; "" leaves the bytes as written
+    const char* text;
+    const char* secondName; // the second column (the first is the time, or a column)
+    const char* secondUnit;
+    std::vector<double> secondValues;
+    std::vector<QString TLanguageTexts::*> notes;
+};
+
+class ForeignCsvTest : public ImportTest, public ::testing::WithParamInterface<TForeignCsvCase> { };
+
+TEST_P(ForeignCsvTest, ImportsAndSaysHowItWasRead)
+{
+    const TForeignCsvCase& c = GetParam();
+    InstallCsvImport();
+    QByteArray bytes(c.text);
+    if (c.encoding[0] != '\0') {
+        QStringEncoder encoder(c.encoding);
+        ASSERT_TRUE(encoder.isValid());
+        bytes = encoder.encode(QString::fromUtf8(c.text));
+    }
+    const QString path = WriteFile(data.path() + "/foreign.csv", bytes);
+    sink.shown.clear();
+    TScriptedSeams seams;
+    main->ImportDataFile(path);
+    TfMain::SetCsvImporter({});
+    EXPECT_TRUE(seams.asked.isEmpty()) << "no question where the file tells";
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Info);
+    const QString& said = sink.shown[0].text;
+    for (QString TLanguageTexts::*note : c.notes) {
+        const QString text = LangTexts().*note;
+        EXPECT_TRUE(said.contains(text.left(text.indexOf(u'%')))) << said.toStdString();
+    }
+    const auto columns = CurrentWorkBook()->Columns().GetColumnList();
+    ASSERT_GE(columns.size(), 1u);
+    const TColumnPtr& second = columns.back().Column;
+    EXPECT_EQ(second->Name(), QString::fromUtf8(c.secondName));
+    EXPECT_EQ(second->UnitLocal(), QString::fromUtf8(c.secondUnit));
+    std::vector<double> values;
+    for (const auto& [key, value] : rowsOf(second))
+        values.push_back(value);
+    EXPECT_EQ(values, c.secondValues);
+}
+
+using L = TLanguageTexts;
+INSTANTIATE_TEST_SUITE_P(Csv, ForeignCsvTest,
+                         ::testing::Values(TForeignCsvCase{"NoHeaderLine",
+                                                           "",
+                                                           "0,1.5\n0.1,1.7\n0.2,1.9\n",
+                                                           "列2",
+                                                           "",
+                                                           {1.5, 1.7, 1.9},
+                                                           {&L::UCsv_FirstLineData, &L::UCsv_ColumnName}},
+                                           TForeignCsvCase{
+                                               "RussianSpreadsheetInItsCodePage",
+                                               "windows-1251",
+                                               "Время(с);Температура(°C)\r\n0;21,5\r\n0,5;21,75\r\n",
+                                               "Температура",
+                                               "°C",
+                                               {21.5, 21.75},
+                                               {&L::UCsv_SepSemicolon, &L::UCsv_DecimalComma, &L::UCsv_Encoding}},
+                                           TForeignCsvCase{"Utf16OfThreeLines",
+                                                           "UTF-16LE",
+                                                           "t(s)\tx(m)\n0\t1.5\n1\t2.5\n",
+                                                           "x",
+                                                           "m",
+                                                           {1.5, 2.5},
+                                                           {&L::UCsv_SepTab, &L::UCsv_Encoding}},
+                                           TForeignCsvCase{"ChineseCodePage",
+                                                           "GB18030",
+                                                           "时间(秒),温度(℃),电压(伏)\n0,21.5,1\n0.5,21.7,2\n",
+                                                           "电压",
+                                                           "伏",
+                                                           {1.0, 2.0},
+                                                           {&L::UCsv_Encoding}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, AnUncertainEncodingIsTheUsersChoice)
+{
+    InstallCsvImport();
+    // "°" alone: Latin-1 and Windows-1251 write it alike, "Ñ" is "С" in the other.
+    const QString path = WriteFile(data.path() + "/short.csv", QByteArray("t(s),Temp(\xB0 \xD1)\n1,2\n"));
+    for (const bool accept : {false, true}) {
+        TScriptedSeams seams;
+        QStringList offered;
+        QString preview;
+        seams.onModal = [&](QDialog& dialog) {
+            auto* choice = dialog.findChild<QComboBox*>(QStringLiteral("cbEncoding"));
+            auto* shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("memoPreview"));
+            if (!choice || !shown)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < choice->count(); ++i)
+                offered << choice->itemData(i).toString();
+            choice->setCurrentIndex(choice->findData(QByteArray("windows-1251")));
+            preview = shown->toPlainText();
+            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+        };
+        sink.shown.clear();
+        TfMainExp* before = main->ExperimentWindow();
+        main->ImportDataFile(path);
+        ASSERT_EQ(seams.asked.size(), 1);
+        EXPECT_EQ(seams.asked[0].caption, QStringLiteral("FrmTextEncoding"));
+        EXPECT_TRUE(offered.contains(QStringLiteral("ISO-8859-1")));
+        EXPECT_TRUE(offered.contains(QStringLiteral("GB18030")));
+        EXPECT_TRUE(preview.startsWith(QString::fromUtf8("t(s),Temp(° С)"))) << preview.toStdString();
+        if (!accept) {
+            EXPECT_EQ(main->ExperimentWindow(), before) << "cancelled: nothing imported";
+            continue;
+        }
+        const auto columns = CurrentWorkBook()->Columns().GetColumnList();
+        ASSERT_EQ(columns.size(), 1u);
+        EXPECT_EQ(columns[0].Column->Name(), QStringLiteral("Temp"));
+        EXPECT_EQ(columns[0].Column->UnitLocal(), QString::fromUtf8("° С"));
+        TfMain::SetCsvImporter({});
+    }
 }
 
 TEST(CsvImportPlan, SecondsRisingFromZeroKeyTheRowsOtherwiseMilliseconds)

@@ -5,6 +5,8 @@
 #include "TFrmGridCol.h"
 #include "TGridModel.h"
 #include "TGridSerie.h"
+#include "TestSupport.h"
+#include "uCsvTable.h"
 #include "uDecimals.h"
 #include "uGlobal.h"
 #include "uGridCellEdit.h"
@@ -12,6 +14,7 @@
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,17 +22,21 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace qlx;
 using namespace viewtest;
@@ -335,8 +342,155 @@ TEST(GridExport, AFailedSaveShowsTheSaveErrorAndASavedOneTheRowCount)
     EXPECT_EQ(sink.shown[1].kind, TMsgKind::Info);
     EXPECT_TRUE(sink.shown[1].text.startsWith(LangTexts().frmMain_SaveOK));
     EXPECT_TRUE(sink.shown[1].text.contains(QStringLiteral("2"))) << sink.shown[1].text.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("table.xls"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("table.xlsx"))));
 }
+
+// The cells of the first sheet of an Excel workbook: reference, then "n" and the
+// number's text, or "s" and the string.
+std::map<QString, std::pair<QString, QString>> SheetCells(const QString& path)
+{
+    const auto unzip = [&path](const char* member) {
+        QProcess process;
+        process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QString::fromLatin1(member)});
+        process.waitForFinished(30000);
+        return process.readAllStandardOutput();
+    };
+    QStringList shared;
+    QXmlStreamReader strings(unzip("xl/sharedStrings.xml"));
+    while (!strings.atEnd())
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QStringLiteral("t"))
+            shared << strings.readElementText();
+    std::map<QString, std::pair<QString, QString>> cells;
+    QXmlStreamReader sheet(unzip("xl/worksheets/sheet1.xml"));
+    QString ref;
+    QString type;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sheet.name() == QStringLiteral("c")) {
+            ref = sheet.attributes().value(QStringLiteral("r")).toString();
+            type = sheet.attributes().value(QStringLiteral("t")).toString();
+        } else if (sheet.name() == QStringLiteral("v")) {
+            const QString value = sheet.readElementText();
+            if (type == QStringLiteral("s"))
+                cells[ref] = {QStringLiteral("s"), shared.value(value.toInt())};
+            else
+                cells[ref] = {type.isEmpty() ? QStringLiteral("n") : type, value};
+        } else if (sheet.name() == QStringLiteral("t") && type == QStringLiteral("inlineStr")) {
+            cells[ref] = {QStringLiteral("s"), sheet.readElementText()};
+        }
+    }
+    return cells;
+}
+
+TEST(GridExport, AnExcelWorkbookHoldsNumbersAtFullPrecisionUnderTheirNamesAndUnits)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    TGlobalsScope scope;
+    RealWindows windows;
+    auto workbook = MakeWorkBook(windows);
+    AddColumn(*workbook, QStringLiteral("A"), {{100000, 1.0 / 3.0}, {250000, 2.718281828459045}});
+    AddColumn(*workbook, QStringLiteral("B"), {{100000, -1234.5678901}});
+    TView* view = AddView(*workbook, QStringLiteral("g"), QStringLiteral("GRID"));
+    TFGridViewForm* grid = GridOf(view);
+    grid->ShowAllColumns();
+    ASSERT_EQ(grid->Model()->VariableCount(), 2);
+
+    QTemporaryDir dir;
+    SaveAs saveAs;
+    TRecordingMessageSink sink;
+    saveAs.path = dir.filePath(QStringLiteral("table"));
+    grid->ExportTable();
+    const QString path = dir.filePath(QStringLiteral("table.xlsx"));
+    ASSERT_TRUE(QFile::exists(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == QByteArray("PK\x03\x04")) << "an Office Open XML workbook, not text";
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_TRUE(sink.shown[0].text.startsWith(LangTexts().frmMain_SaveOK));
+
+    const auto cells = SheetCells(path);
+    using Cell = std::pair<QString, QString>;
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), Cell(QStringLiteral("s"), QStringLiteral("时间(秒)")));
+    EXPECT_EQ(cells.at(QStringLiteral("B1")), Cell(QStringLiteral("s"), grid->Model()->Column(0).Header));
+    EXPECT_EQ(cells.at(QStringLiteral("C1")), Cell(QStringLiteral("s"), grid->Model()->Column(1).Header));
+    EXPECT_EQ(cells.at(QStringLiteral("A2")), Cell(QStringLiteral("n"), QStringLiteral("0.1")));
+    EXPECT_EQ(cells.at(QStringLiteral("A3")), Cell(QStringLiteral("n"), QStringLiteral("0.25")));
+    // The shown table rounds to two decimals; the workbook keeps what was measured.
+    ASSERT_EQ(cells.at(QStringLiteral("B2")).first, QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(cells.at(QStringLiteral("B2")).second.toDouble(), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(cells.at(QStringLiteral("B3")).second.toDouble(), 2.718281828459045);
+    EXPECT_DOUBLE_EQ(cells.at(QStringLiteral("C2")).second.toDouble(), -1234.5678901);
+    EXPECT_EQ(cells.count(QStringLiteral("C3")), 0u) << "no value, no cell";
+
+    // The TAB text of the table as shown keeps a name of its own.
+    auto* text = grid->findChild<QAction*>(QStringLiteral("actExportText"));
+    ASSERT_TRUE(text);
+    saveAs.path = dir.filePath(QStringLiteral("shown"));
+    text->trigger();
+    QFile shown(dir.filePath(QStringLiteral("shown.txt")));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shown.readAll().contains("0.33\t"));
+}
+
+struct CsvLanguageCase {
+    const char* name;
+    int language;
+    const char* pick; // the menu entry the person picks, or nothing
+    const char* timeHeader;
+    const char* firstRow;
+};
+
+class GridCsvExport : public ::testing::TestWithParam<CsvLanguageCase> { };
+
+// Russian spreadsheets read ";" and decimal commas; the default follows the chosen
+// language and the menu changes it; the time's unit is written as the axes write it.
+TEST_P(GridCsvExport, FollowsTheLanguageAndReadsBack)
+{
+    const CsvLanguageCase& c = GetParam();
+    TGlobalsScope scope;
+    Globals().LanguageIndex = c.language;
+    LoadLanguageTexts(qlxtest::sourceDir() + QStringLiteral("/resources/"), c.language);
+    RealWindows windows;
+    auto workbook = MakeWorkBook(windows);
+    AddColumn(*workbook, QStringLiteral("A"), {{500000, 1.0 / 3.0}, {1500000, 21.5}});
+    TView* view = AddView(*workbook, QStringLiteral("g"), QStringLiteral("GRID"));
+    TFGridViewForm* grid = GridOf(view);
+    grid->ShowAllColumns();
+    if (c.pick[0] != '\0') {
+        auto* action = grid->findChild<QAction*>(QString::fromLatin1(c.pick));
+        ASSERT_TRUE(action);
+        action->trigger();
+    }
+    QTemporaryDir dir;
+    SaveAs saveAs;
+    TRecordingMessageSink sink;
+    saveAs.path = dir.filePath(QStringLiteral("run"));
+    grid->ExportCsv();
+    QFile file(dir.filePath(QStringLiteral("run.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ResetLanguageTexts();
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(QString::fromUtf8(lines[0]).startsWith(QString::fromUtf8(c.timeHeader))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QByteArray(c.firstRow) + '\r');
+    const TCsvReadResult read = ReadCsvTable(bytes);
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None);
+    ASSERT_EQ(read.Table.Columns.size(), 2u);
+    EXPECT_EQ(read.Table.Columns[0].Values, (std::vector<double>{0.5, 1.5}));
+    EXPECT_EQ(read.Table.Columns[1].Values, (std::vector<double>{1.0 / 3.0, 21.5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, GridCsvExport,
+    ::testing::Values(CsvLanguageCase{"Chinese", 0, "", "时间(秒),", "0.5,0.3333333333333333"},
+                      CsvLanguageCase{"English", 1, "", "Time(s),", "0.5,0.3333333333333333"},
+                      CsvLanguageCase{"Russian", 2, "", "Время(с);", "0,5;0,3333333333333333"},
+                      CsvLanguageCase{"RussianPickingPoints", 2, "actCsvPoint", "Время(с),", "0.5,0.3333333333333333"},
+                      CsvLanguageCase{"EnglishPickingCommas", 1, "actCsvComma", "Time(s);", "0,5;0,3333333333333333"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------
 // Typed values go to the time key of their row.
