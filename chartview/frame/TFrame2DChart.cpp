@@ -32,6 +32,24 @@
 
 namespace qlx {
 
+namespace {
+
+void HandCaptionPrefixesToTheChart(const TLanguageTexts& texts)
+{
+    SetCaptionPrefixes(texts.UFrameGraph2D_Integral, texts.UFrameGraph2D_Width);
+}
+
+// The chart keeps its two caption prefixes (integral, selection width) as plain
+// texts of its own, beneath the engine's language texts: a frame hands them over
+// now and has them follow every later change of language.
+void FollowLanguageInCaptionPrefixes()
+{
+    AddLanguageTextsListener(&HandCaptionPrefixesToTheChart);
+    HandCaptionPrefixesToTheChart(LangTexts());
+}
+
+} // namespace
+
 void TStatPanel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
@@ -42,6 +60,7 @@ void TStatPanel::mousePressEvent(QMouseEvent* event)
 TFrame2DChart::TFrame2DChart(QWidget* parent)
     : QWidget(parent)
 {
+    FollowLanguageInCaptionPrefixes();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
