@@ -247,14 +247,7 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     record.YName = yName;
     record.XKey = xKey;
     record.YKey = yKey;
-    record.LineColor = info.LineColor;
-    record.LineWidth = info.LineWidth;
-    record.PenStyle = info.PenStyle;
-    record.LineVisible = info.LineVisible;
-    record.PointColor = info.PointColor;
-    record.PointSize = info.PointSize;
-    record.PointSymbol = info.PointSymbol;
-    record.PointVisible = info.PointVisible;
+    CopyLineLook(info, record);
     record.TableAllowed = true;
     record.SetAllRights(true);
     record.RightRemove = false;
@@ -294,14 +287,7 @@ int TFrame2DChart::AddLine(const T2DSerie& serie)
 {
     TLineInfo info = InitLineInfo();
     info.SeriesIndex = serie.Index;
-    info.LineColor = serie.LineColor;
-    info.LineWidth = serie.LineWeight;
-    info.PenStyle = serie.LineStyle;
-    info.LineVisible = serie.LineVisible;
-    info.PointColor = serie.PointColor;
-    info.PointSize = serie.PointSize;
-    info.PointSymbol = serie.PointStyle;
-    info.PointVisible = serie.PointVisible;
+    CopyLineLook(serie, info);
     info.Name = serie.Name;
     const int slot = AddDataLine(serie.Name, serie.XName, serie.XUnit, serie.XDataColumn, serie.YName, serie.YUnit,
                                  serie.YDataColumn, info);
@@ -523,22 +509,11 @@ void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
     if (!serie)
         return;
     // A line restyled in the chart is a change of the experiment.
-    const bool changed = serie->Name != info.Name || serie->LineVisible != info.LineVisible ||
-                         serie->LineStyle != info.PenStyle || serie->LineColor != info.LineColor ||
-                         serie->LineWeight != info.LineWidth || serie->PointVisible != info.PointVisible ||
-                         serie->PointStyle != info.PointSymbol || serie->PointColor != info.PointColor ||
-                         serie->PointSize != info.PointSize;
+    const bool changed = serie->Name != info.Name || !SameLineLook(*serie, info);
     if (changed && m_workbook)
         m_workbook->MarkModified();
     serie->Name = info.Name;
-    serie->LineVisible = info.LineVisible;
-    serie->LineStyle = info.PenStyle;
-    serie->LineColor = info.LineColor;
-    serie->LineWeight = info.LineWidth;
-    serie->PointVisible = info.PointVisible;
-    serie->PointStyle = info.PointSymbol;
-    serie->PointColor = info.PointColor;
-    serie->PointSize = info.PointSize;
+    CopyLineLook(info, *serie);
 }
 
 void TFrame2DChart::SetXMin(double v)

@@ -1,9 +1,11 @@
 #include "TSerieManager.h"
 
 #include "RtHelpers.h"
+#include "TLineInfo.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
+#include "TRtLiveVector.h"
 #include "TRtRealVector.h"
 #include "uGlobal.h"
 
@@ -179,13 +181,7 @@ void TSerieManager::SetSeriesStyle(int slot, const TSerieSetting& setting)
 {
     if (!IsUsed(slot))
         return;
-    TSerieSetting& record = Setting(slot);
-    record.PenStyle = setting.PenStyle;
-    record.LineColor = setting.LineColor;
-    record.LineWidth = setting.LineWidth;
-    record.PointSymbol = setting.PointSymbol;
-    record.PointColor = setting.PointColor;
-    record.PointSize = setting.PointSize;
+    CopyLineLook(setting, Setting(slot));
 }
 
 void TSerieManager::SetCopyCounter(int slot, int value)

@@ -116,4 +116,38 @@ void T2DSerie::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     YDataColumn = xml.ReadString(y, QStringLiteral("data-column"), QString());
 }
 
+void CopyLineLook(const T2DSerie& from, TLineInfo& to)
+{
+    to.LineColor = from.LineColor;
+    to.LineWidth = from.LineWeight;
+    to.PenStyle = from.LineStyle;
+    to.LineVisible = from.LineVisible;
+    to.PointColor = from.PointColor;
+    to.PointSize = from.PointSize;
+    to.PointSymbol = from.PointStyle;
+    to.PointVisible = from.PointVisible;
+}
+
+void CopyLineLook(const TLineInfo& from, T2DSerie& to)
+{
+    to.LineColor = from.LineColor;
+    to.LineWeight = from.LineWidth;
+    to.LineStyle = from.PenStyle;
+    to.LineVisible = from.LineVisible;
+    to.PointColor = from.PointColor;
+    to.PointSize = from.PointSize;
+    to.PointStyle = from.PointSymbol;
+    to.PointVisible = from.PointVisible;
+}
+
+bool SameLineLook(const T2DSerie& serie, const TLineInfo& line)
+{
+    TLineInfo look = line;
+    CopyLineLook(serie, look);
+    return look.LineColor == line.LineColor && look.LineWidth == line.LineWidth && look.PenStyle == line.PenStyle &&
+           look.LineVisible == line.LineVisible && look.PointColor == line.PointColor &&
+           look.PointSize == line.PointSize && look.PointSymbol == line.PointSymbol &&
+           look.PointVisible == line.PointVisible;
+}
+
 } // namespace qlx
