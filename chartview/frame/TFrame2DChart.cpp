@@ -252,18 +252,11 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     record.SetAllRights(true);
     record.RightRemove = false;
 
-    auto* x = new TRtLiveVector(Graph2D);
-    auto* y = new TRtLiveVector(Graph2D);
-    auto* series = new TRtDataSeries(Graph2D);
-    record.Series = series;
-    const int slot = m_manager->AddSetting(record, false);
-    if (slot < 0) {
-        // No slot: nothing would ever manage or remove it.
-        delete series;
-        delete x;
-        delete y;
+    const TNewDataSeries made = m_manager->AddDataSeries(record, false);
+    if (!made.Made())
         return -1;
-    }
+    const int slot = made.Slot;
+    TRtDataSeries* series = made.Series;
     series->SetCaption(name);
     series->LineStyle()->SetColor(info.LineColor);
     series->LineStyle()->SetVisible(info.LineVisible);
@@ -275,8 +268,8 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     series->PointStyle()->SetSize(info.PointSize);
     series->SetXAxis(XAxis());
     series->SetYAxis(YAxis());
-    series->SetXData(x);
-    series->SetYData(y);
+    series->SetXData(made.X);
+    series->SetYData(made.Y);
     series->SetTag(TSerieManager::kViewSeriesTag);
     UpdateAxisCaptions();
     ControllerSeriesChanged();

@@ -63,6 +63,23 @@ int TSerieManager::AddSetting(const TSerieSetting& setting, bool removable)
     return -1;
 }
 
+TNewDataSeries TSerieManager::AddDataSeries(TSerieSetting setting, bool removable, TRtRealVector* x, TRtRealVector* y)
+{
+    TNewDataSeries made;
+    made.X = x ? x : new TRtLiveVector(m_graph);
+    made.Y = y ? y : new TRtLiveVector(m_graph);
+    made.Series = new TRtDataSeries(m_graph);
+    setting.Series = made.Series;
+    made.Slot = AddSetting(setting, removable);
+    if (made.Made())
+        return made;
+    delete made.Series;
+    if (made.X != made.Y)
+        delete made.X;
+    delete made.Y;
+    return {};
+}
+
 void TSerieManager::FreeSeries(TRtSeries* series, bool plain)
 {
     if (!series)
