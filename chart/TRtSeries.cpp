@@ -1,5 +1,6 @@
 #include "TRtSeries.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtColumnReduction.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
@@ -426,10 +427,8 @@ void TRtSeries::WriteResultCaption()
 
 void TRtSeries::SetCaption(const QString& caption)
 {
-    if (caption == m_caption)
+    if (!SetWithUndo(m_caption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_caption = caption;
     if (m_doUserCaption)
         m_userCaption = caption;
     else
@@ -440,10 +439,8 @@ void TRtSeries::SetCaption(const QString& caption)
 
 void TRtSeries::SetUserCaption(const QString& caption)
 {
-    if (caption == m_userCaption)
+    if (!SetWithUndo(m_userCaption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_userCaption = caption;
     if (m_doUserCaption)
         m_caption = caption;
     WriteResultCaption();
@@ -452,10 +449,8 @@ void TRtSeries::SetUserCaption(const QString& caption)
 
 void TRtSeries::SetAutoCaption(const QString& caption)
 {
-    if (caption == m_autoCaption)
+    if (!SetWithUndo(m_autoCaption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_autoCaption = caption;
     if (!m_doUserCaption)
         m_caption = caption;
     WriteResultCaption();
@@ -464,10 +459,8 @@ void TRtSeries::SetAutoCaption(const QString& caption)
 
 void TRtSeries::SetDoUserCaption(bool on)
 {
-    if (on == m_doUserCaption)
+    if (!SetWithUndo(m_doUserCaption, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_doUserCaption = on;
     m_caption = on ? m_userCaption : m_autoCaption;
     WriteResultCaption();
     RefreshLegends();
@@ -475,10 +468,8 @@ void TRtSeries::SetDoUserCaption(bool on)
 
 void TRtSeries::SetIncludeInLegend(bool on)
 {
-    if (on == m_includeInLegend)
+    if (!SetWithUndo(m_includeInLegend, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_includeInLegend = on;
     RefreshLegends();
 }
 
