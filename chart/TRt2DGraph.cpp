@@ -1,5 +1,6 @@
 #include "TRt2DGraph.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "TRtAxis.h"
 #include "TRtLabel.h"
@@ -267,10 +268,7 @@ void TRt2DGraph::SetColor(TRtColor color)
 
 void TRt2DGraph::SetAutoZoom(bool on)
 {
-    if (on == m_autoZoom)
-        return;
-    SaveUndo();
-    m_autoZoom = on;
+    SetWithUndo(m_autoZoom, on, [this] { SaveUndo(); });
 }
 
 QFont TRt2DGraph::TitleFont() const
@@ -287,10 +285,8 @@ void TRt2DGraph::SetTitleFont(const QFont& font)
 
 void TRt2DGraph::SetPrimaryXAxis(TRtAxis* axis)
 {
-    if (axis == m_primaryX)
+    if (!SetWithUndo(m_primaryX, axis, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_primaryX = axis;
     if (!axis)
         return;
     if (axis->Vertical())
@@ -300,10 +296,8 @@ void TRt2DGraph::SetPrimaryXAxis(TRtAxis* axis)
 
 void TRt2DGraph::SetPrimaryYAxis(TRtAxis* axis)
 {
-    if (axis == m_primaryY)
+    if (!SetWithUndo(m_primaryY, axis, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_primaryY = axis;
     if (!axis)
         return;
     if (!axis->Vertical())
@@ -313,20 +307,16 @@ void TRt2DGraph::SetPrimaryYAxis(TRtAxis* axis)
 
 void TRt2DGraph::SetDataColor(TRtColor color)
 {
-    if (color == m_dataColor)
+    if (!SetWithUndo(m_dataColor, color, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_dataColor = color;
     m_world->Invalidate();
     update();
 }
 
 void TRt2DGraph::SetZeroOrigin(bool on)
 {
-    if (on == m_zeroOrigin)
+    if (!SetWithUndo(m_zeroOrigin, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_zeroOrigin = on;
     if (m_primaryX)
         m_primaryX->Relayout();
     Relayout();
@@ -334,10 +324,8 @@ void TRt2DGraph::SetZeroOrigin(bool on)
 
 void TRt2DGraph::SetTitleBorderGap(int gap)
 {
-    if (gap == m_titleBorderGap)
+    if (!SetWithUndo(m_titleBorderGap, gap, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_titleBorderGap = gap;
     if (m_primaryY)
         m_primaryY->Relayout();
     Relayout();
@@ -345,10 +333,8 @@ void TRt2DGraph::SetTitleBorderGap(int gap)
 
 void TRt2DGraph::SetTitleAfterGap(int gap)
 {
-    if (gap == m_titleAfterGap)
+    if (!SetWithUndo(m_titleAfterGap, gap, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_titleAfterGap = gap;
     if (m_primaryY)
         m_primaryY->Relayout();
     Relayout();
@@ -356,10 +342,8 @@ void TRt2DGraph::SetTitleAfterGap(int gap)
 
 void TRt2DGraph::SetShowTitle(bool on)
 {
-    if (on == m_showTitle)
+    if (!SetWithUndo(m_showTitle, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_showTitle = on;
     m_titleLabel->SetCaption(on ? m_caption : QString());
     m_titleLabel->setVisible(on);
     if (m_primaryY)

@@ -2,6 +2,7 @@
 
 #include "IRtAxisHost.h"
 #include "IRtAxisSeries.h"
+#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "TRtLabel.h"
 #include "TRtRealVector.h"
@@ -101,10 +102,8 @@ void TRtAxis::InvalidateSeries()
 void TRtAxis::SetExtraDigits(int digits)
 {
     digits = std::max(digits, 0);
-    if (digits == m_scale.ExtraDigits)
+    if (!SetWithUndo(m_scale.ExtraDigits, digits, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.ExtraDigits = digits;
     Relayout();
 }
 
@@ -116,28 +115,22 @@ void TRtAxis::SetRubrics(const QStringList& rubrics)
 
 void TRtAxis::SetVerticalRubrics(bool on)
 {
-    if (on == m_verticalRubrics)
+    if (!SetWithUndo(m_verticalRubrics, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_verticalRubrics = on;
     Relayout();
 }
 
 void TRtAxis::SetHorizontalCaptionOnVerticalAxis(bool on)
 {
-    if (on == m_horizontalCaption)
+    if (!SetWithUndo(m_horizontalCaption, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_horizontalCaption = on;
     Relayout();
 }
 
 void TRtAxis::SetCaptionAlignment(TRtLabel::TAlignment alignment)
 {
-    if (alignment == m_captionAlignment)
+    if (!SetWithUndo(m_captionAlignment, alignment, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_captionAlignment = alignment;
     m_ticksStale = true;
     update();
 }
@@ -152,10 +145,8 @@ void TRtAxis::SetFont(const QFont& font)
 
 void TRtAxis::SetSlaveOffset(double offset)
 {
-    if (offset == m_slaveOffset)
+    if (!SetWithUndo(m_slaveOffset, offset, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_slaveOffset = offset;
     if (m_isSlaveAxis)
         Relayout();
 }
@@ -164,29 +155,23 @@ void TRtAxis::SetSlaveSlope(double slope)
 {
     if (slope == 0)
         slope = 1;
-    if (slope == m_slaveSlope)
+    if (!SetWithUndo(m_slaveSlope, slope, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_slaveSlope = slope;
     if (m_isSlaveAxis)
         Relayout();
 }
 
 void TRtAxis::SetEndRounding(TRtAxEndRounding rounding)
 {
-    if (rounding == m_scale.EndRounding)
+    if (!SetWithUndo(m_scale.EndRounding, rounding, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.EndRounding = rounding;
     Relayout();
 }
 
 void TRtAxis::SetShowCaption(bool on)
 {
-    if (on == m_showCaption)
+    if (!SetWithUndo(m_showCaption, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_showCaption = on;
     ApplyCaptionText();
     InvalidateSeries();
     Relayout();
@@ -194,10 +179,8 @@ void TRtAxis::SetShowCaption(bool on)
 
 void TRtAxis::SetShowScaleLabels(bool on)
 {
-    if (on == m_showScaleLabels)
+    if (!SetWithUndo(m_showScaleLabels, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_showScaleLabels = on;
     InvalidateSeries();
     Relayout();
 }
@@ -212,29 +195,23 @@ void TRtAxis::SetAutoSize(bool on)
 
 void TRtAxis::SetAutoTicks(bool on)
 {
-    if (on == m_scale.AutoTicks)
+    if (!SetWithUndo(m_scale.AutoTicks, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.AutoTicks = on;
     Relayout();
 }
 
 void TRtAxis::SetPosition(TRtAxisPos position)
 {
-    if (position == m_position)
+    if (!SetWithUndo(m_position, position, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_position = position;
     m_scale.Vertical = IsVerticalPosition(position);
     Relayout();
 }
 
 void TRtAxis::SetScaling(TRtAxScaling scaling)
 {
-    if (scaling == m_scale.Scaling)
+    if (!SetWithUndo(m_scale.Scaling, scaling, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.Scaling = scaling;
     if (scaling == AxDateTime || scaling == AxRubrics)
         m_scale.Twisted = false;
     if (IRtAxisHost* host = Host())
@@ -246,19 +223,15 @@ void TRtAxis::SetTwisted(bool on)
 {
     if (m_scale.Scaling == AxDateTime || m_scale.Scaling == AxRubrics)
         on = false;
-    if (on == m_scale.Twisted)
+    if (!SetWithUndo(m_scale.Twisted, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.Twisted = on;
     Relayout();
 }
 
 void TRtAxis::SetBorderCaptionGap(int gap)
 {
-    if (gap == m_borderCaptionGap)
+    if (!SetWithUndo(m_borderCaptionGap, gap, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_borderCaptionGap = gap;
     IRtAxisHost* host = Host();
     if (!Visible() && host && host->PrimaryXAxis())
         host->PrimaryXAxis()->Relayout();
@@ -323,10 +296,8 @@ void TRtAxis::SetStartEnd(TRtAxEnd end)
     // The slit belongs to the stop end; its start end is fixed.
     if (end == AxMovingSlit)
         end = AxFixed;
-    if (end == m_scale.StartEnd)
+    if (!SetWithUndo(m_scale.StartEnd, end, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.StartEnd = end;
     if (m_scale.StopEnd == AxMovingSlit && end != AxFixed)
         m_scale.StopEnd = AxAutoRange;
     if (end == AxAutoRange)
@@ -337,10 +308,8 @@ void TRtAxis::SetStartEnd(TRtAxEnd end)
 
 void TRtAxis::SetStopEnd(TRtAxEnd end)
 {
-    if (end == m_scale.StopEnd)
+    if (!SetWithUndo(m_scale.StopEnd, end, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.StopEnd = end;
     if (end == AxMovingSlit)
         SetStartEnd(AxFixed);
     if (end == AxAutoRange)
@@ -364,10 +333,8 @@ void TRtAxis::SetTickPart(double part)
         return;
     if (part <= 0)
         part = 0.02;
-    if (part == m_scale.TickPart)
+    if (!SetWithUndo(m_scale.TickPart, part, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.TickPart = part;
     m_ticksStale = true;
     update();
 }
@@ -384,30 +351,24 @@ void TRtAxis::SetMajorTickPart(double part)
 
 void TRtAxis::SetStart(double start)
 {
-    if (start == m_scale.Start)
+    if (!SetWithUndo(m_scale.Start, start, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.Start = start;
     m_startAsSet = start;
     Relayout();
 }
 
 void TRtAxis::SetStop(double stop)
 {
-    if (stop == m_scale.Stop)
+    if (!SetWithUndo(m_scale.Stop, stop, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_scale.Stop = stop;
     m_stopAsSet = stop;
     Relayout();
 }
 
 void TRtAxis::SetIsSlaveAxis(bool on)
 {
-    if (on == m_isSlaveAxis)
+    if (!SetWithUndo(m_isSlaveAxis, on, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_isSlaveAxis = on;
     Relayout();
     if (IRtAxisHost* host = Host())
         host->Relayout();
@@ -434,28 +395,22 @@ void TRtAxis::SetMasterAxis(TRtAxis* master)
 
 void TRtAxis::SetMovingSlitWidth(double width)
 {
-    if (width == m_movingSlitWidth)
+    if (!SetWithUndo(m_movingSlitWidth, width, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_movingSlitWidth = width;
     RestoreZoom();
 }
 
 void TRtAxis::SetMovingSlitIncrement(double increment)
 {
-    if (increment == m_movingSlitIncrement)
+    if (!SetWithUndo(m_movingSlitIncrement, increment, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_movingSlitIncrement = increment;
     RestoreZoom();
 }
 
 void TRtAxis::SetCaption(const QString& caption)
 {
-    if (caption == m_caption)
+    if (!SetWithUndo(m_caption, caption, [this] { SaveUndoState(); }))
         return;
-    SaveUndoState();
-    m_caption = caption;
     ApplyCaptionText();
     Relayout();
 }

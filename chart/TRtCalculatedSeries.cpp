@@ -1,5 +1,6 @@
 #include "TRtCalculatedSeries.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtCurveGrid.h"
 #include "RtIniStyles.h"
 #include "RtMessages.h"
@@ -236,10 +237,8 @@ void TRtCalculatedSeries::SetWeight(TRtCustomRealVector* vector)
 
 void TRtCalculatedSeries::SetParentWeight(bool on)
 {
-    if (on == m_parentWeight)
+    if (!SetWithUndo(m_parentWeight, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_parentWeight = on;
     if (m_parent && m_parent->GetWeight() != TRtSeries::GetWeight())
         BindParentData();
 }
@@ -275,20 +274,16 @@ void TRtCalculatedSeries::SetCalculationStop(double value)
 
 void TRtCalculatedSeries::SetAutoStart(bool on)
 {
-    if (on == m_autoStart)
+    if (!SetWithUndo(m_autoStart, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_autoStart = on;
     if (on && m_parent)
         BindParentData();
 }
 
 void TRtCalculatedSeries::SetAutoStop(bool on)
 {
-    if (on == m_autoStop)
+    if (!SetWithUndo(m_autoStop, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_autoStop = on;
     if (on && m_parent)
         BindParentData();
 }
@@ -325,10 +320,8 @@ void TRtCalculatedSeries::SetDisplayStop(double value)
 
 void TRtCalculatedSeries::SetCoupleCalculationAndDisplay(bool on)
 {
-    if (on == m_couple)
+    if (!SetWithUndo(m_couple, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_couple = on;
     SetChanged(true);
     if (m_parent)
         InvalidateWorld();

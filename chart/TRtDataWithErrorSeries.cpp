@@ -1,4 +1,6 @@
 #include "RtIniStyles.h"
+
+#include "IRtUndoRecorder.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtLiveVector.h"
@@ -57,10 +59,8 @@ void TRtDataWithErrorSeries::SetErrorData(TErrorKind kind, TRtCustomRealVector* 
 
 void TRtDataWithErrorSeries::SetErrorIndicatorsColor(TRtColor color)
 {
-    if (color == m_errorColor)
+    if (!SetWithUndo(m_errorColor, color, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_errorColor = color;
     InvalidateWorld();
 }
 

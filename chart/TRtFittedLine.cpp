@@ -1,5 +1,6 @@
 #include "TRtFittedLine.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtMessages.h"
 
 namespace qlx {
@@ -24,18 +25,12 @@ void TRtFittedLine::SetOrder(int order)
 
 void TRtFittedLine::SetDoCovariance(bool on)
 {
-    if (on == m_fit->DoCovariance)
-        return;
-    SaveUndo();
-    m_fit->DoCovariance = on;
+    SetWithUndo(m_fit->DoCovariance, on, [this] { SaveUndo(); });
 }
 
 void TRtFittedLine::SetIterations(int iterations)
 {
-    if (iterations == m_fit->Iterations)
-        return;
-    SaveUndo();
-    m_fit->Iterations = iterations;
+    SetWithUndo(m_fit->Iterations, iterations, [this] { SaveUndo(); });
 }
 
 void TRtFittedLine::SetExpression(const QString& expression)

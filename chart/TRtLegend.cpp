@@ -1,5 +1,6 @@
 #include "TRtLegend.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
@@ -36,10 +37,8 @@ void TRtLegend::SaveUndo()
 template <typename T>
 void TRtLegend::ChangeAndRelayout(T& field, T value)
 {
-    if (field == value)
+    if (!SetWithUndo(field, value, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    field = value;
     RelayoutLegend();
 }
 
@@ -58,19 +57,15 @@ void TRtLegend::SetCaptionColorFrom(TLegendCaptionColorFrom from)
 
 void TRtLegend::SetCornerRoundingX(int v)
 {
-    if (v == m_cornerX)
+    if (!SetWithUndo(m_cornerX, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_cornerX = v;
     update();
 }
 
 void TRtLegend::SetCornerRoundingY(int v)
 {
-    if (v == m_cornerY)
+    if (!SetWithUndo(m_cornerY, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_cornerY = v;
     update();
 }
 
@@ -113,10 +108,8 @@ void TRtLegend::SetHorizontal(bool on)
 
 void TRtLegend::SetInGraphPosition(TRtAxisPos position)
 {
-    if (position == m_position)
+    if (!SetWithUndo(m_position, position, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_position = position;
     ApplyCursorRule();
     RelayoutLegend();
 }

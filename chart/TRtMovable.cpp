@@ -1,5 +1,6 @@
 #include "TRtMovable.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "RtMarkup.h"
@@ -189,10 +190,8 @@ void TRtMovableObj::SaveUndo()
 
 void TRtMovableObj::SetX(double x)
 {
-    if (x == m_x)
+    if (!SetWithUndo(m_x, x, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_x = x;
     m_updating = true;
     UpdatePosition();
     m_updating = false;
@@ -200,10 +199,8 @@ void TRtMovableObj::SetX(double x)
 
 void TRtMovableObj::SetY(double y)
 {
-    if (y == m_y)
+    if (!SetWithUndo(m_y, y, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_y = y;
     m_updating = true;
     UpdatePosition();
     m_updating = false;
@@ -770,10 +767,8 @@ void TRtMovCaptObj::DrawCaption(QPainter& painter, int x, int y)
 
 void TRtMovCaptObj::SetCaption(const QString& caption)
 {
-    if (caption == m_caption)
+    if (!SetWithUndo(m_caption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_caption = caption;
     MeasureCaption();
     CalcHotSpot();
     if (!m_dragging)
@@ -782,20 +777,16 @@ void TRtMovCaptObj::SetCaption(const QString& caption)
 
 void TRtMovCaptObj::SetShowCaption(bool on)
 {
-    if (on == m_showCaption)
+    if (!SetWithUndo(m_showCaption, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_showCaption = on;
     CalcHotSpot();
     update();
 }
 
 void TRtMovCaptObj::SetHorizontalCaption(bool on)
 {
-    if (on == m_horizontalCaption)
+    if (!SetWithUndo(m_horizontalCaption, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_horizontalCaption = on;
     MeasureCaption();
     CalcHotSpot();
     update();
@@ -803,30 +794,24 @@ void TRtMovCaptObj::SetHorizontalCaption(bool on)
 
 void TRtMovCaptObj::SetDeltaCaptionX(int v)
 {
-    if (v == m_deltaX)
+    if (!SetWithUndo(m_deltaX, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_deltaX = v;
     CalcHotSpot();
     update();
 }
 
 void TRtMovCaptObj::SetDeltaCaptionY(int v)
 {
-    if (v == m_deltaY)
+    if (!SetWithUndo(m_deltaY, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_deltaY = v;
     CalcHotSpot();
     update();
 }
 
 void TRtMovCaptObj::SetCaptionPosition(TRtMovableCaptionPosition p)
 {
-    if (p == m_position)
+    if (!SetWithUndo(m_position, p, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_position = p;
     CalcHotSpot();
     update();
 }
@@ -938,40 +923,32 @@ void TRtArrowLabelMarker::SetArrowLength(int v)
 void TRtArrowLabelMarker::SetTipLength(int v)
 {
     v = v <= 0 ? 1 : v;
-    if (v == m_tipLength)
+    if (!SetWithUndo(m_tipLength, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_tipLength = v;
     update();
 }
 
 void TRtArrowLabelMarker::SetTipWidth(int v)
 {
     v = v <= 0 ? 1 : v;
-    if (v == m_tipWidth)
+    if (!SetWithUndo(m_tipWidth, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_tipWidth = v;
     CalcHotSpot();
     update();
 }
 
 void TRtArrowLabelMarker::SetShowArrow(bool on)
 {
-    if (on == m_showArrow)
+    if (!SetWithUndo(m_showArrow, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_showArrow = on;
     CalcHotSpot();
     update();
 }
 
 void TRtArrowLabelMarker::SetShowHoveredGrips(bool on)
 {
-    if (on == m_showGrips)
+    if (!SetWithUndo(m_showGrips, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_showGrips = on;
     CalcHotSpot();
     update();
 }

@@ -1,5 +1,6 @@
 #include "TRtRegressionLines.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtMessages.h"
 
 #include <cmath>
@@ -10,10 +11,8 @@ namespace qlx {
 
 void TRtLinearRegressionLine::SetDoFixedOffset(bool on)
 {
-    if (on == m_doFixedOffset)
+    if (!SetWithUndo(m_doFixedOffset, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_doFixedOffset = on;
     BindParentData();
 }
 
@@ -124,10 +123,8 @@ TRtPolynomLine::TRtPolynomLine(QObject* owner)
 void TRtPolynomLine::SetOrder(int order)
 {
     order = std::max(order, 2);
-    if (order == m_rec.Order)
+    if (!SetWithUndo(m_rec.Order, order, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_rec.Order = order;
     m_rec.Coefficients.resize(std::size_t(order) + 1, 0.0);
     BindParentData();
 }

@@ -1,5 +1,6 @@
 #include "TRtSeries.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtColumnReduction.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
@@ -429,10 +430,8 @@ void TRtSeries::WriteResultCaption()
 
 void TRtSeries::SetCaption(const QString& caption)
 {
-    if (caption == m_caption)
+    if (!SetWithUndo(m_caption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_caption = caption;
     if (m_doUserCaption)
         m_userCaption = caption;
     else
@@ -443,10 +442,8 @@ void TRtSeries::SetCaption(const QString& caption)
 
 void TRtSeries::SetUserCaption(const QString& caption)
 {
-    if (caption == m_userCaption)
+    if (!SetWithUndo(m_userCaption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_userCaption = caption;
     if (m_doUserCaption)
         m_caption = caption;
     WriteResultCaption();
@@ -455,10 +452,8 @@ void TRtSeries::SetUserCaption(const QString& caption)
 
 void TRtSeries::SetAutoCaption(const QString& caption)
 {
-    if (caption == m_autoCaption)
+    if (!SetWithUndo(m_autoCaption, caption, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_autoCaption = caption;
     if (!m_doUserCaption)
         m_caption = caption;
     WriteResultCaption();
@@ -467,10 +462,8 @@ void TRtSeries::SetAutoCaption(const QString& caption)
 
 void TRtSeries::SetDoUserCaption(bool on)
 {
-    if (on == m_doUserCaption)
+    if (!SetWithUndo(m_doUserCaption, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_doUserCaption = on;
     m_caption = on ? m_userCaption : m_autoCaption;
     WriteResultCaption();
     RefreshLegends();
@@ -478,10 +471,8 @@ void TRtSeries::SetDoUserCaption(bool on)
 
 void TRtSeries::SetIncludeInLegend(bool on)
 {
-    if (on == m_includeInLegend)
+    if (!SetWithUndo(m_includeInLegend, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_includeInLegend = on;
     RefreshLegends();
 }
 

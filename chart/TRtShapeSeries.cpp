@@ -1,5 +1,6 @@
 #include "TRtShapeSeries.h"
 
+#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "TRt2DGraph.h"
@@ -73,10 +74,8 @@ TRtArrowSeries::TRtArrowSeries(QObject* owner)
 void TRtArrowSeries::SetTipLength(int v)
 {
     v = v <= 0 ? 1 : v;
-    if (v == m_tipLength)
+    if (!SetWithUndo(m_tipLength, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_tipLength = v;
     RefreshLegends();
     InvalidateWorld();
 }
@@ -84,10 +83,8 @@ void TRtArrowSeries::SetTipLength(int v)
 void TRtArrowSeries::SetTipWidth(int v)
 {
     v = v <= 0 ? 1 : v;
-    if (v == m_tipWidth)
+    if (!SetWithUndo(m_tipWidth, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_tipWidth = v;
     RefreshLegends();
     InvalidateWorld();
 }
@@ -207,29 +204,23 @@ TRtBarSeries::TRtBarSeries(QObject* owner)
 
 void TRtBarSeries::SetShow3DBars(bool on)
 {
-    if (on == m_show3D)
+    if (!SetWithUndo(m_show3D, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_show3D = on;
     RefreshLegends();
     InvalidateData();
 }
 
 void TRtBarSeries::SetBarHorizontal(bool on)
 {
-    if (on == m_horizontal)
+    if (!SetWithUndo(m_horizontal, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_horizontal = on;
     InvalidateData();
 }
 
 void TRtBarSeries::SetShiftOverlays(bool on)
 {
-    if (on == m_shift)
+    if (!SetWithUndo(m_shift, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_shift = on;
     if (on)
         m_stack = false;
     InvalidateData();
@@ -237,10 +228,8 @@ void TRtBarSeries::SetShiftOverlays(bool on)
 
 void TRtBarSeries::SetStackOverlays(bool on)
 {
-    if (on == m_stack)
+    if (!SetWithUndo(m_stack, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_stack = on;
     if (on)
         m_shift = false;
     InvalidateData();
@@ -248,19 +237,15 @@ void TRtBarSeries::SetStackOverlays(bool on)
 
 void TRtBarSeries::SetDepthPercent(double v)
 {
-    if (v == m_depthPercent)
+    if (!SetWithUndo(m_depthPercent, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_depthPercent = v;
     InvalidateData();
 }
 
 void TRtBarSeries::SetBarsGapPercent(double v)
 {
-    if (v == m_gapPercent)
+    if (!SetWithUndo(m_gapPercent, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_gapPercent = v;
     InvalidateData();
 }
 
@@ -541,10 +526,8 @@ void TRtBubbleSeries::SetRadiusData(TRtCustomRealVector* v)
 
 void TRtBubbleSeries::SetElliptical(bool on)
 {
-    if (on == m_elliptical)
+    if (!SetWithUndo(m_elliptical, on, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_elliptical = on;
     InvalidateData();
 }
 
@@ -699,10 +682,8 @@ void TRtCustomOHLCSeries::SetHighData(TRtCustomRealVector* v)
 void TRtCustomOHLCSeries::SetBarWidth(int v)
 {
     v = std::max(v, 0);
-    if (v == m_barWidth)
+    if (!SetWithUndo(m_barWidth, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_barWidth = v;
     RefreshLegends();
     InvalidateWorld();
 }
@@ -821,10 +802,8 @@ void TRtCustomOHLCSeries::LoadFromIni(const QStringList& strings, const QString&
 void TRtOHLCSeries::SetIndicatorLength(int v)
 {
     v = v <= 0 ? 1 : v;
-    if (v == m_indicatorLength)
+    if (!SetWithUndo(m_indicatorLength, v, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_indicatorLength = v;
     RefreshLegends();
     InvalidateWorld();
 }
@@ -875,20 +854,16 @@ TRtCandleStickSeries::TRtCandleStickSeries(QObject* owner)
 
 void TRtCandleStickSeries::SetBullColor(TRtColor c)
 {
-    if (c == m_bull)
+    if (!SetWithUndo(m_bull, c, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_bull = c;
     RefreshLegends();
     InvalidateWorld();
 }
 
 void TRtCandleStickSeries::SetBearColor(TRtColor c)
 {
-    if (c == m_bear)
+    if (!SetWithUndo(m_bear, c, [this] { SaveUndo(); }))
         return;
-    SaveUndo();
-    m_bear = c;
     RefreshLegends();
     InvalidateWorld();
 }

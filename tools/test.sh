@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 
 bash tools/deps.sh
 
+# Include lines that run against the floors (ui -> chartview -> widgets -> engine ->
+# portlink, sensorlib -> base; chart and formula self-contained) fail before any build.
+python3 tools/check-floors.py
+
 # Qt complains about a missing runtime folder when run as root in a container.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d /tmp/qlx-runtime.XXXXXX)

@@ -41,4 +41,17 @@ public:
     virtual void EndGroup() = 0;
 };
 
+// The setter of a chart property with undo: when value differs from field, the
+// owner's undo state is saved (save()) and the value stored; false, and nothing
+// recorded, when it is the same.
+template <class T, class U, class Save>
+bool SetWithUndo(T& field, const U& value, Save&& save)
+{
+    if (field == value)
+        return false;
+    save();
+    field = value;
+    return true;
+}
+
 } // namespace qlx

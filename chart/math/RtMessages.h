@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EConvertError.h"
 #include "RtUserMessage.h"
 
 #include <QString>
@@ -56,22 +57,6 @@ public:
         : std::runtime_error(message)
     { }
     explicit EMathError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    { }
-    QString Message() const { return QString::fromUtf8(what()); }
-};
-
-// A text that does not hold the value asked for, or an assignment between kinds
-// that do not fit.
-class EConvertError : public std::runtime_error {
-public:
-    explicit EConvertError(const char* message)
-        : std::runtime_error(message)
-    { }
-    explicit EConvertError(const std::string& message)
-        : std::runtime_error(message)
-    { }
-    explicit EConvertError(const QString& message)
         : std::runtime_error(message.toStdString())
     { }
     QString Message() const { return QString::fromUtf8(what()); }

@@ -733,8 +733,6 @@ void TFrm2DChartController::StyleEdited(int which)
         data->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(style.PointSymbol));
     }
     manager->SetSeriesStyle(m_selectedSlot, style);
-    record.LineVisible = style.LineVisible;
-    record.PointVisible = style.PointVisible;
     m_nodeData[node] = record;
     PublishStyle(record);
 }
@@ -743,14 +741,7 @@ void TFrm2DChartController::PublishStyle(const TSerieSetting& record)
 {
     TLineInfo info;
     info.SeriesIndex = record.Slot;
-    info.LineColor = record.LineColor;
-    info.LineWidth = record.LineWidth;
-    info.PenStyle = record.PenStyle;
-    info.LineVisible = record.LineVisible;
-    info.PointColor = record.PointColor;
-    info.PointSize = record.PointSize;
-    info.PointSymbol = record.PointSymbol;
-    info.PointVisible = record.PointVisible;
+    CopyLineLook(record, info);
     info.Name = record.Name;
     if (OnStyleChanged)
         OnStyleChanged(info);

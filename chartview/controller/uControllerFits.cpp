@@ -238,9 +238,6 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
                  double to, const QString& name)
 {
     TRt2DGraph* graph = manager.Graph();
-    auto* x = new TRtLiveVector(graph);
-    auto* y = new TRtLiveVector(graph);
-    auto* series = new TRtDataSeries(graph);
     TSerieSetting record;
     record.Removable = true;
     record.Parent = -99;
@@ -257,7 +254,6 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
     record.RangeLimited = rangeLimited;
     record.SetAllRights(false);
     record.RightRemove = true;
-    record.Series = series;
     // A fitted curve stands out from the data it fits: a colour no line has, two
     // pixels wide.
     record.LineColor = DistinctLineColor(manager);
@@ -265,14 +261,10 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
     record.LineWidth = kFittedWidth;
     record.PointVisible = false;
     record.PointSize = 1;
-    const int slot = manager.AddSetting(record, true);
-    if (slot < 0) {
-        graph->RemoveSeries(series);
-        delete series;
-        delete x;
-        delete y;
+    const TNewDataSeries made = manager.AddDataSeries(record, true);
+    if (!made.Made())
         return -1;
-    }
+    TRtDataSeries* series = made.Series;
     series->SetCaption(unique);
     series->LineStyle()->SetColor(record.LineColor);
     series->LineStyle()->SetVisible(true);
@@ -283,10 +275,10 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
     series->PointStyle()->SetSize(1);
     series->SetXAxis(graph->PrimaryXAxis());
     series->SetYAxis(graph->PrimaryYAxis());
-    series->SetXData(x);
-    series->SetYData(y);
+    series->SetXData(made.X);
+    series->SetYData(made.Y);
     series->SetTag(TSerieManager::kFittedTag);
-    return slot;
+    return made.Slot;
 }
 
 QString FitCurveName(int kind, int order)

@@ -61,32 +61,26 @@ void CopyLooks(const TRtDataSeries& from, TRtDataSeries& to)
 int AddCopy(TSerieManager& manager, int slot, TRtDataSeries& source, TRtRealVector* x, TRtRealVector* y,
             const QString& name)
 {
-    TRt2DGraph* graph = manager.Graph();
-    auto* series = new TRtDataSeries(graph);
-    CopyLooks(source, *series);
     const int colour = DistinctLineColor(manager);
-    series->LineStyle()->SetColor(colour);
-    series->PointStyle()->SetColor(colour);
-    series->SetXData(x);
-    series->SetYData(y);
     TSerieSetting record = manager.Setting(slot);
     record.SetAllRights(true);
     record.LineColor = colour;
     record.PointColor = colour;
-    record.Series = series;
     // Names are keys: a copy never shares its source's name.
     QString unique = name;
     for (int k = 1; manager.NameExists(unique); ++k)
         unique = name + QLatin1Char('_') + QString::number(k);
     record.Name = unique;
-    const int copy = manager.AddSetting(record, true);
-    if (copy < 0) {
-        graph->RemoveSeries(series);
-        delete series;
-        delete x;
-        delete y;
-    }
-    return copy;
+    const TNewDataSeries made = manager.AddDataSeries(record, true, x, y);
+    if (!made.Made())
+        return -1;
+    TRtDataSeries* series = made.Series;
+    CopyLooks(source, *series);
+    series->LineStyle()->SetColor(colour);
+    series->PointStyle()->SetColor(colour);
+    series->SetXData(x);
+    series->SetYData(y);
+    return made.Slot;
 }
 
 // The copy in `slot` named after its source with the suffix, kept unique.

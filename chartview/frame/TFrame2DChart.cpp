@@ -32,6 +32,24 @@
 
 namespace qlx {
 
+namespace {
+
+void HandCaptionPrefixesToTheChart(const TLanguageTexts& texts)
+{
+    SetCaptionPrefixes(texts.UFrameGraph2D_Integral, texts.UFrameGraph2D_Width);
+}
+
+// The chart keeps its two caption prefixes (integral, selection width) as plain
+// texts of its own, beneath the engine's language texts: a frame hands them over
+// now and has them follow every later change of language.
+void FollowLanguageInCaptionPrefixes()
+{
+    AddLanguageTextsListener(&HandCaptionPrefixesToTheChart);
+    HandCaptionPrefixesToTheChart(LangTexts());
+}
+
+} // namespace
+
 void TStatPanel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
@@ -42,6 +60,7 @@ void TStatPanel::mousePressEvent(QMouseEvent* event)
 TFrame2DChart::TFrame2DChart(QWidget* parent)
     : QWidget(parent)
 {
+    FollowLanguageInCaptionPrefixes();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -228,30 +247,16 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     record.YName = yName;
     record.XKey = xKey;
     record.YKey = yKey;
-    record.LineColor = info.LineColor;
-    record.LineWidth = info.LineWidth;
-    record.PenStyle = info.PenStyle;
-    record.LineVisible = info.LineVisible;
-    record.PointColor = info.PointColor;
-    record.PointSize = info.PointSize;
-    record.PointSymbol = info.PointSymbol;
-    record.PointVisible = info.PointVisible;
+    CopyLineLook(info, record);
     record.TableAllowed = true;
     record.SetAllRights(true);
     record.RightRemove = false;
 
-    auto* x = new TRtLiveVector(Graph2D);
-    auto* y = new TRtLiveVector(Graph2D);
-    auto* series = new TRtDataSeries(Graph2D);
-    record.Series = series;
-    const int slot = m_manager->AddSetting(record, false);
-    if (slot < 0) {
-        // No slot: nothing would ever manage or remove it.
-        delete series;
-        delete x;
-        delete y;
+    const TNewDataSeries made = m_manager->AddDataSeries(record, false);
+    if (!made.Made())
         return -1;
-    }
+    const int slot = made.Slot;
+    TRtDataSeries* series = made.Series;
     series->SetCaption(name);
     series->LineStyle()->SetColor(info.LineColor);
     series->LineStyle()->SetVisible(info.LineVisible);
@@ -263,8 +268,8 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     series->PointStyle()->SetSize(info.PointSize);
     series->SetXAxis(XAxis());
     series->SetYAxis(YAxis());
-    series->SetXData(x);
-    series->SetYData(y);
+    series->SetXData(made.X);
+    series->SetYData(made.Y);
     series->SetTag(TSerieManager::kViewSeriesTag);
     UpdateAxisCaptions();
     ControllerSeriesChanged();
@@ -275,14 +280,7 @@ int TFrame2DChart::AddLine(const T2DSerie& serie)
 {
     TLineInfo info = InitLineInfo();
     info.SeriesIndex = serie.Index;
-    info.LineColor = serie.LineColor;
-    info.LineWidth = serie.LineWeight;
-    info.PenStyle = serie.LineStyle;
-    info.LineVisible = serie.LineVisible;
-    info.PointColor = serie.PointColor;
-    info.PointSize = serie.PointSize;
-    info.PointSymbol = serie.PointStyle;
-    info.PointVisible = serie.PointVisible;
+    CopyLineLook(serie, info);
     info.Name = serie.Name;
     const int slot = AddDataLine(serie.Name, serie.XName, serie.XUnit, serie.XDataColumn, serie.YName, serie.YUnit,
                                  serie.YDataColumn, info);
@@ -509,22 +507,11 @@ void TFrame2DChart::ApplyLineStyle(const TLineInfo& info)
     if (!serie)
         return;
     // A line restyled in the chart is a change of the experiment.
-    const bool changed = serie->Name != info.Name || serie->LineVisible != info.LineVisible ||
-                         serie->LineStyle != info.PenStyle || serie->LineColor != info.LineColor ||
-                         serie->LineWeight != info.LineWidth || serie->PointVisible != info.PointVisible ||
-                         serie->PointStyle != info.PointSymbol || serie->PointColor != info.PointColor ||
-                         serie->PointSize != info.PointSize;
+    const bool changed = serie->Name != info.Name || !SameLineLook(*serie, info);
     if (changed && m_workbook)
         m_workbook->MarkModified();
     serie->Name = info.Name;
-    serie->LineVisible = info.LineVisible;
-    serie->LineStyle = info.PenStyle;
-    serie->LineColor = info.LineColor;
-    serie->LineWeight = info.LineWidth;
-    serie->PointVisible = info.PointVisible;
-    serie->PointStyle = info.PointSymbol;
-    serie->PointColor = info.PointColor;
-    serie->PointSize = info.PointSize;
+    CopyLineLook(info, *serie);
 }
 
 void TFrame2DChart::SetXMin(double v)

@@ -891,22 +891,16 @@ void TFrame2DChart::BeginHandLine()
     record.TableAllowed = true;
     record.SetAllRights(true);
     record.RightOverlay = false;
-    auto* x = new TRtLiveVector(Graph2D);
-    auto* y = new TRtLiveVector(Graph2D);
-    x->Clear();
-    y->Clear();
-    auto* series = new TRtDataSeries(Graph2D);
-    record.Series = series;
-    const int slot = m_manager->AddSetting(record, true);
-    if (slot < 0) {
+    const TNewDataSeries made = m_manager->AddDataSeries(record, true);
+    if (!made.Made()) {
         // No slot: no line to draw into.
-        delete series;
-        delete x;
-        delete y;
         m_drawing = false;
         return;
     }
-    series->SetTag(slot);
+    made.X->Clear();
+    made.Y->Clear();
+    TRtDataSeries* series = made.Series;
+    series->SetTag(made.Slot);
     series->SetCaption(record.Name);
     auto* random = QRandomGenerator::global();
     series->LineStyle()->SetColor(static_cast<int>(random->bounded(0x7FFFFFFF)));
@@ -918,8 +912,8 @@ void TFrame2DChart::BeginHandLine()
     series->PointStyle()->SetSize(1);
     series->SetXAxis(XAxis());
     series->SetYAxis(YAxis());
-    series->SetXData(x);
-    series->SetYData(y);
+    series->SetXData(made.X);
+    series->SetYData(made.Y);
     m_undoTarget = series;
     m_manager->SetCurrentHandLineSeries(series);
 }
@@ -1059,18 +1053,11 @@ void TFrame2DChart::EnsurePointMarker()
     TSerieSetting record;
     record.SetAllRights(true);
     record.TableAllowed = true;
-    auto* x = new TRtLiveVector(Graph2D);
-    auto* y = new TRtLiveVector(Graph2D);
-    auto* series = new TRtDataSeries(Graph2D);
-    record.Series = series;
-    const int slot = m_manager->AddSetting(record, true);
-    if (slot < 0) {
-        delete series;
-        delete x;
-        delete y;
+    const TNewDataSeries made = m_manager->AddDataSeries(record, true);
+    if (!made.Made())
         return;
-    }
-    series->SetTag(slot);
+    TRtDataSeries* series = made.Series;
+    series->SetTag(made.Slot);
     series->SetCaption(QString());
     series->PointStyle()->SetColor(RtColor::Red);
     series->PointStyle()->SetStyle(TRtPointStyle::SyCircle);
@@ -1082,8 +1069,8 @@ void TFrame2DChart::EnsurePointMarker()
     series->SetIncludeInLegend(false);
     series->SetXAxis(XAxis());
     series->SetYAxis(YAxis());
-    series->SetXData(x);
-    series->SetYData(y);
+    series->SetXData(made.X);
+    series->SetYData(made.Y);
     m_manager->PointMarker = series;
 }
 

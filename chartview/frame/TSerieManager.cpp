@@ -1,9 +1,11 @@
 #include "TSerieManager.h"
 
 #include "RtHelpers.h"
+#include "TLineInfo.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
+#include "TRtLiveVector.h"
 #include "TRtRealVector.h"
 #include "uGlobal.h"
 
@@ -59,6 +61,23 @@ int TSerieManager::AddSetting(const TSerieSetting& setting, bool removable)
         return slot;
     }
     return -1;
+}
+
+TNewDataSeries TSerieManager::AddDataSeries(TSerieSetting setting, bool removable, TRtRealVector* x, TRtRealVector* y)
+{
+    TNewDataSeries made;
+    made.X = x ? x : new TRtLiveVector(m_graph);
+    made.Y = y ? y : new TRtLiveVector(m_graph);
+    made.Series = new TRtDataSeries(m_graph);
+    setting.Series = made.Series;
+    made.Slot = AddSetting(setting, removable);
+    if (made.Made())
+        return made;
+    delete made.Series;
+    if (made.X != made.Y)
+        delete made.X;
+    delete made.Y;
+    return {};
 }
 
 void TSerieManager::FreeSeries(TRtSeries* series, bool plain)
@@ -179,13 +198,7 @@ void TSerieManager::SetSeriesStyle(int slot, const TSerieSetting& setting)
 {
     if (!IsUsed(slot))
         return;
-    TSerieSetting& record = Setting(slot);
-    record.PenStyle = setting.PenStyle;
-    record.LineColor = setting.LineColor;
-    record.LineWidth = setting.LineWidth;
-    record.PointSymbol = setting.PointSymbol;
-    record.PointColor = setting.PointColor;
-    record.PointSize = setting.PointSize;
+    CopyLineLook(setting, Setting(slot));
 }
 
 void TSerieManager::SetCopyCounter(int slot, int value)

@@ -56,6 +56,17 @@ struct TSerieSetting {
 
 using TSerieArray = std::vector<TSerieSetting>;
 
+class TRtRealVector;
+
+// A data series made for a slot, with the two vectors it is to be given.
+struct TNewDataSeries {
+    int Slot = -1;
+    TRtDataSeries* Series = nullptr;
+    TRtRealVector* X = nullptr;
+    TRtRealVector* Y = nullptr;
+    bool Made() const { return Slot >= 0; }
+};
+
 class TSerieManager {
 public:
     static constexpr int kSlots = 16;
@@ -71,6 +82,13 @@ public:
     TRt2DGraph* Graph() const { return m_graph; }
 
     int AddSetting(const TSerieSetting& setting, bool removable);
+    // A new data series of the graph in a new slot described by setting (the series
+    // stands in its Series), with x and y as its vectors-to-be (two new live vectors
+    // when null; attaching them, after the axes, is the caller's). Without a free
+    // slot nothing would ever manage or remove them: the series and both vectors are
+    // freed and the result is not Made().
+    TNewDataSeries AddDataSeries(TSerieSetting setting, bool removable, TRtRealVector* x = nullptr,
+                                 TRtRealVector* y = nullptr);
     void ClearSeriesData(int slot, bool remove);
     bool RemoveSeries(int slot);
     void RemoveSeriesTree(int slot);

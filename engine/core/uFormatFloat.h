@@ -2,7 +2,7 @@
 
 // Number texts in the forms the program's stored format strings use. Column
 // formats, sensor formats and chart read-outs are written in the notation of
-// the original program's format strings ("0.00", "#,##0.0#", "0.000E+00",
+// the format strings older versions stored ("0.00", "#,##0.0#", "0.000E+00",
 // "0.0 'm/s'", three sections "pos;neg;zero"), so one formatter serves every
 // window and the chart engine. The decimal separator is always "." and no
 // locale is consulted: callers that show a comma (the Russian table) swap it.

@@ -109,7 +109,7 @@ bool ReadAndClearRestartFlag()
 
 int ReadLanguageIndex()
 {
-    // "Setup.ini" and "setup.ini" were one file on the original platform; here they
+    // "Setup.ini" and "setup.ini" were one file on Windows installations; here they
     // would be two, so every reader uses the one name.
     return TIniFile(Globals().SetupIniPath()).ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0);
 }

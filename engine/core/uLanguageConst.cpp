@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "RtHelpers.h"
+#include <algorithm>
+#include <vector>
+
 #include "TextCodec.h"
 
 namespace qlx {
@@ -50,18 +52,30 @@ TLanguageTexts& LangTexts()
 
 namespace {
 
-// The chart engine keeps its two caption prefixes as plain texts of its own.
-void HandPrefixesToTheChart(const TLanguageTexts& texts)
+std::vector<TLanguageTextsListener>& listeners()
 {
-    SetCaptionPrefixes(texts.UFrameGraph2D_Integral, texts.UFrameGraph2D_Width);
+    static std::vector<TLanguageTextsListener> list;
+    return list;
+}
+
+void TellListeners(const TLanguageTexts& texts)
+{
+    for (TLanguageTextsListener listener : listeners())
+        listener(texts);
 }
 
 } // namespace
 
+void AddLanguageTextsListener(TLanguageTextsListener listener)
+{
+    if (std::find(listeners().begin(), listeners().end(), listener) == listeners().end())
+        listeners().push_back(listener);
+}
+
 void ResetLanguageTexts()
 {
     globalTexts() = TLanguageTexts{};
-    HandPrefixesToTheChart(globalTexts());
+    TellListeners(globalTexts());
 }
 
 const QStringList& LanguageTextKeys()
@@ -128,7 +142,7 @@ void LoadLanguageTexts(const QString& appDir, int languageIndex)
     TLanguageTexts& texts = LangTexts();
     for (const QString& key : LanguageTextKeys())
         *LanguageTextByKey(texts, key) = byKey.value(key.toLower());
-    HandPrefixesToTheChart(texts);
+    TellListeners(texts);
 }
 
 } // namespace qlx

@@ -26,4 +26,10 @@ QString* LanguageTextByKey(TLanguageTexts& texts, const QString& key);
 // the present file lacks gets the empty text; an unknown index reads Chinese.
 void LoadLanguageTexts(const QString& appDir, int languageIndex);
 
+// Floors above the engine that keep texts of their own (the chart's caption
+// prefixes) are told after every load and reset. Adding a listener twice adds it
+// once. Texts are loaded on the main thread, so listeners are called there.
+using TLanguageTextsListener = void (*)(const TLanguageTexts& texts);
+void AddLanguageTextsListener(TLanguageTextsListener listener);
+
 } // namespace qlx

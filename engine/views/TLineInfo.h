@@ -21,6 +21,23 @@ struct TLineInfo {
     QString Name;
 };
 
+// The look of a line (line and points: colour, width or size, pen or symbol,
+// shown), field for field between records that name it alike: TLineInfo and the
+// chart frame's slot records. A field added to the look is added here, and every
+// copy carries it.
+template <class From, class To>
+void CopyLineLook(const From& from, To& to)
+{
+    to.LineColor = from.LineColor;
+    to.LineWidth = from.LineWidth;
+    to.PenStyle = from.PenStyle;
+    to.LineVisible = from.LineVisible;
+    to.PointColor = from.PointColor;
+    to.PointSize = from.PointSize;
+    to.PointSymbol = from.PointSymbol;
+    to.PointVisible = from.PointVisible;
+}
+
 // The defaults every new line starts from.
 inline TLineInfo InitLineInfo()
 {

@@ -116,4 +116,40 @@ void T2DSerie::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     YDataColumn = xml.ReadString(y, QStringLiteral("data-column"), QString());
 }
 
+namespace {
+
+// Calls f(line field, serie field) for every part of the look: one list, so that
+// copying either way and comparing never miss a part.
+template <class F>
+bool ForEachLookField(F f)
+{
+    return f(&TLineInfo::LineColor, &T2DSerie::LineColor) && f(&TLineInfo::LineWidth, &T2DSerie::LineWeight) &&
+           f(&TLineInfo::PenStyle, &T2DSerie::LineStyle) && f(&TLineInfo::LineVisible, &T2DSerie::LineVisible) &&
+           f(&TLineInfo::PointColor, &T2DSerie::PointColor) && f(&TLineInfo::PointSize, &T2DSerie::PointSize) &&
+           f(&TLineInfo::PointSymbol, &T2DSerie::PointStyle) && f(&TLineInfo::PointVisible, &T2DSerie::PointVisible);
+}
+
+} // namespace
+
+void CopyLineLook(const T2DSerie& from, TLineInfo& to)
+{
+    ForEachLookField([&](auto line, auto serie) {
+        to.*line = from.*serie;
+        return true;
+    });
+}
+
+void CopyLineLook(const TLineInfo& from, T2DSerie& to)
+{
+    ForEachLookField([&](auto line, auto serie) {
+        to.*serie = from.*line;
+        return true;
+    });
+}
+
+bool SameLineLook(const T2DSerie& serie, const TLineInfo& line)
+{
+    return ForEachLookField([&](auto l, auto s) { return line.*l == serie.*s; });
+}
+
 } // namespace qlx

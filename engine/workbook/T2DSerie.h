@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBaseSerie.h"
+#include "TLineInfo.h"
 #include "TVIewXYData.h"
 
 #include <memory>
@@ -50,5 +51,11 @@ public:
 private:
     std::unique_ptr<TVIewXYData> m_reader;
 };
+
+// The look of a 2-D line, which the serie stores under names of its own (weight,
+// style) and the line description under others (width, pen, symbol).
+void CopyLineLook(const T2DSerie& from, TLineInfo& to);
+void CopyLineLook(const TLineInfo& from, T2DSerie& to);
+bool SameLineLook(const T2DSerie& serie, const TLineInfo& line);
 
 } // namespace qlx

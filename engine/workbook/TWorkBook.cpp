@@ -311,14 +311,7 @@ bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const
     serie->YDataColumn = yKey;
     serie->YName = y->Name();
     serie->YUnit = y->UnitLocal();
-    serie->LineColor = line.LineColor;
-    serie->LineVisible = line.LineVisible;
-    serie->LineStyle = line.PenStyle;
-    serie->LineWeight = line.LineWidth;
-    serie->PointColor = line.PointColor;
-    serie->PointVisible = line.PointVisible;
-    serie->PointStyle = line.PointSymbol;
-    serie->PointSize = line.PointSize;
+    CopyLineLook(line, *serie);
     TBaseSerie* added = view->AddSerie(std::move(serie));
     // Rows already present are drawn at once.
     view->Fetch(*added);
@@ -371,12 +364,8 @@ bool TWorkBook::DuplicateSerie(const QString& viewName, const QString& serieName
                 return false;
             }
         }
-        line.LineColor = serie->LineColor;
-        line.LineWidth = serie->LineWeight;
-        line.PenStyle = serie->LineStyle;
-        line.PointColor = serie->PointColor;
-        line.PointSize = serie->PointSize;
-        line.PointSymbol = serie->PointStyle;
+        // The copy looks like its source, shown or hidden parts included.
+        CopyLineLook(*serie, line);
         xKey = serie->XDataColumn + QLatin1Char('_') + QString::number(nx);
         yKey = serie->YDataColumn + QLatin1Char('_') + QString::number(ny);
     }

@@ -254,7 +254,7 @@ TEST(PixelToValue, UnknownScalingRaisesTheFixedText)
         s.PixelToValue(5);
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "Axis scaling not supportet");
+        EXPECT_STREQ(e.what(), "Axis scaling not supportet");
     }
 }
 

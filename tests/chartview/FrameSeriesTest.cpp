@@ -3,10 +3,15 @@
 
 #include "FrameFixture.h"
 
+#include "RtHelpers.h"
 #include "T2DSerie.h"
 #include "TColumnManager.h"
 #include "TRtCustomRealVector.h"
 #include "TRtLiveVector.h"
+#include "uLanguageConst.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <cmath>
 
@@ -65,6 +70,25 @@ TEST_F(FrameFixture, SeventeenthLineGetsNoSlotAndNothingStaysBehind)
     const int seriesBefore = frame->Graph()->SeriesList().size();
     EXPECT_EQ(Line(QStringLiteral("L16")), -1);
     EXPECT_EQ(frame->Graph()->SeriesList().size(), seriesBefore);
+}
+
+// The chart keeps the integral and width prefixes as texts of its own; with a frame
+// up they follow the language table and go back to Chinese on a reset.
+TEST_F(FrameFixture, ChartCaptionPrefixesFollowTheLanguage)
+{
+    QTemporaryDir app;
+    ASSERT_TRUE(app.isValid());
+    ASSERT_TRUE(QDir().mkpath(app.path() + QStringLiteral("/Lang")));
+    QFile table(app.path() + QStringLiteral("/Lang/Variables.lag"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("VarName\tEnglish\r\nUFrameGraph2D_Integral\tIntegral:\r\nUFrameGraph2D_Width\tWidth:\r\n");
+    table.close();
+    LoadLanguageTexts(app.path() + QLatin1Char('/'), 1);
+    EXPECT_EQ(IntegralCaptionPrefix(), "Integral:");
+    EXPECT_EQ(WidthCaptionPrefix(), "Width:");
+    ResetLanguageTexts();
+    EXPECT_EQ(IntegralCaptionPrefix(), QString::fromUtf8("积分:"));
+    EXPECT_EQ(WidthCaptionPrefix(), QString::fromUtf8("宽度:"));
 }
 
 struct CaptionCase {

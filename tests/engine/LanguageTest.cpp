@@ -6,7 +6,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "RtHelpers.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 #include "uLanguageConst.h"
@@ -78,15 +77,28 @@ TEST_F(LanguageTest, KeysMatchWithoutRegardToCaseAndTheColumnFollowsTheIndex)
     }
 }
 
-TEST_F(LanguageTest, TheChartsCaptionPrefixesFollowTheLanguage)
+// What a listener saw last, and how often it was told.
+QString g_heardIntegral;
+int g_heardCount = 0;
+void RecordIntegral(const TLanguageTexts& texts)
+{
+    g_heardIntegral = texts.UFrameGraph2D_Integral;
+    ++g_heardCount;
+}
+
+TEST_F(LanguageTest, ListenersHearEveryLoadAndResetOnce)
 {
     writeTable(
         QString::fromUtf8("VarName\tEnglish\r\nUFrameGraph2D_Integral\tIntegral:\r\nUFrameGraph2D_Width\tWidth:\r\n"));
+    AddLanguageTextsListener(&RecordIntegral);
+    AddLanguageTextsListener(&RecordIntegral);
+    g_heardCount = 0;
     LoadLanguageTexts(appDir(), 1);
-    EXPECT_EQ(IntegralCaptionPrefix(), "Integral:");
-    EXPECT_EQ(WidthCaptionPrefix(), "Width:");
+    EXPECT_EQ(g_heardIntegral, "Integral:");
+    EXPECT_EQ(g_heardCount, 1);
     ResetLanguageTexts();
-    EXPECT_EQ(IntegralCaptionPrefix(), QString::fromUtf8("积分:"));
+    EXPECT_EQ(g_heardIntegral, QString::fromUtf8("积分:"));
+    EXPECT_EQ(g_heardCount, 2);
 }
 
 TEST_F(LanguageTest, KeysDifferingOnlyInCaseShareTheFirstMatchingRecord)

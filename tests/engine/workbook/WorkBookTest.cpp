@@ -123,6 +123,52 @@ TEST_F(WorkBookTest, DuplicateSerieCopiesItsColumnOnce)
     EXPECT_EQ(serie("V", "copy2")->YDataColumn, "a_2");
 }
 
+// A copy of a line looks like its source in every part of the look, hidden line
+// or hidden points included.
+struct LookCase {
+    const char* name;
+    void (*change)(TLineInfo& line);
+};
+
+class DuplicateSerieLook : public WorkBookTest, public ::testing::WithParamInterface<LookCase> { };
+
+TEST_P(DuplicateSerieLook, TheCopyLooksLikeItsSource)
+{
+    AddColumn(*workbook, "a", {{0, 1.0}, {10, 2.0}});
+    AddView(*workbook, "V", "2D");
+    TLineInfo line = InitLineInfo();
+    GetParam().change(line);
+    ASSERT_TRUE(workbook->AddLine("V", "s", line, "timestamp@a", "a"));
+    ASSERT_TRUE(workbook->DuplicateSerie("V", "s", "copy"));
+    const T2DSerie* source = serie("V", "s");
+    const T2DSerie* copy = serie("V", "copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->LineVisible, source->LineVisible);
+    EXPECT_EQ(copy->LineStyle, source->LineStyle);
+    EXPECT_EQ(copy->LineColor, source->LineColor);
+    EXPECT_EQ(copy->LineWeight, source->LineWeight);
+    EXPECT_EQ(copy->PointVisible, source->PointVisible);
+    EXPECT_EQ(copy->PointStyle, source->PointStyle);
+    EXPECT_EQ(copy->PointColor, source->PointColor);
+    EXPECT_EQ(copy->PointSize, source->PointSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkBook, DuplicateSerieLook,
+                         ::testing::Values(LookCase{"line_hidden", [](TLineInfo& l) { l.LineVisible = false; }},
+                                           LookCase{"points_hidden", [](TLineInfo& l) { l.PointVisible = false; }},
+                                           LookCase{"dashed_and_wide",
+                                                    [](TLineInfo& l) {
+                                                        l.PenStyle = 2;
+                                                        l.LineWidth = 4;
+                                                    }},
+                                           LookCase{"points_styled",
+                                                    [](TLineInfo& l) {
+                                                        l.PointSymbol = 3;
+                                                        l.PointSize = 5;
+                                                        l.PointColor = 0x00FF00;
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WorkBookTest, DuplicateSerieCopiesTwoColumnsAndSkipsTakenNames)
 {
     AddColumn(*workbook, "x", {{0, 1.0}});

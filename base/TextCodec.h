@@ -7,7 +7,8 @@ namespace qlx {
 
 // 8-bit text files of the program (language table, definition files, ini files)
 // come either as UTF-8, with or without a byte-order mark, or in the Chinese
-// code page of the original installation. We write UTF-8 and read both.
+// code page (GBK) in which older versions on Windows installations wrote them. We
+// write UTF-8 and read both.
 QString DecodeText(const QByteArray& bytes);
 
 // Reads a whole text file through DecodeText; ok is false when it cannot be read.
