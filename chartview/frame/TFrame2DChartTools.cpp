@@ -5,6 +5,7 @@
 
 #include "RtAutoRange.h"
 #include "RtHelpers.h"
+#include "RtShownNumber.h"
 #include "TCaptionMarker.h"
 #include "TChartOverlay.h"
 #include "TFrmLineList.h"
@@ -455,7 +456,7 @@ QString TFrame2DChart::SeriesRangeStats(TRtSeries* series, const QString& yKey, 
         return {};
     const QString format = ZeroFormat(m_workbook, yKey);
     const TLanguageTexts& t = LangTexts();
-    auto f = [&](double v) { return FormatFloat(format, v) + yUnit; };
+    auto f = [&](double v) { return ShownNumber(FormatFloat(format, v)) + yUnit; };
     return series->Caption() + QStringLiteral(" (") + t.UFrameGraph2D_Max_Num + f(maxY) + QLatin1Char(' ') +
            t.UFrameGraph2D_Min_Num + f(minY) + QLatin1Char(' ') + t.UFrameGraph2D_DIff + f(maxY - minY) +
            QLatin1Char(' ') + t.UFrameGraph2D_Aver_Num + f(sum / count) + QLatin1Char(')');
@@ -652,8 +653,9 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
     TRtAxis* ya = YAxis();
     if (!pressed) {
         if (m_mode == tmPointer) {
-            pnlXY->setText(QStringLiteral("X:") + FloatToStrF(xa->PixelToValue(at.x()), TFloatFormat::ffFixed, 4, 4) +
-                           QStringLiteral(" Y:") + FloatToStrF(ya->PixelToValue(at.y()), TFloatFormat::ffFixed, 4, 4));
+            pnlXY->setText(ShownNumber(
+                QStringLiteral("X:") + FloatToStrF(xa->PixelToValue(at.x()), TFloatFormat::ffFixed, 4, 4) +
+                QStringLiteral(" Y:") + FloatToStrF(ya->PixelToValue(at.y()), TFloatFormat::ffFixed, 4, 4)));
         } else if (m_mode == tmSelect) {
             const QRect r = Graph2D->SelectionRect;
             if (Graph2D->SelectVisible && at.x() >= r.left() && at.x() <= r.right() && at.y() >= r.top() &&
@@ -811,8 +813,8 @@ void TFrame2DChart::CrossHairMoved()
         x = XAxis()->PixelToValue(pixel.x());
         y = YAxis()->PixelToValue(pixel.y());
     }
-    pnlXY->setText(QStringLiteral("X:") + FormatFloat(QStringLiteral("0.0000"), x) + QStringLiteral("  Y:") +
-                   FormatFloat(QStringLiteral("0.0000"), y));
+    pnlXY->setText(ShownNumber(QStringLiteral("X:") + FormatFloat(QStringLiteral("0.0000"), x) +
+                               QStringLiteral("  Y:") + FormatFloat(QStringLiteral("0.0000"), y)));
 }
 
 void TFrame2DChart::PlaceMarkerAt(QPoint at)

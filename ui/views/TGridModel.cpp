@@ -1,5 +1,6 @@
 #include "TGridModel.h"
 
+#include "RtShownNumber.h"
 #include "TDataTable.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
@@ -29,10 +30,7 @@ std::uint32_t KeyOfSeconds(double seconds)
 
 QString GridNumberText(const QString& format, double value)
 {
-    QString text = FormatFloat(format, value);
-    if (Globals().LanguageIndex == 2)
-        text.replace(u'.', u',');
-    return text;
+    return ShownNumber(FormatFloat(format, value));
 }
 
 TGridModel::TGridModel(QObject* parent)
@@ -229,10 +227,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         const double value = CellValue(index.row(), index.column());
         if (std::isnan(value))
             return QString();
-        QString text = QString::number(value, 'g', 15);
-        if (Globals().LanguageIndex == 2)
-            text.replace(u'.', u',');
-        return text;
+        return ShownNumber(QString::number(value, 'g', 15));
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
