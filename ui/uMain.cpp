@@ -107,7 +107,8 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent, bool showWhileSettingUp)
 {
     setObjectName(QStringLiteral("fMain"));
     Globals().StoredDataOpen = false;
-    setWindowTitle(LangTexts().QLX_Caption);
+    // The taskbar names the program as its own title bar does (logo and title picture).
+    setWindowTitle(LangTexts().QLX_WindowTitle);
     setMinimumSize(792, 589);
 
     auto* central = new QWidget(this);
