@@ -27,6 +27,7 @@
 #include "TWorkBook.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uLanguages.h"
@@ -507,9 +508,7 @@ void TfMain::openExperiment()
 {
     if (!g_opener)
         return;
-    const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
-    QDir().mkpath(folder);
-    const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, tr("WorkSheet Files(*.vkp)"));
+    const QString path = ChooseOpenFile(this, TFileKind::Experiment, actOpenExpr->text(), tr("实验文件(*.vkp)"));
     if (path.isEmpty())
         return;
     // The package is read before the open experiment is asked about or closed.
@@ -532,7 +531,7 @@ void TfMain::importCsv()
 
 void TfMain::importChosen(const QAction& action, const QString& filter)
 {
-    const QString path = FileDialogs().GetOpenFileName(this, action.text(), Globals().DataDir, filter);
+    const QString path = ChooseOpenFile(this, TFileKind::Table, action.text(), filter);
     if (path.isEmpty())
         return;
     ImportDataFile(path);

@@ -20,6 +20,7 @@
 #include "TWorkBook.h"
 #include "TWrapLayout.h"
 #include "uChartSnapshot.h"
+#include "uFileFolders.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -1106,8 +1107,8 @@ void TFrame2DChart::SetAxisRangeDialog()
 
 void TFrame2DChart::SaveJpegDialog()
 {
-    QString file =
-        FileDialogs().GetSaveFileName(this, tr("保存图像..."), Globals().DataDir, QStringLiteral("JPEG (*.jpg)"));
+    QString file = ChooseSaveFile(this, TFileKind::Picture, tr("保存图像..."),
+                                  ExperimentFileName(QStringLiteral("jpg")), QStringLiteral("JPEG (*.jpg)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "TView.h"
 #include "TWorkBook.h"
 #include "TestSupport.h"
+#include "TfReportEditor.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"

@@ -11,6 +11,7 @@
 #include "TViewForm.h"
 #include "TViewThread.h"
 #include "TWorkBook.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uGridCellEdit.h"
 #include "uGridExport.h"
@@ -433,8 +434,8 @@ void TFGridViewForm::EditFormulas()
 
 void TFGridViewForm::ExportTable()
 {
-    QString fileName =
-        FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(), tr("Microsoft Excel (*.xls)"));
+    QString fileName = ChooseSaveFile(this, TFileKind::Table, tr("保存为Excel..."),
+                                      ExperimentFileName(QStringLiteral("xls")), tr("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -454,7 +455,8 @@ void TFGridViewForm::ExportCsv()
 {
     if (!m_workbook)
         return;
-    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为CSV..."), QString(), tr("CSV 文件 (*.csv)"));
+    QString fileName = ChooseSaveFile(this, TFileKind::Table, tr("保存为CSV..."),
+                                      ExperimentFileName(QStringLiteral("csv")), tr("CSV 文件 (*.csv)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
