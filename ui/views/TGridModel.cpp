@@ -5,6 +5,7 @@
 #include "uFormatFloat.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
+#include "uPubFunction.h"
 
 #include <QBrush>
 
@@ -248,7 +249,7 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
         if (section == 0)
             return LangTexts().UGridViewForm_Index;
         if (section == 1)
-            return LangTexts().UGridViewForm_Time;
+            return CaptionWithUnit(LangTexts().UGridViewForm_Time, LangTexts().Unit_Second, QString());
         if (section - 2 < VariableCount())
             return Column(section - 2).Header;
         return {};
