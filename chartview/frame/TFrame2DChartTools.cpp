@@ -566,6 +566,8 @@ void TFrame2DChart::RefreshSelectionStats()
 bool TFrame2DChart::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == Panel1 && type == QEvent::Resize)
+        FitControllerWidth();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
