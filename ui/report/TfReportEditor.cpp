@@ -786,7 +786,12 @@ void TfReportEditor::InsertImage(const QImage& image, const QByteArray& original
     f.setName(name.toString());
     qreal width = image.width();
     qreal height = image.height();
-    if (maxWidth > 0 && width > maxWidth) {
+    // No picture is wider than the page's text: a photograph would print as a strip
+    // across pages. Its pixels stay in the report.
+    const int pageWidth = int(ReportPageTextWidth());
+    if (maxWidth <= 0 || maxWidth > pageWidth)
+        maxWidth = pageWidth;
+    if (width > maxWidth) {
         height = height * maxWidth / width;
         width = maxWidth;
     }
