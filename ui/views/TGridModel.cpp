@@ -248,6 +248,7 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::DisplayRole) {
         if (section == 0)
             return LangTexts().UGridViewForm_Index;
+        // The time carries its unit as the chart's time axis does.
         if (section == 1)
             return CaptionWithUnit(LangTexts().UGridViewForm_Time, LangTexts().Unit_Second, QString());
         if (section - 2 < VariableCount())

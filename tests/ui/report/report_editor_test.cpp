@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,9 @@
 #include <QTextImageFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <vector>
 
 #include "TReportFindDialog.h"
 #include "TReportRuler.h"
