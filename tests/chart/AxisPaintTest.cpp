@@ -245,9 +245,13 @@ TEST_P(NarrowAxis, LabelsNeverOverlap)
     const auto& labels = p.axis->ScaleLabels();
     ASSERT_GE(labels.size(), 2u);
     const int h = QFontMetrics(p.axis->font()).height();
+    // The scale's labels, in one row or column (the exponent label stands apart).
+    const bool bottom = GetParam().position == AxBottomPos;
     std::vector<std::pair<int, int>> spans;
     for (const TRtCaptionRec& l : labels)
-        spans.push_back(GetParam().position == AxBottomPos ? std::pair{l.X, l.X + l.Width} : std::pair{l.Y, l.Y + h});
+        if ((bottom ? l.Y : l.X + l.Width) == (bottom ? labels.front().Y : labels.front().X + labels.front().Width))
+            spans.push_back(bottom ? std::pair{l.X, l.X + l.Width} : std::pair{l.Y, l.Y + h});
+    ASSERT_GE(spans.size(), 2u);
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i)
         EXPECT_LE(spans[i - 1].second, spans[i].first) << labels[i - 1].Text.toStdString();

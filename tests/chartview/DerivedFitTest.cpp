@@ -391,7 +391,14 @@ TEST_F(ControllerFixture, ADerivedLineIsNeverNearTheColourOfALineOnTheChart)
         const int a = Line(QStringLiteral("F%1").arg(green), QStringLiteral("Time"), QStringLiteral("s"),
                            QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("F1"));
         M().SeriesOf(a)->LineStyle()->SetColor(green);
-        Fill(a, {0, 1, 2, 3}, {0, 1, 4, 9});
+        std::vector<double> xs, ys;
+        for (int i = 0; i <= 100; ++i) {
+            xs.push_back(0.1 * i);
+            ys.push_back(xs.back() * xs.back());
+        }
+        Fill(a, xs, ys);
+        SetRanges(0, 10, 0, 100);
+        ctrl->BuildTree();
         int diff = -1;
         ASSERT_TRUE(AddCalculatedLine(M(), a, 2, diff, false));
         const int colour = static_cast<int>(M().SeriesOf(diff)->LineStyle()->Color()) & 0xFFFFFF;

@@ -28,6 +28,7 @@
 #include "TScriptedSeams.h"
 #include "TView.h"
 #include "TWorkBook.h"
+#include "TWorkbookProperty.h"
 #include "TestSupport.h"
 #include "TfReportEditor.h"
 #include "uAppConfig.h"
@@ -613,6 +614,7 @@ TEST_F(StartWindow, UnsavedWorkIsOfferedForSavingBeforeANewExperiment)
 // the program as the title bar does.
 TEST_F(StartWindow, TheChineseInterfaceHasNoEnglishWords)
 {
+    TfMain::SetPackageOpener([](TfMain&, const QString&) { return false; });
     TfMain& main = open();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("QLX 传感器实验系统"));
 

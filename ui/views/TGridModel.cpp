@@ -204,6 +204,9 @@ void TGridModel::SetCellValue(int row, int column, double value)
 
 QString TGridModel::CellText(int row, int column) const
 {
+    // The exported text keeps the time's bare name; the header on screen adds its unit.
+    if (row < 0 && column == 1 && !m_columns.empty())
+        return LangTexts().UGridViewForm_Time;
     if (row < 0)
         return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     if (m_columns.empty() || row >= DataRowCount())
