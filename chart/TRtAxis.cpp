@@ -657,6 +657,47 @@ void TRtAxis::AddScaleLabel(double value, QString text, QPoint anchor)
     m_labelAnchors.push_back(anchor);
 }
 
+void TRtAxis::ThinOverlappingLabels(int lineHeight)
+{
+    const size_t n = m_scaleLabels.size();
+    if (n < 2)
+        return;
+    // Each label's stretch along the axis.
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(n);
+    for (const TRtCaptionRec& r : m_scaleLabels) {
+        const bool upright = r.Angle == 0;
+        if (!Vertical())
+            spans.emplace_back(r.X, r.X + (upright ? r.Width : lineHeight));
+        else
+            spans.emplace_back(upright ? r.Y : r.Y - r.Width, upright ? r.Y + lineHeight : r.Y);
+    }
+    const int gap = std::max(2, QFontMetrics(font()).horizontalAdvance(QLatin1Char(' ')) / 2);
+    const auto apart = [&](size_t stride) {
+        std::vector<std::pair<int, int>> kept;
+        for (size_t i = 0; i < n; i += stride)
+            kept.push_back(spans[i]);
+        std::sort(kept.begin(), kept.end());
+        for (size_t i = 1; i < kept.size(); ++i)
+            if (kept[i - 1].second + gap > kept[i].first)
+                return false;
+        return true;
+    };
+    size_t stride = 1;
+    while (stride < n && !apart(stride))
+        ++stride;
+    if (stride == 1)
+        return;
+    std::vector<TRtCaptionRec> labels;
+    std::vector<QPoint> anchors;
+    for (size_t i = 0; i < n; i += stride) {
+        labels.push_back(m_scaleLabels[i]);
+        anchors.push_back(m_labelAnchors[i]);
+    }
+    m_scaleLabels = std::move(labels);
+    m_labelAnchors = std::move(anchors);
+}
+
 void TRtAxis::AddExponentLabel(const TRtTickPlan& plan, int lineHeight)
 {
     const size_t n = m_scaleLabels.size();
@@ -732,6 +773,7 @@ void TRtAxis::BuildTicks()
             anchor.rx() += plan.LabelShift;
         AddScaleLabel(label.Value, label.Text, anchor);
     }
+    ThinOverlappingLabels(lineHeight);
     if (plan.HasExponentLabel)
         AddExponentLabel(plan, lineHeight);
     if (plan.LabelsCentred)

@@ -297,6 +297,9 @@ private:
     void ApplyCaptionText();
     QPoint LabelAnchor(int pixel, int lineHeight) const;
     void AddExponentLabel(const TRtTickPlan& plan, int lineHeight);
+    // On an axis too short for all its labels, every k-th stays, k as small as keeps
+    // them apart.
+    void ThinOverlappingLabels(int lineHeight);
     void PlaceAxisCaption();
     void DrawTicks(QPainter& painter);
 

@@ -7,6 +7,8 @@
 #include "TRtSeries.h"
 #include "TRtShapeSeries.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -313,6 +315,10 @@ void TRtLegend::paintEvent(QPaintEvent*)
         return;
     if (m_layoutPending)
         LayoutNow();
+    // A legend of no line would be an empty coloured box on an empty chart.
+    if (std::none_of(m_items.begin(), m_items.end(),
+                     [](const TRtLegendItem& item) { return item.Include && item.Placed; }))
+        return;
     QPainter painter(this);
     const int penWidth = m_frame->Width();
     QPen pen = m_frame->Visible() ? m_frame->Pen() : QPen(ToQColor(m_color));

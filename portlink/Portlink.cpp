@@ -3,6 +3,7 @@
 
 #include "PortlinkApi.h"
 #include "PortlinkSettings.h"
+#include "SerialLineFinder.h"
 #include "SerialPort.h"
 #include "UsbCollector.h"
 
@@ -81,9 +82,18 @@ std::int32_t OpenDevice(TFamily family, std::int32_t index)
     std::lock_guard guard(s.lock);
     std::string error;
     std::shared_ptr<TPortDevice> device;
-    if (family == TFamily::Serial)
-        device = TSerialPort::Open(PortlinkSerialPortName().toStdString(), PortlinkSerialBaud(), &error);
-    else
+    if (family == TFamily::Serial) {
+        // The adapter's line wherever the kernel has put it now, then the configured one.
+        static const std::unique_ptr<ITtyDirectory> directory = MakeUdevTtyDirectory();
+        static TSerialLineFinder finder(*directory);
+        for (const std::string& path : finder.Candidates(PortlinkSerialPortName().toStdString())) {
+            device = TSerialPort::Open(path, PortlinkSerialBaud(), &error);
+            if (device) {
+                finder.Opened(path);
+                break;
+            }
+        }
+    } else
         device = TUsbCollector::Open(index, &error);
     if (!device) {
         if (error != s.lastOpenError)

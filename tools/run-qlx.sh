@@ -2,12 +2,30 @@
 # Installs what is needed, builds, and starts QLX. Without a collector plugged in
 # it runs against the collector emulator on a pseudo-terminal, with a demo user
 # folder (build/demo-home) so that the user's own settings stay untouched.
+#
+# QLX_RUN_DRY_RUN=1 prints the install and build steps instead of running them, and
+# starts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/deps.sh
-cmake --preset default
-cmake --build --preset default
+step() {
+  if [ -n "${QLX_RUN_DRY_RUN:-}" ]; then
+    echo "$*"
+  else
+    "$@"
+  fi
+}
+
+step bash tools/deps.sh
+step cmake --preset default
+step cmake --build --preset default
+# The user guide's pictures are taken from the program itself and are not part of the
+# default build (taking them takes a while): without them "用户指南" shows broken
+# images. They are taken again only when the program has changed.
+step cmake --build --preset default --target qlx_guide_pictures
+if [ -n "${QLX_RUN_DRY_RUN:-}" ]; then
+  exit 0
+fi
 
 collector_plugged() {
   local d

@@ -27,6 +27,7 @@
 #include "TWorkBook.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uLanguages.h"
@@ -107,7 +108,8 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent, bool showWhileSettingUp)
 {
     setObjectName(QStringLiteral("fMain"));
     Globals().StoredDataOpen = false;
-    setWindowTitle(LangTexts().QLX_Caption);
+    // The taskbar names the program as its own title bar does (logo and title picture).
+    setWindowTitle(LangTexts().QLX_WindowTitle);
     setMinimumSize(792, 589);
 
     auto* central = new QWidget(this);
@@ -506,9 +508,7 @@ void TfMain::openExperiment()
 {
     if (!g_opener)
         return;
-    const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
-    QDir().mkpath(folder);
-    const QString path = FileDialogs().GetOpenFileName(this, actOpenExpr->text(), folder, tr("WorkSheet Files(*.vkp)"));
+    const QString path = ChooseOpenFile(this, TFileKind::Experiment, actOpenExpr->text(), tr("实验文件(*.vkp)"));
     if (path.isEmpty())
         return;
     // The package is read before the open experiment is asked about or closed.
@@ -531,7 +531,7 @@ void TfMain::importCsv()
 
 void TfMain::importChosen(const QAction& action, const QString& filter)
 {
-    const QString path = FileDialogs().GetOpenFileName(this, action.text(), Globals().DataDir, filter);
+    const QString path = ChooseOpenFile(this, TFileKind::Table, action.text(), filter);
     if (path.isEmpty())
         return;
     ImportDataFile(path);

@@ -12,24 +12,36 @@ namespace qlx {
 bool TQtMessageSink::ShowMessage(TMsgKind kind, const QString& caption, const QString& text)
 {
     auto show = [&]() -> bool {
-        QWidget* parent = QApplication::activeWindow();
+        // The buttons speak the language table's tongue: Qt's own translations may not be
+        // loaded yet (a second start is refused before any window exists).
+        QMessageBox::Icon icon = QMessageBox::Information;
         switch (kind) {
         case TMsgKind::Info:
-            QMessageBox::information(parent, caption, text);
-            return true;
-        case TMsgKind::Error:
-            QMessageBox::critical(parent, caption, text);
-            return true;
+            icon = QMessageBox::Information;
+            break;
         case TMsgKind::Warning:
-            QMessageBox::warning(parent, caption, text);
-            return true;
+            icon = QMessageBox::Warning;
+            break;
+        case TMsgKind::Error:
+            icon = QMessageBox::Critical;
+            break;
         case TMsgKind::Confirm:
-            return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                         QMessageBox::Cancel) == QMessageBox::Ok;
+            icon = QMessageBox::Question;
+            break;
         case TMsgKind::SaveChanges:
             return AskSave(caption, text) != TSaveAnswer::Cancel;
         }
-        return false;
+        const bool confirm = kind == TMsgKind::Confirm;
+        QMessageBox box(icon, caption, text, confirm ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                        QApplication::activeWindow());
+        const TLanguageTexts& t = LangTexts();
+        box.button(QMessageBox::Ok)->setText(t.UMsgBOX_OK);
+        if (confirm) {
+            box.button(QMessageBox::Cancel)->setText(t.UMsgBox_Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
+        }
+        const int answer = box.exec();
+        return !confirm || answer == QMessageBox::Ok;
     };
     if (QThread::currentThread() == qApp->thread())
         return show();

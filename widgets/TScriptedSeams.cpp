@@ -31,24 +31,25 @@ TScriptedSeams::~TScriptedSeams()
     SetModalDialogs(m_prevModal);
 }
 
-QString TScriptedSeams::GetOpenFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
+QString TScriptedSeams::GetOpenFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter)
 {
-    asked.append({QStringLiteral("open"), caption, dir});
+    asked.append({QStringLiteral("open"), caption, dir, filter});
     return takeOr(files, QString());
 }
 
-QStringList TScriptedSeams::GetOpenFileNames(QWidget*, const QString& caption, const QString& dir, const QString&)
+QStringList TScriptedSeams::GetOpenFileNames(QWidget*, const QString& caption, const QString& dir,
+                                             const QString& filter)
 {
-    asked.append({QStringLiteral("openMany"), caption, dir});
+    asked.append({QStringLiteral("openMany"), caption, dir, filter});
     if (!fileLists.isEmpty())
         return fileLists.takeFirst();
     const QString one = takeOr(files, QString());
     return one.isEmpty() ? QStringList() : QStringList{one};
 }
 
-QString TScriptedSeams::GetSaveFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
+QString TScriptedSeams::GetSaveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter)
 {
-    asked.append({QStringLiteral("save"), caption, dir});
+    asked.append({QStringLiteral("save"), caption, dir, filter});
     return takeOr(files, QString());
 }
 

@@ -18,9 +18,10 @@ public:
     TScriptedSeams& operator=(const TScriptedSeams&) = delete;
 
     struct Ask {
-        QString kind;     // "open", "openMany", "save", "dir", "color", "text", "int", "item", "modal"
-        QString caption;  // the dialog's object name for "modal"
-        QString dir = {}; // the folder a file chooser starts in
+        QString kind;        // "open", "openMany", "save", "dir", "color", "text", "int", "item", "modal"
+        QString caption;     // the dialog's object name for "modal"
+        QString dir = {};    // the folder a file chooser starts in (with a proposed name)
+        QString filter = {}; // a file chooser's filter
     };
     QList<Ask> asked;
 

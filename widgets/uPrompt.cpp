@@ -1,7 +1,6 @@
 #include "uPrompt.h"
 
 #include <QApplication>
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +11,10 @@
 #include <climits>
 #include <cmath>
 
+#include "RtShownNumber.h"
 #include "uSeams.h"
 #include "uStrictNumber.h"
+#include "uTypedNumber.h"
 
 namespace qlx {
 
@@ -61,14 +62,8 @@ void TFrmPrompt::SetNumberMode(double initial, int decimals, double min, double 
     m_bounded = bounded;
     m_min = min;
     m_max = max;
-    auto* validator = new QDoubleValidator(numedit);
-    validator->setLocale(QLocale::c());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setDecimals(m_decimals);
-    if (bounded)
-        validator->setRange(min, max, m_decimals);
-    numedit->setValidator(validator);
-    numedit->setText(QLocale::c().toString(initial, 'f', m_decimals));
+    numedit->setValidator(new TTypedNumberValidator(numedit));
+    numedit->setText(ShownNumber(QLocale::c().toString(initial, 'f', m_decimals)));
     numedit->selectAll();
 }
 
@@ -78,9 +73,10 @@ void TFrmPrompt::okClicked()
     if (numedit->isVisibleTo(this)) {
         // A number the edit cannot hold keeps the dialog open, as the edit itself
         // refuses such input.
-        const std::optional<double> typed = ParseStrictNumber(numedit->text());
+        const std::optional<double> typed = ReadTypedNumber(*numedit);
         const double value = typed.value_or(0.0);
         if (!typed || (m_bounded && (value < m_min || value > m_max))) {
+            MarkRefusedField(*numedit, true);
             QApplication::beep();
             numedit->setFocus();
             return;

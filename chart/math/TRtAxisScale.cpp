@@ -2,6 +2,7 @@
 
 #include "RtHelpers.h"
 #include "RtMessages.h"
+#include "RtShownNumber.h"
 #include "TRtDatePlan.h"
 
 #include <algorithm>
@@ -266,9 +267,9 @@ double TRtAxisScale::PixelToValue(int pixel) const
 QString TRtAxisScale::FormatScaleValue(double x) const
 {
     if (UseExponentLabel)
-        return FixedText(x / IntPowerOfTen(LabelExponent), LabelDecimals);
+        return ShownNumber(FixedText(x / IntPowerOfTen(LabelExponent), LabelDecimals));
     const int decimals = LabelDecimals - LabelExponent;
-    return FixedText(x, decimals > 0 ? decimals : 0);
+    return ShownNumber(FixedText(x, decimals > 0 ? decimals : 0));
 }
 
 TRtTickPlan BuildScaleTicks(TRtAxisScale& scale, const TRtTickOptions& options)

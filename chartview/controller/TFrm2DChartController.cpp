@@ -17,6 +17,7 @@
 #include "TWorkBook.h"
 #include "uChartTangent.h"
 #include "uDerivedLines.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -852,7 +853,8 @@ void TFrm2DChartController::ExportGridText()
     if (!SelectedNode() || !m_table->Series())
         return;
     const QString fileName =
-        FileDialogs().GetSaveFileName(this, tr("导出Excel..."), QString(), QStringLiteral("Microsoft Excel (*.xls)"));
+        ChooseSaveFile(this, TFileKind::Table, tr("导出Excel..."), ExperimentFileName(QStringLiteral("xls")),
+                       QStringLiteral("Microsoft Excel (*.xls)"));
     if (fileName.isEmpty())
         return;
     QString path = fileName;

@@ -1,5 +1,6 @@
 #include "TSeriesTableModel.h"
 
+#include "RtShownNumber.h"
 #include "TRtRealVector.h"
 #include "TRtSeries.h"
 #include "TSerieManager.h"
@@ -67,9 +68,9 @@ QString TSeriesTableModel::CellText(int row, int column) const
     case 0:
         return QString::number(row + 1);
     case 1:
-        return FormatFloat(m_xFormat, m_series->XData()->GetValue(row));
+        return ShownNumber(FormatFloat(m_xFormat, m_series->XData()->GetValue(row)));
     case 2:
-        return FormatFloat(m_yFormat, m_series->YData()->GetValue(row));
+        return ShownNumber(FormatFloat(m_yFormat, m_series->YData()->GetValue(row)));
     default:
         return {};
     }

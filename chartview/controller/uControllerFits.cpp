@@ -1,5 +1,6 @@
 #include "uControllerFits.h"
 
+#include "RtShownNumber.h"
 #include "SineFitStart.h"
 #include "TCurveFit.h"
 #include "TRt2DGraph.h"
@@ -360,7 +361,7 @@ int FitParamCount(int kind, int order)
 
 QString FitValueText(double value)
 {
-    return FloatToStrF(value, TFloatFormat::ffFixed, 10, 4);
+    return ShownNumber(FloatToStrF(value, TFloatFormat::ffFixed, 10, 4));
 }
 
 } // namespace qlx

@@ -151,26 +151,51 @@ void NameAxis(TRtAxis* axis, const QString& name, const QString& unit)
 
 } // namespace
 
+double LineColorDistance(int a, int b)
+{
+    // The "red mean" weighting: close to what the eye tells apart, cheap to compute
+    // (colour values are blue, green, red from the high byte down).
+    const auto channel = [](int colour, int shift) { return (colour >> shift) & 0xFF; };
+    const double r1 = channel(a, 0), g1 = channel(a, 8), b1 = channel(a, 16);
+    const double r2 = channel(b, 0), g2 = channel(b, 8), b2 = channel(b, 16);
+    const double mean = (r1 + r2) / 2;
+    const double dr = r1 - r2, dg = g1 - g2, db = b1 - b2;
+    return std::sqrt((2 + mean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - mean) / 256) * db * db);
+}
+
 int DistinctLineColor(const TSerieManager& manager)
 {
-    // Crimson, green, orange, purple, teal, brown, magenta, olive, royal blue, grey
-    // (colour values are blue, green, red from the high byte down).
-    static constexpr int kPalette[] = {0x3C14DC, 0x3C8C00, 0x0078E6, 0xB4288C, 0xA09600,
+    // Crimson, dark goldenrod, orange, purple, teal, brown, magenta, olive, royal blue,
+    // grey. No green: the lines' own colours hold three greens already.
+    static constexpr int kPalette[] = {0x3C14DC, 0x0B86B8, 0x0078E6, 0xB4288C, 0xA09600,
                                        0x145096, 0x9600C8, 0x00786E, 0xC83C1E, 0x5A5A5A};
+    // Colours nearer than this to a line on the chart read as that line's.
+    constexpr double kTooNear = 300;
     int uses[std::size(kPalette)] = {};
+    bool near[std::size(kPalette)] = {};
     for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
         const TRtSeries* series = manager.IsUsed(slot) ? manager.SeriesOf(slot) : nullptr;
         if (!series)
             continue;
         const int colour = static_cast<int>(series->LineStyle()->Color()) & 0xFFFFFF;
-        for (size_t k = 0; k < std::size(kPalette); ++k)
+        for (size_t k = 0; k < std::size(kPalette); ++k) {
             if (kPalette[k] == colour)
                 ++uses[k];
+            if (LineColorDistance(kPalette[k], colour) < kTooNear)
+                near[k] = true;
+        }
     }
-    size_t best = 0;
-    for (size_t k = 1; k < std::size(kPalette); ++k)
-        if (uses[k] < uses[best])
+    // The least used colour, one far from every line when there is such a colour.
+    size_t best = std::size(kPalette);
+    for (size_t k = 0; k < std::size(kPalette); ++k)
+        if (!near[k] && (best == std::size(kPalette) || uses[k] < uses[best]))
             best = k;
+    if (best == std::size(kPalette)) {
+        best = 0;
+        for (size_t k = 1; k < std::size(kPalette); ++k)
+            if (uses[k] < uses[best])
+                best = k;
+    }
     return kPalette[best];
 }
 

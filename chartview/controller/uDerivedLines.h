@@ -16,6 +16,8 @@ class TSerieManager;
 // manager's slots (the first of a palette of clearly different colours that no
 // line uses; when all are used, the least used).
 int DistinctLineColor(const TSerieManager& manager);
+// How far apart two line colours look (0 the same, about 765 black and white).
+double LineColorDistance(int a, int b);
 
 // Adds a differential line of the data series in `source` over the selection (when
 // asked and shown) or the visible X range. False when nothing was added.

@@ -9,6 +9,8 @@
 #include <QBoxLayout>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace qlx {
 
 void TFrame2DChart::RefitAll()
@@ -43,8 +45,9 @@ void TFrame2DChart::ShowController()
         auto* controller = new TFrm2DChartController(this, Panel1);
         controller->SetDataTableAllowed(m_dataTableAllowed);
         controller->SetEditable(m_editable);
-        controller->setFixedWidth(controller->PreferredWidth());
-        // The graph and the controller side by side, the controller on the right.
+        // The graph and the controller side by side, the controller on the right; it
+        // gives way so that the graph keeps half the page (FitControllerWidth).
+        Panel1->installEventFilter(this);
         auto* column = static_cast<QBoxLayout*>(Panel1->layout());
         column->removeWidget(Graph2D);
         auto* row = new QHBoxLayout;
@@ -56,7 +59,14 @@ void TFrame2DChart::ShowController()
         m_controller = controller;
     }
     Controller()->BuildTree();
+    FitControllerWidth();
     Controller()->show();
+}
+
+void TFrame2DChart::FitControllerWidth()
+{
+    if (TFrm2DChartController* controller = Controller())
+        controller->setFixedWidth(std::clamp(Panel1->width() / 2, 0, controller->PreferredWidth()));
 }
 
 void TFrame2DChart::ControllerSeriesChanged()

@@ -1,12 +1,14 @@
 #include "TFrmXYRange.h"
 
+#include "RtShownNumber.h"
 #include "uChartDialogLook.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uStrictNumber.h"
+#include "uTypedNumber.h"
 
 #include "uFormatFloat.h"
 
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,15 +21,13 @@ namespace qlx {
 TRangeEdit::TRangeEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    auto* validator = new QDoubleValidator(this);
-    validator->setLocale(QLocale::c());
-    setValidator(validator);
+    setValidator(new TTypedNumberValidator(this));
 }
 
 void TRangeEdit::setValue(double value)
 {
     m_exact = value;
-    m_shown = FormatFloat(QStringLiteral("0.00"), value);
+    m_shown = ShownNumber(FormatFloat(QStringLiteral("0.00"), value));
     setText(m_shown);
 }
 
@@ -35,9 +35,7 @@ double TRangeEdit::value() const
 {
     if (text() == m_shown)
         return m_exact;
-    bool ok = false;
-    const double typed = QLocale::c().toDouble(text().trimmed(), &ok);
-    return ok ? typed : std::numeric_limits<double>::quiet_NaN();
+    return ParseStrictNumber(text()).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 namespace {
@@ -92,6 +90,17 @@ void TFrmXYRange::SetRanges(double yMin, double yMax, double xMin, double xMax)
 void TFrmXYRange::OkClick()
 {
     m_mayClose = false;
+    // A limit that is no number is shown as such, never compared as NaN.
+    for (TRangeEdit* edit : {xmin, xmax, ymin, ymax}) {
+        const bool readable = !std::isnan(edit->value());
+        MarkRefusedField(*edit, !readable);
+        if (!readable) {
+            edit->setFocus();
+            edit->selectAll();
+            ShowWarning(LangTexts().UNumber_Unreadable);
+            return;
+        }
+    }
     if (!(xmax->value() > xmin->value())) {
         ShowWarning(LangTexts().UXYSet_X);
         return;

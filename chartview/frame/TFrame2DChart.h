@@ -221,6 +221,8 @@ private:
     // Resamples the fitted curves across the view after every move of it.
     void RefitAll();
     void AttachController();
+    // The line manager never takes more than half the page from the graph.
+    void FitControllerWidth();
     void ControllerSeriesChanged();
     void ControllerPointAdded(int slot, double x, double y);
 

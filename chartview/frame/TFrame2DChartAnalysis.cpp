@@ -4,6 +4,7 @@
 #include "TFrame2DChart.h"
 
 #include "RtPixelDecimation.h"
+#include "RtShownNumber.h"
 #include "TChartOverlay.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
@@ -135,7 +136,7 @@ void TFrame2DChart::UpdateTangent(QPoint at)
     for (int slot = 0; slot < TSerieManager::kSlots; ++slot)
         if (m_manager->IsUsed(slot) && m_manager->SeriesOf(slot) == series)
             unit = SlopeUnit(m_manager->Setting(slot).YUnit, m_manager->Setting(slot).XUnit);
-    const QString value = FloatToStrF(m_tangent.Slope, TFloatFormat::ffGeneral, 4, 0);
+    const QString value = ShownNumber(FloatToStrF(m_tangent.Slope, TFloatFormat::ffGeneral, 4, 0));
     const QString text = tr("斜率 %1 %2").arg(value, unit).trimmed();
     m_overlay->ShowTangent(QLineF(pixel(x0), pixel(x1)), pixel(m_tangent.X), text, Graph2D->DataRect);
     pnlXY->setText(text);

@@ -5,6 +5,7 @@
 
 #include "RtAutoRange.h"
 #include "RtHelpers.h"
+#include "RtShownNumber.h"
 #include "TCaptionMarker.h"
 #include "TChartOverlay.h"
 #include "TFrmLineList.h"
@@ -19,6 +20,7 @@
 #include "TWorkBook.h"
 #include "TWrapLayout.h"
 #include "uChartSnapshot.h"
+#include "uFileFolders.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
@@ -455,7 +457,7 @@ QString TFrame2DChart::SeriesRangeStats(TRtSeries* series, const QString& yKey, 
         return {};
     const QString format = ZeroFormat(m_workbook, yKey);
     const TLanguageTexts& t = LangTexts();
-    auto f = [&](double v) { return FormatFloat(format, v) + yUnit; };
+    auto f = [&](double v) { return ShownNumber(FormatFloat(format, v)) + yUnit; };
     return series->Caption() + QStringLiteral(" (") + t.UFrameGraph2D_Max_Num + f(maxY) + QLatin1Char(' ') +
            t.UFrameGraph2D_Min_Num + f(minY) + QLatin1Char(' ') + t.UFrameGraph2D_DIff + f(maxY - minY) +
            QLatin1Char(' ') + t.UFrameGraph2D_Aver_Num + f(sum / count) + QLatin1Char(')');
@@ -564,6 +566,8 @@ void TFrame2DChart::RefreshSelectionStats()
 bool TFrame2DChart::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == Panel1 && type == QEvent::Resize)
+        FitControllerWidth();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -652,8 +656,9 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
     TRtAxis* ya = YAxis();
     if (!pressed) {
         if (m_mode == tmPointer) {
-            pnlXY->setText(QStringLiteral("X:") + FloatToStrF(xa->PixelToValue(at.x()), TFloatFormat::ffFixed, 4, 4) +
-                           QStringLiteral(" Y:") + FloatToStrF(ya->PixelToValue(at.y()), TFloatFormat::ffFixed, 4, 4));
+            pnlXY->setText(ShownNumber(
+                QStringLiteral("X:") + FloatToStrF(xa->PixelToValue(at.x()), TFloatFormat::ffFixed, 4, 4) +
+                QStringLiteral(" Y:") + FloatToStrF(ya->PixelToValue(at.y()), TFloatFormat::ffFixed, 4, 4)));
         } else if (m_mode == tmSelect) {
             const QRect r = Graph2D->SelectionRect;
             if (Graph2D->SelectVisible && at.x() >= r.left() && at.x() <= r.right() && at.y() >= r.top() &&
@@ -811,8 +816,8 @@ void TFrame2DChart::CrossHairMoved()
         x = XAxis()->PixelToValue(pixel.x());
         y = YAxis()->PixelToValue(pixel.y());
     }
-    pnlXY->setText(QStringLiteral("X:") + FormatFloat(QStringLiteral("0.0000"), x) + QStringLiteral("  Y:") +
-                   FormatFloat(QStringLiteral("0.0000"), y));
+    pnlXY->setText(ShownNumber(QStringLiteral("X:") + FormatFloat(QStringLiteral("0.0000"), x) +
+                               QStringLiteral("  Y:") + FormatFloat(QStringLiteral("0.0000"), y)));
 }
 
 void TFrame2DChart::PlaceMarkerAt(QPoint at)
@@ -1091,8 +1096,8 @@ void TFrame2DChart::SetAxisRangeDialog()
 
 void TFrame2DChart::SaveJpegDialog()
 {
-    QString file =
-        FileDialogs().GetSaveFileName(this, tr("保存图像..."), Globals().DataDir, QStringLiteral("JPEG (*.jpg)"));
+    QString file = ChooseSaveFile(this, TFileKind::Picture, tr("保存图像..."),
+                                  ExperimentFileName(QStringLiteral("jpg")), QStringLiteral("JPEG (*.jpg)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -191,7 +191,7 @@ void TAcquireThread::Start(int samplingIndex)
         std::lock_guard lock(m_gateLock);
         m_lastError.clear();
     }
-    m_linkLostText = LangTexts().UUSBCOMM_LinkAdaptor;
+    m_linkLostText = LangTexts().UUSBCOMM_LinkLostRun;
     m_stopRequest.store(false);
     m_currentTime.store(0);
     m_haveOrigin = false;

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "IniFile.h"
+#include "RtShownNumber.h"
 #include "uAppObjects.h"
 #include "uLanguageConst.h"
 #include "uPubFunction.h"
@@ -38,7 +39,11 @@ QString withSlash(QString path)
 
 TGlobals::TGlobals()
     : Objects(std::make_unique<TAppObjects>())
-{ }
+{
+    // Numbers on screen, the chart's own among them, follow the language of whichever
+    // globals are current.
+    SetShownDecimalSeparatorSource([] { return Globals().LanguageIndex == 2 ? QChar(u',') : QChar(u'.'); });
+}
 
 TGlobals::~TGlobals() = default;
 

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -219,3 +224,44 @@ TEST(AxisPaint, PaintConsumesTheLayoutFlags)
 }
 
 } // namespace
+
+// However short the axis, its labels never run together ("02468102" on a chart squeezed
+// beside its line manager): fewer stay, evenly spread, and two at least.
+struct NarrowAxisCase {
+    const char* name;
+    TRtAxisPos position;
+    QSize size;
+    double start, stop;
+};
+
+class NarrowAxis : public testing::TestWithParam<NarrowAxisCase> { };
+
+TEST_P(NarrowAxis, LabelsNeverOverlap)
+{
+    AxisPage p(GetParam().position, GetParam().size);
+    p.axis->SetStart(GetParam().start);
+    p.axis->SetStop(GetParam().stop);
+    p.Render();
+    const auto& labels = p.axis->ScaleLabels();
+    ASSERT_GE(labels.size(), 2u);
+    const int h = QFontMetrics(p.axis->font()).height();
+    // The scale's labels, in one row or column (the exponent label stands apart).
+    const bool bottom = GetParam().position == AxBottomPos;
+    std::vector<std::pair<int, int>> spans;
+    for (const TRtCaptionRec& l : labels)
+        if ((bottom ? l.Y : l.X + l.Width) == (bottom ? labels.front().Y : labels.front().X + labels.front().Width))
+            spans.push_back(bottom ? std::pair{l.X, l.X + l.Width} : std::pair{l.Y, l.Y + h});
+    ASSERT_GE(spans.size(), 2u);
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first) << labels[i - 1].Text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NarrowAxis,
+                         testing::Values(NarrowAxisCase{"bottom_50px", AxBottomPos, QSize(130, 140), 0, 10},
+                                         NarrowAxisCase{"bottom_100px_decimals", AxBottomPos, QSize(180, 140), 0, 1.2},
+                                         NarrowAxisCase{"bottom_30px_large", AxBottomPos, QSize(110, 140), 0, 123456},
+                                         NarrowAxisCase{"left_60px", AxLeftPos, QSize(300, 100), 0, 10}),
+                         [](const testing::TestParamInfo<NarrowAxisCase>& info) {
+                             return std::string(info.param.name);
+                         });

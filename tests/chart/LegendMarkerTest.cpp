@@ -3,6 +3,8 @@
 #include "TRtLegend.h"
 #include "TRtMovable.h"
 
+#include <QImage>
+
 using namespace qlx;
 
 TEST(Legend, WithoutAGraphItIsOnlyItsGaps)
@@ -260,4 +262,27 @@ TEST_F(GraphFixture, ArrowLabelIsCutAtTheDataAreaWhereItsAxisHidesData)
     label->SetX(-4.8);
     ASSERT_TRUE(x->HasHiddenData());
     EXPECT_GT(inkOutside(), 0);
+}
+
+// A chart without lines shows no legend box: nothing of the legend's colour or frame is
+// painted until a line joins it.
+TEST_F(LegendFixture, ALegendOfNoLinePaintsNothing)
+{
+    TRtLegend* legend = MakeLegend(0);
+    legend->SetColor(RgbColor(255, 0, 0));
+    legend->resize(60, 30);
+    const auto paintedPixels = [&] {
+        QImage image(legend->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        legend->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += image.pixelColor(x, y) != QColor(Qt::white);
+        return painted;
+    };
+    EXPECT_EQ(paintedPixels(), 0);
+    AddSeries({1, 2}, {1, 2})->SetCaption(QStringLiteral("Series"));
+    legend->LayoutNow();
+    EXPECT_GT(paintedPixels(), 0) << "a legend with a line is drawn";
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLineEdit>
@@ -14,7 +16,9 @@
 #include "TFrmXYRange.h"
 #include "TWorkBook.h"
 #include "uGlobal.h"
+#include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uTypedNumber.h"
 
 using namespace qlx;
 
@@ -57,6 +61,52 @@ INSTANTIATE_TEST_SUITE_P(Limits, AxisRangeDialog,
                                            RangeCase{"both_wrong_x_first", 2, 1, 2, 1,
                                                      "X 轴最大值 必须大于 X 轴最小值。"},
                                            RangeCase{"y_wrong", 0, 1, 3, 1, "Y 轴最大值 必须大于 Y 轴最小值。"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A limit typed in either decimal separator is that number; a text that is no number
+// keeps the dialog open with its field marked, never becomes another number ("12,5"
+// read with "," as a thousands separator is 125).
+struct TypedLimitCase {
+    const char* name;
+    const char* typed;
+    double value; // NaN: refused
+    friend void PrintTo(const TypedLimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AxisRangeTypedLimit : public ::testing::TestWithParam<TypedLimitCase> { };
+
+TEST_P(AxisRangeTypedLimit, IsReadInEitherSeparatorOrRefused)
+{
+    TRecordingMessageSink sink;
+    TFrmXYRange dialog;
+    dialog.SetRanges(0, 10, -5, 10);
+    dialog.show();
+    dialog.xmax->setText(QString::fromUtf8(GetParam().typed));
+    dialog.OkClick();
+    if (std::isnan(GetParam().value)) {
+        ASSERT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(sink.shown[0].text, LangTexts().UNumber_Unreadable);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(IsMarkedRefused(*dialog.xmax));
+        EXPECT_FALSE(IsMarkedRefused(*dialog.xmin));
+        dialog.xmax->setText(QStringLiteral("7"));
+        dialog.OkClick();
+        EXPECT_FALSE(IsMarkedRefused(*dialog.xmax)) << "the mark goes once the text reads";
+    } else {
+        EXPECT_TRUE(sink.shown.isEmpty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(dialog.xmax->value(), GetParam().value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AxisRangeTypedLimit,
+                         ::testing::Values(TypedLimitCase{"decimal_comma", "12,5", 12.5},
+                                           TypedLimitCase{"decimal_point", "12.5", 12.5},
+                                           TypedLimitCase{"blanks_and_exponent", " 1,25e1 ", 12.5},
+                                           TypedLimitCase{"two_commas", "1,250,5", std::nan("")},
+                                           TypedLimitCase{"thousands_and_point", "1,250.5", std::nan("")},
+                                           TypedLimitCase{"words", "zwölf", std::nan("")},
+                                           TypedLimitCase{"empty", "", std::nan("")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveGridColDialog, FirstFailingCheckSpeaks)

@@ -381,3 +381,27 @@ TEST_F(ControllerFixture, DerivedLinesHaveTheirOwnColoursAndUnits)
     EXPECT_NE(M().SeriesOf(again)->YAxis(), Y());
     EXPECT_NE(M().SeriesOf(again)->YAxis(), own);
 }
+
+// A line derived next to lines in the lines' own greens (lime, green, light green, the
+// colours new lines take) is told apart at a glance: its colour is far from each.
+TEST_F(ControllerFixture, ADerivedLineIsNeverNearTheColourOfALineOnTheChart)
+{
+    for (const int green : {0x00FF00, 0x008000, 0x80FF80}) {
+        SCOPED_TRACE(green);
+        const int a = Line(QStringLiteral("F%1").arg(green), QStringLiteral("Time"), QStringLiteral("s"),
+                           QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("F1"));
+        M().SeriesOf(a)->LineStyle()->SetColor(green);
+        std::vector<double> xs, ys;
+        for (int i = 0; i <= 100; ++i) {
+            xs.push_back(0.1 * i);
+            ys.push_back(xs.back() * xs.back());
+        }
+        Fill(a, xs, ys);
+        SetRanges(0, 10, 0, 100);
+        ctrl->BuildTree();
+        int diff = -1;
+        ASSERT_TRUE(AddCalculatedLine(M(), a, 2, diff, false));
+        const int colour = static_cast<int>(M().SeriesOf(diff)->LineStyle()->Color()) & 0xFFFFFF;
+        EXPECT_GE(LineColorDistance(colour, green), 300) << std::hex << colour;
+    }
+}

@@ -280,4 +280,31 @@ TEST(ShippedLanguageTable, EveryBuiltInDefaultIsFilled)
     EXPECT_EQ(defaults.QLX_Caption, QStringLiteral("Ondrik Suite"));
 }
 
+// A run cut short by the collector's loss must not read as a plain request to plug it in:
+// the teacher learns that the run stopped and that what was measured is still there.
+struct LostRunCase {
+    int language;
+    const char* stopped;
+    const char* kept;
+};
+
+class ShippedLostRunText : public ::testing::TestWithParam<LostRunCase> {
+protected:
+    void TearDown() override { ResetLanguageTexts(); }
+};
+
+TEST_P(ShippedLostRunText, SaysTheRunStoppedAndItsDataWereKept)
+{
+    LoadLanguageTexts(qlxtest::sourceDir() + QStringLiteral("/resources/"), GetParam().language);
+    const QString text = LangTexts().UUSBCOMM_LinkLostRun;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().stopped))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().kept))) << text.toStdString();
+    EXPECT_NE(text, LangTexts().UUSBCOMM_LinkAdaptor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLostRunText,
+                         ::testing::Values(LostRunCase{0, "实验已停止", "数据已保留"},
+                                           LostRunCase{1, "run has stopped", "are kept"},
+                                           LostRunCase{2, "остановлено", "сохранены"}));
+
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(ExpLinkTest, EndedCollectorIsToldRefusedAndComesBackByItself)
     const QString noCollector = LangTexts().UUSBCOMM_LinkAdaptor;
     ASSERT_EQ(sink.shown.size(), 1);
     EXPECT_EQ(sink.shown.front().kind, TMsgKind::Error);
-    EXPECT_EQ(sink.shown.front().text, noCollector);
+    EXPECT_EQ(sink.shown.front().text, LangTexts().UUSBCOMM_LinkLostRun) << "the run's end is told, not a refusal";
     EXPECT_FALSE(linkUp());
     EXPECT_EQ(portState(), kSerialDown);
     EXPECT_FALSE(p().BtnStop->isEnabled());
@@ -126,7 +126,7 @@ TEST_F(ExpLinkTest, PulledLineEndsTheRunAndItsReturnIsTakenUp)
         ASSERT_FALSE(emulator.WaitForEvent("disconnected").isEmpty());
         ASSERT_TRUE(pumpUntil([&] { return !window->Running() && !told().isEmpty(); }, 5000));
         ASSERT_EQ(told().size(), 1);
-        EXPECT_EQ(told().front().text, LangTexts().UUSBCOMM_LinkAdaptor);
+        EXPECT_EQ(told().front().text, LangTexts().UUSBCOMM_LinkLostRun);
         EXPECT_GE(totalRows(rows()), 5u);
         ASSERT_FALSE(emulator.WaitForEvent("line ").isEmpty());
         ASSERT_TRUE(pumpUntil([&] { return linkUp() && portState() == kSerialUp; }, 5000)) << "the link came back";
@@ -174,7 +174,7 @@ TEST_F(ExpLinkTest, LineFoundGoneByTheStartEndsThatRunCleanly)
     ASSERT_TRUE(pumpUntil([&] { return !window->Running() && !told().isEmpty(); }, 5000));
     pumpFor(500);
     ASSERT_EQ(told().size(), 1);
-    EXPECT_EQ(told().front().text, LangTexts().UUSBCOMM_LinkAdaptor);
+    EXPECT_EQ(told().front().text, LangTexts().UUSBCOMM_LinkLostRun);
     EXPECT_FALSE(window->Running());
     EXPECT_TRUE(p().btnStart->isEnabled());
     EXPECT_FALSE(p().BtnStop->isEnabled());

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,15 +16,25 @@
 #include <QTimer>
 
 #include <climits>
+#include <functional>
 
 #include "IniFile.h"
+#include "RtShownNumber.h"
+#include "TGridModel.h"
+#include "TQtMessageSink.h"
+#include "TRtAxisScale.h"
 #include "TScriptedSeams.h"
 #include "TSkinController.h"
 #include "TestSupport.h"
 #include "uAppConfig.h"
+#include "uControllerFits.h"
+#include "uDecimals.h"
 #include "uGlobal.h"
+#include "uLanguageConst.h"
 #include "uPrompt.h"
+#include "uSamplingTables.h"
 #include "uStatus.h"
+#include "uValueFormat.h"
 #include "uWelcome.h"
 
 using namespace qlx;
@@ -52,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, WelcomeFirmware,
     ::testing::Values(FirmwareCase{"two_characters", QStringLiteral("V1"), QString()},
                       FirmwareCase{"padded_short", QStringLiteral("  V1  "), QString()},
-                      FirmwareCase{"version", QStringLiteral("1.23"), QStringLiteral("Fireware:v1.23")},
-                      FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("Fireware:v3.5")},
+                      FirmwareCase{"version", QStringLiteral("1.23"), QStringLiteral("固件：v1.23")},
+                      FirmwareCase{"trimmed", QStringLiteral(" 3.5 \r\n"), QStringLiteral("固件：v3.5")},
                       FirmwareCase{"zero_padded", QString::fromLatin1("3.50 emulator\0\0\0", 16),
-                                   QStringLiteral("Fireware:v3.50 emulator")},
+                                   QStringLiteral("固件：v3.50 emulator")},
                       FirmwareCase{"only_padding", QString::fromLatin1("V1\0\0\0\0", 6), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -69,12 +81,134 @@ TEST(Welcome, FirmwareArrivingLaterShowsOnTheNextTick)
     EXPECT_TRUE(welcome.labFirewareVersion->text().isEmpty());
     firmware = QStringLiteral("2.07");
     QTest::qWait(120);
-    EXPECT_EQ(welcome.labFirewareVersion->text(), QStringLiteral("Fireware:v2.07"));
+    EXPECT_EQ(welcome.labFirewareVersion->text(), QStringLiteral("固件：v2.07"));
     // A click on a label closes the window as a click anywhere does.
     QTest::mouseClick(welcome.labProdutName, Qt::LeftButton);
     EXPECT_FALSE(welcome.isVisible());
     EXPECT_FALSE(welcome.Timer->isActive());
 }
+
+// The firmware label speaks the chosen language, as the rest of the about box does.
+struct FirmwareLanguageCase {
+    const char* name;
+    int language;
+    QString label;
+    friend void PrintTo(const FirmwareLanguageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WelcomeFirmwareLanguage : public ::testing::TestWithParam<FirmwareLanguageCase> {
+protected:
+    void TearDown() override { ResetLanguageTexts(); }
+};
+
+TEST_P(WelcomeFirmwareLanguage, LabelNamesTheFirmwareInTheChosenLanguage)
+{
+    LoadLanguageTexts(qlxtest::sourceDir() + QStringLiteral("/resources/"), GetParam().language);
+    TfWelcome welcome;
+    welcome.SetFirmwareSource([] { return QStringLiteral("3.50"); });
+    welcome.ShowVersions();
+    EXPECT_EQ(welcome.labFirewareVersion->text(), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WelcomeFirmwareLanguage,
+                         ::testing::Values(FirmwareLanguageCase{"chinese", 0, QStringLiteral("固件：v3.50")},
+                                           FirmwareLanguageCase{"english", 1, QStringLiteral("Firmware: v3.50")},
+                                           FirmwareLanguageCase{"russian", 2, QStringLiteral("Прошивка: v3.50")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The message boxes' buttons come from the language table, so that they speak the
+// chosen language even before Qt's own translations are loaded (the box refusing a
+// second start comes before any window).
+struct BoxButtonsCase {
+    const char* name;
+    int language;
+    TMsgKind kind;
+    QStringList buttons;
+    friend void PrintTo(const BoxButtonsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MessageBoxButtons : public ::testing::TestWithParam<BoxButtonsCase> {
+protected:
+    void TearDown() override { ResetLanguageTexts(); }
+};
+
+TEST_P(MessageBoxButtons, SpeakTheChosenLanguage)
+{
+    LoadLanguageTexts(qlxtest::sourceDir() + QStringLiteral("/resources/"), GetParam().language);
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            seen.append(b->text());
+        seen.sort();
+        box->buttons().front()->click();
+    });
+    poll.start();
+    TQtMessageSink sink;
+    sink.ShowMessage(GetParam().kind, QStringLiteral("caption"), QStringLiteral("text"));
+    QStringList expected = GetParam().buttons;
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MessageBoxButtons,
+    ::testing::Values(
+        BoxButtonsCase{"chinese_warning", 0, TMsgKind::Warning, {QStringLiteral("确定")}},
+        BoxButtonsCase{"chinese_info", 0, TMsgKind::Info, {QStringLiteral("确定")}},
+        BoxButtonsCase{"chinese_error", 0, TMsgKind::Error, {QStringLiteral("确定")}},
+        BoxButtonsCase{"chinese_confirm", 0, TMsgKind::Confirm, {QStringLiteral("确定"), QStringLiteral("取消")}},
+        BoxButtonsCase{"russian_confirm", 2, TMsgKind::Confirm, {QStringLiteral("ОК"), QStringLiteral("Отмена")}},
+        BoxButtonsCase{"english_warning", 1, TMsgKind::Warning, {QStringLiteral("OK")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every number on screen is written with the chosen language's decimal separator:
+// the table, the sensor strip, the interval list, the fit results, the axes and the
+// decimals' examples agree ("44,5" in Russian everywhere, "44.5" elsewhere).
+struct ShownNumberCase {
+    const char* name;
+    std::function<QString()> text;
+    const char* point; // Chinese and English
+    const char* comma; // Russian
+    friend void PrintTo(const ShownNumberCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NumbersOnScreen : public ::testing::TestWithParam<ShownNumberCase> { };
+
+TEST_P(NumbersOnScreen, FollowTheLanguagesDecimalSeparator)
+{
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        TGlobalsScope scope;
+        Globals().LanguageIndex = language;
+        EXPECT_EQ(GetParam().text(), QString::fromUtf8(language == 2 ? GetParam().comma : GetParam().point));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, NumbersOnScreen,
+    ::testing::Values(
+        ShownNumberCase{"table", [] { return GridNumberText(QStringLiteral("0.0"), 44.5); }, "44.5", "44,5"},
+        ShownNumberCase{"table_grouped", [] { return GridNumberText(QStringLiteral("#,##0.0"), 1234.5); }, "1,234.5",
+                        "1\u00a0234,5"},
+        ShownNumberCase{"sensor_strip", [] { return FormatSensorValue(QStringLiteral("0.00"), 21.5); }, "21.50",
+                        "21,50"},
+        ShownNumberCase{"sensor_offset", [] { return ShortestDecimal(-0.25); }, "-0.25", "-0,25"},
+        ShownNumberCase{"interval_list", [] { return IntervalTexts().front().section(u' ', 0, 0); }, "1.25", "1,25"},
+        ShownNumberCase{"fit_result", [] { return FitValueText(2.5); }, "2.5000", "2,5000"},
+        ShownNumberCase{"decimals_example", [] { return DecimalChoices()[2]; }, "2 (0.00)", "2 (0,00)"},
+        ShownNumberCase{"axis_label",
+                        [] {
+                            TRtAxisScale scale;
+                            scale.LabelDecimals = 1;
+                            return scale.FormatScaleValue(0.5);
+                        },
+                        "0.5", "0,5"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A user folder with setup.ini and a program folder with five small skins, each
 // telling itself apart by its text.

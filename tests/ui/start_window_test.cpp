@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,13 +21,16 @@
 #include <QTest>
 
 #include "IniFile.h"
+#include "TFrmDoSave.h"
 #include "TMainTitleBar.h"
 #include "TRecentBar.h"
 #include "TRecentHistory.h"
 #include "TScriptedSeams.h"
 #include "TView.h"
 #include "TWorkBook.h"
+#include "TWorkbookProperty.h"
 #include "TestSupport.h"
+#include "TfReportEditor.h"
 #include "uAppConfig.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
@@ -601,6 +607,71 @@ TEST_F(StartWindow, UnsavedWorkIsOfferedForSavingBeforeANewExperiment)
     sink.saveAnswer = TSaveAnswer::DontSave;
     EXPECT_TRUE(main.NewExperimentWindow());
     EXPECT_NE(main.ExperimentWindow(), exp);
+}
+
+// The Chinese interface speaks Chinese throughout: the open and the save dialog name
+// their packages alike, the save dialog's buttons are Chinese, and the taskbar names
+// the program as the title bar does.
+TEST_F(StartWindow, TheChineseInterfaceHasNoEnglishWords)
+{
+    TfMain::SetPackageOpener([](TfMain&, const QString&) { return false; });
+    TfMain& main = open();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("QLX 传感器实验系统"));
+
+    main.actOpenExpr->trigger();
+    ASSERT_EQ(seams.asked.size(), 1);
+    EXPECT_EQ(seams.asked[0].filter, QStringLiteral("实验文件(*.vkp)"));
+
+    TFrmDoSave save(&main);
+    save.RzBitBtn1->click();
+    ASSERT_EQ(seams.asked.size(), 2);
+    EXPECT_EQ(seams.asked[1].kind, QStringLiteral("save"));
+    EXPECT_EQ(seams.asked[1].filter, seams.asked[0].filter);
+    for (QPushButton* button : save.findChildren<QPushButton*>()) {
+        const QString text = button->text();
+        EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; }))
+            << button->objectName().toStdString() << ": " << text.toStdString();
+    }
+}
+
+// File choosers start in the folder last used for their kind of file, the user's
+// documents at first (never the program's unpacking folder), and propose the
+// experiment's name; the folders outlive the window.
+TEST_F(StartWindow, FileChoosersStartWhereThatKindOfFileLastWent)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+    const QString lessons = home.filePath(QStringLiteral("lessons"));
+    const QString reports = home.filePath(QStringLiteral("reports"));
+    QDir().mkpath(lessons);
+    QDir().mkpath(reports);
+    TfMain::SetPackageOpener([](TfMain&, const QString&) { return false; });
+
+    {
+        TfMain& main = open();
+        ASSERT_TRUE(CurrentWorkBook());
+        CurrentWorkBook()->Property().Name = QStringLiteral("单摆 1/2");
+        seams.files = {QDir(lessons).filePath(QStringLiteral("a.vkp"))};
+        main.actOpenExpr->trigger();
+        TfReportEditor report(nullptr);
+        seams.files = {QDir(reports).filePath(QStringLiteral("r.rtf"))};
+        report.SaveClicked();
+        report.SaveClicked();
+        ASSERT_EQ(seams.asked.size(), 3);
+        EXPECT_EQ(seams.asked[0].dir, documents) << "the first package comes from the documents";
+        EXPECT_EQ(seams.asked[1].dir, QDir(documents).filePath(QStringLiteral("单摆 1_2.rtf")));
+        EXPECT_EQ(seams.asked[2].dir, QDir(reports).filePath(QStringLiteral("单摆 1_2.rtf")));
+        window.reset();
+    }
+    seams.asked.clear();
+    TfMain& again = open();
+    again.actOpenExpr->trigger();
+    ASSERT_EQ(seams.asked.size(), 1);
+    EXPECT_EQ(seams.asked[0].dir, lessons) << "a new start remembers the folder";
+    qputenv("HOME", oldHome);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         return 2;
     }
     qlx::TExpWindowParts& p = rig.Parts();
-    const QString told = qlx::LangTexts().UUSBCOMM_LinkAdaptor;
+    const QString told = qlx::LangTexts().UUSBCOMM_LinkLostRun;
     const auto linkBack = [&] { return rig.LinkUp() && p.imgPort->property("PortState").toInt() == kSerialUp; };
 
     int failures = 0;

@@ -9,9 +9,9 @@
 #include "uMsgBox.h"
 #include "uNumberText.h"
 #include "uSeams.h"
+#include "uTypedNumber.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,11 +38,7 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    // Two decimals; the text is used as typed, so no reformatting spin box.
-    auto* validator = new QDoubleValidator(-1e12, 1e12, 2, edit);
-    validator->setLocale(QLocale::c());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    edit->setValidator(validator);
+    edit->setValidator(new TTypedNumberValidator(edit));
     return edit;
 }
 } // namespace
@@ -264,8 +260,18 @@ bool TFrmEquation::AddColumn()
     if (kind == FormulaKind) {
         info.Formula = m_formula->text().toUpper().trimmed();
     } else if (kind == SequenceKind) {
-        info.Formula = QStringLiteral("inc(count@") + m_sync->currentText().trimmed() + u',' +
-                       m_begin->text().trimmed() + u',' + m_update->text().trimmed() + u')';
+        // The formula separates its arguments by commas: the numbers go in with a point,
+        // whichever separator was typed.
+        for (QLineEdit* edit : {m_begin, m_update}) {
+            if (!edit->text().trimmed().isEmpty() && !ReadTypedNumber(*edit)) {
+                edit->setFocus();
+                ShowWarning(LangTexts().UNumber_Unreadable);
+                return false;
+            }
+        }
+        const auto number = [](QLineEdit* edit) { return edit->text().trimmed().replace(u',', u'.'); };
+        info.Formula = QStringLiteral("inc(count@") + m_sync->currentText().trimmed() + u',' + number(m_begin) + u',' +
+                       number(m_update) + u')';
     } else {
         info.SyncVarName = QStringLiteral("EDITED");
     }

@@ -1,13 +1,18 @@
 #include "uDecimals.h"
 
+#include "RtShownNumber.h"
 #include "uLanguageConst.h"
 
 namespace qlx {
 
 const QStringList& DecimalChoices()
 {
-    static const QStringList choices{QStringLiteral("0 (0)"), QStringLiteral("1 (0.0)"), QStringLiteral("2 (0.00)"),
-                                     QStringLiteral("3 (0.000)"), QStringLiteral("4 (0.0000)")};
+    // The examples are numbers on screen: they follow the language's separator.
+    static QStringList choices;
+    choices = QStringList{QStringLiteral("0 (0)"), QStringLiteral("1 (0.0)"), QStringLiteral("2 (0.00)"),
+                          QStringLiteral("3 (0.000)"), QStringLiteral("4 (0.0000)")};
+    for (QString& choice : choices)
+        choice = ShownNumber(choice);
     return choices;
 }
 

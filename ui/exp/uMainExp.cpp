@@ -511,7 +511,7 @@ void TfMainExp::LinkStateChanged(bool connected)
         // user learns why it ended.
         if (p.running) {
             QPointer<TfMainExp> self(this);
-            p.Run->RunEndedByItself(LangTexts().UUSBCOMM_LinkAdaptor);
+            p.Run->RunEndedByItself(LangTexts().UUSBCOMM_LinkLostRun);
             if (!self)
                 return;
         }

@@ -1,5 +1,6 @@
 #include "uSamplingTables.h"
 
+#include "RtShownNumber.h"
 #include "uLanguageConst.h"
 #include "uSensorIDs.h"
 
@@ -22,12 +23,26 @@ QStringList IntervalTexts()
     const QString s = QLatin1Char(' ') + t.frmMain_strs;
     const QString m = QLatin1Char(' ') + t.frmMain_strm;
     const QString h = QLatin1Char(' ') + t.frmMain_strh;
-    return {
-        QStringLiteral("1.25") + ms, QStringLiteral("2.5") + ms, QStringLiteral("5") + ms,   QStringLiteral("10") + ms,
-        QStringLiteral("20") + ms,   QStringLiteral("50") + ms,  QStringLiteral("100") + ms, QStringLiteral("200") + ms,
-        QStringLiteral("500") + ms,  QStringLiteral("1") + s,    QStringLiteral("2") + s,    QStringLiteral("5") + s,
-        QStringLiteral("10") + s,    QStringLiteral("20") + s,   QStringLiteral("1") + m,    QStringLiteral("2") + m,
-        QStringLiteral("5") + m,     QStringLiteral("10") + m,   QStringLiteral("20") + m,   QStringLiteral("1") + h};
+    return {ShownNumber(QStringLiteral("1.25")) + ms,
+            ShownNumber(QStringLiteral("2.5")) + ms,
+            QStringLiteral("5") + ms,
+            QStringLiteral("10") + ms,
+            QStringLiteral("20") + ms,
+            QStringLiteral("50") + ms,
+            QStringLiteral("100") + ms,
+            QStringLiteral("200") + ms,
+            QStringLiteral("500") + ms,
+            QStringLiteral("1") + s,
+            QStringLiteral("2") + s,
+            QStringLiteral("5") + s,
+            QStringLiteral("10") + s,
+            QStringLiteral("20") + s,
+            QStringLiteral("1") + m,
+            QStringLiteral("2") + m,
+            QStringLiteral("5") + m,
+            QStringLiteral("10") + m,
+            QStringLiteral("20") + m,
+            QStringLiteral("1") + h};
 }
 
 QString DefaultIntervalText()

@@ -1,5 +1,6 @@
 #include "uValueFormat.h"
 
+#include "RtShownNumber.h"
 #include "uFormatFloat.h"
 
 #include <cmath>
@@ -10,14 +11,14 @@ QString FormatSensorValue(const QString& format, double value)
 {
     if (!std::isfinite(value))
         return QString();
-    return FormatFloat(format, value);
+    return ShownNumber(FormatFloat(format, value));
 }
 
 QString ShortestDecimal(double value)
 {
     if (!std::isfinite(value))
         return QString();
-    return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0);
+    return ShownNumber(FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0));
 }
 
 } // namespace qlx

@@ -11,6 +11,7 @@
 #include "TQLX_Ver35ProtocolParser.h"
 #include "uAppObjects.h"
 #include "uGlobal.h"
+#include "uLanguageConst.h"
 
 #ifndef QLX_VERSION_TEXT
 #define QLX_VERSION_TEXT "0.0.0"
@@ -139,7 +140,7 @@ void TfWelcome::ShowVersions()
     // The firmware answers while start-up goes on, so this runs on every tick.
     const QString firmware = m_firmware ? trimControls(m_firmware()) : QString();
     if (firmware.size() > 2)
-        labFirewareVersion->setText(QStringLiteral("Fireware:v%1").arg(firmware));
+        labFirewareVersion->setText(LangTexts().UWelcome_Firmware.arg(firmware));
 }
 
 void TfWelcome::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include "TLayoutPanelInfo.h"
 #include "TWrapLayout.h"
 #include "uExpHelpers.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -98,7 +99,7 @@ TFLayoutImagePanel::TFLayoutImagePanel(QWidget* frame, TLayoutPanelInfo& record)
 
 bool TFLayoutImagePanel::ChoosePicture()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, tr("打开图片"), QString(), PictureFilter());
+    const QString path = ChooseOpenFile(this, TFileKind::Picture, tr("打开图片"), PictureFilter());
     if (path.isEmpty())
         return false;
     LoadPicture(*this, path);
@@ -260,7 +261,7 @@ TFLayoutVideoPanel::~TFLayoutVideoPanel()
 
 bool TFLayoutVideoPanel::chooseFile()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), QString(), VideoFilter());
+    const QString path = ChooseOpenFile(this, TFileKind::Video, tr("打开"), VideoFilter());
     if (path.isEmpty())
         return false;
     m_player->SetFile(path);
@@ -418,7 +419,8 @@ void TFLayoutCapturePanel::StopClicked()
 
 void TFLayoutCapturePanel::SaveClicked()
 {
-    QString target = FileDialogs().GetSaveFileName(this, tr("保存"), QString(), tr("AVI Files(*.avi)"));
+    QString target = ChooseSaveFile(this, TFileKind::Video, tr("保存"), ExperimentFileName(QStringLiteral("avi")),
+                                    tr("AVI Files(*.avi)"));
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())

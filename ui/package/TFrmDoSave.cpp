@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "TGuideConverter.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -30,7 +31,7 @@ TFrmDoSave::TFrmDoSave(QWidget* parent)
     EdtHelp = new QLineEdit(this);
     EdtHelp->setObjectName(QStringLiteral("EdtHelp"));
     EdtHelp->setReadOnly(true);
-    btnOpen = new QPushButton(tr("Open"), this);
+    btnOpen = new QPushButton(tr("浏览…"), this);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
     RzCheckBox1 = new QCheckBox(tr("保存为实验模板（只保存实验设置，不保存实验数据。）"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
@@ -106,7 +107,7 @@ void TFrmDoSave::openClicked()
     if (m_hasGuide && !AskConfirm(LangTexts().UHelpReplace))
         return;
     const QString path =
-        FileDialogs().GetOpenFileName(this, QString(), QString(), tr("Microsoft Word File(*.Doc *.doc *.DOC)"));
+        ChooseOpenFile(this, TFileKind::Document, QString(), tr("Microsoft Word File(*.Doc *.doc *.DOC)"));
     if (!path.isEmpty())
         EdtHelp->setText(path);
 }
@@ -117,11 +118,9 @@ void TFrmDoSave::okClicked()
         ShowWarning(LangTexts().UInputExpName);
         return;
     }
-    // Packages go where the start window's open dialog looks; the folder has to
-    // exist, or the chooser falls back to the working folder.
-    const QString folder = Globals().DataDir + QStringLiteral("Workbook/");
-    QDir().mkpath(folder);
-    QString file = FileDialogs().GetSaveFileName(this, windowTitle(), folder, tr("实验文件(*.vkp)"));
+    // The package is named after the experiment, in the folder packages last went to.
+    QString file = ChooseSaveFile(this, TFileKind::Experiment, windowTitle(),
+                                  SafeFileName(ExperimentName()) + QStringLiteral(".vkp"), tr("实验文件(*.vkp)"));
     if (file.isEmpty()) {
         m_packageFile.clear();
         reject();

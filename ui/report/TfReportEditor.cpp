@@ -6,6 +6,7 @@
 #include "TRtfReader.h"
 #include "TRtfWriter.h"
 #include "TWrapLayout.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
@@ -664,7 +665,7 @@ void TfReportEditor::OpenClicked()
 {
     if (!confirmReplace())
         return;
-    const QString path = FileDialogs().GetOpenFileName(this, tr("打开"), Globals().DataDir, tr(kRtfFilter));
+    const QString path = ChooseOpenFile(this, TFileKind::Report, tr("打开"), tr(kRtfFilter));
     if (path.isEmpty())
         return;
     QString why;
@@ -683,7 +684,8 @@ void TfReportEditor::SaveClicked()
 {
     // Always asks: an unpacked report must not be overwritten in place.
     m_fileName = kUntitled;
-    QString path = FileDialogs().GetSaveFileName(this, tr("保存"), Globals().DataDir, tr(kRtfFilter));
+    QString path =
+        ChooseSaveFile(this, TFileKind::Report, tr("保存"), ExperimentFileName(QStringLiteral("rtf")), tr(kRtfFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -784,7 +786,12 @@ void TfReportEditor::InsertImage(const QImage& image, const QByteArray& original
     f.setName(name.toString());
     qreal width = image.width();
     qreal height = image.height();
-    if (maxWidth > 0 && width > maxWidth) {
+    // No picture is wider than the page's text: a photograph would print as a strip
+    // across pages. Its pixels stay in the report.
+    const int pageWidth = int(ReportPageTextWidth());
+    if (maxWidth <= 0 || maxWidth > pageWidth)
+        maxWidth = pageWidth;
+    if (width > maxWidth) {
         height = height * maxWidth / width;
         width = maxWidth;
     }
@@ -822,7 +829,7 @@ void TfReportEditor::InsertPicture(const QString& path)
 
 void TfReportEditor::InsertPictureClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, tr("插入图片"), QString(), tr(kPictureFilter));
+    const QString path = ChooseOpenFile(this, TFileKind::Picture, tr("插入图片"), tr(kPictureFilter));
     if (!path.isEmpty())
         InsertPicture(path);
 }
@@ -830,7 +837,7 @@ void TfReportEditor::InsertPictureClicked()
 // The system has no embedded objects: the chosen file goes in as a link to it.
 void TfReportEditor::InsertObjectClicked()
 {
-    const QString path = FileDialogs().GetOpenFileName(this, tr("插入对象"), QString(), tr("All Files (*)"));
+    const QString path = ChooseOpenFile(this, TFileKind::Object, tr("插入对象"), tr("All Files (*)"));
     if (path.isEmpty())
         return;
     QTextCharFormat link = m_editor->currentCharFormat();

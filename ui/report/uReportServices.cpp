@@ -8,7 +8,14 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace qlx {
 
@@ -62,7 +69,54 @@ IUrlOpener& UrlOpener()
 void PrintDocument(const QTextDocument& document, const QString& title, QPrinter& printer)
 {
     printer.setDocName(title);
-    document.print(&printer);
+    // The page is laid out at 96 dpi with 2 cm margins: pictures from older reports
+    // that are wider are shrunk on a copy, the report itself is left as it is.
+    constexpr qreal kDpi = 96;
+    constexpr qreal kMargin = 2 / 2.54 * kDpi;
+    const qreal width = printer.pageLayout().paintRectPixels(int(kDpi)).width() - 2 * kMargin;
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    FitPicturesToWidth(*copy, width);
+    copy->print(&printer);
+}
+
+qreal ReportPageTextWidth()
+{
+    constexpr qreal kDpi = 96;
+    return (210.0 - 2 * 20.0) / 25.4 * kDpi;
+}
+
+void FitPicturesToWidth(QTextDocument& document, qreal width)
+{
+    if (width <= 0)
+        return;
+    // Collected first: changing a format while walking the fragments would move them.
+    std::vector<std::pair<QTextFragment, QTextImageFormat>> wide;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!fragment.isValid() || !image.isValid())
+                continue;
+            qreal w = image.width(), h = image.height();
+            if (w <= 0) {
+                // A picture without a size shows at its own.
+                const QImage own = document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+                w = own.width();
+                h = own.height();
+            }
+            if (w <= width)
+                continue;
+            image.setWidth(width);
+            image.setHeight(h > 0 ? h * width / w : 0);
+            wide.emplace_back(fragment, image);
+        }
+    }
+    for (const auto& [fragment, image] : wide) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(fragment.position());
+        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(image);
+    }
 }
 
 TLinkOutcome OpenReportLink(const QUrl& url)

@@ -32,8 +32,16 @@ IReportPrinter& ReportPrinter();
 void SetUrlOpener(IUrlOpener* opener);
 IUrlOpener& UrlOpener();
 
-// Prints onto a printer already set up (the dialog's, or a PDF file's).
+// Prints onto a printer already set up (the dialog's, or a PDF file's). A picture
+// wider than the page's text is printed at that width, its pixels all kept.
 void PrintDocument(const QTextDocument& document, const QString& title, QPrinter& printer);
+
+// The text width of a report page (A4 upright, 2 cm margins), in the document's
+// units (pixels at 96 dpi): pictures are inserted no wider, so that a report prints
+// and opens elsewhere as it looks.
+qreal ReportPageTextWidth();
+// Shrinks every picture wider than `width` to it, keeping its proportions.
+void FitPicturesToWidth(QTextDocument& document, qreal width);
 
 // A link clicked in a report. Reports come from outside (packages, dropped files):
 // web and mail links open directly; anything else is opened only after the person

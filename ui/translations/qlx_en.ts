@@ -379,8 +379,8 @@
         <translation>Experiment files (*.vkp)</translation>
     </message>
     <message>
-        <source>Open</source>
-        <translation>Open...</translation>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
     </message>
 </context>
 <context>
@@ -870,10 +870,6 @@
         <translation>Double-click to rename the experiment</translation>
     </message>
     <message>
-        <source>WorkSheet Files(*.vkp)</source>
-        <translation>Experiment files (*.vkp)</translation>
-    </message>
-    <message>
         <source>导出实验文件(*.zqv *.swr)</source>
         <translation>Exported experiment files (*.zqv *.swr)</translation>
     </message>
@@ -888,6 +884,10 @@
     <message>
         <source>用户指南</source>
         <translation>User guide</translation>
+    </message>
+    <message>
+        <source>实验文件(*.vkp)</source>
+        <translation>Experiment files (*.vkp)</translation>
     </message>
 </context>
 <context>

@@ -379,8 +379,8 @@
         <translation>Файлы экспериментов (*.vkp)</translation>
     </message>
     <message>
-        <source>Open</source>
-        <translation>Открыть...</translation>
+        <source>浏览…</source>
+        <translation>Обзор…</translation>
     </message>
 </context>
 <context>
@@ -870,10 +870,6 @@
         <translation>Двойной щелчок — переименовать эксперимент</translation>
     </message>
     <message>
-        <source>WorkSheet Files(*.vkp)</source>
-        <translation>Файлы экспериментов (*.vkp)</translation>
-    </message>
-    <message>
         <source>导出实验文件(*.zqv *.swr)</source>
         <translation>Экспортированные файлы (*.zqv *.swr)</translation>
     </message>
@@ -888,6 +884,10 @@
     <message>
         <source>用户指南</source>
         <translation>Руководство пользователя</translation>
+    </message>
+    <message>
+        <source>实验文件(*.vkp)</source>
+        <translation>Файлы экспериментов (*.vkp)</translation>
     </message>
 </context>
 <context>

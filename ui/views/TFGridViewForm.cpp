@@ -12,6 +12,7 @@
 #include "TViewThread.h"
 #include "TWorkBook.h"
 #include "uCsvTable.h"
+#include "uFileFolders.h"
 #include "uGlobal.h"
 #include "uGridCellEdit.h"
 #include "uGridExport.h"
@@ -495,8 +496,8 @@ void TFGridViewForm::EditFormulas()
 
 void TFGridViewForm::ExportText()
 {
-    QString fileName =
-        FileDialogs().GetSaveFileName(this, tr("保存为文本..."), QString(), tr("TAB 分隔的文本 (*.txt)"));
+    QString fileName = ChooseSaveFile(this, TFileKind::Table, tr("保存为文本..."),
+                                      ExperimentFileName(QStringLiteral("txt")), tr("TAB 分隔的文本 (*.txt)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -540,8 +541,8 @@ void TFGridViewForm::ExportTable()
     QString timeHeader;
     if (!exportedColumns(keys, headers, timeHeader))
         return;
-    QString fileName =
-        FileDialogs().GetSaveFileName(this, tr("保存为Excel..."), QString(), tr("Excel 工作簿 (*.xlsx)"));
+    QString fileName = ChooseSaveFile(this, TFileKind::Table, tr("保存为Excel..."),
+                                      ExperimentFileName(QStringLiteral("xlsx")), tr("Excel 工作簿 (*.xlsx)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -572,7 +573,8 @@ void TFGridViewForm::ExportCsv()
     QString timeHeader;
     if (!exportedColumns(keys, headers, timeHeader))
         return;
-    QString fileName = FileDialogs().GetSaveFileName(this, tr("保存为CSV..."), QString(), tr("CSV 文件 (*.csv)"));
+    QString fileName = ChooseSaveFile(this, TFileKind::Table, tr("保存为CSV..."),
+                                      ExperimentFileName(QStringLiteral("csv")), tr("CSV 文件 (*.csv)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

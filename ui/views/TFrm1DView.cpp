@@ -1,5 +1,6 @@
 #include "TFrm1DView.h"
 
+#include "RtShownNumber.h"
 #include "T1DSerie.h"
 #include "TColumnManager.h"
 #include "TView.h"
@@ -279,16 +280,17 @@ void TFrm1DView::ShowValue(double x)
             SetRangeMin(m_autoMin);
         }
     }
-    const QString text = FormatFloat(QStringLiteral("0.00#"), x);
+    const QString text = ShownNumber(FormatFloat(QStringLiteral("0.00#"), x));
     if (m_digital->text() != text)
         m_digital->setText(text);
     m_angle->SetValue(x);
-    m_angle->SetValueText(FormatFloat(QStringLiteral("0.00"), x));
+    m_angle->SetValueText(ShownNumber(FormatFloat(QStringLiteral("0.00"), x)));
     m_bar->SetValue(x);
     m_force->SetValue(x);
     m_ph->SetValue(x);
     m_temperature->SetValue(x);
-    m_temperatureRound->SetText(FormatFloat(m_formatText.isEmpty() ? QStringLiteral("0.00") : m_formatText, x));
+    m_temperatureRound->SetText(
+        ShownNumber(FormatFloat(m_formatText.isEmpty() ? QStringLiteral("0.00") : m_formatText, x)));
     m_ruler->SetValue(x);
     m_compass->SetValue(x);
 }

@@ -1,9 +1,11 @@
 #include "TGridModel.h"
 
+#include "RtShownNumber.h"
 #include "TDataTable.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"
 #include "uLanguageConst.h"
+#include "uPubFunction.h"
 
 #include <QBrush>
 
@@ -29,10 +31,7 @@ std::uint32_t KeyOfSeconds(double seconds)
 
 QString GridNumberText(const QString& format, double value)
 {
-    QString text = FormatFloat(format, value);
-    if (Globals().LanguageIndex == 2)
-        text.replace(u'.', u',');
-    return text;
+    return ShownNumber(FormatFloat(format, value));
 }
 
 TGridModel::TGridModel(QObject* parent)
@@ -205,6 +204,9 @@ void TGridModel::SetCellValue(int row, int column, double value)
 
 QString TGridModel::CellText(int row, int column) const
 {
+    // The exported text keeps the time's bare name; the header on screen adds its unit.
+    if (row < 0 && column == 1 && !m_columns.empty())
+        return LangTexts().UGridViewForm_Time;
     if (row < 0)
         return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     if (m_columns.empty() || row >= DataRowCount())
@@ -229,10 +231,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         const double value = CellValue(index.row(), index.column());
         if (std::isnan(value))
             return QString();
-        QString text = QString::number(value, 'g', 15);
-        if (Globals().LanguageIndex == 2)
-            text.replace(u'.', u',');
-        return text;
+        return ShownNumber(QString::number(value, 'g', 15));
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
@@ -252,8 +251,9 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::DisplayRole) {
         if (section == 0)
             return LangTexts().UGridViewForm_Index;
+        // The time carries its unit as the chart's time axis does.
         if (section == 1)
-            return LangTexts().UGridViewForm_Time;
+            return CaptionWithUnit(LangTexts().UGridViewForm_Time, LangTexts().Unit_Second, QString());
         if (section - 2 < VariableCount())
             return Column(section - 2).Header;
         return {};

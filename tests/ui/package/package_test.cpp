@@ -209,11 +209,11 @@ TEST_F(PackageTest, SaveButtonAsksForANameThenTheFile)
     };
     w.Parts().btnMould->click();
     EXPECT_TRUE(templateSwitchesGuide);
-    // The chooser starts in the folder the start window opens packages from, and it exists.
+    // The chooser proposes the experiment's name in a folder that exists.
     ASSERT_FALSE(seams.asked.isEmpty());
     EXPECT_EQ(seams.asked.last().kind, QStringLiteral("save"));
-    EXPECT_EQ(seams.asked.last().dir, Globals().DataDir + QStringLiteral("Workbook/"));
-    EXPECT_TRUE(QFileInfo(seams.asked.last().dir).isDir());
+    EXPECT_EQ(QFileInfo(seams.asked.last().dir).fileName(), QString::fromUtf8("单摆.vkp"));
+    EXPECT_TRUE(QFileInfo(QFileInfo(seams.asked.last().dir).path()).isDir());
     EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".vkp")));
     EXPECT_TRUE(shownStartingWith(LangTexts().frmMain_SaveOK));
     EXPECT_EQ(CurrentWorkBook()->Property().Name, QString::fromUtf8("单摆"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,9 @@
 #include <QTextImageFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <vector>
 
 #include "TReportFindDialog.h"
 #include "TReportRuler.h"
@@ -418,7 +422,7 @@ TEST(ReportEditor, InsertObjectInsertsALinkToTheFile)
 }
 
 // The program folder is not the user's to write in (an installed copy lives under
-// /usr): the report's file choosers start in the user folder.
+// /usr): the report's file choosers start in a folder of the user's that exists.
 TEST(ReportEditor, FileChoosersStartInTheUserFolder)
 {
     QTemporaryDir dir;
@@ -432,6 +436,80 @@ TEST(ReportEditor, FileChoosersStartInTheUserFolder)
     editor.OpenClicked();
     editor.SaveClicked();
     ASSERT_EQ(seams.asked.size(), 2);
-    EXPECT_EQ(seams.asked[0].dir, scope.globals().DataDir);
-    EXPECT_EQ(seams.asked[1].dir, scope.globals().DataDir);
+    for (const TScriptedSeams::Ask& ask : seams.asked) {
+        EXPECT_FALSE(ask.dir.startsWith(scope.globals().AppDir)) << ask.dir.toStdString();
+        EXPECT_TRUE(QFileInfo(ask.dir).isDir()) << ask.dir.toStdString();
+    }
+}
+
+namespace {
+
+// The pictures of a document in order: (shown width, shown height, pixel width).
+std::vector<std::tuple<qreal, qreal, int>> picturesOf(QTextDocument& document)
+{
+    std::vector<std::tuple<qreal, qreal, int>> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+            if (!f.isValid())
+                continue;
+            const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(f.name()));
+            QImage pixels = resource.value<QImage>();
+            if (pixels.isNull())
+                pixels.loadFromData(resource.toByteArray());
+            pictures.emplace_back(f.width(), f.height(), pixels.width());
+        }
+    return pictures;
+}
+
+int pdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = file.readAll();
+    return int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page\r")) + int(pdf.count("/Type /Page ")) +
+           int(pdf.count("/Type /Page/")) + int(pdf.count("/Type /Page>"));
+}
+
+} // namespace
+
+// A photograph from a camera (4000 x 3000) goes into the report at the page's text
+// width with all its pixels, and prints on one page; a wide picture of an older
+// report prints fitted too.
+TEST(ReportEditor, PicturesWiderThanThePageAreFittedToItsTextWidth)
+{
+    QTemporaryDir dir;
+    TGlobalsScope scope;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    const QString path = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(path));
+    TfReportEditor editor(nullptr);
+    editor.InsertPicture(path);
+    auto pictures = picturesOf(*editor.Editor()->document());
+    ASSERT_EQ(pictures.size(), 1u);
+    const auto [w, h, pixels] = pictures.front();
+    EXPECT_LE(w, ReportPageTextWidth());
+    EXPECT_GT(w, ReportPageTextWidth() - 2);
+    EXPECT_NEAR(h / w, 0.75, 0.01);
+    EXPECT_EQ(pixels, 4000) << "the picture keeps its pixels";
+
+    QTextDocument older;
+    older.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qlx-picture://1")), photo);
+    QTextImageFormat wide;
+    wide.setName(QStringLiteral("qlx-picture://1"));
+    wide.setWidth(4000);
+    wide.setHeight(3000);
+    QTextCursor(&older).insertImage(wide);
+    for (QTextDocument* document : {editor.Editor()->document(), &older}) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        const QString out = dir.filePath(QStringLiteral("r.pdf"));
+        pdf.setOutputFileName(out);
+        PrintDocument(*document, QStringLiteral("r"), pdf);
+        EXPECT_EQ(pdfPages(out), 1) << "one page, not a strip across several";
+    }
+    EXPECT_EQ(std::get<0>(picturesOf(older).front()), 4000) << "printing leaves the report as it is";
 }

@@ -6,6 +6,7 @@
 #include "uGlobal.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"
+#include "uTypedNumber.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -84,6 +85,46 @@ TEST_F(FormulaEditor, ASequenceCountsAlongItsSyncVariableWithTheTextsAsTyped)
     TRecordingMessageSink sink;
     ASSERT_TRUE(editor->AddColumn()) << (sink.shown.isEmpty() ? "" : sink.shown[0].text.toStdString());
     EXPECT_EQ(workbook->FindColumn(QStringLiteral("N"))->Formula(), QStringLiteral("inc(count@T,0.50,1.00)"));
+}
+
+// The sequence's numbers go into a formula whose arguments are split by commas: a
+// decimal comma is the same number with a point, a text that is no number is refused
+// with its field marked, never split into other arguments.
+TEST_F(FormulaEditor, ASequencesNumbersTypedWithADecimalCommaAreReadAsTyped)
+{
+    struct Case {
+        const char* begin;
+        const char* update;
+        const char* formula; // empty: refused, nothing added
+    };
+    const Case cases[] = {
+        {"0,5", "1,25", "inc(count@T,0.5,1.25)"},
+        {"-2,0", "0.5", "inc(count@T,-2.0,0.5)"},
+        {"1,2,3", "1", ""},
+        {"0,5", "x", ""},
+    };
+    int added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.begin + std::string(" / ") + c.update);
+        const QString var = QStringLiteral("S%1").arg(added + 1);
+        Fill(TFrmEquation::SequenceKind, var, QStringLiteral("序号"), QString());
+        editor->SyncBox()->setCurrentText(QStringLiteral("T"));
+        editor->BeginEdit()->setText(QString::fromUtf8(c.begin));
+        editor->UpdateEdit()->setText(QString::fromUtf8(c.update));
+        TRecordingMessageSink sink;
+        const bool refused = *c.formula == 0;
+        EXPECT_EQ(editor->AddColumn(), !refused);
+        if (refused) {
+            ASSERT_EQ(sink.shown.size(), 1);
+            EXPECT_EQ(sink.shown[0].text, LangTexts().UNumber_Unreadable);
+            EXPECT_FALSE(workbook->FindColumn(var));
+            EXPECT_TRUE(IsMarkedRefused(*editor->BeginEdit()) || IsMarkedRefused(*editor->UpdateEdit()));
+            continue;
+        }
+        ++added;
+        ASSERT_TRUE(workbook->FindColumn(var));
+        EXPECT_EQ(workbook->FindColumn(var)->Formula(), QString::fromUtf8(c.formula));
+    }
 }
 
 TEST_F(FormulaEditor, AnEditedColumnNeedsNoFormula)

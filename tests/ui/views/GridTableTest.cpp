@@ -79,6 +79,17 @@ TEST(GridTable, CellsAreFormattedWhenShownAndNaNLeavesTheCellEmpty)
     EXPECT_EQ(RowTexts(model, 0), (QStringList{"1", "0,5000", "1,23", ""}));
 }
 
+// The time column's header names its unit, as the chart's time axis does ("时间(秒)").
+TEST(GridTable, TheTimeHeaderCarriesItsUnit)
+{
+    TGlobalsScope scope;
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              LangTexts().UGridViewForm_Time + u'(' + LangTexts().Unit_Second + u')');
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("时间(秒)"));
+}
+
 // `count` rows of a run from row `first` on.
 TMDRealArray RunRows(int first, int count)
 {
