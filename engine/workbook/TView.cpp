@@ -125,6 +125,11 @@ void TView::FetchAll()
     std::lock_guard guard(m_lock);
     for (const auto& serie : m_series.Items())
         serie->FetchData(m_form.get());
+    // Lines derived from the view's lines are rebuilt on their data, not before.
+    if (m_analysisPending && m_form) {
+        m_analysisPending = false;
+        m_form->RestoreAnalysis(Analysis);
+    }
 }
 
 void TView::FreeForm()
@@ -137,8 +142,11 @@ void TView::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
 {
     std::lock_guard guard(m_lock);
     // The window's current axis limits are what the user last saw.
-    if (m_form)
+    if (m_form) {
         m_form->StoreAxisRange();
+        if (!m_analysisPending)
+            m_form->StoreAnalysis(Analysis);
+    }
     xml.WriteString(element, QStringLiteral("Type"), Type);
     xml.WriteString(element, QStringLiteral("Name"), Name);
     xml.WriteString(element, QStringLiteral("Caption"), Caption);
@@ -154,6 +162,9 @@ void TView::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
     xml.WriteString(layout, QStringLiteral("Position"), Position);
     m_series.ViewType = Type;
     m_series.SaveToXml(xml, xml.AddChild(element, QStringLiteral("Series")), withData);
+    // A template keeps no data, and the analysis is made of data.
+    if (withData)
+        Analysis.SaveToXml(xml, element);
 }
 
 void TView::LoadFromXml(TXML& xml, TXmlElement* element, bool withData)
@@ -174,6 +185,8 @@ void TView::LoadFromXml(TXML& xml, TXmlElement* element, bool withData)
     Position = xml.ReadString(layout, QStringLiteral("Position"), QString()).toUpper();
     m_series.ViewType = Type;
     m_series.LoadFromXml(xml, xml.FindChild(element, QStringLiteral("Series")), withData);
+    Analysis.LoadFromXml(xml, element);
+    m_analysisPending = !Analysis.Empty();
 }
 
 } // namespace qlx
