@@ -218,6 +218,8 @@ void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImpo
                 addLine(columns[i]->Name(), columns[0]->VarName(), columns[i]);
         }
         p.Pages->UpdateLineButton();
+        // The chart shows the imported run whole, not the range its first points set.
+        wb->FitViewsToData();
     }
     wb->Property().Name = title;
     if (p.HostExperimentName)

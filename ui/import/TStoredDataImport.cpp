@@ -276,6 +276,7 @@ int ImportStoredData(TfMainExp& window, TExplain& decoder)
             wb->AddLine(viewName, name, line, xKey, column->VarName());
         }
         p.Pages->UpdateLineButton();
+        wb->FitViewsToData();
     }
     // 8: an imported experiment cannot be run.
     retire(p.PnlSensors);
