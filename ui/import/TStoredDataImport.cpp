@@ -271,7 +271,7 @@ int ImportStoredData(TfMainExp& window, TExplain& decoder)
             } else {
                 continue;
             }
-            name += QLatin1Char('-') + column->Name() + QString::number(i);
+            name += QLatin1Char('-') + column->Name() + QString::number(i + 1);
             line.Name = name;
             wb->AddLine(viewName, name, line, xKey, column->VarName());
         }

@@ -365,7 +365,8 @@ void TFGridViewForm::ChooseColumns()
     std::vector<TFrmCustomGrid::Entry> entries;
     for (const TColumnListEntry& entry : m_workbook->Columns().GetColumnList())
         entries.push_back({entry.Text, entry.Column->VarName()});
-    chooser.SetEntries(entries, true);
+    // The ticks are the columns the table shows, no more.
+    chooser.SetEntries(entries, false);
     chooser.Tick(m_serie->GridColumns);
     if (ExecModal(chooser) != QDialog::Accepted)
         return;
