@@ -22,6 +22,7 @@
 #include "uSensorIDs.h"
 #include "uViewDock.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -368,6 +369,8 @@ void TFGridViewForm::ChooseColumns()
     // The ticks are the columns the table shows, no more.
     chooser.SetEntries(entries, false);
     chooser.Tick(m_serie->GridColumns);
+    if (!entries.empty() && chooser.Ticked().size() == static_cast<qsizetype>(entries.size()))
+        chooser.AllBox()->setChecked(true);
     if (ExecModal(chooser) != QDialog::Accepted)
         return;
     {

@@ -148,7 +148,8 @@ TEST_P(ImportFixtureTest, BuildsColumnsLinesAndRowsOfTheFile)
     for (std::size_t i = 0; i < series.size(); ++i) {
         const QString var = columns[i].Column->VarName();
         const QString prefix = single ? LangTexts().U2dSerieADD_Index : LangTexts().U2dSerieADD_Time;
-        EXPECT_EQ(series[i].first, prefix + "-" + columns[i].Column->Name() + QString::number(i));
+        // Lines are counted from 1.
+        EXPECT_EQ(series[i].first, prefix + "-" + columns[i].Column->Name() + QString::number(i + 1));
         auto* line = dynamic_cast<T2DSerie*>(series[i].second);
         ASSERT_TRUE(line);
         EXPECT_EQ(line->XDataColumn.toLower(), ((single ? "count@" : "timestamp@") + var).toLower());
