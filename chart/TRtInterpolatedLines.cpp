@@ -3,7 +3,9 @@
 #include "RtSecondaryAxis.h"
 #include "TRtAxis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qlx {
 
@@ -62,6 +64,68 @@ void TRtAkimaFunction::SetupAkima()
     if (!XSource() || !YSource())
         return;
     Akima().Setup(*XSource(), *YSource(), CalculationStart(), CalculationStop(), GetWeight());
+}
+
+void TRtAkimaFunction::SetupStretches()
+{
+    m_stretches.clear();
+    const TRtNotCalculatedSeries* parent = ParentSeries();
+    const TRtCustomRealVector* x = XSource();
+    if (!parent || !x || !YSource() || parent->Breaks().empty())
+        return;
+    std::vector<int> bounds = {0};
+    for (const int b : parent->Breaks())
+        if (b > bounds.back() && b < x->Count())
+            bounds.push_back(b);
+    bounds.push_back(x->Count());
+    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+        TStretch stretch;
+        stretch.From = std::max(x->GetValue(bounds[k]), CalculationStart());
+        stretch.To = std::min(x->GetValue(bounds[k + 1] - 1), CalculationStop());
+        if (!(stretch.From < stretch.To))
+            continue;
+        stretch.Spline = std::make_unique<TRtAkima>();
+        stretch.Spline->LogSmoothing = Akima().LogSmoothing;
+        stretch.Spline->DoSmoothing = Akima().DoSmoothing;
+        stretch.Spline->SmoothRange = Akima().SmoothRange;
+        try {
+            stretch.Spline->Setup(*x, *YSource(), stretch.From, stretch.To, GetWeight());
+        } catch (const std::exception&) {
+            // Too few points between two pauses for a spline: nothing drawn there.
+            continue;
+        }
+        m_stretches.push_back(std::move(stretch));
+    }
+    // A break that leaves no stretch keeps the curve empty rather than joined.
+    if (m_stretches.empty())
+        m_stretches.push_back(TStretch{});
+}
+
+void TRtAkimaFunction::SampleStretches(
+    const std::function<void(const TStretch&, const TRtRealArray&, TRtRealArray&)>& sample)
+{
+    const TRtRealArray grid = DisplayGrid();
+    TRtRealArray xs, ys;
+    std::vector<int> breaks;
+    for (const TStretch& stretch : m_stretches) {
+        if (!stretch.Spline)
+            continue;
+        TRtRealArray part;
+        for (const double x : grid)
+            if (stretch.From <= x && x <= stretch.To)
+                part.push_back(x);
+        if (part.empty())
+            continue;
+        TRtRealArray values;
+        sample(stretch, part, values);
+        if (!xs.empty())
+            breaks.push_back(static_cast<int>(xs.size()));
+        xs.insert(xs.end(), part.begin(), part.end());
+        values.resize(part.size(), std::numeric_limits<double>::quiet_NaN());
+        ys.insert(ys.end(), values.begin(), values.end());
+    }
+    SetCurve(xs, ys);
+    SetBreaks(std::move(breaks));
 }
 
 void TRtAkimaFunction::SaveToIni(TRtIniList& list, const QString& section)
@@ -143,16 +207,45 @@ void TRtDifferential::ComputeParameters()
 {
     SetupAkima();
     Interpolator().FindSlopeExtrema();
+    SetupStretches();
+}
+
+void TRtDifferential::ComputeCurve()
+{
+    if (Stretches().empty()) {
+        ClearBreaks();
+        TRtAkimaFunction::ComputeCurve();
+        return;
+    }
+    SampleStretches([](const TStretch& stretch, const TRtRealArray& xs, TRtRealArray& ys) {
+        ys.reserve(xs.size());
+        for (const double x : xs)
+            ys.push_back(stretch.Spline->Derivative(x));
+    });
 }
 
 void TRtIntegral::ComputeParameters()
 {
     SetupAkima();
+    SetupStretches();
 }
 
 void TRtIntegral::ComputeCurve()
 {
-    ComputeRunningIntegral();
+    if (Stretches().empty()) {
+        ClearBreaks();
+        ComputeRunningIntegral();
+        return;
+    }
+    // The area of each stretch adds to the sum of those before it; a gap adds none.
+    double carried = 0;
+    SampleStretches([&carried](const TStretch& stretch, const TRtRealArray& xs, TRtRealArray& ys) {
+        stretch.Spline->RunningIntegral(xs, ys);
+        for (double& y : ys)
+            y += carried;
+        if (!ys.empty())
+            carried = ys.back();
+    });
 }
 
 } // namespace qlx

@@ -3,7 +3,9 @@
 #include "TRtAkima.h"
 #include "TRtCalculatedSeries.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace qlx {
 
@@ -51,6 +53,21 @@ public:
 protected:
     // Smoothing over lg X on a logarithmic X axis, then the spline over the range.
     void SetupAkima();
+    // A parent line broken where a run was paused: one spline per unbroken stretch,
+    // so that no value is drawn from points either side of a gap. Empty when the
+    // parent has no break.
+    struct TStretch {
+        double From = 0, To = 0;
+        std::unique_ptr<TRtAkima> Spline;
+    };
+    void SetupStretches();
+    const std::vector<TStretch>& Stretches() const { return m_stretches; }
+    // The display grid cut into the stretches: the points inside each, and this
+    // curve broken between them. `sample` fills the values of one stretch's points.
+    void SampleStretches(const std::function<void(const TStretch&, const TRtRealArray&, TRtRealArray&)>& sample);
+
+private:
+    std::vector<TStretch> m_stretches;
 };
 
 // The Akima spline itself, sampled once per pixel.
@@ -96,6 +113,7 @@ public:
 
 protected:
     void ComputeParameters() override;
+    void ComputeCurve() override;
 };
 
 // The exact running integral of the Akima spline from the display start.

@@ -84,13 +84,18 @@ void TRtIntegralArea::SetIndexRange(int a, int b)
     Last = std::max(a, b);
 }
 
-double TrapezoidIntegral(const TRtCustomRealVector& x, const TRtCustomRealVector& y, int first, int last)
+double TrapezoidIntegral(const TRtCustomRealVector& x, const TRtCustomRealVector& y, int first, int last,
+                         const std::vector<int>& breaks)
 {
     if (last <= first)
         return 0;
     double sum = 0;
-    for (int a = first; a < last; ++a)
+    for (int a = first; a < last; ++a) {
+        // Nothing was measured across a pause: no area over it.
+        if (std::binary_search(breaks.begin(), breaks.end(), a + 1))
+            continue;
         sum += (x.GetValue(a + 1) - x.GetValue(a)) * (y.GetValue(a + 1) + y.GetValue(a)) / 2;
+    }
     return sum;
 }
 
@@ -98,7 +103,7 @@ void TRtIntegralArea::DataChanged(TRtSeries* series)
 {
     if (!series || !series->XData() || !series->YData())
         return;
-    const double value = TrapezoidIntegral(*series->XData(), *series->YData(), First, Last);
+    const double value = TrapezoidIntegral(*series->XData(), *series->YData(), First, Last, series->Breaks());
     Caption = IntegralCaptionPrefix() + QString::number(value, 'f', 3);
     if (!Unit.isEmpty())
         Caption += QLatin1Char(' ') + Unit;

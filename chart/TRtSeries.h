@@ -56,7 +56,9 @@ public:
 };
 
 // Sum over a = first..last-1 of (X[a+1] - X[a]) (Y[a+1] + Y[a]) / 2; 0 when last <= first.
-double TrapezoidIntegral(const TRtCustomRealVector& x, const TRtCustomRealVector& y, int first, int last);
+// No term for a pair broken apart (a + 1 among the sorted breaks).
+double TrapezoidIntegral(const TRtCustomRealVector& x, const TRtCustomRealVector& y, int first, int last,
+                         const std::vector<int>& breaks = {});
 
 // One set of (x, y) data drawn into a graph against one X and one Y axis. The
 // data stay in the bound vectors; the series keeps pixel points, ranges and

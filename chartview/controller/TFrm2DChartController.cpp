@@ -1156,7 +1156,8 @@ void TFrm2DChartController::Smooth()
     TRtSeries* series = manager && SelectedNode() ? manager->SeriesOf(m_selectedSlot) : nullptr;
     if (!series || !series->YData())
         return;
-    SmoothVector5(*series->YData());
+    SmoothVector5(*series->YData(), series->Breaks());
+    ++manager->Setting(m_selectedSlot).Smoothings;
     series->InvalidateData();
     m_table->SetSeries(m_table->Series(), m_table->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
                        m_table->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), m_table->XFormat(),

@@ -112,6 +112,8 @@ void DropLast(TRtDataSeries& series)
     series.InvalidateData();
 }
 
+} // namespace
+
 // An axis at the right for values of `unit`: the one a line of that unit already
 // uses, else a new one.
 TRtAxis* UnitAxis(TSerieManager& manager, const QString& unit)
@@ -148,8 +150,6 @@ void NameAxis(TRtAxis* axis, const QString& name, const QString& unit)
     axis->SetCaption(caption);
     axis->SetShowCaption(!caption.isEmpty());
 }
-
-} // namespace
 
 double LineColorDistance(int a, int b)
 {
@@ -212,6 +212,16 @@ bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlo
         from = graph->PrimaryXAxis()->Start();
         to = graph->PrimaryXAxis()->Stop();
     }
+    return AddDifferentialLine(manager, source, from, to, outSlot);
+}
+
+bool AddDifferentialLine(TSerieManager& manager, int source, double from, double to, int& outSlot)
+{
+    TRtDataSeries* parent = SourceOf(manager, source);
+    if (!parent)
+        return false;
+    TRt2DGraph* graph = manager.Graph();
+    const int kind = 2;
     // Not beyond the data: the spline's end pieces carried on past the last point
     // give slopes nothing was measured for (and swamp the line's own axis).
     double lo = 0, hi = 0;

@@ -10,6 +10,7 @@
 
 namespace qlx {
 
+class TRtAxis;
 class TSerieManager;
 
 // A line colour that stands apart from the colours of the lines already in the
@@ -22,6 +23,14 @@ double LineColorDistance(int a, int b);
 // Adds a differential line of the data series in `source` over the selection (when
 // asked and shown) or the visible X range. False when nothing was added.
 bool AddCalculatedLine(TSerieManager& manager, int source, int kind, int& outSlot, bool overSelection);
+
+// The differential line of `source` calculated over from..to (within its data).
+bool AddDifferentialLine(TSerieManager& manager, int source, double from, double to, int& outSlot);
+
+// An axis at the right for values of `unit`: the one a line of that unit already
+// uses, else a new one; and the axis caption naming a line once.
+TRtAxis* UnitAxis(TSerieManager& manager, const QString& unit);
+void NameAxis(TRtAxis* axis, const QString& name, const QString& unit);
 
 // Each returns the copy's slot, -1 when the source is not a used data-series slot
 // or no slot is free.

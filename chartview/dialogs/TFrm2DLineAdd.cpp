@@ -163,15 +163,16 @@ int TFrm2DLineAdd::NextLineNumber() const
 {
     TView* view = SelectedView();
     if (!view || !m_workbook)
-        return 0;
+        return 1;
     std::vector<std::pair<QString, TBaseSerie*>> lines;
     m_workbook->GetSeriesOfView(view->Name, lines);
     if (lines.empty())
-        return 0;
+        return 1;
     int largest = lines.front().second->Index;
     for (const auto& [name, serie] : lines)
         largest = std::max(largest, serie->Index);
-    return largest + 1;
+    // The new line's index is one more; teachers count lines from 1.
+    return largest + 2;
 }
 
 void TFrm2DLineAdd::ShowViewLines()

@@ -5,6 +5,7 @@
 // only; the view wrapper hands it every point on the main thread.
 
 #include "TCaptionMarker.h"
+#include "TChartAnalysis.h"
 #include "TLineInfo.h"
 #include "TSerieManager.h"
 #include "uChartTangent.h"
@@ -103,6 +104,9 @@ public:
     double GetYMin() const;
     double GetYMax() const;
     QImage GetPicture();
+    // What the user added to the view's lines, for the workbook; and rebuilt from it.
+    void StoreAnalysis(TChartAnalysis& analysis) const;
+    void RestoreAnalysis(const TChartAnalysis& analysis);
 
     // ---- inside the workspace
     int AddDataLine(const QString& name, const QString& xName, const QString& xUnit, const QString& xKey,
@@ -139,6 +143,9 @@ public:
     void RememberView();
     void ZoomStep(bool in);
     void ShowAll();
+    // Both primary axes fitted to the data of their lines, 5 % of the span free
+    // at each end.
+    void FitToData();
     void UpdateSelectionStats(bool show, double xFrom, double xTo);
     QString SeriesRangeStats(TRtSeries* series, const QString& yKey, const QString& yUnit, double xFrom,
                              double xTo) const;

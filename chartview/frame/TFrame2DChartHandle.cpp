@@ -119,6 +119,24 @@ QVariant TFrame2DChartHandle::GetPicture()
     return m_frame ? QVariant(m_frame->GetPicture()) : QVariant();
 }
 
+void TFrame2DChartHandle::FitToData()
+{
+    if (m_frame)
+        m_frame->FitToData();
+}
+
+void TFrame2DChartHandle::StoreAnalysis(TChartAnalysis& analysis)
+{
+    if (m_frame)
+        m_frame->StoreAnalysis(analysis);
+}
+
+void TFrame2DChartHandle::RestoreAnalysis(const TChartAnalysis& analysis)
+{
+    if (m_frame)
+        m_frame->RestoreAnalysis(analysis);
+}
+
 std::unique_ptr<IChartFrame2D> CreateChartFrame2D(const QString& name)
 {
     return std::make_unique<TFrame2DChartHandle>(name);

@@ -35,6 +35,9 @@ public:
     void SetYMax(double value) override;
     void SetYMin(double value) override;
     QVariant GetPicture() override;
+    void StoreAnalysis(TChartAnalysis& analysis) override;
+    void FitToData() override;
+    void RestoreAnalysis(const TChartAnalysis& analysis) override;
 
 private:
     QPointer<TFrame2DChart> m_frame;

@@ -40,6 +40,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <limits>
 
 namespace qlx {
 
@@ -381,7 +382,13 @@ void TFrame2DChart::ShowAll()
         RememberView();
         return;
     }
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    FitToData();
+}
+
+void TFrame2DChart::FitToData()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double x0 = inf, x1 = -inf, y0 = inf, y1 = -inf;
     auto grow = [](const TRtCustomRealVector* v, double& lo, double& hi) {
         if (!v)
             return;
@@ -394,21 +401,23 @@ void TFrame2DChart::ShowAll()
         }
     };
     for (TRtSeries* series : Graph2D->SeriesList()) {
-        grow(series->XData(), x0, x1);
-        grow(series->YData(), y0, y1);
+        if (series->XAxis() == XAxis())
+            grow(series->XData(), x0, x1);
+        // A line on an axis of its own at the right does not scale the left one.
+        if (series->YAxis() == YAxis())
+            grow(series->YData(), y0, y1);
     }
-    // A margin at each end the data reach, out to the next label; an end at the
-    // origin stays there.
-    if (x0 != x1) {
-        RtAutoRange(XAxis()->Scale(), x0, x1, x0 == 0, x1 == 0);
-        XAxis()->SetStart(x0);
-        XAxis()->SetStop(x1);
-    }
-    if (y0 != y1) {
-        RtAutoRange(YAxis()->Scale(), y0, y1, y0 == 0, y1 == 0);
-        YAxis()->SetStart(y0);
-        YAxis()->SetStop(y1);
-    }
+    // The data and a twentieth of their span at each end, so that no point sits on
+    // the frame; the origin is not pulled in.
+    auto fit = [](TRtAxis* axis, double lo, double hi) {
+        if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+            return;
+        const double margin = kRtAutoMargin * (hi - lo);
+        axis->SetStart(lo - margin);
+        axis->SetStop(hi + margin);
+    };
+    fit(XAxis(), x0, x1);
+    fit(YAxis(), y0, y1);
     RememberView();
 }
 

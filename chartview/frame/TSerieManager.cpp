@@ -142,6 +142,7 @@ void TSerieManager::ClearSeriesData(int slot, bool remove)
         return;
     }
     if (series->Tag() == kViewSeriesTag || series->Tag() == kFittedTag) {
+        Setting(slot).Smoothings = 0;
         series->ClearBreaks();
         if (series->XData())
             if (TRtRealVector* v = RealVector(series->XData()))
@@ -239,7 +240,7 @@ void TSerieManager::SmoothAll()
         TRtSeries* series = SeriesOf(slot);
         if (!series || !Setting(slot).RightSmooth || !series->YData())
             continue;
-        SmoothVector5(*series->YData());
+        SmoothVector5(*series->YData(), series->Breaks());
         series->InvalidateData();
     }
 }
@@ -308,19 +309,35 @@ TRtRealVector* RealVector(TRtCustomRealVector* vector)
 
 void SmoothVector5(TRtCustomRealVector& vector)
 {
-    const int n = vector.Count();
-    if (n < 5)
-        return;
-    std::vector<double> old(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
+    SmoothVector5(vector, {});
+}
+
+void SmoothVector5(TRtCustomRealVector& vector, const std::vector<int>& breaks)
+{
+    const int count = vector.Count();
+    std::vector<double> old(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
         old[static_cast<size_t>(i)] = vector.GetValue(i);
-    auto at = [&](int i) { return old[static_cast<size_t>(i)]; };
     std::vector<double> result = old;
-    result[1] = (at(0) + at(1) + at(2)) / 3.0;
-    result[static_cast<size_t>(n - 2)] = (at(n - 3) + at(n - 2) + at(n - 1)) / 3.0;
-    for (int j = 2; j < n - 2; ++j)
-        result[static_cast<size_t>(j)] = (at(j - 2) + at(j - 1) + at(j) + at(j + 1) + at(j + 2)) / 5.0;
-    for (int i = 0; i < n; ++i)
+    // Each unbroken stretch on its own: a mean never takes points across a gap.
+    std::vector<int> bounds = {0};
+    for (const int b : breaks)
+        if (b > bounds.back() && b < count)
+            bounds.push_back(b);
+    bounds.push_back(count);
+    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const int first = bounds[k];
+        const int n = bounds[k + 1] - first;
+        if (n < 5)
+            continue;
+        auto at = [&](int i) { return old[static_cast<size_t>(first + i)]; };
+        auto put = [&](int i, double v) { result[static_cast<size_t>(first + i)] = v; };
+        put(1, (at(0) + at(1) + at(2)) / 3.0);
+        put(n - 2, (at(n - 3) + at(n - 2) + at(n - 1)) / 3.0);
+        for (int j = 2; j < n - 2; ++j)
+            put(j, (at(j - 2) + at(j - 1) + at(j) + at(j + 1) + at(j + 2)) / 5.0);
+    }
+    for (int i = 0; i < count; ++i)
         vector.SetValue(i, result[static_cast<size_t>(i)]);
 }
 

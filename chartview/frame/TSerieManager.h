@@ -42,6 +42,8 @@ struct TSerieSetting {
     double FitFrom = 0, FitTo = 0;
     bool TableAllowed = false;
     bool RangeLimited = false;
+    // Times the user smoothed the line's values in place.
+    std::int32_t Smoothings = 0;
     // Menu rights: fits, smooth, integral, differential line, derivative, overlay
     // copy, clean data, remove line.
     bool RightFits = false, RightSmooth = false, RightIntegral = false, RightDifferential = false;
@@ -148,5 +150,7 @@ TRtRealVector* RealVector(TRtCustomRealVector* vector);
 // The five-point running mean, in place; ends keep their values, fewer than five
 // values stay as they are.
 void SmoothVector5(TRtCustomRealVector& vector);
+// The same over each stretch between the breaks (indexes a new stretch starts at).
+void SmoothVector5(TRtCustomRealVector& vector, const std::vector<int>& breaks);
 
 } // namespace qlx

@@ -4,6 +4,7 @@
 // and the grid window implement these in the widget layer; the engine creates them
 // through IViewWindowFactory and only ever calls them on the main thread.
 
+#include "TChartAnalysis.h"
 #include "TViewColumnReader.h"
 
 #include <QObject>
@@ -53,6 +54,12 @@ public:
     virtual void SetYMin(double value) = 0;
     // A picture of the chart for the report (a QImage in the variant), or none.
     virtual QVariant GetPicture() = 0;
+    // The lines and marks the user added to the chart, for saving; and the same
+    // rebuilt once the view's own lines hold their data again.
+    virtual void StoreAnalysis(TChartAnalysis& /*analysis*/) { }
+    // The axes fitted to the lines' data with a margin at each end.
+    virtual void FitToData() { }
+    virtual void RestoreAnalysis(const TChartAnalysis& /*analysis*/) { }
 };
 
 // The meter window of the meter kinds.

@@ -150,6 +150,30 @@ void T2DViewForm::StoreAxisRange()
         m_frame->StoreAxisRanges();
 }
 
+void T2DViewForm::FitToData()
+{
+    Deliver([](TViewForm& form) {
+        if (IChartFrame2D* frame = static_cast<T2DViewForm&>(form).Frame())
+            frame->FitToData();
+    });
+}
+
+bool T2DViewForm::StoreAnalysis(TChartAnalysis& analysis)
+{
+    if (!m_frame)
+        return false;
+    m_frame->StoreAnalysis(analysis);
+    return true;
+}
+
+void T2DViewForm::RestoreAnalysis(const TChartAnalysis& analysis)
+{
+    Deliver([analysis](TViewForm& form) {
+        if (IChartFrame2D* frame = static_cast<T2DViewForm&>(form).Frame())
+            frame->RestoreAnalysis(analysis);
+    });
+}
+
 void T2DViewForm::SetAxisRange(double xMax, double xMin, double yMax, double yMin)
 {
     if (!m_frame)

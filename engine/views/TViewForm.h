@@ -46,7 +46,14 @@ public:
     virtual void RestyleSeries() { }
     virtual QVariant GetPicture() { return {}; }
     virtual void StoreAxisRange() { }
+    // The chart's own analysis into `analysis`; false when the window has none to give.
+    virtual bool StoreAnalysis(TChartAnalysis& /*analysis*/) { return false; }
+    // Rebuilds the analysis after the data fetched so far (queued behind them).
+    virtual void RestoreAnalysis(const TChartAnalysis& /*analysis*/) { }
     virtual void SetAxisRange(double /*xMax*/, double /*xMin*/, double /*yMax*/, double /*yMin*/) { }
+    // Fits the window's axes to the data it holds (after a run, or a line drawn
+    // from data already there).
+    virtual void FitToData() { }
     // Empties the window's data; data fetched before and not yet shown is dropped.
     void UpdateData();
     virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) { }
@@ -73,12 +80,13 @@ public:
     void DropDeliveries();
 
 protected:
+    using TDelivery = std::function<void(TViewForm&)>;
+    // Runs `work` on the main thread after everything delivered before it.
+    void Deliver(TDelivery work);
     virtual void ClearWindowData() = 0;
     virtual void AppendRowsToWindow(const TMDRealArray& /*rows*/) { }
 
 private:
-    using TDelivery = std::function<void(TViewForm&)>;
-    void Deliver(TDelivery work);
     void DrainDeliveries();
 
     TView& m_view;
@@ -104,6 +112,9 @@ public:
     void RestyleSeries() override;
     QVariant GetPicture() override;
     void StoreAxisRange() override;
+    bool StoreAnalysis(TChartAnalysis& analysis) override;
+    void RestoreAnalysis(const TChartAnalysis& analysis) override;
+    void FitToData() override;
     void SetAxisRange(double xMax, double xMin, double yMax, double yMin) override;
     void AddPoint(std::int32_t index, double x, double y) override;
     void AddBreak(std::int32_t index) override;

@@ -170,6 +170,11 @@ void TView::FetchLocked()
 {
     for (const auto& serie : m_series.Items())
         serie->FetchData(m_form.get());
+    // Lines derived from the view's lines are rebuilt on their data, not before.
+    if (m_analysisPending && m_form) {
+        m_analysisPending = false;
+        m_form->RestoreAnalysis(Analysis);
+    }
 }
 
 void TView::FlushDeliveries(const std::shared_ptr<TViewForm>& form)
@@ -190,11 +195,25 @@ void TView::FreeForm()
 
 void TView::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
 {
-    // The window's current axis limits are what the user last saw. The window hands
-    // them back through this view's lock, so it is asked before the lock is taken.
-    if (m_form)
+    // The window's current axis limits and analysis are what the user last saw. The
+    // window hands them back through this view's lock, so it is asked before the lock
+    // is taken.
+    TChartAnalysis shown;
+    bool analysisShown = false;
+    if (m_form) {
         m_form->StoreAxisRange();
+        bool pending = false;
+        {
+            std::lock_guard guard(m_lock);
+            pending = m_analysisPending;
+        }
+        // A loaded analysis not yet handed to the window is kept as it was read.
+        if (!pending)
+            analysisShown = m_form->StoreAnalysis(shown);
+    }
     std::lock_guard guard(m_lock);
+    if (analysisShown)
+        Analysis = std::move(shown);
     xml.WriteString(element, QStringLiteral("Type"), Type);
     xml.WriteString(element, QStringLiteral("Name"), Name);
     xml.WriteString(element, QStringLiteral("Caption"), Caption);
@@ -210,6 +229,9 @@ void TView::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
     xml.WriteString(layout, QStringLiteral("Position"), Position);
     m_series.ViewType = Type;
     m_series.SaveToXml(xml, xml.AddChild(element, QStringLiteral("Series")), withData);
+    // A template keeps no data, and the analysis is made of data.
+    if (withData)
+        Analysis.SaveToXml(xml, element);
 }
 
 void TView::LoadFromXml(TXML& xml, TXmlElement* element, bool withData)
@@ -230,6 +252,8 @@ void TView::LoadFromXml(TXML& xml, TXmlElement* element, bool withData)
     Position = xml.ReadString(layout, QStringLiteral("Position"), QString()).toUpper();
     m_series.ViewType = Type;
     m_series.LoadFromXml(xml, xml.FindChild(element, QStringLiteral("Series")), withData);
+    Analysis.LoadFromXml(xml, element);
+    m_analysisPending = !Analysis.Empty();
 }
 
 } // namespace qlx

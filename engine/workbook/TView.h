@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TChartAnalysis.h"
 #include "TSerieLineColor.h"
 #include "TSeries.h"
 #include "engine/core/LockOrder.h"
@@ -50,6 +51,8 @@ public:
     double XMin = 0.0;
     double YMax = 0.0;
     double YMin = 0.0;
+    // What the user added to a chart view, as last saved or loaded.
+    TChartAnalysis Analysis;
 
     static QString ElementName() { return QStringLiteral("View"); }
     TWorkBook* Workbook() const { return m_workbook; }
@@ -100,6 +103,8 @@ private:
     std::shared_ptr<TViewForm> m_form;
     int m_refreshPeriod = kWindowRefreshMs;
     std::int64_t m_nextRefresh = 0;
+    // Loaded analysis not yet handed to the window: it waits for the first fetch.
+    bool m_analysisPending = false;
     mutable TLock m_lock;
 };
 

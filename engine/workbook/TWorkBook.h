@@ -130,6 +130,8 @@ public:
     void UpdateViews();
     void RestyleViews();
     void SetViewsEditable(bool editable);
+    // Reads what the views have not shown yet and fits their axes to it (a run's end).
+    void FitViewsToData();
 
     // Replay.
     void EnterReplayMode();

@@ -6,6 +6,8 @@
 #include "TColumnManager.h"
 #include "TDataHandleThread.h"
 #include "TFilter.h"
+#include "TView.h"
+#include "TViewForm.h"
 #include "TViewThread.h"
 #include "uGlobal.h"
 
@@ -86,6 +88,15 @@ void TWorkBook::RestyleViews()
 void TWorkBook::SetViewsEditable(bool editable)
 {
     m_views->SetEditable(editable);
+}
+
+void TWorkBook::FitViewsToData()
+{
+    for (const auto& view : m_views->Items()) {
+        view->FetchAll();
+        if (TViewForm* form = view->Form())
+            form->FitToData();
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -242,19 +242,20 @@ protected:
 TEST_F(LineEditor, TimeAndIndexBindTheirKeysAndNamesAreUnique)
 {
     TRecordingMessageSink sink;
-    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("图线0"));
+    // Lines are counted from 1.
+    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("图线1"));
     editor->cbx->setCurrentIndex(0); // 时间
     editor->cby->setCurrentIndex(0); // V
     editor->SuggestName();
-    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("时间-列V0"));
+    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("时间-列V1"));
     editor->AddClick();
-    T2DSerie* first = Line(QStringLiteral("时间-列V0"));
+    T2DSerie* first = Line(QStringLiteral("时间-列V1"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->XDataColumn, QStringLiteral("timestamp@V"));
     EXPECT_EQ(first->YDataColumn, QStringLiteral("V"));
     EXPECT_EQ(editor->RzDBGrid1->rowCount(), 1);
 
-    editor->EdtName->setText(QStringLiteral(" 时间-列V0 "));
+    editor->EdtName->setText(QStringLiteral(" 时间-列V1 "));
     editor->cbx->setCurrentIndex(1);
     editor->cby->setCurrentIndex(1);
     editor->AddClick();
@@ -266,11 +267,11 @@ TEST_F(LineEditor, TimeAndIndexBindTheirKeysAndNamesAreUnique)
     editor->AddClick();
     ASSERT_NE(Line(QStringLiteral("n")), nullptr);
     EXPECT_EQ(Line(QStringLiteral("n"))->XDataColumn, QStringLiteral("count@W"));
-    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("图线2"));
+    EXPECT_EQ(editor->EdtName->text(), QStringLiteral("图线3"));
 
     editor->RzDBGrid1->setCurrentCell(0, 0);
     editor->DeleteClick();
-    EXPECT_EQ(Line(QStringLiteral("时间-列V0")), nullptr);
+    EXPECT_EQ(Line(QStringLiteral("时间-列V1")), nullptr);
     EXPECT_EQ(editor->RzDBGrid1->rowCount(), 1);
 }
 

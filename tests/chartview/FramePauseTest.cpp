@@ -11,9 +11,11 @@
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCustomRealVector.h"
+#include "TRtInterpolatedLines.h"
 #include "TView.h"
 #include "TWorkBook.h"
 #include "uAppObjects.h"
+#include "uDerivedLines.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 using namespace qlx;
 using namespace qlxtest;
@@ -162,6 +165,124 @@ TEST(FramePause, APausedRunKeepsItsGapLiveInReplayAndInTheReopenedFile)
     QFile file(templatePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("<Pauses>"));
+}
+
+// Every line computed from a paused run keeps its gap: the line of a formula
+// column, the differential line, the smoothing and the integral take no points
+// across it.
+TEST(FramePause, LinesComputedFromAPausedRunKeepItsGap)
+{
+    ChartWindows windows;
+    LiveWorkbook live;
+    ASSERT_NO_FATAL_FAILURE(live.Open(kScenario, 3, windows));
+    std::unique_ptr<TWorkBook>& workbook = live.workbook;
+    ASSERT_TRUE(WaitUntil([&] { return !workbook->Columns().GetColumnList().empty(); }));
+    TView* view = nullptr;
+    TFrame2DChart* frame = nullptr;
+    QString v1;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstColumnChart(*workbook, QSize(800, 600), view, frame, v1));
+    TColumnInfo info;
+    info.Type = kColumnTypeCalculated;
+    info.Name = QStringLiteral("F");
+    info.VarName = QStringLiteral("F");
+    info.Formula = QStringLiteral("2*") + v1;
+    info.CollectOrder = 1;
+    ASSERT_TRUE(workbook->AddColumn(info, true));
+    ASSERT_TRUE(workbook->AddLine(view->Name, QStringLiteral("F"), InitLineInfo(), QStringLiteral("timestamp@F"),
+                                  QStringLiteral("F")));
+
+    live.Start();
+    const TColumnPtr column = workbook->FindColumn(v1);
+    ASSERT_TRUE(WaitUntil([&] {
+        view->FetchAll();
+        return column->ItemCount() >= 60;
+    }));
+    TFilter& filter = *App().GlobalFilter;
+    workbook->PauseRun(filter);
+    const int paused = column->ItemCount();
+    const auto resumeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    ASSERT_TRUE(WaitUntil([&] {
+        view->FetchAll();
+        return std::chrono::steady_clock::now() > resumeAt;
+    }));
+    workbook->ResumeRun(filter);
+    ASSERT_TRUE(WaitUntil([&] {
+        view->FetchAll();
+        return column->ItemCount() >= paused + 60;
+    }));
+    ASSERT_NO_FATAL_FAILURE(live.Stop());
+    for (int i = 0; i < 5; ++i)
+        view->FetchAll();
+
+    TSerieManager& manager = *frame->Manager();
+    TRtSeries* line = LineOf(frame);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->Breaks().size(), 1u);
+    const int after = line->Breaks()[0];
+    const double gapFrom = line->XData()->GetValue(after - 1), gapTo = line->XData()->GetValue(after);
+
+    // The formula column's line.
+    TRtSeries* formula = manager.SeriesOf(frame->MappedSlot(1));
+    ASSERT_NE(formula, nullptr);
+    ASSERT_GT(formula->XData()->Count(), after);
+    EXPECT_EQ(formula->Breaks(), std::vector<int>{after});
+
+    // The differential line: no value inside the gap, and broken at it.
+    frame->ShowAll();
+    int slot = -1;
+    ASSERT_TRUE(AddCalculatedLine(manager, frame->MappedSlot(0), 2, slot, false));
+    auto* differential = qobject_cast<TRtDifferential*>(manager.SeriesOf(slot));
+    ASSERT_NE(differential, nullptr);
+    frame->Graph()->DrawingWorld()->Invalidate();
+    frame->Graph()->DrawingWorld()->RenderNow();
+    const TRtCustomRealVector* dx = differential->XData();
+    ASSERT_GT(dx->Count(), 10);
+    int inside = 0;
+    for (int i = 0; i < dx->Count(); ++i)
+        if (dx->GetValue(i) > gapFrom && dx->GetValue(i) < gapTo)
+            ++inside;
+    EXPECT_EQ(inside, 0) << "slopes drawn across the pause";
+    EXPECT_EQ(differential->Breaks().size(), 1u);
+
+    // Smoothing keeps the points either side of the gap as they were.
+    const double before = line->YData()->GetValue(after - 1), first = line->YData()->GetValue(after);
+    frame->SmoothSeries();
+    EXPECT_EQ(line->YData()->GetValue(after - 1), before);
+    EXPECT_EQ(line->YData()->GetValue(after), first);
+
+    // The integral takes no area over the gap.
+    const int last = line->XData()->Count() - 1;
+    double expected = 0;
+    for (int a = 0; a < last; ++a)
+        if (a + 1 != after)
+            expected += (line->XData()->GetValue(a + 1) - line->XData()->GetValue(a)) *
+                        (line->YData()->GetValue(a + 1) + line->YData()->GetValue(a)) / 2;
+    line->IntegralArea().SetIndexRange(0, last);
+    line->IntegralArea().DataChanged(line);
+    EXPECT_TRUE(line->IntegralArea().Caption.contains(QString::number(expected, 'f', 3)))
+        << line->IntegralArea().Caption.toStdString() << " expected " << expected;
+
+    // Opened again, the formula line keeps its gap.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paused.xml"));
+    workbook->SaveToFile(path, true);
+    TWorkBookSetup plain;
+    plain.DefaultAcquisition = false;
+    TWorkBook reopened(nullptr, std::move(plain));
+    reopened.SetWindowFactory(&windows);
+    reopened.LoadFromFile(path, true);
+    reopened.ShowAll();
+    TView* again = reopened.FindView(view->Name);
+    ASSERT_NE(again, nullptr);
+    for (int i = 0; i < 5; ++i)
+        again->FetchAll();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    TFrame2DChart* reopenedFrame = FrameOf(again);
+    ASSERT_NE(reopenedFrame, nullptr);
+    TRtSeries* formulaAgain = reopenedFrame->Manager()->SeriesOf(reopenedFrame->MappedSlot(1));
+    ASSERT_NE(formulaAgain, nullptr);
+    EXPECT_EQ(formulaAgain->Breaks(), std::vector<int>{after});
 }
 
 } // namespace

@@ -106,17 +106,16 @@ TEST_F(FrameFixture, RefusedZoomStepKeepsItsFactor)
     EXPECT_NEAR(X()->Start(), 3, 1e-9);
 }
 
-TEST_F(FrameFixture, ShowAllTakesInTheOriginAndSkipsEmptyValues)
+TEST_F(FrameFixture, ShowAllFitsTheDataWithAMarginAtEachEndAndSkipsEmptyValues)
 {
     const int slot = Line(QStringLiteral("A"));
     Fill(slot, {{NAN, NAN}, {2, 1}, {5, 3}});
     frame->ShowAll();
-    // The origin end stays; the data's end gets its margin and goes on to a label
-    // (5.25 to 6, 3.15 to 4).
-    EXPECT_DOUBLE_EQ(X()->Start(), 0);
-    EXPECT_DOUBLE_EQ(X()->Stop(), 6);
-    EXPECT_DOUBLE_EQ(Y()->Start(), 0);
-    EXPECT_DOUBLE_EQ(Y()->Stop(), 4);
+    // 5 % of the data's span free at both ends; the origin is not pulled in.
+    EXPECT_DOUBLE_EQ(X()->Start(), 2 - 0.15);
+    EXPECT_DOUBLE_EQ(X()->Stop(), 5 + 0.15);
+    EXPECT_DOUBLE_EQ(Y()->Start(), 1 - 0.1);
+    EXPECT_DOUBLE_EQ(Y()->Stop(), 3 + 0.1);
 }
 
 TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)

@@ -12,8 +12,13 @@
 
 #include <utility>
 
+#include "TFGridViewForm.h"
 #include "TFrame2DChart.h"
+#include "TFrm1DView.h"
 #include "TFrm2DChartController.h"
+#include "TGridModel.h"
+#include "TViewKinds.h"
+#include "uPubFunction.h"
 #include "uZipArchive.h"
 
 #include <QTabBar>
@@ -706,7 +711,8 @@ TEST_P(ExpTemplateTest, CreatesTheLayoutWithItsViews)
     TLayout* layout = wb.FindLayout(1000);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->Type, c.type);
-    EXPECT_EQ(layout->Name, LangTexts().UStyleSelect_Page + "1000");
+    // Pages and views are counted from 1: index 1000 is the 1001st.
+    EXPECT_EQ(layout->Name, LangTexts().UStyleSelect_Page + "1001");
     TViewList views;
     wb.GetViewsOfLayout(1000, views);
     QStringList got;
@@ -721,7 +727,7 @@ TEST_P(ExpTemplateTest, CreatesTheLayoutWithItsViews)
                         .replace("{Right}", t.UStyleSelect_Right)
                         .replace("{Top}", t.UStyleSelect_Top)
                         .replace("{Bottom}", t.UStyleSelect_Bottom)
-                        .replace("{n}", "1000");
+                        .replace("{n}", "1001");
     EXPECT_EQ(got, expected);
     EXPECT_EQ(p().pgcLayouts->currentWidget(), p().Pages->PageOf(1000));
 }
@@ -801,6 +807,92 @@ TEST_F(ExpWindowTest, ClosingAPageWithMetersFreesItsViews)
     EXPECT_EQ(wb.Views().Count(), 0);
     EXPECT_EQ(p().pgcLayouts->count(), 2) << "the fixed sheets stay";
 }
+
+// The table and meter pages show the connected sensors from the moment they are
+// made, and the table fills through a run.
+TEST_F(ExpWindowTest, TableAndMeterPagesBindToTheConnectedSensors)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
+    TWorkBook& wb = *CurrentWorkBook();
+    ASSERT_TRUE(pumpUntil([&] { return wb.Columns().GetColumnList().size() >= 2; }, 5000));
+    const std::vector<TColumnListEntry> columns = wb.Columns().GetColumnList();
+
+    p().Pages->ApplyTemplate("LR", "GRID2D");
+    pumpFor(200);
+    QWidget* gridPage = p().pgcLayouts->currentWidget();
+    auto* grid = gridPage->findChild<TFGridViewForm*>();
+    ASSERT_TRUE(grid);
+    EXPECT_GT(grid->Model()->columnCount(), static_cast<int>(columns.size())) << "time and every sensor";
+    TViewList charts;
+    wb.GetViewsOfLayout(p().Pages->ActiveLayout()->Index, charts, kViewType2D);
+    ASSERT_EQ(charts.size(), 1u);
+    std::vector<std::pair<QString, TBaseSerie*>> lines;
+    EXPECT_EQ(wb.GetSeriesOfView(charts.front().first, lines), static_cast<int>(columns.size()));
+
+    p().Pages->ApplyTemplate("LR2", "LR2");
+    pumpFor(200);
+    QList<TFrm1DView*> meters = p().pgcLayouts->currentWidget()->findChildren<TFrm1DView*>();
+    ASSERT_EQ(meters.size(), 2);
+    QStringList captions;
+    for (TFrm1DView* meter : meters)
+        captions << meter->Caption();
+    captions.sort();
+    QStringList expected;
+    for (std::size_t i = 0; i < 2; ++i)
+        expected << CaptionWithUnit(columns[i].Column->Name(), columns[i].Column->UnitLocal(),
+                                    columns[i].Column->VarName());
+    expected.sort();
+    EXPECT_EQ(captions, expected);
+
+    // The table of the first page fills as the run goes.
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    p().pgcLayouts->setCurrentWidget(gridPage);
+    p().btnStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return grid->Model()->rowCount() > 0; }, 10000)) << "rows during the run";
+    ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
+    pumpFor(400);
+    EXPECT_EQ(grid->Model()->rowCount(), static_cast<int>(rows()[0].size()));
+}
+
+// Pages, views and lines a teacher makes are counted from 1 in every language.
+class ExpNumberingTest : public ExpWindowTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(ExpNumberingTest, NewPagesViewsAndLinesCountFromOne)
+{
+    const QByteArray setup =
+        QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+            .arg(GetParam())
+            .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+            .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, setup));
+    ASSERT_EQ(Globals().LanguageIndex, GetParam());
+    TWorkBook& wb = *CurrentWorkBook();
+    ASSERT_TRUE(pumpUntil([&] { return !wb.Columns().GetColumnList().empty(); }, 5000));
+    const TLanguageTexts& t = LangTexts();
+    p().Pages->ApplyTemplate("FULL", "FULL");
+    TLayout* first = p().Pages->ActiveLayout();
+    ASSERT_TRUE(first);
+    const QString number = QString::number(first->Index + 1);
+    EXPECT_EQ(first->Name, t.UStyleSelect_Page + number);
+    TViewList views;
+    ASSERT_EQ(wb.GetViewsOfLayout(first->Index, views), 1);
+    EXPECT_EQ(views.front().first, t.UStyleSelect_View + number);
+    EXPECT_TRUE(first->Name.endsWith(QLatin1Char('1'))) << first->Name.toStdString();
+
+    p().Pages->QuickExperimentClicked();
+    TLayout* quick = p().Pages->ActiveLayout();
+    ASSERT_TRUE(quick);
+    views.clear();
+    ASSERT_EQ(wb.GetViewsOfLayout(quick->Index, views, kViewType2D), 1);
+    std::vector<std::pair<QString, TBaseSerie*>> lines;
+    ASSERT_EQ(wb.GetSeriesOfView(views.front().first, lines), 1);
+    const QString column = wb.Columns().GetColumnList()[0].Column->Name();
+    EXPECT_EQ(lines.front().first, t.U2dSerieADD_Time + QLatin1Char('-') + column + QLatin1Char('1'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ExpNumberingTest, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "Chinese" : info.param == 1 ? "English" : "Russian");
+});
 
 TEST_F(ExpWindowTest, ClosingATabThatIsNotCurrentMakesItCurrentBeforeAsking)
 {

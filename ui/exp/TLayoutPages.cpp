@@ -1,11 +1,13 @@
 #include "TLayoutPages.h"
 
+#include "T1DSerie.h"
 #include "TColumnManager.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TFreePanel.h"
 #include "TFrm2DLineAdd.h"
 #include "TFrmLineList.h"
+#include "TGridSerie.h"
 #include "TLayout.h"
 #include "TLayouts.h"
 #include "TMediaPanels.h"
@@ -542,7 +544,7 @@ void TLayoutPages::NewLayoutClicked()
         m_p.pgcLayouts->setCurrentWidget(m_lastPage);
 }
 
-void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant)
+void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant, bool bind)
 {
     TWorkBook* wb = workbook();
     if (!wb)
@@ -550,20 +552,27 @@ void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant)
     auto layout = std::make_unique<TLayout>();
     layout->Index = freeLayoutIndex();
     const int index = layout->Index;
-    const QString n = QString::number(index);
+    // Teachers count pages and views from 1; the index stays the page's key.
+    const QString n = QString::number(index + 1);
     layout->Name = LangTexts().UStyleSelect_Page + n;
     layout->Type = style.toUpper();
     wb->AddLayout(std::move(layout));
 
     const TLanguageTexts& t = LangTexts();
+    std::vector<TView*> added;
     const auto addView = [&](const QString& type, const QString& place, const QString& name, const QString& caption) {
         std::unique_ptr<TView> view = wb->NewView();
         view->Type = type;
         view->LayoutIndex = index;
         view->Position = place;
-        view->Name = name;
+        // A page of an older experiment may hold a view of this name already.
+        QString unique = name;
+        for (int k = 2; wb->FindView(unique); ++k)
+            unique = name + QLatin1Char('_') + QString::number(k);
+        view->Name = unique;
         view->Caption = caption;
-        wb->AddView(std::move(view));
+        if (TView* made = wb->AddView(std::move(view)))
+            added.push_back(made);
     };
     const QString v = QStringLiteral("View");
     const QString V = variant.toUpper();
@@ -595,6 +604,47 @@ void TLayoutPages::ApplyTemplate(const QString& style, const QString& variant)
     } else if (V == QLatin1String("DLL")) {
         addView(kViewTypeDll, QStringLiteral("FULL"), t.UStyleSelect_View + n, QString());
     }
+    // The table and meter pages show the sensors connected now, as the quick
+    // experiment's chart does; the plain chart pages are left for the user's lines.
+    if (bind && (V == QLatin1String("GRID2D") || V == QLatin1String("LR2")))
+        BindToColumns(*wb, added);
+}
+
+void TLayoutPages::BindToColumns(TWorkBook& wb, const std::vector<TView*>& views)
+{
+    const std::vector<TColumnListEntry> columns = wb.Columns().GetColumnList();
+    if (columns.empty())
+        return;
+    std::size_t meter = 0;
+    for (TView* view : views) {
+        if (view->Type == kViewTypeGrid) {
+            auto serie = std::make_unique<TGridSerie>(wb.Columns());
+            serie->Index = 0;
+            for (const TColumnListEntry& entry : columns)
+                serie->GridColumns << entry.Column->VarName();
+            view->AddSerie(std::move(serie));
+        } else if (view->Type == kViewType2D) {
+            TSerieLineColor colors;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const TColumnPtr& column = columns[i].Column;
+                TLineInfo line = InitLineInfo();
+                line.LineColor = line.PointColor = colors.CurrentColor();
+                colors.NextColor();
+                line.Name = LangTexts().U2dSerieADD_Time + QLatin1Char('-') + column->Name() + QString::number(i + 1);
+                wb.AddLine(view->Name, line.Name, line, QStringLiteral("timestamp@") + column->VarName(),
+                           column->VarName());
+            }
+        } else if (IsMeterViewType(view->Type) && meter < columns.size()) {
+            // Each meter its own sensor, in the order of the columns.
+            const TColumnPtr& column = columns[meter++].Column;
+            auto serie = std::make_unique<T1DSerie>(wb.Columns());
+            serie->Name = column->Name();
+            serie->DataColumn = column->VarName();
+            serie->DataUnit = column->UnitLocal();
+            view->AddSerie(std::move(serie));
+        }
+    }
+    UpdateLineButton();
 }
 
 int TLayoutPages::freeLayoutIndex() const
@@ -636,7 +686,7 @@ void TLayoutPages::NewPanelInfo(TLayout& layout, int width, int height, const QS
     record->Width = width;
     record->Height = height;
     record->Index = layout.Index * 10000 + n;
-    record->Caption = captionPrefix + QString::number(n);
+    record->Caption = captionPrefix + QString::number(n + 1);
     record->Name = QStringLiteral("pl_") + QString::number(layout.Index) + QLatin1Char('_') + QString::number(n);
     record->Style = style;
     layout.SetNextPanelIndex(n + 1);
@@ -650,7 +700,7 @@ void TLayoutPages::NewPanelInfo(TLayout& layout, int width, int height, const QS
         if (viewType == kViewType2D) {
             view->Name = LangTexts().U2dSerieADD_Line + LangTexts().UStyleSelect_View + QString::number(layout.Index) +
                          QLatin1Char('_') + QString::number(n);
-            view->Caption = LangTexts().UStyleSelect_View + QString::number(n);
+            view->Caption = LangTexts().UStyleSelect_View + QString::number(n + 1);
         }
         record->ViewName = view->Name;
     }
@@ -696,7 +746,7 @@ void TLayoutPages::QuickExperimentClicked()
         TLineInfo line = InitLineInfo();
         line.LineColor = line.PointColor = colors.CurrentColor();
         colors.NextColor();
-        const QString name = LangTexts().U2dSerieADD_Time + QLatin1Char('-') + column->Name() + QString::number(i);
+        const QString name = LangTexts().U2dSerieADD_Time + QLatin1Char('-') + column->Name() + QString::number(i + 1);
         line.Name = name;
         wb->AddLine(viewName, name, line, QStringLiteral("timestamp@") + column->VarName(), column->VarName());
     }

@@ -23,6 +23,7 @@ namespace qlx {
 class TExpWindowParts;
 class TFreePanel;
 class TLayout;
+class TView;
 class TViewForm;
 class TWorkBook;
 struct TLayoutPanelInfo;
@@ -70,7 +71,12 @@ public:
     // "增加线": the line editor over the 2-D views of the active layout.
     void LineEditorClicked();
     // Creates a layout with its views (the template picker's buttons).
-    void ApplyTemplate(const QString& style, const QString& variant);
+    // A table or meter page binds its views to the columns there are unless the
+    // caller binds them itself (`bind` false).
+    void ApplyTemplate(const QString& style, const QString& variant, bool bind = true);
+    // Binds new views to the workbook's columns: a table shows them all, a chart
+    // draws each over time, each meter shows the next one.
+    void BindToColumns(TWorkBook& wb, const std::vector<TView*>& views);
     // Adds a free panel (and its view) to a "NORMAL" layout (the normal-view bar).
     void NewPanelInfo(TLayout& layout, int width, int height, const QString& style, const QString& captionPrefix,
                       const QString& viewType = QString());

@@ -507,6 +507,13 @@ void TRunControl::StopClicked()
         if (Globals().SmoothOn)
             wb->RestyleViews();
         wb->SetViewsEditable(true);
+        // The live range ran ahead of the data; the finished run is shown whole, again
+        // once the data thread has handed on its last rows.
+        wb->FitViewsToData();
+        QTimer::singleShot(300, m_p.BtnStop, [this] {
+            if (TWorkBook* last = workbook(); last && !m_p.running)
+                last->FitViewsToData();
+        });
     }
     if (m_p.Pages)
         m_p.Pages->ShowPanelButtons(true);

@@ -218,7 +218,7 @@ void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImpo
         columns.push_back(column);
     }
     // The table on the left, a chart on the right.
-    p.Pages->ApplyTemplate(QStringLiteral("LR"), QStringLiteral("GRID2D"));
+    p.Pages->ApplyTemplate(QStringLiteral("LR"), QStringLiteral("GRID2D"), false);
     TViewList views;
     const TLayout* layout = p.Pages->ActiveLayout();
     if (layout)
@@ -247,10 +247,10 @@ void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImpo
         const TLanguageTexts& t = LangTexts();
         if (plan.TimeColumn >= 0) {
             for (std::size_t i = 0; i < columns.size(); ++i)
-                addLine(t.U2dSerieADD_Time + u'-' + columns[i]->Name() + QString::number(i),
+                addLine(t.U2dSerieADD_Time + u'-' + columns[i]->Name() + QString::number(i + 1),
                         QStringLiteral("timestamp@") + columns[i]->VarName(), columns[i]);
         } else if (columns.size() == 1) {
-            addLine(t.U2dSerieADD_Index + u'-' + columns[0]->Name() + QString::number(0),
+            addLine(t.U2dSerieADD_Index + u'-' + columns[0]->Name() + QString::number(1),
                     QStringLiteral("count@") + columns[0]->VarName(), columns[0]);
         } else {
             // The first column across, the others against it.
@@ -258,6 +258,8 @@ void FillCsvExperiment(TfMainExp& window, const TCsvTable& table, const TCsvImpo
                 addLine(columns[i]->Name(), columns[0]->VarName(), columns[i]);
         }
         p.Pages->UpdateLineButton();
+        // The chart shows the imported run whole, not the range its first points set.
+        wb->FitViewsToData();
     }
     wb->Property().Name = title;
     if (p.HostExperimentName)

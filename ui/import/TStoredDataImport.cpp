@@ -271,11 +271,12 @@ int ImportStoredData(TfMainExp& window, TExplain& decoder)
             } else {
                 continue;
             }
-            name += QLatin1Char('-') + column->Name() + QString::number(i);
+            name += QLatin1Char('-') + column->Name() + QString::number(i + 1);
             line.Name = name;
             wb->AddLine(viewName, name, line, xKey, column->VarName());
         }
         p.Pages->UpdateLineButton();
+        wb->FitViewsToData();
     }
     // 8: an imported experiment cannot be run.
     retire(p.PnlSensors);

@@ -25,6 +25,7 @@
 #include "uViewDock.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -423,8 +424,11 @@ void TFGridViewForm::ChooseColumns()
     std::vector<TFrmCustomGrid::Entry> entries;
     for (const TColumnListEntry& entry : m_workbook->Columns().GetColumnList())
         entries.push_back({entry.Text, entry.Column->VarName()});
-    chooser.SetEntries(entries, true);
+    // The ticks are the columns the table shows, no more.
+    chooser.SetEntries(entries, false);
     chooser.Tick(m_serie->GridColumns);
+    if (!entries.empty() && chooser.Ticked().size() == static_cast<qsizetype>(entries.size()))
+        chooser.AllBox()->setChecked(true);
     if (ExecModal(chooser) != QDialog::Accepted)
         return;
     {

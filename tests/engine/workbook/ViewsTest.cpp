@@ -440,3 +440,81 @@ TEST_F(ViewsTest, PlotColumnDrawsAColumnInThePagesChart)
     ASSERT_TRUE(workbook->PlotColumn("a", 3));
     EXPECT_EQ(other->Series().Count(), 3);
 }
+
+// What the user added to a chart travels with the view: written with the data,
+// read back value for value, and anything a later version adds passed by.
+TEST_F(ViewsTest, AChartsAnalysisRoundTripsAndUnknownPartsArePassedBy)
+{
+    TView* chart = AddView(*workbook, "Chart", "2D", -1, "");
+    TAnalysisLine copy;
+    copy.Kind = "copy";
+    copy.Name = QString::fromUtf8("A[导数]");
+    copy.SourceIndex = 2;
+    copy.YUnit = "N/s";
+    copy.OwnAxis = true;
+    copy.AxisStart = -0.5;
+    copy.AxisStop = 12.25;
+    copy.X = {0.1, 0.2, 1.0 / 3};
+    copy.Y = {1e-300, std::nan(""), -7.5};
+    copy.Breaks = {2};
+    TAnalysisLine fit;
+    fit.Kind = "fit";
+    fit.Name = "fit";
+    fit.FitKind = 16;
+    fit.Order = 1;
+    fit.RangeLimited = true;
+    fit.From = 0.25;
+    fit.To = 0.75;
+    fit.Params = {0.1, 2.0 / 3, 0, 0, 0, 0, 0, 0, 1e-17, 3.5};
+    chart->Analysis.Lines = {copy, fit};
+    chart->Analysis.Marks = {TAnalysisMark{0, 2, true, 1, 9}};
+
+    TWorkBook into(nullptr);
+    roundTripViews(*workbook, into, true);
+    const TChartAnalysis& back = into.FindView("Chart")->Analysis;
+    ASSERT_EQ(back.Lines.size(), 2u);
+    const TAnalysisLine& c = back.Lines[0];
+    EXPECT_EQ(c.Kind, "copy");
+    EXPECT_EQ(c.Name, copy.Name);
+    EXPECT_EQ(c.SourceIndex, 2);
+    EXPECT_EQ(c.YUnit, "N/s");
+    EXPECT_TRUE(c.OwnAxis);
+    EXPECT_EQ(c.AxisStart, -0.5);
+    EXPECT_EQ(c.AxisStop, 12.25);
+    ASSERT_EQ(c.Y.size(), 3u);
+    EXPECT_EQ(c.X, copy.X);
+    EXPECT_EQ(c.Y[0], 1e-300);
+    EXPECT_TRUE(std::isnan(c.Y[1]));
+    EXPECT_EQ(c.Y[2], -7.5);
+    EXPECT_EQ(c.Breaks, std::vector<int>{2});
+    const TAnalysisLine& f = back.Lines[1];
+    EXPECT_EQ(f.FitKind, 16);
+    EXPECT_TRUE(f.RangeLimited);
+    EXPECT_EQ(f.From, 0.25);
+    EXPECT_EQ(f.To, 0.75);
+    EXPECT_EQ(f.Params, fit.Params);
+    ASSERT_EQ(back.Marks.size(), 1u);
+    EXPECT_EQ(back.Marks[0].Smoothings, 2);
+    EXPECT_TRUE(back.Marks[0].Integral);
+    EXPECT_EQ(back.Marks[0].Last, 9);
+
+    // A template keeps no analysis: it is made of data.
+    TWorkBook blank(nullptr);
+    roundTripViews(*workbook, blank, false);
+    EXPECT_TRUE(blank.FindView("Chart")->Analysis.Empty());
+
+    // A later version's parts, and a copy whose values do not pair up.
+    TXML xml("WorkBook");
+    xml.LoadFromData("<workbook><views><view><type>2d</type><name>N</name><analysis>"
+                     "<analysis-line><kind>spline</kind><name>s</name></analysis-line>"
+                     "<hologram><depth>3</depth></hologram>"
+                     "<analysis-line><kind>copy</kind><name>c</name><x-values>1 2 3</x-values>"
+                     "<y-values>4 5</y-values><breaks>1 7 -2</breaks><colour-space>p3</colour-space>"
+                     "</analysis-line></analysis></view></views></workbook>");
+    workbook->Views().LoadFromXml(xml, xml.FindSection("views"), true);
+    const TChartAnalysis& read = workbook->FindView("N")->Analysis;
+    ASSERT_EQ(read.Lines.size(), 1u);
+    EXPECT_EQ(read.Lines[0].Name, "c");
+    EXPECT_EQ(read.Lines[0].X, (std::vector<double>{1, 2}));
+    EXPECT_EQ(read.Lines[0].Breaks, std::vector<int>{1});
+}

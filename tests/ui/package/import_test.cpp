@@ -17,14 +17,21 @@
 #include "TColumnObject.h"
 #include "TCsvImport.h"
 #include "TExpWindowParts.h"
+#include "TFrame2DChart.h"
+#include "TFrame2DChartHandle.h"
 #include "TGridSerie.h"
 #include "TLayout.h"
+#include "TLayoutPages.h"
 #include "TLayouts.h"
 #include "TMainTitleBar.h"
+#include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
 #include "TRunControl.h"
 #include "TScriptedSeams.h"
 #include "TSensorInfo.h"
 #include "TStoredDataImport.h"
+#include "TView.h"
+#include "TViewForm.h"
 #include "TViewKinds.h"
 #include "TViewManager.h"
 #include "TWorkBook.h"
@@ -145,7 +152,8 @@ TEST_P(ImportFixtureTest, BuildsColumnsLinesAndRowsOfTheFile)
     for (std::size_t i = 0; i < series.size(); ++i) {
         const QString var = columns[i].Column->VarName();
         const QString prefix = single ? LangTexts().U2dSerieADD_Index : LangTexts().U2dSerieADD_Time;
-        EXPECT_EQ(series[i].first, prefix + "-" + columns[i].Column->Name() + QString::number(i));
+        // Lines are counted from 1.
+        EXPECT_EQ(series[i].first, prefix + "-" + columns[i].Column->Name() + QString::number(i + 1));
         auto* line = dynamic_cast<T2DSerie*>(series[i].second);
         ASSERT_TRUE(line);
         EXPECT_EQ(line->XDataColumn.toLower(), ((single ? "count@" : "timestamp@") + var).toLower());
@@ -270,6 +278,58 @@ TEST_F(ImportTest, ACsvTableBecomesUserColumnsWithATableAndAChart)
     EXPECT_EQ(main->TitlePanel()->lblexprname->text(), QStringLiteral("motion"));
     EXPECT_FALSE(wb.HasUnsavedChanges()) << "as imported, the experiment is its file";
     EXPECT_TRUE(main->HistoryFiles().contains(path));
+}
+
+TFrame2DChart* chartOfView(TView* view)
+{
+    auto* form = view ? dynamic_cast<T2DViewForm*>(view->Form()) : nullptr;
+    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
+    return handle ? handle->Frame() : nullptr;
+}
+
+// An imported run is shown whole with a little room at each end, and a line drawn
+// afterwards from its columns holds its points.
+TEST_F(ImportTest, AnImportedRunIsShownWholeAndALineAddedLaterHoldsItsData)
+{
+    InstallCsvImport();
+    QByteArray csv = "t(s),T(C)\n";
+    for (int i = 1; i <= 20; ++i)
+        csv += QByteArray::number(0.2 * i) + "," + QByteArray::number(20 + i * 0.5) + "\n";
+    const QString path = WriteFile(data.path() + "/warming.csv", csv);
+    main->ImportDataFile(path);
+    TfMain::SetCsvImporter({});
+    ASSERT_TRUE(main->ExperimentWindow());
+    TWorkBook& wb = *CurrentWorkBook();
+    const auto columns = wb.Columns().GetColumnList();
+    ASSERT_EQ(columns.size(), 1u);
+    const QString var = columns[0].Column->VarName();
+    TViewList views;
+    wb.GetViewsOfLayout(wb.Layouts().Items().front()->Index, views, kViewType2D);
+    ASSERT_EQ(views.size(), 1u);
+    TFrame2DChart* imported = chartOfView(views[0].second);
+    ASSERT_TRUE(imported);
+    // 0.2 .. 4 s with 5 % of 3.8 s at each end.
+    EXPECT_NEAR(imported->XAxis()->Start(), 0.2 - 0.19, 1e-9);
+    EXPECT_NEAR(imported->XAxis()->Stop(), 4.0 + 0.19, 1e-9);
+
+    // A chart page of its own, and the temperature over time on it.
+    TLayoutPages& pages = *main->ExperimentWindow()->Parts().Pages;
+    pages.ApplyTemplate(QStringLiteral("FULL"), QStringLiteral("FULL"));
+    views.clear();
+    wb.GetViewsOfLayout(pages.ActiveLayout()->Index, views, kViewType2D);
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(
+        wb.AddLine(views[0].first, QStringLiteral("T"), InitLineInfo(), QStringLiteral("timestamp@") + var, var));
+    QCoreApplication::processEvents();
+    TFrame2DChart* added = chartOfView(views[0].second);
+    ASSERT_TRUE(added);
+    TRtSeries* line = added->Manager()->SeriesOf(added->MappedSlot(0));
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->XData()->Count(), 20);
+    EXPECT_DOUBLE_EQ(line->XData()->GetValue(0), 0.2);
+    EXPECT_DOUBLE_EQ(line->YData()->GetValue(19), 30.0);
+    EXPECT_LE(added->XAxis()->Start(), 0.2);
+    EXPECT_GE(added->XAxis()->Stop(), 4.0);
 }
 
 TEST_F(ImportTest, ACsvTableWithoutTimeDrawsAgainstItsFirstColumn)

@@ -7,9 +7,22 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 
+#include "RtColors.h"
 #include "TExperimentPackage.h"
+#include "TFrame2DChart.h"
+#include "TFrame2DChartHandle.h"
 #include "TFreePanel.h"
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
+#include "TRtInterpolatedLines.h"
+#include "TViewForm.h"
+#include "TViewKinds.h"
+#include "uControllerFits.h"
+#include "uDerivedLines.h"
 #include "uPackageFiles.h"
+
+#include <cmath>
 
 namespace qlxtest {
 namespace {
@@ -173,6 +186,152 @@ TEST_F(ExpWindowTest, SplitPositionsComeBackExactlyThroughSaveAndOpenRounds)
         pumpFor(50);
         EXPECT_EQ(p().Pages->Panel(1, "LEFT")->width(), 300) << "round " << round;
     }
+}
+
+TFrame2DChart* chartOf(const QString& viewName)
+{
+    TView* view = CurrentWorkBook()->FindView(viewName);
+    auto* form = view ? dynamic_cast<T2DViewForm*>(view->Form()) : nullptr;
+    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
+    return handle ? handle->Frame() : nullptr;
+}
+
+int slotNamed(const TSerieManager& manager, const QString& name)
+{
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot)
+        if (manager.IsUsed(slot) && manager.Setting(slot).Name == name)
+            return slot;
+    return -1;
+}
+
+std::vector<double> valuesOf(const TRtCustomRealVector* v)
+{
+    std::vector<double> out;
+    for (int i = 0; v && i < v->Count(); ++i)
+        out.push_back(v->GetValue(i));
+    return out;
+}
+
+// Equal, NaN where NaN.
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
+            return false;
+    return true;
+}
+
+bool pictureHolds(const QImage& picture, TRtColor colour)
+{
+    const QRgb wanted = ToQColor(colour).rgb();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == wanted)
+                return true;
+    return false;
+}
+
+// A teacher's analysis of a run: a differential line on its own axis at the right,
+// a fitted line over part of the run, the derivative as a line of its own and the
+// smoothed run, saved in a package and opened again.
+TEST_F(ExpWindowTest, TheAnalysisOfAChartComesBackWithThePackage)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    TWorkBook& wb = *CurrentWorkBook();
+    ASSERT_TRUE(pumpUntil([&] { return !wb.Columns().GetColumnList().empty(); }, 5000));
+    const QString var = wb.Columns().GetColumnList()[0].Column->VarName();
+    p().Pages->ApplyTemplate(QStringLiteral("FULL"), QStringLiteral("FULL"));
+    TViewList views;
+    ASSERT_EQ(wb.GetViewsOfLayout(p().Pages->ActiveLayout()->Index, views, kViewType2D), 1);
+    const QString viewName = views.front().first;
+    ASSERT_TRUE(wb.AddLine(viewName, QStringLiteral("A"), InitLineInfo(), QStringLiteral("timestamp@") + var, var));
+    p().btnStart->click();
+    ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
+    pumpFor(400);
+
+    TFrame2DChart* chart = chartOf(viewName);
+    ASSERT_TRUE(chart);
+    chart->ShowAll();
+    TSerieManager& manager = *chart->Manager();
+    const int source = chart->MappedSlot(0);
+    ASSERT_GE(source, 0);
+    const int points = manager.SeriesOf(source)->XData()->Count();
+    ASSERT_GE(points, 8);
+    const double t0 = manager.SeriesOf(source)->XData()->GetValue(0);
+    const double t1 = manager.SeriesOf(source)->XData()->GetValue(points - 1);
+
+    SmoothVector5(*manager.SeriesOf(source)->YData());
+    ++manager.Setting(source).Smoothings;
+    const std::vector<double> smoothed = valuesOf(manager.SeriesOf(source)->YData());
+    int differential = -1;
+    ASSERT_TRUE(AddCalculatedLine(manager, source, 2, differential, false));
+    const QString differentialName = manager.Setting(differential).Name;
+    const int derivative = DerivativeSeries(manager, source);
+    ASSERT_GE(derivative, 0);
+    const QString derivativeName = manager.Setting(derivative).Name;
+    const std::vector<double> derivativeY = valuesOf(manager.SeriesOf(derivative)->YData());
+    const QString derivativeUnit = manager.Setting(derivative).YUnit;
+    ASSERT_NE(manager.SeriesOf(derivative)->YAxis(), chart->YAxis());
+    const TFitParams k{0.25, 1.5, 0, 0, 0, 0, 0, 0, 0.125, 0.35};
+    const double from = t0 + (t1 - t0) / 4, to = t1 - (t1 - t0) / 4;
+    const int fit = AddFitSeries(manager, fkLine, 1, true, k, from, to, QStringLiteral("fit"));
+    ASSERT_GE(fit, 0);
+    SampleFitCurve(manager, fit, fkLine, k, true, from, to, 1);
+    const TRtColor fitColour = manager.SeriesOf(fit)->LineStyle()->Color();
+    const TRtColor differentialColour = manager.SeriesOf(differential)->LineStyle()->Color();
+    chart->UpdateAxisCaptions();
+
+    const QString file = data.filePath("analysis.vkp");
+    TSaveRequest request{file, QString::fromUtf8("斜面"), false, false, {}, {}};
+    ASSERT_TRUE(TExperimentPackage::Of(*window).Save(request));
+    ASSERT_TRUE(reopen(window, file));
+    pumpFor(500);
+
+    chart = chartOf(viewName);
+    ASSERT_TRUE(chart);
+    p().pgcLayouts->setCurrentWidget(chart->parentWidget());
+    pumpFor(200);
+    TSerieManager& again = *chart->Manager();
+    const int sourceAgain = chart->MappedSlot(0);
+    ASSERT_GE(sourceAgain, 0);
+    EXPECT_TRUE(sameValues(valuesOf(again.SeriesOf(sourceAgain)->YData()), smoothed)) << "smoothed as it was";
+
+    const int differentialAgain = slotNamed(again, differentialName);
+    ASSERT_GE(differentialAgain, 0) << "the differential line";
+    auto* line = qobject_cast<TRtDifferential*>(again.SeriesOf(differentialAgain));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(again.Setting(differentialAgain).Parent, sourceAgain);
+    EXPECT_EQ(line->LineStyle()->Color(), differentialColour);
+    EXPECT_NE(line->YAxis(), chart->YAxis()) << "on its own axis";
+
+    const int derivativeAgain = slotNamed(again, derivativeName);
+    ASSERT_GE(derivativeAgain, 0) << "the derivative";
+    EXPECT_TRUE(sameValues(valuesOf(again.SeriesOf(derivativeAgain)->YData()), derivativeY));
+    TRtAxis* right = again.SeriesOf(derivativeAgain)->YAxis();
+    ASSERT_NE(right, chart->YAxis());
+    EXPECT_EQ(right->Position(), AxRightPos);
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_TRUE(right->Caption().contains(derivativeName)) << right->Caption().toStdString();
+    EXPECT_EQ(again.Setting(derivativeAgain).YUnit, derivativeUnit);
+
+    const int fitAgain = slotNamed(again, QStringLiteral("fit"));
+    ASSERT_GE(fitAgain, 0) << "the fit";
+    const TSerieSetting& fitRecord = again.Setting(fitAgain);
+    EXPECT_EQ(fitRecord.FitKind, fkLine);
+    EXPECT_EQ(fitRecord.Params, k);
+    EXPECT_TRUE(fitRecord.RangeLimited);
+    EXPECT_EQ(fitRecord.FitFrom, from);
+    EXPECT_EQ(fitRecord.FitTo, to);
+    EXPECT_EQ(again.SeriesOf(fitAgain)->Tag(), TSerieManager::kFittedTag);
+    EXPECT_GT(again.SeriesOf(fitAgain)->XData()->Count(), 1) << "drawn";
+
+    // The report's picture of the chart shows the fitted and the differential line.
+    const QImage picture = chart->GetPicture();
+    EXPECT_TRUE(pictureHolds(picture, fitColour));
+    EXPECT_TRUE(pictureHolds(picture, differentialColour));
 }
 
 } // namespace

@@ -1,0 +1,268 @@
+// The chart's analysis as the workbook keeps it: what the user added to the view's
+// own lines, written at save and rebuilt when the saved experiment is opened.
+
+#include "TFrame2DChart.h"
+
+#include "TRt2DGraph.h"
+#include "TRtAxis.h"
+#include "TRtCustomRealVector.h"
+#include "TRtInterpolatedLines.h"
+#include "TRtRealVector.h"
+#include "uChartTangent.h"
+#include "uControllerFits.h"
+#include "uDerivedLines.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+void StoreLooks(const TSerieSetting& record, const TRtSeries& series, TAnalysisLine& line)
+{
+    line.Name = record.Name;
+    line.LineVisible = series.LineStyle()->Visible();
+    line.PenStyle = static_cast<std::int32_t>(series.LineStyle()->Style());
+    line.LineColor = static_cast<std::int32_t>(series.LineStyle()->Color());
+    line.LineWidth = series.LineStyle()->Width();
+    if (const auto* data = qobject_cast<const TRtDataSeries*>(&series)) {
+        line.PointVisible = data->PointStyle()->Visible();
+        line.PointSymbol = static_cast<std::int32_t>(data->PointStyle()->Style());
+        line.PointColor = static_cast<std::int32_t>(data->PointStyle()->Color());
+        line.PointSize = data->PointStyle()->Size();
+    }
+    line.XName = record.XName;
+    line.XUnit = record.XUnit;
+    line.XKey = record.XKey;
+    line.YName = record.YName;
+    line.YUnit = record.YUnit;
+    line.YKey = record.YKey;
+}
+
+void ApplyLooks(const TAnalysisLine& line, TRtSeries& series, TSerieSetting& record)
+{
+    series.LineStyle()->SetVisible(line.LineVisible);
+    series.LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(qBound(0, line.PenStyle, 6)));
+    series.LineStyle()->SetColor(line.LineColor);
+    series.LineStyle()->SetWidth(std::clamp(line.LineWidth, 1, 20));
+    if (auto* data = qobject_cast<TRtDataSeries*>(&series)) {
+        data->PointStyle()->SetVisible(line.PointVisible);
+        data->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(qBound(0, line.PointSymbol, 15)));
+        data->PointStyle()->SetColor(line.PointColor);
+        data->PointStyle()->SetSize(std::clamp(line.PointSize, 1, 50));
+    }
+    record.LineVisible = line.LineVisible;
+    record.PenStyle = line.PenStyle;
+    record.LineColor = line.LineColor;
+    record.LineWidth = line.LineWidth;
+    record.PointVisible = line.PointVisible;
+    record.PointSymbol = line.PointSymbol;
+    record.PointColor = line.PointColor;
+    record.PointSize = line.PointSize;
+    record.XName = line.XName;
+    record.XUnit = line.XUnit;
+    record.XKey = line.XKey;
+    record.YName = line.YName;
+    record.YUnit = line.YUnit;
+    record.YKey = line.YKey;
+}
+
+void ApplyAxisRange(TRtAxis* axis, const TAnalysisLine& line)
+{
+    if (axis && line.AxisStart < line.AxisStop) {
+        axis->SetStart(line.AxisStart);
+        axis->SetStop(line.AxisStop);
+    }
+}
+
+} // namespace
+
+void TFrame2DChart::StoreAnalysis(TChartAnalysis& analysis) const
+{
+    analysis = {};
+    if (!m_manager)
+        return;
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+        TRtSeries* series = m_manager->SeriesOf(slot);
+        if (!series)
+            continue;
+        const TSerieSetting& record = m_manager->Setting(slot);
+        const int viewIndex = FindViewIndex(slot);
+        if (viewIndex >= 0) {
+            TAnalysisMark mark;
+            mark.SourceIndex = viewIndex;
+            mark.Smoothings = record.Smoothings;
+            const TRtIntegralArea& area = series->IntegralArea();
+            mark.Integral = series->AreaStyle()->Visible() && area.Last > area.First;
+            mark.First = area.First;
+            mark.Last = area.Last;
+            if (mark.Smoothings > 0 || mark.Integral)
+                analysis.Marks.push_back(mark);
+            continue;
+        }
+        TAnalysisLine line;
+        StoreLooks(record, *series, line);
+        if (TRtAxis* axis = series->YAxis(); axis && axis != YAxis()) {
+            line.OwnAxis = true;
+            line.AxisStart = axis->Start();
+            line.AxisStop = axis->Stop();
+        }
+        if (auto* differential = qobject_cast<TRtDifferential*>(series)) {
+            line.Kind = QStringLiteral("differential");
+            line.SourceIndex = FindViewIndex(record.Parent);
+            if (line.SourceIndex < 0 && m_manager->IsUsed(record.Parent))
+                line.SourceName = m_manager->Setting(record.Parent).Name;
+            line.From = differential->CalculationStart();
+            line.To = differential->CalculationStop();
+        } else if (series->Tag() == TSerieManager::kFittedTag && IsFitKind(record.FitKind)) {
+            line.Kind = QStringLiteral("fit");
+            line.FitKind = record.FitKind;
+            line.Order = record.Order;
+            line.RangeLimited = record.RangeLimited;
+            line.From = record.FitFrom;
+            line.To = record.FitTo;
+            line.Params = record.Params;
+        } else if (qobject_cast<TRtDataSeries*>(series) && series->XData() && series->YData()) {
+            line.Kind = QStringLiteral("copy");
+            line.HandDrawn = record.HandDrawn;
+            const int n = std::min(series->XData()->Count(), series->YData()->Count());
+            line.X.reserve(static_cast<size_t>(n));
+            line.Y.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                line.X.push_back(series->XData()->GetValue(i));
+                line.Y.push_back(series->YData()->GetValue(i));
+            }
+            line.Breaks = series->Breaks();
+        } else {
+            continue;
+        }
+        analysis.Lines.push_back(std::move(line));
+    }
+}
+
+void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
+{
+    if (!m_manager)
+        return;
+    // Smoothing first: lines derived from a smoothed line were derived from its
+    // smoothed values.
+    for (const TAnalysisMark& mark : analysis.Marks) {
+        const int slot = MappedSlot(mark.SourceIndex);
+        TRtSeries* series = m_manager->SeriesOf(slot);
+        if (!series || !series->YData() || mark.Smoothings <= 0)
+            continue;
+        for (int k = 0; k < mark.Smoothings; ++k)
+            SmoothVector5(*series->YData(), series->Breaks());
+        m_manager->Setting(slot).Smoothings = mark.Smoothings;
+        series->InvalidateData();
+    }
+    QHash<QString, int> restored;
+    auto sourceSlot = [&](const TAnalysisLine& line) {
+        if (line.SourceIndex >= 0)
+            return MappedSlot(line.SourceIndex);
+        return restored.value(line.SourceName, -1);
+    };
+    // Copies hold their own points; the other kinds may be made from them.
+    for (const TAnalysisLine& line : analysis.Lines) {
+        if (line.Kind != QLatin1String("copy"))
+            continue;
+        auto* x = new TRtRealVector(Graph2D);
+        auto* y = new TRtRealVector(Graph2D);
+        x->SetCapacity(static_cast<int>(line.X.size()));
+        y->SetCapacity(static_cast<int>(line.Y.size()));
+        for (size_t i = 0; i < line.X.size() && i < line.Y.size(); ++i) {
+            x->Add(line.X[i]);
+            y->Add(line.Y[i]);
+        }
+        auto* series = new TRtDataSeries(Graph2D);
+        TSerieSetting record;
+        record.HandDrawn = line.HandDrawn;
+        record.Name = line.Name;
+        record.TableAllowed = true;
+        record.SetAllRights(true);
+        record.Series = series;
+        const int slot = m_manager->AddSetting(record, true);
+        if (slot < 0) {
+            delete series;
+            delete x;
+            delete y;
+            continue;
+        }
+        ApplyLooks(line, *series, m_manager->Setting(slot));
+        series->SetXAxis(XAxis());
+        series->SetYAxis(YAxis());
+        series->SetXData(x);
+        series->SetYData(y);
+        series->SetBreaks(line.Breaks);
+        if (line.HandDrawn)
+            series->SetTag(slot);
+        if (line.OwnAxis) {
+            TRtAxis* axis = UnitAxis(*m_manager, line.YUnit);
+            series->SetYAxis(axis);
+            NameAxis(axis, line.Name, line.YUnit);
+            ApplyAxisRange(axis, line);
+        }
+        restored.insert(line.Name, slot);
+    }
+    for (const TAnalysisLine& line : analysis.Lines) {
+        int slot = -1;
+        if (line.Kind == QLatin1String("differential")) {
+            const int source = sourceSlot(line);
+            if (source < 0 || !AddDifferentialLine(*m_manager, source, line.From, line.To, slot))
+                continue;
+        } else if (line.Kind == QLatin1String("fit")) {
+            if (!IsFitKind(line.FitKind))
+                continue;
+            TFitParams k{};
+            std::copy(line.Params.begin(), line.Params.end(), k.begin());
+            slot = AddFitSeries(*m_manager, line.FitKind, std::clamp(line.Order, 0, 8), line.RangeLimited, k, line.From,
+                                line.To, line.Name);
+            if (slot < 0)
+                continue;
+        } else {
+            continue;
+        }
+        TSerieSetting& record = m_manager->Setting(slot);
+        TRtSeries* series = record.Series.data();
+        const QString yUnit = record.YUnit;
+        ApplyLooks(line, *series, record);
+        if (line.Kind == QLatin1String("differential"))
+            record.YUnit = yUnit.isEmpty() ? line.YUnit : yUnit;
+        m_manager->RenameSeries(slot, line.Name);
+        if (TRtAxis* axis = series->YAxis(); axis && axis != YAxis()) {
+            NameAxis(axis, record.Name, record.YUnit);
+            ApplyAxisRange(axis, line);
+        }
+        if (line.Kind == QLatin1String("fit")) {
+            TFitParams k{};
+            std::copy(record.Params.begin(), record.Params.end(), k.begin());
+            SampleFitCurve(*m_manager, slot, record.FitKind, k, record.RangeLimited, record.FitFrom, record.FitTo,
+                           record.Order);
+        }
+        restored.insert(record.Name, slot);
+    }
+    for (const TAnalysisMark& mark : analysis.Marks) {
+        const int slot = MappedSlot(mark.SourceIndex);
+        TRtSeries* series = m_manager->SeriesOf(slot);
+        if (!mark.Integral || !series || !series->XData())
+            continue;
+        const int last = series->XData()->Count() - 1;
+        if (mark.First < 0 || mark.Last > last || mark.First >= mark.Last)
+            continue;
+        const TSerieSetting& record = m_manager->Setting(slot);
+        series->IntegralArea().Unit = AreaUnit(record.YUnit, record.XUnit);
+        series->IntegralArea().SetIndexRange(mark.First, mark.Last);
+        series->AreaStyle()->SetColor(0xC0C0C0);
+        series->AreaStyle()->SetVisible(true);
+        series->OnDataChanged = [](TRtSeries* s) { s->IntegralArea().DataChanged(s); };
+        series->OnDataChanged(series);
+        series->InvalidateData();
+    }
+    UpdateAxisCaptions();
+    ControllerSeriesChanged();
+    Graph2D->update();
+}
+
+} // namespace qlx
