@@ -11,7 +11,7 @@
 #include <climits>
 #include <cmath>
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "uSeams.h"
 #include "uStrictNumber.h"
 #include "uTypedNumber.h"

@@ -2,7 +2,7 @@
 
 #include "RtHelpers.h"
 #include "RtMessages.h"
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "TRtDatePlan.h"
 
 #include <algorithm>

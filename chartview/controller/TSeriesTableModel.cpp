@@ -1,6 +1,6 @@
 #include "TSeriesTableModel.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "TRtRealVector.h"
 #include "TRtSeries.h"
 #include "TSerieManager.h"

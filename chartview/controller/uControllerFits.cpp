@@ -1,6 +1,6 @@
 #include "uControllerFits.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "SineFitStart.h"
 #include "TCurveFit.h"
 #include "TRt2DGraph.h"

@@ -1,6 +1,6 @@
 #include "TFrmXYRange.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "uChartDialogLook.h"
 #include "uLanguageConst.h"
 #include "uMsgBox.h"

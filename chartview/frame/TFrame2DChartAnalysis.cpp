@@ -4,7 +4,7 @@
 #include "TFrame2DChart.h"
 
 #include "RtPixelDecimation.h"
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "TChartOverlay.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"

@@ -5,7 +5,7 @@
 
 #include "RtAutoRange.h"
 #include "RtHelpers.h"
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "TCaptionMarker.h"
 #include "TChartOverlay.h"
 #include "TFrmLineList.h"

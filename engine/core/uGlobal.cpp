@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 
 #include "IniFile.h"
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "uAppObjects.h"
 #include "uLanguageConst.h"
 #include "uPubFunction.h"

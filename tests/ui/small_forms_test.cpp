@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "IniFile.h"
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "TGridModel.h"
 #include "TQtMessageSink.h"
 #include "TRtAxisScale.h"

@@ -1,6 +1,6 @@
 #include "uDecimals.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "uLanguageConst.h"
 
 namespace qlx {

@@ -1,6 +1,6 @@
 #include "uSamplingTables.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "uLanguageConst.h"
 #include "uSensorIDs.h"
 

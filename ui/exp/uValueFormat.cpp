@@ -1,6 +1,6 @@
 #include "uValueFormat.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "uFormatFloat.h"
 
 #include <cmath>

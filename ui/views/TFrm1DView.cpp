@@ -1,6 +1,6 @@
 #include "TFrm1DView.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "T1DSerie.h"
 #include "TColumnManager.h"
 #include "TView.h"

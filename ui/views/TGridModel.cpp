@@ -1,6 +1,6 @@
 #include "TGridModel.h"
 
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 #include "TDataTable.h"
 #include "uFormatFloat.h"
 #include "uGlobal.h"

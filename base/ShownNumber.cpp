@@ -1,4 +1,4 @@
-#include "RtShownNumber.h"
+#include "ShownNumber.h"
 
 #include <atomic>
 
