@@ -31,7 +31,7 @@ TFrmDoSave::TFrmDoSave(QWidget* parent)
     EdtHelp = new QLineEdit(this);
     EdtHelp->setObjectName(QStringLiteral("EdtHelp"));
     EdtHelp->setReadOnly(true);
-    btnOpen = new QPushButton(tr("浏览…"), this);
+    btnOpen = new QPushButton(tr("浏览..."), this);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
     RzCheckBox1 = new QCheckBox(tr("保存为实验模板（只保存实验设置，不保存实验数据。）"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));

@@ -379,8 +379,8 @@
         <translation>Experiment files (*.vkp)</translation>
     </message>
     <message>
-        <source>浏览…</source>
-        <translation>Browse…</translation>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
     </message>
 </context>
 <context>

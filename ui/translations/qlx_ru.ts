@@ -379,8 +379,8 @@
         <translation>Файлы экспериментов (*.vkp)</translation>
     </message>
     <message>
-        <source>浏览…</source>
-        <translation>Обзор…</translation>
+        <source>浏览...</source>
+        <translation>Обзор...</translation>
     </message>
 </context>
 <context>
