@@ -193,7 +193,7 @@ TEST_F(LockOrderTest, ALockLetGoOfNoLongerCounts)
         std::unique_lock manager(locks.Manager);
         // Released out of order: the manager first, the column was already gone.
         manager.unlock();
-        std::shared_lock slots(locks.Slots);
+        std::shared_lock slotGuard(locks.Slots);
     }
     {
         std::lock_guard view(locks.View);
