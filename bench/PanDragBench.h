@@ -3,8 +3,8 @@
 // A pan drag held on a chart frame, the mouse moving and the graph repainting each
 // iteration, back and forth over 200 by 50 pixels.
 
-#include "TFrame2DChart.h"
-#include "TRt2DGraph.h"
+#include "chart/TRt2DGraph.h"
+#include "chartview/frame/TFrame2DChart.h"
 
 #include <benchmark/benchmark.h>
 

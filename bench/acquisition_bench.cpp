@@ -8,18 +8,18 @@
 // channel's value in one frame); the aim is two thousand times the collector's rate
 // (9.6M samples/s) into the columns.
 
-#include "ISensorLibrary.h"
-#include "SyncSensorColumns.h"
-#include "TAcquireThread.h"
-#include "TColumnManager.h"
-#include "TColumnSlotSide.h"
-#include "TFilter.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "uGlobal.h"
-#include "uSensorAdapters.h"
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
-#include "uVarNamesManager.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/acquisition/TAcquireThread.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/columns/TColumnSlotSide.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/sensors/SyncSensorColumns.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/TSensorLibraryAdapter.h"
+#include "engine/sensors/TVarNamesManager.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

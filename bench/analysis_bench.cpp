@@ -1,10 +1,10 @@
-#include "FFTs.h"
 #include "PairRatios.h"
-#include "RtHelpers.h"
-#include "TCurveFit.h"
-#include "TMatrix.h"
-#include "TRtRealVector.h"
-#include "TRtSimplexFit.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtRealVector.h"
+#include "chart/math/TRtSimplexFit.h"
+#include "chartview/math/FFTs.h"
+#include "chartview/math/TCurveFit.h"
+#include "chartview/math/TMatrix.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -2,7 +2,7 @@
 // interval sends 800 reports a second, 69 framed bytes each (55 KB/s), and a
 // 921600-baud line carries at most 92 KB/s; the decoder must stay far above both
 // so the reader thread never lags the line, even while it resynchronises.
-#include "SerialFrame.h"
+#include "portlink/SerialFrame.h"
 
 #include <benchmark/benchmark.h>
 

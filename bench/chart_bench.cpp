@@ -36,10 +36,10 @@
 // times (once in the short mode); the ratios come from the medians and are
 // printed as pairs, of the wall clock and of the drawing thread's processor
 // time. Peak memory (VmHWM) is printed at the end.
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtLiveVector.h"
-#include "TRtSeries.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtLiveVector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,13 +7,13 @@
 #include "PanDragBench.h"
 #include "QtBenchApp.h"
 
-#include "RtParallel.h"
-#include "TFrame2DChart.h"
-#include "TLineInfo.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "uGlobal.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/RtParallel.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/TLineInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // manager that keeps up must append far above that, with a formula column over two
 // inputs computing one row per frame.
 
-#include "TColumnManager.h"
-#include "TDataPool.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,14 +6,14 @@
 #include "PanDragBench.h"
 #include "QtBenchApp.h"
 
-#include "TFrame2DChart.h"
-#include "TFrm2DChartController.h"
-#include "TLineInfo.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "uControllerFits.h"
-#include "uGlobal.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/controller/TFrm2DChartController.h"
+#include "chartview/controller/uControllerFits.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/TLineInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "PairRatios.h"
-#include "coreFormula.h"
+#include "formula/TFormula.h"
 
 namespace {
 

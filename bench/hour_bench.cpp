@@ -9,17 +9,17 @@
 // No peer: the goals are absolute. QLX_BENCH_SHORT=1 shrinks the run to 60,000
 // rows a column.
 
-#include "TColumnManager.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtLiveVector.h"
-#include "TRtSeries.h"
-#include "TWorkBook.h"
-#include "uGlobal.h"
-#include "uGridExport.h"
-#include "uPackageFiles.h"
-#include "uPubFunction.h"
-#include "uZipArchive.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtLiveVector.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/core/uZipArchive.h"
+#include "engine/workbook/TWorkBook.h"
+#include "ui/package/uPackageFiles.h"
+#include "ui/views/uGridExport.h"
 
 #include <QApplication>
 #include <QDir>

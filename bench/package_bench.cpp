@@ -12,14 +12,14 @@
 // 2,000 rows.
 
 #include "PairRatios.h"
-#include "TColumnManager.h"
-#include "TWorkBook.h"
-#include "TWorkBookDocument.h"
-#include "uAppXML.h"
-#include "uGlobal.h"
-#include "uPackageFiles.h"
-#include "uPubFunction.h"
-#include "uZipArchive.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uAppXML.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/core/uZipArchive.h"
+#include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkBookDocument.h"
+#include "ui/package/uPackageFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 
 #include "QtBenchApp.h"
 
-#include "TReportTextEdit.h"
-#include "TfReportEditor.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "ui/report/TReportTextEdit.h"
+#include "ui/report/TfReportEditor.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The floor of the start-up benchmark: a Qt program that shows one empty main window
 // and reports its first paint the way QLX does.
 
-#include "uFirstPaintProbe.h"
+#include "ui/main/uFirstPaintProbe.h"
 
 #include <QApplication>
 #include <QMainWindow>

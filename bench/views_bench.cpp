@@ -10,12 +10,12 @@
 
 #include "QtBenchApp.h"
 
-#include "TColumnManager.h"
-#include "TFGridViewForm.h"
-#include "TGridModel.h"
-#include "TWorkBook.h"
-#include "uGridCellEdit.h"
-#include "uMeterGauges.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/workbook/TWorkBook.h"
+#include "ui/views/TFGridViewForm.h"
+#include "ui/views/TGridModel.h"
+#include "ui/views/uGridCellEdit.h"
+#include "ui/views/uMeterGauges.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -9,8 +9,8 @@
 // step; getrusage's ru_maxrss where that reset is unavailable).
 // QLX_BENCH_SHORT=1 shrinks the recording to 20,000 rows.
 
-#include "TColumnManager.h"
-#include "TWorkBook.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/workbook/TWorkBook.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "RtComponentLookup.h"
 
-#include "RtHelpers.h"
+#include "chart/math/RtHelpers.h"
 
 #include <QApplication>
 #include <QWidget>

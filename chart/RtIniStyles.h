@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RtColors.h"
-#include "TRtIniList.h"
+#include "chart/math/TRtIniList.h"
 
 #include <QFont>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtHelpers.h"
+#include "chart/math/RtHelpers.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,11 +1,11 @@
 #include "TRt2DGraph.h"
 
-#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "TRtAxis.h"
 #include "TRtLabel.h"
 #include "TRtLegend.h"
 #include "TRtMovable.h"
+#include "chart/math/IRtUndoRecorder.h"
 
 #include <QApplication>
 #include <QChildEvent>

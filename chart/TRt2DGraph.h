@@ -1,11 +1,11 @@
 #pragma once
 
 #include "IRtAxisHost.h"
-#include "IRtUndoRecorder.h"
 #include "RtColors.h"
-#include "TRtAxisKinds.h"
 #include "TRtSeries.h"
 #include "TRtStyles.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/TRtAxisKinds.h"
 
 #include <QImage>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "TRtLabel.h"
 #include "TRtLegend.h"
 #include "TRtMovable.h"
-#include "TRtRealVector.h"
+#include "chart/math/TRtRealVector.h"
 
 #include <QScrollBar>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TRtApproxSpline.h"
 #include "TRtInterpolatedLines.h"
+#include "chart/math/TRtApproxSpline.h"
 
 namespace qlx {
 

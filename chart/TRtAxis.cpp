@@ -2,10 +2,10 @@
 
 #include "IRtAxisHost.h"
 #include "IRtAxisSeries.h"
-#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "TRtLabel.h"
-#include "TRtRealVector.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/TRtRealVector.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "IRtUndoRecorder.h"
 #include "RtColors.h"
-#include "RtHelpers.h"
 #include "RtMarkup.h"
-#include "TRtAxisKinds.h"
-#include "TRtAxisScale.h"
 #include "TRtLabel.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtAxisKinds.h"
+#include "chart/math/TRtAxisScale.h"
 
 #include <QFont>
 #include <QList>

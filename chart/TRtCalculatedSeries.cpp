@@ -1,13 +1,13 @@
 #include "TRtCalculatedSeries.h"
 
-#include "IRtUndoRecorder.h"
-#include "RtCurveGrid.h"
 #include "RtIniStyles.h"
-#include "RtMessages.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
-#include "TRtIndexer.h"
-#include "TRtLiveVector.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtCurveGrid.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtIndexer.h"
+#include "chart/math/TRtLiveVector.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RtHelpers.h"
 #include "TRtResultLabel.h"
 #include "TRtSeries.h"
+#include "chart/math/RtHelpers.h"
 
 #include <QPointer>
 

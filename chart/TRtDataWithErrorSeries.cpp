@@ -1,10 +1,10 @@
 #include "RtIniStyles.h"
 
-#include "IRtUndoRecorder.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
-#include "TRtLiveVector.h"
 #include "TRtSeries.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/TRtLiveVector.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "TRtEditControls.h"
 
 #include "RtDrawing.h"
-#include "RtMessages.h"
 #include "TRtColorPicker.h"
+#include "chart/math/RtMessages.h"
 
 #include <QApplication>
 #include <QKeyEvent>

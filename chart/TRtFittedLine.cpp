@@ -1,7 +1,7 @@
 #include "TRtFittedLine.h"
 
-#include "IRtUndoRecorder.h"
-#include "RtMessages.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtMessages.h"
 
 namespace qlx {
 

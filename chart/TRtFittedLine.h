@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TRtCalculatedSeries.h"
-#include "TRtSimplexFit.h"
+#include "chart/math/TRtSimplexFit.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TRtAkima.h"
 #include "TRtCalculatedSeries.h"
+#include "chart/math/TRtAkima.h"
 
 #include <functional>
 #include <memory>

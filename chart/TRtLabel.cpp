@@ -1,9 +1,9 @@
 #include "TRtLabel.h"
 
-#include "RtHelpers.h"
 #include "RtMarkup.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
+#include "chart/math/RtHelpers.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "TRtLegend.h"
 
-#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtSeries.h"
 #include "TRtShapeSeries.h"
+#include "chart/math/IRtUndoRecorder.h"
 
 #include <algorithm>
 

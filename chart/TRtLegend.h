@@ -1,10 +1,10 @@
 #pragma once
 
-#include "IRtUndoRecorder.h"
 #include "RtColors.h"
 #include "RtMarkup.h"
-#include "TRtAxisKinds.h"
 #include "TRtStyles.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/TRtAxisKinds.h"
 
 #include <QPointer>
 #include <QWidget>

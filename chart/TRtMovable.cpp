@@ -1,13 +1,13 @@
 #include "TRtMovable.h"
 
-#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "RtMarkup.h"
-#include "RtMessages.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtSeries.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtMessages.h"
 
 #include <QEnterEvent>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IRtUndoRecorder.h"
-#include "TRtIniList.h"
 #include "TRtStyles.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/TRtIniList.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "TRtPropertyLinks.h"
 
-#include "RtHelpers.h"
+#include "chart/math/RtHelpers.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "TRtRegressionLines.h"
 
-#include "IRtUndoRecorder.h"
-#include "RtMessages.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtMessages.h"
 
 #include <cmath>
 

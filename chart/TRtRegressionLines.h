@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TRtCalculatedSeries.h"
-#include "TRtRegression.h"
+#include "chart/math/TRtRegression.h"
 
 namespace qlx {
 

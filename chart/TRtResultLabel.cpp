@@ -1,7 +1,7 @@
 #include "TRtResultLabel.h"
 
-#include "RtHelpers.h"
-#include "TRtIniList.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtIniList.h"
 
 namespace qlx {
 

@@ -1,19 +1,19 @@
 #include "TRtSeries.h"
 
-#include "IRtUndoRecorder.h"
-#include "RtColumnReduction.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
-#include "RtParallel.h"
-#include "RtPixelDecimation.h"
-#include "RtPointMapping.h"
 #include "RtRasterLine.h"
-#include "RtSymbolStamp.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
 #include "TRtCalculatedSeries.h"
 #include "TRtLegend.h"
-#include "TRtLiveVector.h"
+#include "TRtSymbolStamp.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtColumnReduction.h"
+#include "chart/math/RtParallel.h"
+#include "chart/math/RtPixelDecimation.h"
+#include "chart/math/TRtLiveVector.h"
+#include "chart/math/TRtPointMapping.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "IRtAxisSeries.h"
-#include "IRtUndoRecorder.h"
-#include "RtHelpers.h"
-#include "RtPixelDecimation.h"
-#include "TRtIniList.h"
-#include "TRtPlainVectors.h"
 #include "TRtStyles.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/RtPixelDecimation.h"
+#include "chart/math/TRtIniList.h"
+#include "chart/math/TRtPlainVectors.h"
 
 #include <QList>
 #include <QObject>

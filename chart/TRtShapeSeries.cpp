@@ -1,11 +1,11 @@
 #include "TRtShapeSeries.h"
 
-#include "IRtUndoRecorder.h"
 #include "RtDrawing.h"
 #include "RtIniStyles.h"
 #include "TRt2DGraph.h"
 #include "TRtAxis.h"
-#include "TRtLiveVector.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/TRtLiveVector.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "TRtStyles.h"
 
-#include "IRtUndoRecorder.h"
-#include "RtHelpers.h"
+#include "chart/math/IRtUndoRecorder.h"
+#include "chart/math/RtHelpers.h"
 
 #include <QBrush>
 #include <QPen>

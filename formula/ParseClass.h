@@ -13,7 +13,7 @@
 
 #include "OObjects.h"
 
-#include "EConvertError.h"
+#include "base/EConvertError.h"
 
 namespace qlx {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "ParseCompiler.h"
-#include "ParseExpr.h"
+#include "TExprCompiler.h"
+#include "TExpressionParser.h"
 
 namespace qlx {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ParseExpr.h"
+#include "TExpressionParser.h"
 
 namespace qlx {
 

@@ -4,8 +4,8 @@
 #include "PortlinkApi.h"
 #include "PortlinkSettings.h"
 #include "SerialLineFinder.h"
-#include "SerialPort.h"
-#include "UsbCollector.h"
+#include "TSerialPort.h"
+#include "TUsbCollector.h"
 
 #include <QtGlobal>
 

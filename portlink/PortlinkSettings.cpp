@@ -1,6 +1,6 @@
 #include "PortlinkSettings.h"
 
-#include "IniFile.h"
+#include "base/TIniFile.h"
 
 #include <QStandardPaths>
 

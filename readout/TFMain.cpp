@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "IniFile.h"
-#include "TextCodec.h"
-#include "uFileDialogLook.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uSiphonSettings.h"
+#include "TSiphonSettings.h"
+#include "base/TIniFile.h"
+#include "base/TextCodec.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "widgets/uFileDialogLook.h"
 
 namespace qlx {
 

@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "TCallDll.h"
-#include "TQtTranslation.h"
 #include "TReadData.h"
-#include "TSkinController.h"
+#include "engine/device/TCallDll.h"
+#include "widgets/TQtTranslation.h"
+#include "widgets/TSkinController.h"
 
 class QLabel;
 class QProgressBar;

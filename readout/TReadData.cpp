@@ -1,8 +1,8 @@
 #include "TReadData.h"
 
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPubFunction.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uPubFunction.h"
 
 namespace qlx {
 

@@ -1,17 +1,17 @@
 #include "TUSB.h"
 
-#include "IniFile.h"
-#include "uGlobal.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <exception>
 
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPubFunction.h"
-#include "uZqvCodec.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/storeddata/uZqvCodec.h"
 
 namespace qlx {
 

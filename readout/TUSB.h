@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "TCallDll.h"
+#include "engine/device/TCallDll.h"
 
 namespace qlx {
 

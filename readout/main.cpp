@@ -4,10 +4,10 @@
 #include <QApplication>
 
 #include "TFMain.h"
-#include "TQtMessageSink.h"
-#include "uCommandLine.h"
-#include "uGlobal.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/startup/uCommandLine.h"
+#include "widgets/TQtMessageSink.h"
 
 using namespace qlx;
 

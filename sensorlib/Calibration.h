@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChannelTable.h"
 #include "GaugeApi.h"
 #include "SensorCatalogue.h"
+#include "TChannelTable.h"
 
 #include <optional>
 

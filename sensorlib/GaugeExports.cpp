@@ -1,10 +1,10 @@
 // The library's exported entry points. Each forwards to the process-wide state; the
 // names are looked up by the program at run time and must stay as they are.
 
-#include "CalibrationDialog.h"
 #include "GaugeApi.h"
-#include "GaugeState.h"
 #include "SensorCatalogue.h"
+#include "TCalibrationDialog.h"
+#include "TGaugeState.h"
 
 #include <QApplication>
 #include <QList>

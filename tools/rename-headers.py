@@ -144,6 +144,9 @@ def main():
         for f in tree_files(repo):
             if not f.endswith(TEXT_EXT) and os.path.basename(f) != "CMakeLists.txt":
                 continue
+            # The table of old names above must survive a run, or the next run has nothing to match.
+            if os.path.abspath(os.path.join(repo, f)) == os.path.abspath(__file__):
+                continue
             path = os.path.join(repo, f)
             with open(path, encoding="utf-8", errors="surrogateescape", newline="") as fh:
                 text = fh.read()

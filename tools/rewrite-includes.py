@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Rewrite quoted include lines so that an include across folders names the file by
-its path from the repository root ("engine/core/IniFile.h"), while an include within
+its path from the repository root ("engine/core/TIniFile.h"), while an include within
 the including file's own folder stays a bare name.
 
 Usage:  rewrite-includes.py [--check] [--no-format] [REPO]     (REPO defaults to .)

@@ -7,22 +7,22 @@
 
 #include <memory>
 
-#include "IniFile.h"
-#include "TFileHandOver.h"
-#include "TQtMessageSink.h"
-#include "TSelfCheck.h"
-#include "uAppObjects.h"
-#include "uCommandLine.h"
-#include "uFirstPaintProbe.h"
-#include "uGlobal.h"
-#include "uImportActions.h"
-#include "uLanguageConst.h"
-#include "uLanguages.h"
-#include "uMain.h"
-#include "uMsgBox.h"
-#include "uPackageActions.h"
-#include "uSingleInstance.h"
-#include "uWelcome.h"
+#include "TdmLanguages.h"
+#include "TfMain.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/TSingleInstance.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/startup/uCommandLine.h"
+#include "ui/forms/TfWelcome.h"
+#include "ui/import/uImportActions.h"
+#include "ui/main/TFileHandOver.h"
+#include "ui/main/TSelfCheck.h"
+#include "ui/main/uFirstPaintProbe.h"
+#include "ui/package/uPackageActions.h"
+#include "widgets/TQtMessageSink.h"
 
 using namespace qlx;
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "uLanguageConst.h"
+#include "engine/core/TLanguageTexts.h"
 
 namespace qlx {
 

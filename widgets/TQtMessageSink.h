@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uMsgBox.h"
+#include "engine/core/uMsgBox.h"
 
 namespace qlx {
 

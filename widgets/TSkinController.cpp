@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "TextCodec.h"
-#include "uSkins.h"
+#include "base/TextCodec.h"
+#include "engine/core/uSkins.h"
 
 // The sheets' check marks live in this library's resources; a static library has
 // to register them itself.

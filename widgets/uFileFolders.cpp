@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "IniFile.h"
-#include "TWorkBook.h"
-#include "TWorkbookProperty.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkbookProperty.h"
 #include "uSeams.h"
 
 namespace qlx {

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "TFrmPrompt.h"
 #include "uFileDialogLook.h"
-#include "uPrompt.h"
 
 namespace qlx {
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
-#include "uStrictNumber.h"
+#include "engine/core/uStrictNumber.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EConvertError.h"
 #include "RtUserMessage.h"
+#include "base/EConvertError.h"
 
 #include <QString>
 

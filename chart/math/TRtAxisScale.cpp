@@ -2,8 +2,8 @@
 
 #include "RtHelpers.h"
 #include "RtMessages.h"
-#include "ShownNumber.h"
 #include "TRtDatePlan.h"
+#include "base/ShownNumber.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtValueEnvelope.h"
+#include "TRtValueEnvelope.h"
 
 #include <QList>
 #include <QObject>

@@ -4,9 +4,9 @@
 // from them, the style editors bound to the selected series, its data table, the
 // fits with their parameters and the menu of derived lines. Main thread only.
 
-#include "TLineInfo.h"
-#include "TRt2DGraph.h"
-#include "TSerieManager.h"
+#include "chart/TRt2DGraph.h"
+#include "chartview/frame/TSerieManager.h"
+#include "engine/views/TLineInfo.h"
 #include "uControllerFits.h"
 
 #include <QHash>

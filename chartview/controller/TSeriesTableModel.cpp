@@ -1,13 +1,13 @@
 #include "TSeriesTableModel.h"
 
-#include "ShownNumber.h"
-#include "TRtRealVector.h"
-#include "TRtSeries.h"
-#include "TSerieManager.h"
-#include "uFormatFloat.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uStrictNumber.h"
+#include "base/ShownNumber.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtRealVector.h"
+#include "chartview/frame/TSerieManager.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uFormatFloat.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uStrictNumber.h"
 
 namespace qlx {
 

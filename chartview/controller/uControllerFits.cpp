@@ -1,16 +1,16 @@
 #include "uControllerFits.h"
 
-#include "ShownNumber.h"
-#include "SineFitStart.h"
-#include "TCurveFit.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtLiveVector.h"
-#include "TSerieManager.h"
-#include "uAmoeba.h"
+#include "base/ShownNumber.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/TRtLiveVector.h"
+#include "chartview/frame/TSerieManager.h"
+#include "chartview/math/SineFitStart.h"
+#include "chartview/math/TCurveFit.h"
+#include "chartview/math/uAmoeba.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uFormatFloat.h"
 #include "uDerivedLines.h"
-#include "uFormatFloat.h"
-#include "uLanguageConst.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // tree after series come and go, the table and integral after live points, and
 // the fitted curves after every move of the view.
 
-#include "TFrame2DChart.h"
 #include "TFrm2DChartController.h"
+#include "chartview/frame/TFrame2DChart.h"
 #include "uControllerFits.h"
 
 #include <QBoxLayout>

@@ -1,15 +1,15 @@
 #include "TFrm2DLineAdd.h"
 
-#include "RtColors.h"
-#include "T2DSerie.h"
-#include "TColumnManager.h"
-#include "TLineInfo.h"
-#include "TView.h"
-#include "TWorkBook.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uSeams.h"
+#include "chart/RtColors.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/views/TLineInfo.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TView.h"
+#include "engine/workbook/TWorkBook.h"
+#include "widgets/uSeams.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "TFrmMarkerEditor.h"
 
+#include "engine/core/TGlobals.h"
 #include "uChartDialogLook.h"
-#include "uGlobal.h"
-#include "uSeams.h"
+#include "widgets/uSeams.h"
 
 #include <QComboBox>
 #include <QFontComboBox>

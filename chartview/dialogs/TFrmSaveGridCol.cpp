@@ -1,11 +1,11 @@
 #include "TFrmSaveGridCol.h"
 
-#include "TWorkBook.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/workbook/TWorkBook.h"
 #include "uChartDialogLook.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPubFunction.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 #include "TFrmXYRange.h"
 
-#include "ShownNumber.h"
+#include "base/ShownNumber.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uStrictNumber.h"
 #include "uChartDialogLook.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uStrictNumber.h"
-#include "uTypedNumber.h"
+#include "widgets/uTypedNumber.h"
 
-#include "uFormatFloat.h"
+#include "engine/core/uFormatFloat.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "uChartDialogLook.h"
 
-#include "RtColors.h"
-#include "uGlobal.h"
+#include "chart/RtColors.h"
+#include "engine/core/TGlobals.h"
 
 #include <QPalette>
 

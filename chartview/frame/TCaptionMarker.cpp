@@ -1,7 +1,7 @@
 #include "TCaptionMarker.h"
 
-#include "RtColors.h"
-#include "TRtStyles.h"
+#include "chart/RtColors.h"
+#include "chart/TRtStyles.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -3,9 +3,9 @@
 // A caption marker: a text with an arrow at 45 degrees pointing at its data
 // position. Clicking selects it, double-clicking edits it (the frame's handlers).
 
-#include "TRtAxis.h"
-#include "TRtMovable.h"
-#include "TRtSeries.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtMovable.h"
+#include "chart/TRtSeries.h"
 
 #include <functional>
 

@@ -5,10 +5,10 @@
 // only; the view wrapper hands it every point on the main thread.
 
 #include "TCaptionMarker.h"
-#include "TChartAnalysis.h"
-#include "TLineInfo.h"
+#include "TChartTangent.h"
 #include "TSerieManager.h"
-#include "uChartTangent.h"
+#include "engine/views/TChartAnalysis.h"
+#include "engine/views/TLineInfo.h"
 
 #include <QHash>
 #include <QImage>

@@ -3,16 +3,16 @@
 
 #include "TFrame2DChart.h"
 
-#include "RtPixelDecimation.h"
-#include "ShownNumber.h"
 #include "TChartOverlay.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "TRtLegend.h"
-#include "TWrapLayout.h"
-#include "uChartTangent.h"
-#include "uFormatFloat.h"
+#include "TChartTangent.h"
+#include "base/ShownNumber.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtLegend.h"
+#include "chart/math/RtPixelDecimation.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "engine/core/uFormatFloat.h"
+#include "widgets/TWrapLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,8 +4,8 @@
 // docked in and may go first; the handle then forwards nothing, and otherwise frees
 // the frame with itself.
 
-#include "IViewWindows.h"
 #include "TFrame2DChart.h"
+#include "engine/views/IViewWindows.h"
 
 #include <QPointer>
 

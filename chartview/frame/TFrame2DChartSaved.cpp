@@ -3,14 +3,14 @@
 
 #include "TFrame2DChart.h"
 
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "TRtInterpolatedLines.h"
-#include "TRtRealVector.h"
-#include "uChartTangent.h"
-#include "uControllerFits.h"
-#include "uDerivedLines.h"
+#include "TChartTangent.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtInterpolatedLines.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chart/math/TRtRealVector.h"
+#include "chartview/controller/uControllerFits.h"
+#include "chartview/controller/uDerivedLines.h"
 
 #include <QHash>
 

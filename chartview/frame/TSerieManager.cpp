@@ -1,13 +1,13 @@
 #include "TSerieManager.h"
 
-#include "RtHelpers.h"
-#include "TLineInfo.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "TRtLiveVector.h"
-#include "TRtRealVector.h"
-#include "uGlobal.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chart/math/TRtLiveVector.h"
+#include "chart/math/TRtRealVector.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/TLineInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // The frame's bookkeeping of the series it shows: sixteen slots, each with the
 // record the controller, the tools and the view write-back read. Main thread only.
 
-#include "TRtSeries.h"
+#include "chart/TRtSeries.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "uChartSnapshot.h"
 
-#include "IniFile.h"
-#include "uGlobal.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
 
 #include <QFile>
 #include <QLocalSocket>

@@ -1,10 +1,10 @@
 #include "uSaveSeriesColumn.h"
 
-#include "TColumnInfo.h"
-#include "TColumnObject.h"
-#include "TRtCustomRealVector.h"
-#include "TRtSeries.h"
-#include "TWorkBook.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "engine/columns/TColumnInfo.h"
+#include "engine/columns/TColumnObject.h"
+#include "engine/workbook/TWorkBook.h"
 
 namespace qlx {
 

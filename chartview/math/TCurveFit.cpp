@@ -1,6 +1,6 @@
 #include "TCurveFit.h"
 
-#include "RtPolynomialSolve.h"
+#include "chart/math/RtPolynomialSolve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ISensorLibrary.h"
 
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/uSensorIDs.h"
 
 namespace qlx {
 

@@ -10,7 +10,7 @@
 // request; after the stop command it parks again. Destruction wakes and joins it.
 
 #include "TFrameNodes.h"
-#include "TSensorInfo.h"
+#include "engine/device/TSensorInfo.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "TFilter.h"
 
 #include "ISensorLibrary.h"
-#include "TProtocolParser.h"
-#include "TQLXComm.h"
-#include "uGlobal.h"
-#include "uSensorIDs.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TProtocolParser.h"
+#include "engine/device/TQLXComm.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QThread>
 #include <QTimer>

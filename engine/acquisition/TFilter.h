@@ -15,7 +15,7 @@
 
 #include "TFrameNodes.h"
 #include "engine/core/LockOrder.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QString>
 

@@ -14,8 +14,8 @@
 // frame and walking its filled nodes then cost what the frame holds (a handful of
 // channels), not all 84 nodes. A filled node may be changed or emptied in place.
 
-#include "SensorSlots.h"
-#include "TDataPool.h"
+#include "engine/sensors/SensorSlots.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <array>
 #include <bit>

@@ -1,13 +1,13 @@
 #include "uAcquisitionObjects.h"
 
 #include "ISensorLibrary.h"
-#include "TCalibrationLinkAdapter.h"
 #include "TFilter.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
-#include "uAppObjects.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/device/TUSBComm.h"
+#include "engine/sensors/TCalibrationLinkAdapter.h"
+#include "engine/startup/TAppObjects.h"
 
 namespace qlx {
 

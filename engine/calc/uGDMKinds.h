@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uGDM.h"
+#include "TGDMCalculator.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #include "ColumnFormula.h"
 
 #include "TDataTable.h"
-#include "coreFormula.h"
+#include "formula/TFormula.h"
 
 #include <cmath>
 #include <string>

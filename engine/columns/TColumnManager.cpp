@@ -1,9 +1,9 @@
 #include "TColumnManager.h"
 
 #include "ColumnFormula.h"
-#include "TDataPool.h"
-#include "TViewData.h"
-#include "uLanguageConst.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/sensors/TDataPool.h"
+#include "engine/viewdata/TViewData.h"
 
 #include <algorithm>
 #include <cmath>

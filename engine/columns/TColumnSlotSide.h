@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SyncSensorColumns.h"
 #include "TColumnInfo.h"
+#include "engine/sensors/SyncSensorColumns.h"
 
 namespace qlx {
 

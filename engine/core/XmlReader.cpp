@@ -1,8 +1,8 @@
 // Loading has two parsers that must build the same tree, so they and the builder they share sit together here.
 #include "XmlReader.h"
 
-#include "TextCodec.h"
 #include "XmlInternal.h"
+#include "base/TextCodec.h"
 
 #include <QXmlStreamReader>
 

@@ -1,8 +1,8 @@
 // Saving has its own byte-exact rules (escapes, code page, streamed rows), so they sit together here.
 #include "XmlWriter.h"
 
-#include "TextCodec.h"
 #include "XmlInternal.h"
+#include "base/TextCodec.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "uLanguageConst.h"
+#include "TLanguageTexts.h"
 
 namespace qlx {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "EConvertError.h"
+#include "base/EConvertError.h"
 
 namespace qlx {
 

@@ -1,6 +1,6 @@
 #include "uSkins.h"
 
-#include "uGlobal.h"
+#include "TGlobals.h"
 
 namespace qlx {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "TextCodec.h"
-#include "uLanguageConst.h"
+#include "TLanguageTexts.h"
+#include "base/TextCodec.h"
 
 namespace qlx {
 

@@ -1,6 +1,6 @@
 #include "TCallDll.h"
 
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 // family's lost-line entry point is bound too when the library has it; without it
 // the line counts as up.
 
-#include "PortlinkApi.h"
+#include "portlink/PortlinkApi.h"
 
 #include <QLibrary>
 #include <QString>

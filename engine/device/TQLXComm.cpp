@@ -1,6 +1,6 @@
 #include "TQLXComm.h"
 
-#include "uPubFunction.h"
+#include "engine/core/uPubFunction.h"
 
 namespace qlx {
 

@@ -1,8 +1,8 @@
 #include "TQLX_Ver35ProtocolParser.h"
 
-#include "IniFile.h"
-#include "uGlobal.h"
-#include "uPubFunction.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uPubFunction.h"
 
 #include <QStringEncoder>
 

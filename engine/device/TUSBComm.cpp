@@ -1,8 +1,8 @@
 #include "TUSBComm.h"
 
 #include "TUdevDeviceWatcher.h"
-#include "uGlobal.h"
-#include "uMainThread.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/uMainThread.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -7,8 +7,8 @@
 // is not recursive: code that already holds it must not call into a handler that
 // takes it again.
 
-#include "TSensorInfo.h"
 #include "engine/core/LockOrder.h"
+#include "engine/device/TSensorInfo.h"
 
 #include <array>
 #include <shared_mutex>

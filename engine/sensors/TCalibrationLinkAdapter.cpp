@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TProtocolParser.h"
-#include "TQLXComm.h"
+#include "engine/device/TProtocolParser.h"
+#include "engine/device/TQLXComm.h"
 
 namespace qlx {
 

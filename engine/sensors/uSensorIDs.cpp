@@ -1,7 +1,7 @@
 #include "uSensorIDs.h"
 
-#include "uSensorDLL.h"
-#include "uVarNamesManager.h"
+#include "TSensorDLLDeclare.h"
+#include "TVarNamesManager.h"
 
 namespace qlx {
 

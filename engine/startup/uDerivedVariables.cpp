@@ -1,12 +1,12 @@
 #include "uDerivedVariables.h"
 
-#include "SensorSlots.h"
-#include "uAcceleration.h"
-#include "uAppObjects.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
-#include "uSensorIDs.h"
-#include "uZDManager.h"
+#include "TAppObjects.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TJSDManager.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/sensors/SensorSlots.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "uZqvCodec.h"
 
-#include "TextCodec.h"
-#include "uPubFunction.h"
+#include "base/TextCodec.h"
+#include "engine/core/uPubFunction.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "TVIewXYData.h"
 
-#include "TColumnManager.h"
-#include "uLanguageConst.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TLanguageTexts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TColumnObject.h"
+#include "engine/columns/TColumnObject.h"
 
 #include <QString>
 

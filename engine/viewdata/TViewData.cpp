@@ -1,6 +1,6 @@
 #include "TViewData.h"
 
-#include "TColumnManager.h"
+#include "engine/columns/TColumnManager.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "TViewXData.h"
 
-#include "TColumnManager.h"
+#include "engine/columns/TColumnManager.h"
 
 namespace qlx {
 

@@ -5,7 +5,7 @@
 // through IViewWindowFactory and only ever calls them on the main thread.
 
 #include "TChartAnalysis.h"
-#include "TViewColumnReader.h"
+#include "engine/viewdata/TViewColumnReader.h"
 
 #include <QObject>
 #include <QString>

@@ -6,7 +6,7 @@
 // save and rebuilds it from here once the view's data are back; the workbook keeps
 // it in the view's element, so that readers which do not know it pass it by.
 
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "TViewForm.h"
 
-#include "T1DSerie.h"
-#include "T2DSerie.h"
-#include "TGridSerie.h"
-#include "TView.h"
-#include "TWorkBook.h"
+#include "engine/workbook/T1DSerie.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TView.h"
+#include "engine/workbook/TWorkBook.h"
 #include "uMainThread.h"
 
 #include <atomic>

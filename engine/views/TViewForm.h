@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IViewWindows.h"
-#include "TViewColumnReader.h"
+#include "engine/viewdata/TViewColumnReader.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ISensorChannels.h"
-#include "TSensorInfo.h"
+#include "engine/device/ISensorChannels.h"
+#include "engine/device/TSensorInfo.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "T1DSerie.h"
 
-#include "TColumnManager.h"
-#include "uPubFunction.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/uPubFunction.h"
 
 namespace qlx {
 

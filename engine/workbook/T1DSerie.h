@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TBaseSerie.h"
-#include "TViewXData.h"
+#include "engine/viewdata/TViewXData.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "T2DSerie.h"
 
-#include "TColumnManager.h"
-#include "TViewForm.h"
-#include "uPubFunction.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/views/TViewForm.h"
 
 #include <QRandomGenerator>
 

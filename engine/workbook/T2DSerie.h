@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TBaseSerie.h"
-#include "TLineInfo.h"
-#include "TVIewXYData.h"
+#include "engine/viewdata/TVIewXYData.h"
+#include "engine/views/TLineInfo.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IAcquireControl.h"
-#include "TAcquireThread.h"
+#include "engine/acquisition/TAcquireThread.h"
 
 #include <memory>
 

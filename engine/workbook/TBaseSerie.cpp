@@ -1,7 +1,7 @@
 #include "TBaseSerie.h"
 
-#include "TColumnManager.h"
-#include "TViewColumnReader.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/viewdata/TViewColumnReader.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #include "TColumnsSection.h"
 
-#include "TColumnManager.h"
-#include "uPubFunction.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/uPubFunction.h"
 
 #include <cmath>
 #include <vector>

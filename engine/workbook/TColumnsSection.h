@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TDataTable.h"
-#include "uAppXML.h"
+#include "engine/columns/TDataTable.h"
+#include "engine/core/uAppXML.h"
 
 #include <map>
 #include <vector>

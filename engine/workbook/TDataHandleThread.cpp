@@ -1,9 +1,9 @@
 #include "TDataHandleThread.h"
 
-#include "SyncSensorColumns.h"
-#include "TColumnManager.h"
-#include "TColumnSlotSide.h"
-#include "TDataPool.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/columns/TColumnSlotSide.h"
+#include "engine/sensors/SyncSensorColumns.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SensorSlots.h"
-#include "TDataPool.h"
 #include "TTickThread.h"
+#include "engine/sensors/SensorSlots.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "TGridSerie.h"
 
-#include "TColumnManager.h"
-#include "TViewForm.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/views/TViewForm.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TBaseSerie.h"
-#include "TViewData.h"
+#include "engine/viewdata/TViewData.h"
 
 #include <QStringList>
 

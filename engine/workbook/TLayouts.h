@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TLayout.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "TPauseMarksSection.h"
 
-#include "TColumnManager.h"
 #include "TColumnsSection.h"
-#include "XmlValueText.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/XmlValueText.h"
 
 #include <limits>
 

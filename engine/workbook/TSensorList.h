@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QString>
 

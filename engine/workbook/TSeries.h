@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TBaseSerie.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "TView.h"
 
 #include "TLayouts.h"
-#include "TViewForm.h"
 #include "TViewKinds.h"
 #include "TWorkBook.h"
-#include "uMainThread.h"
+#include "engine/views/TViewForm.h"
+#include "engine/views/uMainThread.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TChartAnalysis.h"
 #include "TSerieLineColor.h"
 #include "TSeries.h"
 #include "engine/core/LockOrder.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
+#include "engine/views/TChartAnalysis.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "TViewManager.h"
 
-#include "TViewForm.h"
+#include "engine/views/TViewForm.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 
 #include "TView.h"
 #include "engine/core/LockOrder.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "TViewThread.h"
 
 #include "TViewManager.h"
-#include "uMainThread.h"
+#include "engine/views/uMainThread.h"
 
 namespace qlx {
 

@@ -3,16 +3,16 @@
 #include "IAcquireControl.h"
 #include "T1DSerie.h"
 #include "T2DSerie.h"
-#include "TColumnManager.h"
 #include "TDataHandleThread.h"
 #include "TLayouts.h"
 #include "TSensorList.h"
-#include "TViewForm.h"
 #include "TViewKinds.h"
 #include "TViewThread.h"
 #include "TWorkbookProperty.h"
 #include "TWorkbookReport.h"
-#include "uGlobal.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/TViewForm.h"
 
 #include <algorithm>
 

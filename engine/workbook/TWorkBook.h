@@ -1,10 +1,10 @@
 #pragma once
 
 #include "IAcquireControl.h"
-#include "TColumnInfo.h"
-#include "TColumnObject.h"
-#include "TLineInfo.h"
 #include "TViewManager.h"
+#include "engine/columns/TColumnInfo.h"
+#include "engine/columns/TColumnObject.h"
+#include "engine/views/TLineInfo.h"
 
 #include <QObject>
 #include <QString>

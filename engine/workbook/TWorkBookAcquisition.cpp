@@ -2,11 +2,11 @@
 // thread it owns and the sample filter it saves.
 
 #include "TAcquireThreadControl.h"
-#include "TFilter.h"
-#include "uAcquisitionObjects.h"
-#include "uAppObjects.h"
-#include "uAppXML.h"
-#include "uGlobal.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/acquisition/uAcquisitionObjects.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uAppXML.h"
+#include "engine/startup/TAppObjects.h"
 
 #include <memory>
 

@@ -2,7 +2,6 @@
 
 #include "TWorkBook.h"
 
-#include "TColumnManager.h"
 #include "TColumnsSection.h"
 #include "TLayouts.h"
 #include "TPauseMarksSection.h"
@@ -10,10 +9,11 @@
 #include "TWorkBookDocument.h"
 #include "TWorkbookProperty.h"
 #include "TWorkbookReport.h"
-#include "uAppObjects.h"
-#include "uAppXML.h"
-#include "uGDMManage.h"
-#include "uZDManager.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/uAppXML.h"
+#include "engine/startup/TAppObjects.h"
 
 namespace qlx {
 

@@ -3,13 +3,13 @@
 #include "TWorkBook.h"
 
 #include "IAcquireControl.h"
-#include "TColumnManager.h"
 #include "TDataHandleThread.h"
-#include "TFilter.h"
 #include "TView.h"
-#include "TViewForm.h"
 #include "TViewThread.h"
-#include "uGlobal.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/TViewForm.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TRtRealVector.h"
+#include "chart/math/TRtRealVector.h"
 
 #include <memory>
 #include <vector>

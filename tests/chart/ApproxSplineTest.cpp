@@ -1,6 +1,6 @@
 #include "AnalysisTestSupport.h"
-#include "RtMessages.h"
-#include "TRtApproxSpline.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtApproxSpline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Automatic ranges: a margin beyond the data and labels at both outer ticks.
 
-#include "RtAutoRange.h"
-#include "TRtAxisScale.h"
+#include "chart/math/RtAutoRange.h"
+#include "chart/math/TRtAxisScale.h"
 
 #include <gtest/gtest.h>
 

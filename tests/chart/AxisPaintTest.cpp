@@ -1,5 +1,5 @@
-#include "TRtAxis.h"
-#include "TRtDatePlan.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/TRtDatePlan.h"
 
 #include <gtest/gtest.h>
 

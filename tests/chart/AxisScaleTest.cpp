@@ -1,5 +1,5 @@
-#include "RtMessages.h"
-#include "TRtAxisScale.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtAxisScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RtHelpers.h"
-#include "TRtAxisScale.h"
-#include "TRtDatePlan.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtAxisScale.h"
+#include "chart/math/TRtDatePlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "IRtAxisSeries.h"
-#include "RtHelpers.h"
-#include "TRtAxis.h"
-#include "TRtRealVector.h"
+#include "chart/IRtAxisSeries.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtRealVector.h"
 
 #include <gtest/gtest.h>
 

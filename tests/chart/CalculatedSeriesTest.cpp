@@ -1,10 +1,10 @@
 #include "GraphFixture.h"
-#include "RtMessages.h"
-#include "TRtApproxSplineLines.h"
-#include "TRtFittedLine.h"
-#include "TRtInterpolatedLines.h"
-#include "TRtRegressionLines.h"
-#include "TRtResultLabel.h"
+#include "chart/TRtApproxSplineLines.h"
+#include "chart/TRtFittedLine.h"
+#include "chart/TRtInterpolatedLines.h"
+#include "chart/TRtRegressionLines.h"
+#include "chart/TRtResultLabel.h"
+#include "chart/math/RtMessages.h"
 
 #include <cmath>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtLiveVector.h"
-#include "TRtSeries.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtLiveVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "GraphFixture.h"
 
-#include "TRtLegend.h"
+#include "chart/TRtLegend.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "RtHelpers.h"
-#include "RtMessages.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/RtMessages.h"
 
 #include <gtest/gtest.h>
 

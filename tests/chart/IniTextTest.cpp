@@ -1,5 +1,5 @@
-#include "RtMessages.h"
-#include "TRtIniList.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtIniList.h"
 
 #include <gtest/gtest.h>
 

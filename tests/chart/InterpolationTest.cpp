@@ -1,8 +1,8 @@
 #include "AnalysisTestSupport.h"
-#include "RtCurveGrid.h"
-#include "RtMessages.h"
-#include "RtSortSmooth.h"
-#include "TRtAkima.h"
+#include "chart/math/RtCurveGrid.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/RtSortSmooth.h"
+#include "chart/math/TRtAkima.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "GraphFixture.h"
 
-#include "TRtLegend.h"
-#include "TRtMovable.h"
+#include "chart/TRtLegend.h"
+#include "chart/TRtMovable.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
-#include "RtColumnReduction.h"
-#include "RtParallel.h"
-#include "RtPixelDecimation.h"
-#include "RtPointMapping.h"
-#include "TRtRealVector.h"
+#include "chart/math/RtColumnReduction.h"
+#include "chart/math/RtParallel.h"
+#include "chart/math/RtPixelDecimation.h"
+#include "chart/math/TRtPointMapping.h"
+#include "chart/math/TRtRealVector.h"
 
 #include <gtest/gtest.h>
 

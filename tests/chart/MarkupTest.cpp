@@ -1,5 +1,5 @@
-#include "RtMarkup.h"
-#include "TRtResultLabel.h"
+#include "chart/RtMarkup.h"
+#include "chart/TRtResultLabel.h"
 
 #include <gtest/gtest.h>
 

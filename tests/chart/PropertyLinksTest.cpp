@@ -1,7 +1,7 @@
 #include "GraphFixture.h"
 
-#include "TRtColorPicker.h"
-#include "TRtEditControls.h"
+#include "chart/TRtColorPicker.h"
+#include "chart/TRtEditControls.h"
 
 #include <QColorDialog>
 #include <QFile>

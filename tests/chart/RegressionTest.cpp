@@ -1,7 +1,7 @@
 #include "AnalysisTestSupport.h"
 #include "NistData.h"
-#include "RtMessages.h"
-#include "TRtRegression.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtRegression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "GraphFixture.h"
 
-#include "RtParallel.h"
-#include "RtPixelDecimation.h"
-#include "RtPointMapping.h"
-#include "RtRasterLine.h"
+#include "chart/RtRasterLine.h"
+#include "chart/math/RtParallel.h"
+#include "chart/math/RtPixelDecimation.h"
+#include "chart/math/TRtPointMapping.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "GraphFixture.h"
 
-#include "TRtShapeSeries.h"
+#include "chart/TRtShapeSeries.h"
 
 #include <cmath>
 

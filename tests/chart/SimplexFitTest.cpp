@@ -1,6 +1,6 @@
 #include "AnalysisTestSupport.h"
-#include "RtMessages.h"
-#include "TRtSimplexFit.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtSimplexFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "IRtUndoRecorder.h"
-#include "RtComponentLookup.h"
-#include "RtDrawing.h"
-#include "RtIniStyles.h"
-#include "TRtStyles.h"
+#include "chart/RtComponentLookup.h"
+#include "chart/RtDrawing.h"
+#include "chart/RtIniStyles.h"
+#include "chart/TRtStyles.h"
+#include "chart/math/IRtUndoRecorder.h"
 
 #include <gtest/gtest.h>
 

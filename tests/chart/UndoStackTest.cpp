@@ -1,6 +1,6 @@
-#include "RtHelpers.h"
-#include "TRtLiveVector.h"
-#include "TRtUndoStack.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtLiveVector.h"
+#include "chart/math/TRtUndoStack.h"
 
 #include <gtest/gtest.h>
 

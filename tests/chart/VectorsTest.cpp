@@ -1,9 +1,9 @@
-#include "RtParallel.h"
-#include "RtValueEnvelope.h"
-#include "TRtIndexer.h"
-#include "TRtLiveVector.h"
-#include "TRtPlainVectors.h"
-#include "TRtRealVector.h"
+#include "chart/math/RtParallel.h"
+#include "chart/math/TRtIndexer.h"
+#include "chart/math/TRtLiveVector.h"
+#include "chart/math/TRtPlainVectors.h"
+#include "chart/math/TRtRealVector.h"
+#include "chart/math/TRtValueEnvelope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "SineFitStart.h"
-#include "uAmoeba.h"
+#include "chartview/math/SineFitStart.h"
+#include "chartview/math/uAmoeba.h"
 
 #include <gtest/gtest.h>
 

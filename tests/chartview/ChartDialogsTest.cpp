@@ -10,15 +10,15 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "TFrmLineList.h"
-#include "TFrmMarkerEditor.h"
-#include "TFrmSaveGridCol.h"
-#include "TFrmXYRange.h"
-#include "TWorkBook.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uTypedNumber.h"
+#include "chartview/dialogs/TFrmLineList.h"
+#include "chartview/dialogs/TFrmMarkerEditor.h"
+#include "chartview/dialogs/TFrmSaveGridCol.h"
+#include "chartview/dialogs/TFrmXYRange.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TWorkBook.h"
+#include "widgets/uTypedNumber.h"
 
 using namespace qlx;
 
@@ -197,9 +197,9 @@ TEST(AxisRangeDialogExact, UntouchedLimitsKeepTheirDigits)
 
 } // namespace
 
-#include "T2DSerie.h"
-#include "TFrm2DLineAdd.h"
-#include "TView.h"
+#include "chartview/dialogs/TFrm2DLineAdd.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TView.h"
 
 #include <QCheckBox>
 #include <QTableWidget>

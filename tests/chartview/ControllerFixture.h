@@ -3,9 +3,9 @@
 // A chart frame with its controller beside it, and helpers to fill series.
 
 #include "FrameFixture.h"
-#include "TFrm2DChartController.h"
-#include "TRtRealVector.h"
-#include "TSerieManager.h"
+#include "chart/math/TRtRealVector.h"
+#include "chartview/controller/TFrm2DChartController.h"
+#include "chartview/frame/TSerieManager.h"
 
 #include <QTreeWidget>
 

@@ -2,22 +2,22 @@
 // chart frame; its controller then fits, differentiates and keeps the run's points.
 
 #include "LiveChartSupport.h"
-#include "LiveWorkbook.h"
+#include "tests/support/LiveWorkbook.h"
 
-#include "T2DSerie.h"
-#include "TColumnManager.h"
-#include "TFrame2DChart.h"
-#include "TFrm2DChartController.h"
-#include "TFrmSaveGridCol.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TScriptedSeams.h"
-#include "TSeriesTableModel.h"
-#include "TVIewXYData.h"
-#include "TView.h"
-#include "TWorkBook.h"
-#include "uControllerFits.h"
-#include "uDerivedLines.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chartview/controller/TFrm2DChartController.h"
+#include "chartview/controller/TSeriesTableModel.h"
+#include "chartview/controller/uControllerFits.h"
+#include "chartview/controller/uDerivedLines.h"
+#include "chartview/dialogs/TFrmSaveGridCol.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/viewdata/TVIewXYData.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TView.h"
+#include "engine/workbook/TWorkBook.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "ControllerFixture.h"
 
-#include "TColumnInfo.h"
-#include "TColumnObject.h"
-#include "TFrmSaveGridCol.h"
-#include "TRtColorPicker.h"
-#include "TRtEditControls.h"
-#include "TScriptedSeams.h"
-#include "TSeriesTableModel.h"
-#include "TWorkBook.h"
-#include "uMsgBox.h"
+#include "chart/TRtColorPicker.h"
+#include "chart/TRtEditControls.h"
+#include "chartview/controller/TSeriesTableModel.h"
+#include "chartview/dialogs/TFrmSaveGridCol.h"
+#include "engine/columns/TColumnInfo.h"
+#include "engine/columns/TColumnObject.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TWorkBook.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "TCurveFit.h"
-#include "TMatrix.h"
-#include "TVector.h"
+#include "chartview/math/TCurveFit.h"
+#include "chartview/math/TMatrix.h"
+#include "chartview/math/TVector.h"
 
-#include "../chart/NistData.h"
+#include "tests/chart/NistData.h"
 
 #include <gtest/gtest.h>
 

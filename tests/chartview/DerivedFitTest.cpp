@@ -1,15 +1,15 @@
 #include "ControllerFixture.h"
 
-#include "TCurveFit.h"
-#include "TFrame2DChart.h"
-#include "TRtAxis.h"
-#include "TRtInterpolatedLines.h"
-#include "TScriptedSeams.h"
-#include "uControllerFits.h"
-#include "uDerivedLines.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPrompt.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtInterpolatedLines.h"
+#include "chartview/controller/uControllerFits.h"
+#include "chartview/controller/uDerivedLines.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "chartview/math/TCurveFit.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "widgets/TFrmPrompt.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <QLabel>
 #include <QLineEdit>

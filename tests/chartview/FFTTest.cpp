@@ -1,5 +1,5 @@
-#include "FFTPlan.h"
-#include "FFTs.h"
+#include "chartview/math/FFTPlan.h"
+#include "chartview/math/FFTs.h"
 
 #include <gtest/gtest.h>
 

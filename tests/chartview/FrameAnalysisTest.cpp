@@ -3,12 +3,12 @@
 
 #include "FrameFixture.h"
 
-#include "TChartOverlay.h"
-#include "TRtCustomRealVector.h"
-#include "TRtLegend.h"
-#include "TRtRealVector.h"
-#include "TRtSeries.h"
-#include "uChartTangent.h"
+#include "chart/TRtLegend.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chart/math/TRtRealVector.h"
+#include "chartview/frame/TChartOverlay.h"
+#include "chartview/frame/TChartTangent.h"
 
 #include <QTest>
 

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "TFrame2DChart.h"
-#include "TLineInfo.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "TSerieManager.h"
-#include "uGlobal.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TSerieManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/views/TLineInfo.h"
 
 class FrameFixture : public ::testing::Test {
 public:

@@ -3,19 +3,19 @@
 // again, and in the saved workbook opened anew.
 
 #include "LiveChartSupport.h"
-#include "LiveWorkbook.h"
+#include "tests/support/LiveWorkbook.h"
 
-#include "TColumnManager.h"
-#include "TFilter.h"
-#include "TFrame2DChart.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "TRtInterpolatedLines.h"
-#include "TView.h"
-#include "TWorkBook.h"
-#include "uAppObjects.h"
-#include "uDerivedLines.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtInterpolatedLines.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/controller/uDerivedLines.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TView.h"
+#include "engine/workbook/TWorkBook.h"
 
 #include <QCoreApplication>
 #include <QFile>

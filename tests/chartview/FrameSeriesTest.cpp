@@ -3,12 +3,12 @@
 
 #include "FrameFixture.h"
 
-#include "RtHelpers.h"
-#include "T2DSerie.h"
-#include "TColumnManager.h"
-#include "TRtCustomRealVector.h"
-#include "TRtLiveVector.h"
-#include "uLanguageConst.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chart/math/TRtLiveVector.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/workbook/T2DSerie.h"
 
 #include <QDir>
 #include <QFile>

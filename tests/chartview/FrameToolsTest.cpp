@@ -3,15 +3,15 @@
 
 #include "FrameFixture.h"
 
-#include "IniFile.h"
-#include "TFrmMarkerEditor.h"
-#include "TRtCustomRealVector.h"
-#include "TRtMovable.h"
-#include "TScriptedSeams.h"
-#include "TWorkBook.h"
-#include "uChartSnapshot.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
+#include "base/TIniFile.h"
+#include "chart/TRtMovable.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/dialogs/TFrmMarkerEditor.h"
+#include "chartview/frame/uChartSnapshot.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TWorkBook.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <QDir>
 #include <QImage>

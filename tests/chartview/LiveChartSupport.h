@@ -3,14 +3,14 @@
 // The chart windows the live chart tests open: a factory that makes real chart
 // frames, a full-size chart view, and the frame behind it.
 
-#include "TFrame2DChart.h"
-#include "TFrame2DChartHandle.h"
-#include "TView.h"
-#include "TViewForm.h"
-#include "TWorkBook.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TFrame2DChartHandle.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/TView.h"
+#include "engine/workbook/TWorkBook.h"
 
-#include "TColumnManager.h"
-#include "TLineInfo.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/views/TLineInfo.h"
 
 #include <QSize>
 

@@ -1,5 +1,5 @@
 #include "CalcTestSupport.h"
-#include "uAcceleration.h"
+#include "engine/calc/TJSDManager.h"
 
 using namespace qlx;
 using calctest::CalcTest;

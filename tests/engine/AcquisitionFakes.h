@@ -4,11 +4,11 @@
 // test sets, and a device link that records its commands and polls through a
 // test's function.
 
-#include "ISensorLibrary.h"
-#include "TDataPool.h"
-#include "TFrameNodes.h"
-#include "TProtocolParser.h"
-#include "TQLXComm.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/acquisition/TFrameNodes.h"
+#include "engine/device/TProtocolParser.h"
+#include "engine/device/TQLXComm.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <QMap>
 #include <QString>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TestSupport.h"
-#include "uCalcSensorSource.h"
-#include "uGDM.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uZD.h"
+#include "engine/calc/ICalcSensorSource.h"
+#include "engine/calc/TGDMCalculator.h"
+#include "engine/calc/TZDCalculators.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ColumnsTestSupport.h"
 
-#include "SyncSensorColumns.h"
-#include "TColumnManager.h"
-#include "TColumnSlotSide.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/columns/TColumnSlotSide.h"
+#include "engine/sensors/SyncSensorColumns.h"
 
 #include <gtest/gtest.h>
 

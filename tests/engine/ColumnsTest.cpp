@@ -1,8 +1,8 @@
 #include "ColumnsTestSupport.h"
 
-#include "TColumnManager.h"
-#include "TDataTable.h"
-#include "uLanguageConst.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/columns/TDataTable.h"
+#include "engine/core/TLanguageTexts.h"
 
 #include <gtest/gtest.h>
 

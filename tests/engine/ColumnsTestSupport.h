@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DataPoolTestSupport.h"
-#include "TColumnManager.h"
-#include "TDataPool.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <QString>
 

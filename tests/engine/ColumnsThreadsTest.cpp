@@ -1,9 +1,9 @@
 #include "ColumnsTestSupport.h"
 
-#include "TColumnManager.h"
-#include "TVIewXYData.h"
-#include "TViewData.h"
-#include "TViewXData.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/viewdata/TVIewXYData.h"
+#include "engine/viewdata/TViewData.h"
+#include "engine/viewdata/TViewXData.h"
 
 #include <gtest/gtest.h>
 

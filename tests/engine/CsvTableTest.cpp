@@ -2,8 +2,8 @@
 // named by their number and nothing is taken; quoting, units, line ends and the
 // Chinese code page.
 
-#include "uCsvTable.h"
-#include "uTextGuess.h"
+#include "engine/storeddata/TCsvTable.h"
+#include "engine/storeddata/uTextGuess.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TDataPool.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <cstdint>
 

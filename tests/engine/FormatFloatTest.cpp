@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "uFormatFloat.h"
+#include "engine/core/uFormatFloat.h"
 
 using namespace qlx;
 

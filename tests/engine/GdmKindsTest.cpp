@@ -1,6 +1,6 @@
 #include "CalcTestSupport.h"
-#include "IniFile.h"
-#include "uGDMKinds.h"
+#include "base/TIniFile.h"
+#include "engine/calc/uGDMKinds.h"
 
 #include <QTemporaryDir>
 

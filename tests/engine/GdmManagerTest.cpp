@@ -1,5 +1,5 @@
 #include "CalcTestSupport.h"
-#include "uGDMManage.h"
+#include "engine/calc/TGDMManager.h"
 
 using namespace qlx;
 using calctest::CalcTest;

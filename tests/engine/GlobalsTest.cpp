@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "IniFile.h"
-#include "TestSupport.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uSkins.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uSkins.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qlx;
 

@@ -4,7 +4,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "IniFile.h"
+#include "base/TIniFile.h"
 
 using namespace qlx;
 

@@ -6,10 +6,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "TestSupport.h"
-#include "TextCodec.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
+#include "base/TextCodec.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qlx;
 

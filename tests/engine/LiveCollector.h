@@ -4,19 +4,19 @@
 // reached through the real transport and sensor libraries and connected as the
 // program connects at start-up. This is that start, kept in one place.
 
-#include "PortlinkHarness.h"
-#include "TestSupport.h"
+#include "tests/support/PortlinkHarness.h"
+#include "tests/support/TestSupport.h"
 
-#include "ISensorLibrary.h"
-#include "TAcquireThread.h"
-#include "TFilter.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
-#include "uGlobal.h"
-#include "uSensorAdapters.h"
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
-#include "uVarNamesManager.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/acquisition/TAcquireThread.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/device/TUSBComm.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/TSensorLibraryAdapter.h"
+#include "engine/sensors/TVarNamesManager.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // Helpers shared by the protocol and device-link tests: building reports by packet
 // offset, and a sensor library that records what it is told.
 
-#include "ISensorChannels.h"
-#include "TProtocolParser.h"
+#include "engine/device/ISensorChannels.h"
+#include "engine/device/TProtocolParser.h"
 
 #include <array>
 #include <cstdint>

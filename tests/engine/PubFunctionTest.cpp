@@ -13,8 +13,8 @@
 #include <iconv.h>
 #include <limits>
 
-#include "Prerequisite.h"
-#include "uPubFunction.h"
+#include "engine/core/uPubFunction.h"
+#include "tests/support/Prerequisite.h"
 
 using namespace qlx;
 

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "TestSupport.h"
-#include "uGlobal.h"
-#include "uSkins.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uSkins.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qlx;
 

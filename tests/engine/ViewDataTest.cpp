@@ -1,10 +1,10 @@
 #include "ColumnsTestSupport.h"
 
-#include "TColumnManager.h"
-#include "TVIewXYData.h"
-#include "TViewData.h"
-#include "TViewXData.h"
-#include "uLanguageConst.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/viewdata/TVIewXYData.h"
+#include "engine/viewdata/TViewData.h"
+#include "engine/viewdata/TViewXData.h"
 
 #include <gtest/gtest.h>
 

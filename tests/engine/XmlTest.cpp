@@ -1,6 +1,6 @@
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

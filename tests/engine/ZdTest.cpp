@@ -1,6 +1,6 @@
 #include "CalcTestSupport.h"
-#include "IniFile.h"
-#include "uZDManager.h"
+#include "base/TIniFile.h"
+#include "engine/calc/TZDManager.h"
 
 #include <cmath>
 #include <numbers>

@@ -15,10 +15,10 @@
 
 #include <sys/stat.h>
 
-#include "Prerequisite.h"
-#include "TestSupport.h"
-#include "uLanguageConst.h"
-#include "uZipArchive.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uZipArchive.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qlx;
 using qlxtest::ReadFile;

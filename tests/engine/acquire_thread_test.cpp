@@ -3,13 +3,13 @@
 
 #include "AcquisitionFakes.h"
 
-#include "TAcquireThread.h"
-#include "TAcquireThreadControl.h"
-#include "TFilter.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "uGlobal.h"
-#include "uSensorIDs.h"
-#include "uVarNamesManager.h"
+#include "engine/acquisition/TAcquireThread.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/sensors/TVarNamesManager.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "engine/workbook/TAcquireThreadControl.h"
 
 #include <QFile>
 #include <QTemporaryDir>

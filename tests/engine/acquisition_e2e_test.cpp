@@ -6,15 +6,15 @@
 
 #include "LiveCollector.h"
 
-#include "Scenario.h"
-#include "SyncSensorColumns.h"
-#include "TAcquireThread.h"
-#include "TColumnManager.h"
-#include "TColumnSlotSide.h"
-#include "TFilter.h"
-#include "Waveform.h"
-#include "uGlobal.h"
-#include "uSensorDLL.h"
+#include "engine/acquisition/TAcquireThread.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/columns/TColumnSlotSide.h"
+#include "engine/core/TGlobals.h"
+#include "engine/sensors/SyncSensorColumns.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "tools/collector-emulator/Scenario.h"
+#include "tools/collector-emulator/Waveform.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 
 #include "LiveCollector.h"
 
-#include "TAcquireThread.h"
-#include "TAcquireThreadControl.h"
-#include "TFilter.h"
-#include "uGlobal.h"
-#include "uPubFunction.h"
-#include "uSensorDLL.h"
+#include "engine/acquisition/TAcquireThread.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/workbook/TAcquireThreadControl.h"
 
 #include <QCoreApplication>
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
-#include "TCalibrationLinkAdapter.h"
-#include "TQLXComm.h"
-#include "TQLX_Ver35ProtocolParser.h"
+#include "engine/device/TQLXComm.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/sensors/TCalibrationLinkAdapter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "CalcTestSupport.h"
-#include "SensorSlots.h"
-#include "uAcceleration.h"
-#include "uAppObjects.h"
-#include "uDerivedVariables.h"
-#include "uGDMManage.h"
-#include "uSensorIDs.h"
-#include "uZDManager.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TJSDManager.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/sensors/SensorSlots.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/startup/uDerivedVariables.h"
 
 #include <memory>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "ProtocolTestSupport.h"
 
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/device/TUSBComm.h"
 
 #include <QByteArray>
 

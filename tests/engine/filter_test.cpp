@@ -2,11 +2,11 @@
 
 #include "AcquisitionFakes.h"
 
-#include "TFilter.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "uAppXML.h"
-#include "uGlobal.h"
-#include "uSensorIDs.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uAppXML.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QCoreApplication>
 

@@ -2,14 +2,14 @@
 // (serial family) against the collector emulator on a pseudo-terminal. Skipped
 // when the program folder holds no libPortlink.so or no collector-emulator.
 
-#include "PortlinkHarness.h"
-#include "Prerequisite.h"
 #include "ProtocolTestSupport.h"
-#include "TestSupport.h"
+#include "tests/support/PortlinkHarness.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
 
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/device/TUSBComm.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

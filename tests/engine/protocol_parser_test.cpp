@@ -1,7 +1,7 @@
 #include "ProtocolTestSupport.h"
 
-#include "TQLX_Ver35ProtocolParser.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
 
 #include <QFile>
 #include <QTemporaryDir>

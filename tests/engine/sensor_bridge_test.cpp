@@ -1,6 +1,6 @@
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
-#include "uVarNamesManager.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/TVarNamesManager.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DataPoolTestSupport.h"
-#include "SyncSensorColumns.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/sensors/SyncSensorColumns.h"
 
 #include <gtest/gtest.h>
 

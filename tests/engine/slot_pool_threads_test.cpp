@@ -1,6 +1,6 @@
 #include "DataPoolTestSupport.h"
-#include "SensorSlots.h"
-#include "TDataPool.h"
+#include "engine/sensors/SensorSlots.h"
+#include "engine/sensors/TDataPool.h"
 
 #include <gtest/gtest.h>
 

@@ -10,19 +10,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "PortlinkHarness.h"
-#include "Prerequisite.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TUSBComm.h"
-#include "TestSupport.h"
-#include "uAppObjects.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uPubFunction.h"
-#include "uSensorDLL.h"
-#include "uVarNamesManager.h"
-#include "uZDManager.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/device/TUSBComm.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/TVarNamesManager.h"
+#include "engine/startup/TAppObjects.h"
+#include "tests/support/PortlinkHarness.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

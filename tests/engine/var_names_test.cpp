@@ -1,4 +1,4 @@
-#include "uVarNamesManager.h"
+#include "engine/sensors/TVarNamesManager.h"
 
 #include <gtest/gtest.h>
 

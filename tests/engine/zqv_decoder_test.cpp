@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "uExplain.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uZqvCodec.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/storeddata/TExplain.h"
+#include "engine/storeddata/uZqvCodec.h"
 
 using namespace qlx;
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "coreFormula.h"
+#include "formula/TFormula.h"
 
 using namespace qlx;
 

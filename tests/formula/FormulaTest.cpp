@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "coreFormula.h"
+#include "formula/TFormula.h"
 
 using namespace qlx;
 

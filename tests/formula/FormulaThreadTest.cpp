@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "coreFormula.h"
+#include "formula/TFormula.h"
 
 using namespace qlx;
 

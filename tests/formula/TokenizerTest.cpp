@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ParseExpr.h"
+#include "formula/TExpressionParser.h"
 
 using namespace qlx;
 

@@ -1,9 +1,9 @@
 // Feeds arbitrary text to the chart's ini-text readers and number extraction.
 // Readers may only raise the conversion error; a key written into a section must
 // read back unchanged whatever the text around it holds.
-#include "RtHelpers.h"
-#include "RtMessages.h"
-#include "TRtIniList.h"
+#include "chart/math/RtHelpers.h"
+#include "chart/math/RtMessages.h"
+#include "chart/math/TRtIniList.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary captions to the markup renderer, measuring and drawing them at
 // an angle taken from the input.
-#include "RtMarkup.h"
+#include "chart/RtMarkup.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -10,14 +10,14 @@
 // after it, goes the whole way of the open command: the package read and checked,
 // the open experiment closed, a fresh window, the opening; so a single input
 // replayed from a finding takes that way.
-#include "support/FuzzApp.h"
+#include "tests/fuzz/support/FuzzApp.h"
 
-#include "TExperimentPackage.h"
-#include "uGlobal.h"
-#include "uMain.h"
-#include "uMainExp.h"
-#include "uPackageActions.h"
-#include "uZipArchive.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uZipArchive.h"
+#include "ui/TfMain.h"
+#include "ui/exp/TfMainExp.h"
+#include "ui/package/TExperimentPackage.h"
+#include "ui/package/uPackageActions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The first eight bytes are the value, the rest the format text.
-#include "uFormatFloat.h"
+#include "engine/core/uFormatFloat.h"
 
 #include <cstdint>
 #include <cstring>

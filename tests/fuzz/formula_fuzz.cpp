@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "coreFormula.h"
+#include "formula/TFormula.h"
 
 namespace {
 

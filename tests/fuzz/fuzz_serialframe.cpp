@@ -1,6 +1,6 @@
 // Any byte stream, fed whole or in pieces, decodes to the same frames; every frame
 // is 1..64 bytes and the decoder never holds more than one frame's worth.
-#include "SerialFrame.h"
+#include "portlink/SerialFrame.h"
 
 #include <cstdlib>
 #include <vector>

@@ -7,21 +7,21 @@
 //   4 ZD.ini         the rotation kinds named in the file, made and fed readings
 //   5 GDMWizard.INI  the photogate wizard's pages built for every type
 //   6 default.sib    the form translations of the three languages
-#include "support/FuzzApp.h"
+#include "tests/fuzz/support/FuzzApp.h"
 
-#include "ISensorLibrary.h"
-#include "IniFile.h"
-#include "TFilter.h"
-#include "TFrmGdmConfig.h"
-#include "TQLX_Ver35ProtocolParser.h"
-#include "TRecentHistory.h"
-#include "uAppObjects.h"
-#include "uGDM.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
-#include "uLanguages.h"
-#include "uSensorAdapters.h"
-#include "uZD.h"
+#include "base/TIniFile.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/calc/TGDMCalculator.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TZDCalculators.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+#include "engine/sensors/TSensorLibraryAdapter.h"
+#include "engine/startup/TAppObjects.h"
+#include "ui/TdmLanguages.h"
+#include "ui/dialogs/TFrmGdmConfig.h"
+#include "ui/main/TRecentHistory.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

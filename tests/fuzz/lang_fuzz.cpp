@@ -1,7 +1,7 @@
 // The language table "Lang/Variables.lag" through its loader, in each of the three
 // languages: whatever the file holds, every key gets a text of bounded length
 // without a line break, and the texts the program fills with numbers take them.
-#include "uLanguageConst.h"
+#include "engine/core/TLanguageTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // package file, unpacked (with the program's password and a small size cap) into a
 // fresh folder under the temporary folder, and a workbook found there is loaded. An
 // unreadable package throws; nothing may be written outside the temporary folder.
-#include "TWorkBook.h"
-#include "uAppXML.h"
-#include "uGlobal.h"
-#include "uPackageFiles.h"
-#include "uPubFunction.h"
-#include "uZipArchive.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uAppXML.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/core/uZipArchive.h"
+#include "engine/workbook/TWorkBook.h"
+#include "ui/package/uPackageFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The shared picture loader over any bytes. The first byte chooses the format the
 // caller names (none, BMP, JPEG, PNG) and whether an orientation tag turns the
 // picture; what comes back is null or within the caps.
-#include "uPictureFile.h"
+#include "ui/rtf/uPictureFile.h"
 
 #include <QGuiApplication>
 

@@ -5,8 +5,8 @@
 // Input: one option byte (bit 0: interface 0 with smoothing, bit 1: a stored-data
 // file is open), then the reports, 64 bytes each (the last one padded with zeros).
 
-#include "TQLX_Ver35ProtocolParser.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "TRtfReader.h"
-#include "TRtfWriter.h"
+#include "ui/rtf/TRtfReader.h"
+#include "ui/rtf/TRtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

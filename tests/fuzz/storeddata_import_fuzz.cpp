@@ -2,10 +2,10 @@
 // start window's own import command, which reads and checks it, closes the open
 // experiment and builds a fresh experiment window offscreen whose workbook columns
 // hold its rows.
-#include "support/FuzzApp.h"
+#include "tests/fuzz/support/FuzzApp.h"
 
-#include "uImportActions.h"
-#include "uMain.h"
+#include "ui/TfMain.h"
+#include "ui/import/uImportActions.h"
 
 #include <cstdint>
 #include <cstdlib>

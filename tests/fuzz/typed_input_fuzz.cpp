@@ -5,8 +5,8 @@
 // Odd: the rest is the colour picker's settings file; every custom colour of the
 // dialog stays an opaque colour, and a slot whose stored text is no number keeps
 // the colour it had.
-#include "TRtColorPicker.h"
-#include "uStrictNumber.h"
+#include "chart/TRtColorPicker.h"
+#include "engine/core/uStrictNumber.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -2,8 +2,8 @@
 // own form) and the general parser must agree on every input; a document that reads
 // is loaded into a workbook, and the workbook it gives must save and load back into
 // the same file.
-#include "TWorkBook.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
+#include "engine/workbook/TWorkBook.h"
 
 #include <QCoreApplication>
 

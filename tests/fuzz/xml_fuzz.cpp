@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the workbook XML reader. Anything it accepts must be
 // written back as a document that it accepts again, and every typed reader must
 // cope with whatever text an element holds.
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "uExplain.h"
-#include "uMsgBox.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/storeddata/TExplain.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The file a stored run is written to is named by bytes the collector sends. Any
 // bytes, as the header's name field and as a whole name, must give a visible file
 // straight inside the chosen folder that is no device.
-#include "uZqvCodec.h"
+#include "engine/storeddata/uZqvCodec.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Prerequisite.h"
+#include "tests/support/Prerequisite.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "PortlinkHarness.h"
-#include "TestSupport.h"
+#include "tests/support/PortlinkHarness.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

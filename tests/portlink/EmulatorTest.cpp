@@ -1,9 +1,9 @@
-#include "Collector.h"
-#include "Scenario.h"
-#include "StoredRun.h"
-#include "Waveform.h"
+#include "tools/collector-emulator/Collector.h"
+#include "tools/collector-emulator/Scenario.h"
+#include "tools/collector-emulator/StoredRun.h"
+#include "tools/collector-emulator/Waveform.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PortlinkHarness.h"
-#include "Prerequisite.h"
+#include "tests/support/PortlinkHarness.h"
+#include "tests/support/Prerequisite.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

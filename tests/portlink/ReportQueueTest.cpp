@@ -1,4 +1,4 @@
-#include "ReportQueue.h"
+#include "portlink/TReportQueue.h"
 
 #include <gtest/gtest.h>
 

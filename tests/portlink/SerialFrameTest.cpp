@@ -1,4 +1,4 @@
-#include "SerialFrame.h"
+#include "portlink/SerialFrame.h"
 
 #include <gtest/gtest.h>
 

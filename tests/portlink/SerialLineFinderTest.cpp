@@ -2,9 +2,9 @@
 // identity: the device directory is a stand-in (the lowest layer, libudev's view), the
 // lines are real pseudo-terminals opened as the library opens the collector's line.
 
-#include "SerialLineFinder.h"
-#include "SerialFrame.h"
-#include "SerialPort.h"
+#include "portlink/SerialLineFinder.h"
+#include "portlink/SerialFrame.h"
+#include "portlink/TSerialPort.h"
 
 #include <gtest/gtest.h>
 

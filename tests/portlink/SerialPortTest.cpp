@@ -1,5 +1,5 @@
-#include "SerialPort.h"
-#include "SerialFrame.h"
+#include "portlink/SerialFrame.h"
+#include "portlink/TSerialPort.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "TCallDll.h"
-#include "uZqvCodec.h"
+#include "engine/device/TCallDll.h"
+#include "engine/storeddata/uZqvCodec.h"
 
 namespace qlxtest {
 

@@ -9,15 +9,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "PortlinkHarness.h"
-#include "Prerequisite.h"
-#include "TReadData.h"
-#include "TestSupport.h"
-#include "uExplain.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uZqvCodec.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/storeddata/TExplain.h"
+#include "engine/storeddata/uZqvCodec.h"
+#include "readout/TReadData.h"
+#include "tests/support/PortlinkHarness.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qlx;
 

@@ -9,14 +9,14 @@
 #include <QTemporaryDir>
 
 #include "FakeCollector.h"
-#include "IniFile.h"
-#include "TCallDll.h"
-#include "TReadData.h"
-#include "TUSB.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uSiphonSettings.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/device/TCallDll.h"
+#include "readout/TReadData.h"
+#include "readout/TSiphonSettings.h"
+#include "readout/TUSB.h"
 
 using namespace qlx;
 using namespace qlxtest;

@@ -11,13 +11,13 @@
 #include <QTimer>
 
 #include "FakeCollector.h"
-#include "LanguageWindowAudit.h"
-#include "Prerequisite.h"
-#include "TFMain.h"
-#include "TestSupport.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "readout/TFMain.h"
+#include "tests/support/LanguageWindowAudit.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

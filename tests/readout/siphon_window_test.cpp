@@ -14,11 +14,11 @@
 #include <QToolButton>
 
 #include "FakeCollector.h"
-#include "TFMain.h"
-#include "TestSupport.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "readout/TFMain.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qlx;
 using namespace qlxtest;

@@ -1,8 +1,8 @@
-#include "Calibration.h"
-#include "CalibrationDialog.h"
-#include "CalibrationTexts.h"
 #include "FakeCalibrationLink.h"
 #include "GaugeTestLibrary.h"
+#include "sensorlib/Calibration.h"
+#include "sensorlib/TCalibrationDialog.h"
+#include "sensorlib/TCalibrationTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "GaugeTestLibrary.h"
 
-#include "IniFile.h"
-#include "TestSupport.h"
+#include "base/TIniFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // mapping, last values and new-data flags on one side, sensor changes, resets and
 // reads on the other. Run under ThreadSanitizer (label tsan).
 
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <gtest/gtest.h>
 

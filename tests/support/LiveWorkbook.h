@@ -3,13 +3,13 @@
 // A workbook fed by the collector emulator through the real libraries: the start,
 // the run and the stop the live window tests share.
 
-#include "LiveCollector.h"
+#include "tests/engine/LiveCollector.h"
 
-#include "TAcquireThreadControl.h"
-#include "TDataHandleThread.h"
-#include "TFilter.h"
-#include "TWorkBook.h"
-#include "uAppObjects.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TAcquireThreadControl.h"
+#include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TWorkBook.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortlinkApi.h"
+#include "portlink/PortlinkApi.h"
 
 #include <QLibrary>
 #include <QString>

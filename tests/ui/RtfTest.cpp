@@ -13,8 +13,8 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include "TRtfReader.h"
-#include "TRtfWriter.h"
+#include "ui/rtf/TRtfReader.h"
+#include "ui/rtf/TRtfWriter.h"
 
 using namespace qlx;
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "uSamplingTables.h"
-#include "uSensorIDs.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "ui/exp/uSamplingTables.h"
 
 namespace {
 

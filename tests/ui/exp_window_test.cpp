@@ -3,23 +3,23 @@
 // ends at its limit, pause and resume, replay, and layouts from hostile files.
 
 #include "ExpWindowFixture.h"
-#include "TExperimentPackage.h"
-#include "TFrmDoSave.h"
-#include "TScriptedSeams.h"
-#include "TfReportEditor.h"
+#include "ui/package/TExperimentPackage.h"
+#include "ui/package/TFrmDoSave.h"
+#include "ui/report/TfReportEditor.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <QLineEdit>
 
 #include <utility>
 
-#include "TFGridViewForm.h"
-#include "TFrame2DChart.h"
-#include "TFrm1DView.h"
-#include "TFrm2DChartController.h"
-#include "TGridModel.h"
-#include "TViewKinds.h"
-#include "uPubFunction.h"
-#include "uZipArchive.h"
+#include "chartview/controller/TFrm2DChartController.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/core/uZipArchive.h"
+#include "engine/workbook/TViewKinds.h"
+#include "ui/views/TFGridViewForm.h"
+#include "ui/views/TFrm1DView.h"
+#include "ui/views/TGridModel.h"
 
 #include <QTabBar>
 
@@ -915,8 +915,8 @@ TEST_F(ExpWindowTest, ClosingATabThatIsNotCurrentMakesItCurrentBeforeAsking)
 
 } // namespace
 
-#include "TScriptedSeams.h"
-#include "TWorkbookProperty.h"
+#include "engine/workbook/TWorkbookProperty.h"
+#include "widgets/TScriptedSeams.h"
 
 namespace {
 

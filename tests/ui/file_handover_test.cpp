@@ -16,8 +16,8 @@
 #include <memory>
 #include <thread>
 
-#include "TFileHandOver.h"
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/main/TFileHandOver.h"
 
 using namespace qlx;
 

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "uPictureFile.h"
+#include "ui/rtf/uPictureFile.h"
 
 using namespace qlx;
 

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QLibraryInfo>
 
-#include "Prerequisite.h"
-#include "TQtTranslation.h"
+#include "tests/support/Prerequisite.h"
+#include "widgets/TQtTranslation.h"
 
 namespace {
 

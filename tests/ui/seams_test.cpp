@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "TScriptedSeams.h"
+#include "widgets/TScriptedSeams.h"
 
 using namespace qlx;
 

@@ -3,13 +3,13 @@
 
 #include "ExpWindowFixture.h"
 
-#include "TFrmGdmAB.h"
-#include "TFrmGdmConfig.h"
-#include "TFrmTriggerEdit.h"
-#include "TFrmZDConfig.h"
-#include "uGDMManage.h"
-#include "uSensorIDs.h"
-#include "uZDManager.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "ui/dialogs/TFrmGdmAB.h"
+#include "ui/dialogs/TFrmGdmConfig.h"
+#include "ui/dialogs/TFrmTriggerEdit.h"
+#include "ui/dialogs/TFrmZDConfig.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

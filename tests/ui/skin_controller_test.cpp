@@ -13,9 +13,9 @@
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
-#include "TSkinController.h"
-#include "TestSupport.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/TSkinController.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QTest>
 
-#include "LiveCollector.h"
-#include "TWorkBook.h"
-#include "uAppObjects.h"
-#include "uMain.h"
-#include "uMainExp.h"
-#include "uMsgBox.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TWorkBook.h"
+#include "tests/engine/LiveCollector.h"
+#include "ui/TfMain.h"
+#include "ui/exp/TfMainExp.h"
 
 using namespace qlx;
 

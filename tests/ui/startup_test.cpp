@@ -9,8 +9,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "TestSupport.h"
-#include "uSingleInstance.h"
+#include "engine/core/TSingleInstance.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

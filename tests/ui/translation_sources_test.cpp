@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

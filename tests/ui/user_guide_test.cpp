@@ -25,16 +25,16 @@
 
 #include <map>
 
-#include "TScriptedSeams.h"
-#include "TUserGuideWindow.h"
-#include "TWorkBook.h"
-#include "TestSupport.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uLanguages.h"
-#include "uMain.h"
-#include "uMainExp.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TWorkBook.h"
+#include "tests/support/TestSupport.h"
+#include "ui/TdmLanguages.h"
+#include "ui/TfMain.h"
+#include "ui/exp/TfMainExp.h"
+#include "ui/help/TUserGuideWindow.h"
+#include "widgets/TScriptedSeams.h"
 
 using namespace qlx;
 using namespace qlxtest;

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "WidgetTextAudit.h"
+#include "tests/support/WidgetTextAudit.h"
 
 using namespace qlxtest;
 using Kind = WidgetTextFinding::Kind;

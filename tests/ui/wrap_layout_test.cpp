@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "TWrapLayout.h"
+#include "widgets/TWrapLayout.h"
 
 using namespace qlx;
 

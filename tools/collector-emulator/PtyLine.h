@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scenario.h"
-#include "SerialFrame.h"
+#include "portlink/SerialFrame.h"
 
 #include <array>
 #include <cstddef>

@@ -26,22 +26,22 @@
 #include <map>
 #include <memory>
 
-#include "TExpWindowParts.h"
-#include "TFGridViewForm.h"
-#include "TFMain.h"
-#include "TFrame2DChart.h"
-#include "TFrm2DLineAdd.h"
-#include "TLayoutPages.h"
-#include "TScriptedSeams.h"
-#include "TSensorStrip.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
-#include "uImportActions.h"
-#include "uLanguages.h"
-#include "uMain.h"
-#include "uMainExp.h"
-#include "uMsgBox.h"
-#include "uPackageActions.h"
+#include "chartview/dialogs/TFrm2DLineAdd.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/startup/TAppObjects.h"
+#include "readout/TFMain.h"
+#include "ui/TdmLanguages.h"
+#include "ui/TfMain.h"
+#include "ui/exp/TExpWindowParts.h"
+#include "ui/exp/TLayoutPages.h"
+#include "ui/exp/TSensorStrip.h"
+#include "ui/exp/TfMainExp.h"
+#include "ui/import/uImportActions.h"
+#include "ui/package/uPackageActions.h"
+#include "ui/views/TFGridViewForm.h"
+#include "widgets/TScriptedSeams.h"
 
 using namespace qlx;
 

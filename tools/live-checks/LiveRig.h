@@ -7,8 +7,8 @@
 // started again. The link's transport is counted on its way: data reports handed to
 // the program, and reports left unread when the device is closed.
 
-#include "PortlinkHarness.h"
-#include "uMsgBox.h"
+#include "engine/core/uMsgBox.h"
+#include "tests/support/PortlinkHarness.h"
 
 #include <QApplication>
 #include <QString>

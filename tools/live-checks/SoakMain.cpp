@@ -20,9 +20,9 @@
 
 #include "LiveRig.h"
 
-#include "TExpWindowParts.h"
-#include "uLanguageConst.h"
-#include "uMainExp.h"
+#include "engine/core/TLanguageTexts.h"
+#include "ui/exp/TExpWindowParts.h"
+#include "ui/exp/TfMainExp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Draws the title pictures and packs them into the logo archive named on the
 // command line. The archive is password-protected like an experiment package, with
 // the default password of the settings, so a changed setting needs a new archive.
-#include "uGlobal.h"
-#include "uZipArchive.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uZipArchive.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,15 +1,15 @@
 #include "TFrmEquation.h"
 
-#include "TColumnManager.h"
 #include "TFrmVariable.h"
-#include "TWorkBook.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TWorkBook.h"
 #include "uDecimals.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
 #include "uNumberText.h"
-#include "uSeams.h"
-#include "uTypedNumber.h"
+#include "widgets/uSeams.h"
+#include "widgets/uTypedNumber.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,11 +1,11 @@
 #include "TFrmGdmAB.h"
 
-#include "ISensorLibrary.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uSeams.h"
-#include "uSensorIDs.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "widgets/uSeams.h"
 
 #include <QComboBox>
 #include <QFormLayout>

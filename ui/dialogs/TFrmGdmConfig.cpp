@@ -1,16 +1,16 @@
 #include "TFrmGdmConfig.h"
 
-#include "ISensorLibrary.h"
-#include "IniFile.h"
-#include "TFilter.h"
 #include "TFrmGdmAB.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPictureFile.h"
-#include "uSensorIDs.h"
-#include "uStrictNumber.h"
+#include "base/TIniFile.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uStrictNumber.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "ui/rtf/uPictureFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>

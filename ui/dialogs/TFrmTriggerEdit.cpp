@@ -1,11 +1,11 @@
 #include "TFrmTriggerEdit.h"
 
-#include "ISensorLibrary.h"
-#include "TFilter.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uSensorIDs.h"
-#include "uStrictNumber.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uStrictNumber.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QComboBox>
 #include <QFormLayout>

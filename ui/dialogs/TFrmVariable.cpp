@@ -1,8 +1,8 @@
 #include "TFrmVariable.h"
 
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
 #include "uDecimals.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
 #include "TFrmZDConfig.h"
 
-#include "ISensorLibrary.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uSensorIDs.h"
-#include "uStrictNumber.h"
-#include "uZDManager.h"
+#include "engine/acquisition/ISensorLibrary.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uStrictNumber.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDialogGuard.h"
+#include "TButtonClosedDialog.h"
 
 #include <QList>
 

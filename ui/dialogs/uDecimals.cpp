@@ -1,7 +1,7 @@
 #include "uDecimals.h"
 
-#include "ShownNumber.h"
-#include "uLanguageConst.h"
+#include "base/ShownNumber.h"
+#include "engine/core/TLanguageTexts.h"
 
 namespace qlx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uStrictNumber.h"
+#include "engine/core/uStrictNumber.h"
 
 #include <QString>
 

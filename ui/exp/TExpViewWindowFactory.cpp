@@ -1,8 +1,8 @@
 #include "TExpViewWindowFactory.h"
 
-#include "TFrame2DChartHandle.h"
-#include "TViewKinds.h"
-#include "uViewWindowsCreate.h"
+#include "chartview/frame/TFrame2DChartHandle.h"
+#include "engine/workbook/TViewKinds.h"
+#include "ui/views/uViewWindowsCreate.h"
 
 namespace qlx {
 

@@ -4,7 +4,7 @@
 // the program yet yields none, and the buttons that would add such a view stay
 // disabled (ask Can*).
 
-#include "IViewWindows.h"
+#include "engine/views/IViewWindows.h"
 
 namespace qlx {
 

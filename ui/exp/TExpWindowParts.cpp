@@ -1,14 +1,14 @@
 #include "TExpWindowParts.h"
-#include "TfReportEditor.h"
+#include "ui/report/TfReportEditor.h"
 
 #include "TExpViewWindowFactory.h"
 #include "TLayoutPages.h"
 #include "TRunBar.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
-#include "TWrapLayout.h"
+#include "TfMainExp.h"
 #include "uExpHelpers.h"
-#include "uMainExp.h"
+#include "widgets/TWrapLayout.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "TLiveReadings.h"
+#include "engine/sensors/TLiveReadings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "TFreePanel.h"
 
-#include "TLayout.h"
+#include "engine/workbook/TLayout.h"
 #include "uExpHelpers.h"
-#include "uFreePanelContent.h"
+#include "ui/media/uFreePanelContent.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // A free panel of a "NORMAL" page: a frame with a 16-px caption bar that moves it and
 // brings it to the front, an "X" close button, and its content by style.
 
-#include "TLayoutPanelInfo.h"
+#include "engine/workbook/TLayoutPanelInfo.h"
 
 #include <QFrame>
 #include <QLabel>

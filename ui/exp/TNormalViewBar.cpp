@@ -2,9 +2,9 @@
 
 #include "TExpViewWindowFactory.h"
 #include "TLayoutPages.h"
-#include "TLayoutPanelInfo.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/workbook/TLayoutPanelInfo.h"
 #include "uExpHelpers.h"
-#include "uLanguageConst.h"
 
 #include <QPainter>
 #include <QPainterPath>

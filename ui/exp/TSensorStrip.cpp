@@ -1,13 +1,13 @@
 #include "TSensorStrip.h"
 
-#include "TFilter.h"
-#include "TLiveReadings.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/sensors/TLiveReadings.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/sensors/uSensorIDs.h"
+#include "engine/startup/TAppObjects.h"
 #include "uSamplingTables.h"
-#include "uSensorDLL.h"
-#include "uSensorIDs.h"
 #include "uValueFormat.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "uAcquireParking.h"
 
-#include "IAcquireControl.h"
+#include "engine/workbook/IAcquireControl.h"
 
 namespace qlx {
 

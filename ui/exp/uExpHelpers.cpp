@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "TWorkBook.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TWorkBook.h"
 
 namespace qlx {
 

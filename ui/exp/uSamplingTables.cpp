@@ -1,8 +1,8 @@
 #include "uSamplingTables.h"
 
-#include "ShownNumber.h"
-#include "uLanguageConst.h"
-#include "uSensorIDs.h"
+#include "base/ShownNumber.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/sensors/uSensorIDs.h"
 
 #include <cmath>
 

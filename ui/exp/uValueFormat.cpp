@@ -1,7 +1,7 @@
 #include "uValueFormat.h"
 
-#include "ShownNumber.h"
-#include "uFormatFloat.h"
+#include "base/ShownNumber.h"
+#include "engine/core/uFormatFloat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "TFrmTextEncoding.h"
 
-#include "uTextGuess.h"
+#include "engine/storeddata/uTextGuess.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 
 #include "TCsvImport.h"
 #include "TStoredDataImport.h"
-#include "uMain.h"
+#include "ui/TfMain.h"
 
 namespace qlx {
 

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "IniFile.h"
-#include "uGlobal.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
 
 namespace qlx {
 

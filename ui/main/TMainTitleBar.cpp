@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "uWelcome.h"
+#include "ui/forms/TfWelcome.h"
 
 namespace qlx {
 

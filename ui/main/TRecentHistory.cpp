@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "IniFile.h"
+#include "base/TIniFile.h"
 
 namespace qlx {
 

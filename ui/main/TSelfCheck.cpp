@@ -6,16 +6,16 @@
 
 #include <cstdio>
 
-#include "TCallDll.h"
-#include "TExpWindowParts.h"
-#include "TSensorStrip.h"
-#include "TUSBComm.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMain.h"
-#include "uMainExp.h"
-#include "uSensorDLL.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/device/TCallDll.h"
+#include "engine/device/TUSBComm.h"
+#include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/startup/TAppObjects.h"
+#include "ui/TfMain.h"
+#include "ui/exp/TExpWindowParts.h"
+#include "ui/exp/TSensorStrip.h"
+#include "ui/exp/TfMainExp.h"
 
 namespace qlx {
 

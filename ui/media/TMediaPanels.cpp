@@ -1,14 +1,14 @@
 #include "TMediaPanels.h"
 
-#include "TLayoutPanelInfo.h"
-#include "TWrapLayout.h"
-#include "uExpHelpers.h"
-#include "uFileFolders.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPictureFile.h"
-#include "uSeams.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TLayoutPanelInfo.h"
+#include "ui/exp/uExpHelpers.h"
+#include "ui/rtf/uPictureFile.h"
+#include "widgets/TWrapLayout.h"
+#include "widgets/uFileFolders.h"
+#include "widgets/uSeams.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "uFreePanelContent.h"
 
-#include "TLayoutPanelInfo.h"
 #include "TMediaPanels.h"
-#include "TReportTextEdit.h"
-#include "TfReportEditor.h"
-#include "uExpHelpers.h"
+#include "engine/workbook/TLayoutPanelInfo.h"
+#include "ui/exp/uExpHelpers.h"
+#include "ui/report/TReportTextEdit.h"
+#include "ui/report/TfReportEditor.h"
 
 #include <QDir>
 

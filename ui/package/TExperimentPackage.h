@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "TWorkBookDocument.h"
+#include "engine/workbook/TWorkBookDocument.h"
 
 namespace qlx {
 

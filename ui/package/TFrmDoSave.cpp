@@ -11,12 +11,12 @@
 #include <QPushButton>
 
 #include "TGuideConverter.h"
-#include "uFileFolders.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uPubFunction.h"
-#include "uSeams.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uPubFunction.h"
+#include "widgets/uFileFolders.h"
+#include "widgets/uSeams.h"
 
 namespace qlx {
 

@@ -11,10 +11,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "IniFile.h"
-#include "uGlobal.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uPubFunction.h"
 #include "uPackageFiles.h"
-#include "uPubFunction.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #include "uPackageActions.h"
 
 #include "TExperimentPackage.h"
-#include "uMain.h"
+#include "ui/TfMain.h"
 
 namespace qlx {
 

@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uPubFunction.h"
-#include "uZipArchive.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/core/uZipArchive.h"
 
 namespace qlx {
 

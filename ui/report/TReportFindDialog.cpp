@@ -1,7 +1,7 @@
 #include "TReportFindDialog.h"
 
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 // marker moves, GuideMoved tells the editor where to draw its dotted guide; on
 // release, IndentsDropped hands over the paragraph's new indents.
 
-#include "uReportIndents.h"
+#include "TParagraphIndents.h"
 
 #include <QWidget>
 

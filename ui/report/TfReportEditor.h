@@ -6,9 +6,9 @@
 // not initialised (no colour menus, no clipboard watch). Contents are stored as RTF.
 // Main thread only.
 
-#include "TLayoutPanelInfo.h"
+#include "TParagraphIndents.h"
 #include "TReportFindDialog.h"
-#include "uReportIndents.h"
+#include "engine/workbook/TLayoutPanelInfo.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "uReportGeneration.h"
 
 #include "TfReportEditor.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
 
 #include <QCoreApplication>
 #include <QImage>

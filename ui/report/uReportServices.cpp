@@ -1,8 +1,8 @@
 #include "uReportServices.h"
 
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uSeams.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "widgets/uSeams.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "TRtfReader.h"
 
 #include "RtfCharsets.h"
-#include "TextCodec.h"
+#include "base/TextCodec.h"
 #include "uPictureFile.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "TRtfWriter.h"
 
 #include "RtfCharsets.h"
-#include "TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QBuffer>
 #include <QColor>

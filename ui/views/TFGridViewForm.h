@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IViewWindows.h"
+#include "engine/views/IViewWindows.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "TFrmGridCol.h"
 
-#include "TWorkBook.h"
-#include "uDecimals.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uNumberText.h"
-#include "uPubFunction.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/core/uPubFunction.h"
+#include "engine/workbook/TWorkBook.h"
+#include "ui/dialogs/uDecimals.h"
+#include "ui/dialogs/uNumberText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TColumnInfo.h"
+#include "engine/columns/TColumnInfo.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 #include "TGridModel.h"
 
-#include "ShownNumber.h"
-#include "TDataTable.h"
-#include "uFormatFloat.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uPubFunction.h"
+#include "base/ShownNumber.h"
+#include "engine/columns/TDataTable.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uFormatFloat.h"
+#include "engine/core/uPubFunction.h"
 
 #include <QBrush>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TGridRowStore.h"
-#include "TViewColumnReader.h"
+#include "engine/viewdata/TViewColumnReader.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

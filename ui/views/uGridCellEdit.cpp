@@ -1,7 +1,7 @@
 #include "uGridCellEdit.h"
 
-#include "TColumnObject.h"
-#include "uNumberText.h"
+#include "engine/columns/TColumnObject.h"
+#include "ui/dialogs/uNumberText.h"
 
 #include <cmath>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "uGridExport.h"
 
 #include "TGridModel.h"
-#include "TViewData.h"
-#include "TWorkBook.h"
-#include "uCsvTable.h"
+#include "engine/storeddata/TCsvTable.h"
+#include "engine/viewdata/TViewData.h"
+#include "engine/workbook/TWorkBook.h"
 
 #include <QFile>
 #include <QFileInfo>

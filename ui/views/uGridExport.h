@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "uCsvTable.h"
+#include "engine/storeddata/TCsvTable.h"
 
 namespace qlx {
 

@@ -4,9 +4,9 @@
 // is docked in and may go first (a page or host window freed before its view); the
 // handle then forwards nothing, and otherwise frees the widget with itself.
 
-#include "IViewWindows.h"
 #include "TFGridViewForm.h"
 #include "TFrm1DView.h"
+#include "engine/views/IViewWindows.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "uViewWindowsCreate.h"
 
 #include "TFrmGrid.h"
-#include "TView.h"
-#include "TViewForm.h"
-#include "uSeams.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/TView.h"
 #include "uViewWindowHandles.h"
+#include "widgets/uSeams.h"
 
 namespace qlx {
 

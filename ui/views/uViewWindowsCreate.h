@@ -3,8 +3,8 @@
 // The data-table and meter windows as the window factory makes them. The factory of
 // the experiment window calls these; nothing else needs the concrete classes.
 
-#include "IViewWindows.h"
 #include "TFrmGrid.h"
+#include "engine/views/IViewWindows.h"
 
 #include <memory>
 

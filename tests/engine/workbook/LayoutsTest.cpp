@@ -2,9 +2,9 @@
 
 #include "WorkbookFakes.h"
 
-#include "TLayouts.h"
-#include "TSerieLineColor.h"
-#include "uBareFileName.h"
+#include "engine/workbook/TLayouts.h"
+#include "engine/workbook/TSerieLineColor.h"
+#include "engine/workbook/uBareFileName.h"
 
 #include <QBuffer>
 

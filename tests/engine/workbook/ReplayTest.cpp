@@ -3,8 +3,8 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "TDataHandleThread.h"
-#include "TViewThread.h"
+#include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TViewThread.h"
 
 #include <gtest/gtest.h>
 

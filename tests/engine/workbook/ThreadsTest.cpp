@@ -3,11 +3,11 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "TDataHandleThread.h"
-#include "TDataPool.h"
-#include "TTickThread.h"
-#include "TViewThread.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/sensors/TDataPool.h"
+#include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TTickThread.h"
+#include "engine/workbook/TViewThread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

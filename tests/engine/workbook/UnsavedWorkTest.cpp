@@ -3,9 +3,9 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "T2DSerie.h"
-#include "TDataHandleThread.h"
-#include "TWorkBookDocument.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TWorkBookDocument.h"
 
 #include <QTemporaryDir>
 

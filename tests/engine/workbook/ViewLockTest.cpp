@@ -5,12 +5,12 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "T1DSerie.h"
-#include "T2DSerie.h"
-#include "TGridSerie.h"
-#include "TViewForm.h"
-#include "TViewManager.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/T1DSerie.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TViewManager.h"
 
 #include <QCoreApplication>
 

@@ -2,12 +2,12 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "T1DSerie.h"
-#include "T2DSerie.h"
-#include "TGridSerie.h"
-#include "TViewForm.h"
-#include "TViewManager.h"
-#include "uLanguageConst.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/T1DSerie.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TViewManager.h"
 
 #include <gtest/gtest.h>
 

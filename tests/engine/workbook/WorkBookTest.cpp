@@ -2,13 +2,13 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "IAcquireControl.h"
-#include "T1DSerie.h"
-#include "T2DSerie.h"
-#include "TDataHandleThread.h"
-#include "TViewForm.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
+#include "engine/core/TGlobals.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/IAcquireControl.h"
+#include "engine/workbook/T1DSerie.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TDataHandleThread.h"
 
 #include <gtest/gtest.h>
 

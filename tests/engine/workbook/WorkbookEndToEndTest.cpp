@@ -4,24 +4,24 @@
 // grid and the photogate and rotation settings. The workbook is saved, loaded into a
 // fresh one and compared; the template save holds no rows.
 
-#include "LiveCollector.h"
 #include "WorkbookTestSupport.h"
+#include "tests/engine/LiveCollector.h"
 
-#include "T1DSerie.h"
-#include "T2DSerie.h"
-#include "TAcquireThreadControl.h"
-#include "TDataHandleThread.h"
-#include "TFilter.h"
-#include "TGridSerie.h"
-#include "TViewThread.h"
-#include "TWorkbookProperty.h"
-#include "uAppObjects.h"
-#include "uGDM.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
-#include "uSensorAdapters.h"
-#include "uZD.h"
-#include "uZDManager.h"
+#include "engine/acquisition/TFilter.h"
+#include "engine/calc/TGDMCalculator.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TZDCalculators.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/sensors/TSensorLibraryAdapter.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/T1DSerie.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TAcquireThreadControl.h"
+#include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TViewThread.h"
+#include "engine/workbook/TWorkbookProperty.h"
 
 #include <QTemporaryDir>
 

@@ -3,14 +3,14 @@
 // Stand-ins for the experiment window (ILayoutForm) and the three view windows, as
 // the widget layer will implement them. Each records what it was told.
 
-#include "ILayoutForm.h"
-#include "IViewWindows.h"
-#include "T1DSerie.h"
-#include "T2DSerie.h"
-#include "TGridSerie.h"
-#include "TLayout.h"
-#include "TView.h"
-#include "TViewForm.h"
+#include "engine/views/IViewWindows.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/ILayoutForm.h"
+#include "engine/workbook/T1DSerie.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TLayout.h"
+#include "engine/workbook/TView.h"
 
 #include <QObject>
 #include <QStringList>

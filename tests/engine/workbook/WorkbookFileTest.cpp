@@ -2,16 +2,16 @@
 
 #include "WorkbookTestSupport.h"
 
-#include "T2DSerie.h"
-#include "TColumnsSection.h"
-#include "TDataPool.h"
-#include "TSensorList.h"
-#include "TWorkbookProperty.h"
-#include "TWorkbookReport.h"
-#include "uAppObjects.h"
-#include "uGDMManage.h"
-#include "uGlobal.h"
-#include "uZDManager.h"
+#include "engine/calc/TGDMManager.h"
+#include "engine/calc/TZDManager.h"
+#include "engine/core/TGlobals.h"
+#include "engine/sensors/TDataPool.h"
+#include "engine/startup/TAppObjects.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TColumnsSection.h"
+#include "engine/workbook/TSensorList.h"
+#include "engine/workbook/TWorkbookProperty.h"
+#include "engine/workbook/TWorkbookReport.h"
 
 #include <QTemporaryDir>
 

@@ -2,9 +2,9 @@
 
 #include "WorkbookFakes.h"
 
-#include "TColumnManager.h"
-#include "TLayouts.h"
-#include "TWorkBook.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/workbook/TLayouts.h"
+#include "engine/workbook/TWorkBook.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // the file, records read without elements, and the quick parser for the program's
 // own form, checked against the general parser.
 
-#include "TestSupport.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,10 +6,10 @@
 // settings file that makes no device link, and the application objects made by the
 // program's own InitApplicationObjects. Message boxes go nowhere.
 
-#include "uAppObjects.h"
-#include "uGlobal.h"
-#include "uMain.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/startup/TAppObjects.h"
+#include "ui/TfMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -16,14 +16,14 @@
 
 #include <memory>
 
-#include "EventPump.h"
-#include "Prerequisite.h"
-#include "TExperimentPackage.h"
-#include "TestSupport.h"
-#include "uAppObjects.h"
-#include "uGlobal.h"
-#include "uMainExp.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/startup/TAppObjects.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
+#include "ui/exp/TfMainExp.h"
+#include "ui/package/TExperimentPackage.h"
 
 namespace qlxtest {
 

@@ -1,12 +1,12 @@
 // A run recorded from the collector emulator, exported from a data table as CSV and
 // imported into a fresh experiment: the same columns, names, units, times and values.
 
-#include "ExpWindowFixture.h"
+#include "tests/ui/ExpWindowFixture.h"
 
-#include "TCsvImport.h"
-#include "TFGridViewForm.h"
-#include "TScriptedSeams.h"
-#include "uCsvTable.h"
+#include "engine/storeddata/TCsvTable.h"
+#include "ui/import/TCsvImport.h"
+#include "ui/views/TFGridViewForm.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <cstring>
 

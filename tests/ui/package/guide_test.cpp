@@ -9,11 +9,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "IniFile.h"
-#include "Prerequisite.h"
-#include "TGuideConverter.h"
-#include "TestSupport.h"
-#include "uGlobal.h"
+#include "base/TIniFile.h"
+#include "engine/core/TGlobals.h"
+#include "tests/support/Prerequisite.h"
+#include "tests/support/TestSupport.h"
+#include "ui/package/TGuideConverter.h"
 
 namespace qlxtest {
 namespace {

@@ -1,26 +1,26 @@
 // The key round trip against the collector emulator: a run into two columns, a memo
 // and two picture panels, saved as a package and opened in a fresh experiment.
 
-#include "ExpWindowFixture.h"
+#include "tests/ui/ExpWindowFixture.h"
 
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QProcess>
 
-#include "RtColors.h"
-#include "TExperimentPackage.h"
-#include "TFrame2DChart.h"
-#include "TFrame2DChartHandle.h"
-#include "TFreePanel.h"
-#include "TRt2DGraph.h"
-#include "TRtAxis.h"
-#include "TRtCustomRealVector.h"
-#include "TRtInterpolatedLines.h"
-#include "TViewForm.h"
-#include "TViewKinds.h"
-#include "uControllerFits.h"
-#include "uDerivedLines.h"
-#include "uPackageFiles.h"
+#include "chart/RtColors.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
+#include "chart/TRtInterpolatedLines.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/controller/uControllerFits.h"
+#include "chartview/controller/uDerivedLines.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TFrame2DChartHandle.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/TViewKinds.h"
+#include "ui/exp/TFreePanel.h"
+#include "ui/package/TExperimentPackage.h"
+#include "ui/package/uPackageFiles.h"
 
 #include <cmath>
 

@@ -14,21 +14,21 @@
 
 #include <zip.h>
 
-#include "TExpWindowParts.h"
-#include "TFreePanel.h"
-#include "TFrmDoSave.h"
-#include "TLayout.h"
-#include "TLayoutPages.h"
-#include "TLayouts.h"
-#include "TMediaPanels.h"
-#include "TReportTextEdit.h"
-#include "TScriptedSeams.h"
-#include "TWorkBook.h"
-#include "TWorkbookProperty.h"
-#include "TfReportEditor.h"
-#include "uLanguageConst.h"
-#include "uPackageFiles.h"
-#include "uZipArchive.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uZipArchive.h"
+#include "engine/workbook/TLayout.h"
+#include "engine/workbook/TLayouts.h"
+#include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkbookProperty.h"
+#include "ui/exp/TExpWindowParts.h"
+#include "ui/exp/TFreePanel.h"
+#include "ui/exp/TLayoutPages.h"
+#include "ui/media/TMediaPanels.h"
+#include "ui/package/TFrmDoSave.h"
+#include "ui/package/uPackageFiles.h"
+#include "ui/report/TReportTextEdit.h"
+#include "ui/report/TfReportEditor.h"
+#include "widgets/TScriptedSeams.h"
 
 namespace qlxtest {
 namespace {

@@ -15,22 +15,22 @@
 
 #include <functional>
 
-#include "TColumnManager.h"
-#include "TExpWindowParts.h"
-#include "TFrmDoSave.h"
-#include "TLayoutPages.h"
-#include "TLayouts.h"
-#include "TMainTitleBar.h"
-#include "TRecentBar.h"
-#include "TScriptedSeams.h"
-#include "TViewKinds.h"
-#include "TViewManager.h"
-#include "TWorkBook.h"
-#include "TWorkbookProperty.h"
-#include "uImportActions.h"
-#include "uLanguageConst.h"
-#include "uMain.h"
-#include "uPackageActions.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/workbook/TLayouts.h"
+#include "engine/workbook/TViewKinds.h"
+#include "engine/workbook/TViewManager.h"
+#include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkbookProperty.h"
+#include "ui/TfMain.h"
+#include "ui/exp/TExpWindowParts.h"
+#include "ui/exp/TLayoutPages.h"
+#include "ui/import/uImportActions.h"
+#include "ui/main/TMainTitleBar.h"
+#include "ui/main/TRecentBar.h"
+#include "ui/package/TFrmDoSave.h"
+#include "ui/package/uPackageActions.h"
+#include "widgets/TScriptedSeams.h"
 
 namespace qlxtest {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "AviFixture.h"
 
-#include "TLayoutPanelInfo.h"
-#include "TMediaPanels.h"
-#include "TScriptedSeams.h"
-#include "uGlobal.h"
-#include "uMsgBox.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
+#include "engine/workbook/TLayoutPanelInfo.h"
+#include "ui/media/TMediaPanels.h"
+#include "widgets/TScriptedSeams.h"
 
 using namespace qlx;
 

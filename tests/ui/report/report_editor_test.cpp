@@ -21,16 +21,16 @@
 #include <tuple>
 #include <vector>
 
-#include "TReportFindDialog.h"
-#include "TReportRuler.h"
-#include "TReportTextEdit.h"
-#include "TScriptedSeams.h"
-#include "TfReportEditor.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uReportGeneration.h"
-#include "uReportServices.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "ui/report/TReportFindDialog.h"
+#include "ui/report/TReportRuler.h"
+#include "ui/report/TReportTextEdit.h"
+#include "ui/report/TfReportEditor.h"
+#include "ui/report/uReportGeneration.h"
+#include "ui/report/uReportServices.h"
+#include "widgets/TScriptedSeams.h"
 
 using namespace qlx;
 

@@ -1,16 +1,16 @@
 // The report button and the media and rich-text panels inside the experiment window.
 
-#include "../ExpWindowFixture.h"
+#include "tests/ui/ExpWindowFixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 
-#include "T2DSerie.h"
-#include "TMediaPanels.h"
-#include "TReportTextEdit.h"
-#include "TViewKinds.h"
-#include "TfReportEditor.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TViewKinds.h"
+#include "ui/media/TMediaPanels.h"
+#include "ui/report/TReportTextEdit.h"
+#include "ui/report/TfReportEditor.h"
 
 using namespace qlxtest;
 

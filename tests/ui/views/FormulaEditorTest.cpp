@@ -1,12 +1,12 @@
 #include "ViewTestSupport.h"
 
-#include "TFrmEquation.h"
-#include "TFrmVariable.h"
-#include "uDecimals.h"
-#include "uGlobal.h"
-#include "uLanguageConst.h"
-#include "uMsgBox.h"
-#include "uTypedNumber.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
+#include "engine/core/uMsgBox.h"
+#include "ui/dialogs/TFrmEquation.h"
+#include "ui/dialogs/TFrmVariable.h"
+#include "ui/dialogs/uDecimals.h"
+#include "widgets/uTypedNumber.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 // shown in a data table and a meter; a value typed into a user variable recomputes
 // the formula over it.
 
-#include "LiveWorkbook.h"
 #include "ViewTestSupport.h"
+#include "tests/support/LiveWorkbook.h"
 
-#include "TGridModel.h"
-#include "TViewThread.h"
-#include "uFormatFloat.h"
+#include "engine/core/uFormatFloat.h"
+#include "engine/workbook/TViewThread.h"
+#include "ui/views/TGridModel.h"
 
 #include <QCoreApplication>
 #include <QLabel>

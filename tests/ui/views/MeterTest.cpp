@@ -1,9 +1,9 @@
 #include "ViewTestSupport.h"
 
-#include "T1DSerie.h"
-#include "TFrm1DView.h"
-#include "uGlobal.h"
-#include "uMeterGauges.h"
+#include "engine/core/TGlobals.h"
+#include "engine/workbook/T1DSerie.h"
+#include "ui/views/TFrm1DView.h"
+#include "ui/views/uMeterGauges.h"
 
 #include <QAction>
 #include <QImage>

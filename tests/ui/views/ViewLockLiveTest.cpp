@@ -3,13 +3,13 @@
 // rebuilds its model outside the view's lock, so neither thread waits on the other
 // for long, none deadlocks, and the table ends with every row of the run.
 
-#include "LiveWorkbook.h"
 #include "ViewTestSupport.h"
+#include "tests/support/LiveWorkbook.h"
 
-#include "TGridModel.h"
-#include "TViewManager.h"
-#include "TViewThread.h"
-#include "uAppXML.h"
+#include "engine/core/uAppXML.h"
+#include "engine/workbook/TViewManager.h"
+#include "engine/workbook/TViewThread.h"
+#include "ui/views/TGridModel.h"
 
 #include <QCoreApplication>
 

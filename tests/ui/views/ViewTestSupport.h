@@ -3,14 +3,14 @@
 // A workbook whose views get the real data-table and meter windows, and seams that
 // answer file choosers and modal dialogs instead of a person.
 
-#include "IViewWindows.h"
-#include "TColumnManager.h"
-#include "TView.h"
-#include "TViewForm.h"
-#include "TWorkBook.h"
-#include "uSeams.h"
-#include "uViewWindowHandles.h"
-#include "uViewWindowsCreate.h"
+#include "engine/columns/TColumnManager.h"
+#include "engine/views/IViewWindows.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/TView.h"
+#include "engine/workbook/TWorkBook.h"
+#include "ui/views/uViewWindowHandles.h"
+#include "ui/views/uViewWindowsCreate.h"
+#include "widgets/uSeams.h"
 
 #include <QDialog>
 

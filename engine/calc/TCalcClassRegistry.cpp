@@ -1,0 +1,14 @@
+#include "TCalcClassRegistry.h"
+
+#include "engine/core/uMsgBox.h"
+
+namespace qlx {
+
+void ReportUnknownCalculators(const QStringList& classNames)
+{
+    if (classNames.isEmpty())
+        return;
+    ShowWarning(QStringLiteral("以下计算无法识别，已跳过：") + QStringLiteral("\n") + classNames.join(u'\n'));
+}
+
+} // namespace qlx

@@ -1,0 +1,65 @@
+#include "TdmLanguages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/TIniFile.h"
+#include "base/TextCodec.h"
+#include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
+
+namespace qlx {
+
+TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
+    : QObject(parent)
+{
+    const TGlobals& g = Globals();
+    m_skin.Exclude(QStringLiteral("fMain"));
+    m_skin.SetSkin(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Skin"), 1));
+    m_sibPath = g.AppDir + QStringLiteral("Lang/") + sibName;
+    m_sibLoaded = QFile::exists(m_sibPath);
+    if (!m_sibLoaded)
+        ShowWarning(QStringLiteral("File Not Exist: ") + m_sibPath);
+}
+
+TdmLanguages::~TdmLanguages()
+{
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+}
+
+int TdmLanguages::DispatcherLanguage(int languageIndex)
+{
+    switch (languageIndex) {
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+void TdmLanguages::SetActiveLanguage(int dispatcherLanguage)
+{
+    m_active = dispatcherLanguage;
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator.get());
+        m_translator.reset();
+    }
+    m_qtTranslation.Install(dispatcherLanguage);
+    if (!m_sibLoaded)
+        return;
+    const QString qm =
+        TIniFile(m_sibPath).ReadString(QStringLiteral("Translations"), QString::number(dispatcherLanguage), QString());
+    if (qm.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QFileInfo(m_sibPath).absolutePath() + u'/' + qm)) {
+        QCoreApplication::installTranslator(translator.get());
+        m_translator = std::move(translator);
+    }
+}
+
+} // namespace qlx
