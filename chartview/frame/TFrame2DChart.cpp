@@ -23,10 +23,13 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -49,6 +52,26 @@ void FollowLanguageInCaptionPrefixes()
 }
 
 } // namespace
+
+QSize TStatPanel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QString TStatPanel::ShownText() const
+{
+    const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
+}
+
+void TStatPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), ShownText(),
+                          foregroundRole());
+}
 
 void TStatPanel::mousePressEvent(QMouseEvent* event)
 {

@@ -41,16 +41,22 @@ class TView;
 class TWorkBook;
 class T2DSerie;
 
-// The status panel: a click steps through the statistics lines.
+// The status panel: a click steps through the statistics lines. A line wider than
+// the bar ends in an ellipsis at a whole character (its hint holds every line), and
+// the bar never widens the chart to make room for it.
 class TStatPanel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
     std::function<void()> OnClick;
     int Tag = 0;
+    QSize minimumSizeHint() const override;
+    // The text as painted at the panel's present width.
+    QString ShownText() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class TFrame2DChart : public QWidget {

@@ -143,6 +143,28 @@ TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)
     EXPECT_EQ(frame->StatPanel()->text(), frame->StatLines()[0]);
 }
 
+// A statistics line wider than a narrow chart ends in an ellipsis after whole
+// characters, and the chart does not grow to hold it.
+TEST_F(FrameFixture, StatisticsLineWiderThanTheBarEndsInAnEllipsis)
+{
+    const int slot = Line(QStringLiteral("A long line name"));
+    Fill(slot, {{0.1, 1.5}, {0.2, 0.2}});
+    frame->UpdateSelectionStats(true, 0, 1);
+    ASSERT_EQ(frame->StatLines().size(), 1);
+    TStatPanel* panel = frame->StatPanel();
+    EXPECT_EQ(panel->text(), frame->StatLines()[0]);
+    EXPECT_LT(panel->minimumSizeHint().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+
+    panel->resize(panel->fontMetrics().horizontalAdvance(panel->text()) / 3, panel->height());
+    const QString shown = panel->ShownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(panel->text().startsWith(shown.chopped(1)));
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width());
+
+    panel->resize(panel->fontMetrics().horizontalAdvance(panel->text()) + 20, panel->height());
+    EXPECT_EQ(panel->ShownText(), panel->text());
+}
+
 TEST_F(FrameFixture, SelectionDragThenDeletePointsOfTheOnlyLine)
 {
     SetRanges(0, 10, 0, 10);
