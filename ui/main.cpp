@@ -13,6 +13,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/TSingleInstance.h"
+#include "engine/core/TTmpFolderUse.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/startup/uCommandLine.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv)
         SetMessageSink(nullptr);
         return 0;
     }
+    // What killed or crashed runs left in the temporary folder goes now, unless QLX
+    // runs in another login of this user too; the folder is in use until the end.
+    TTmpFolderUse tmpFolder(Globals().TmpDir);
+    tmpFolder.Join(instance.Owned());
     // Listening from now on: a file handed over while the windows are still being
     // made waits for the start window.
     TFileHandOver handOver(instance.ChannelPath());
@@ -120,6 +125,8 @@ int main(int argc, char** argv)
         handOver.SetReceiver({});
     }
     welcome.reset();
+    // Another QLX of this user still using the folder keeps it from being removed.
+    tmpFolder.Leave();
     FreeApplicationObjects();
     ReleaseGlobalPaths();
     SetMessageSink(nullptr);

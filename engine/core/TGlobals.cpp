@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "TLanguageTexts.h"
+#include "TTmpFolderUse.h"
 #include "base/ShownNumber.h"
 #include "base/TIniFile.h"
 #include "engine/startup/TAppObjects.h"
@@ -94,7 +95,8 @@ void InitGlobalPaths(const QString& appDir, const QString& dataDir)
 void ReleaseGlobalPaths()
 {
     TGlobals& g = Globals();
-    if (!g.TmpDir.isEmpty())
+    // Another running QLX of this user may still use the folder.
+    if (!g.TmpDir.isEmpty() && !TTmpFolderUse::InUse(g.TmpDir))
         DeleteFolder(g.TmpDir);
     g.AppDir.clear();
     g.DataDir.clear();

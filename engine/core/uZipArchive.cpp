@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QUuid>
@@ -10,12 +11,14 @@
 #include <zip.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 
 #include "TLanguageTexts.h"
 #include "base/TextCodec.h"
+#include "uDurableFile.h"
 
 namespace qlx {
 
@@ -317,6 +320,18 @@ QStringList checkedSources(const QStringList& fileList)
     return names;
 }
 
+// ".<name>.<12 hex>.part" as temporarySibling names it, and the same with libzip's
+// own six-character suffix for the file it writes before renaming it to that.
+bool isPartialArchive(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.part(\\.[A-Za-z0-9]{6})?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+// A save killed or cut off by a power cut leaves its partial file; one that old
+// belongs to no save still at work.
+constexpr std::chrono::hours kStalePartialAge{24};
+
 QString temporarySibling(const QString& archivePath)
 {
     const QFileInfo info(archivePath);
@@ -386,21 +401,21 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
 void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList)
 {
     const QStringList names = checkedSources(fileList);
+    RemoveStalePartialFiles(QFileInfo(archivePath).absolutePath(), isPartialArchive, kStalePartialAge);
     const QString temporary = temporarySibling(archivePath);
     try {
         if (fileList.isEmpty())
             writeEmptyArchive(temporary, archivePath);
         else
             packInto(temporary, archivePath, password.toUtf8(), fileList, names);
+        // The rename replaces the previous archive in one step, once the new one is on the disk.
+        QString why;
+        if (!ReplaceDurably(temporary, archivePath, &why))
+            throw zipError(LangTexts().UZip_WriteArchive,
+                           QStringLiteral("Cannot replace the archive \"%1\": %2").arg(archivePath, why), archivePath);
     } catch (...) {
         QFile::remove(temporary);
         throw;
-    }
-    // rename() replaces the previous archive in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(archivePath).constData()) != 0) {
-        QFile::remove(temporary);
-        throw zipError(LangTexts().UZip_WriteArchive,
-                       QStringLiteral("Cannot replace the archive \"%1\".").arg(archivePath), archivePath);
     }
 }
 

@@ -26,8 +26,11 @@ private:
 // the fastest level and, with a non-empty password, encrypted with traditional PKWARE
 // encryption so that common unzip tools read the archive. The archive is written
 // next to the target under a temporary name and replaces an existing file only when
-// it is complete, so a failed save keeps the previous archive. Two files with the
-// same bare name (letter case aside) are refused before anything is written.
+// it is complete and on the disk, so a failed save or a power cut keeps the previous
+// archive; the new one keeps the permissions and group of the one it replaces. A
+// failed save leaves no partial file; partial files that killed saves left in the
+// folder more than a day ago are removed. Two files with the same bare name (letter
+// case aside) are refused before anything is written.
 void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList);
 
 // Extracts every entry into the target folder with its stored path. Traditional and

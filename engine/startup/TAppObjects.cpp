@@ -13,6 +13,7 @@
 #include "engine/calc/TZDManager.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
+#include "engine/core/TTmpFolderUse.h"
 #include "engine/core/uAppXML.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/core/uPubFunction.h"
@@ -152,8 +153,10 @@ void FreeApplicationObjects()
     if (g.RestartRequested) {
         WriteRestartKeys(g.QlxExpFlag);
         // The new process creates its own temporary folder; deleting ours first keeps
-        // this process's late clean-up from removing the newcomer's files.
-        DeleteFolder(g.TmpDir);
+        // this process's late clean-up from removing the newcomer's files. Another
+        // running QLX of this user may still use it.
+        if (!TTmpFolderUse::InUse(g.TmpDir))
+            DeleteFolder(g.TmpDir);
         g.TmpDir.clear();
         const QString program = QCoreApplication::applicationFilePath();
         if (QFile::exists(program))

@@ -168,14 +168,31 @@ QChar guessSeparator(const QString& text)
     return best;
 }
 
+// What a spreadsheet runs as a formula, behind any apostrophes that already say "text".
+bool startsAsFormula(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'')
+        ++i;
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    return i < text.size() && kFormulaStarts.contains(text[i]);
+}
+
 } // namespace
+
+QString SpreadsheetText(const QString& cell)
+{
+    return startsAsFormula(cell) ? u'\'' + cell : cell;
+}
 
 void SplitCsvHeader(const QString& field, QString& name, QString& unit)
 {
     // The unit is the last bracketed part; a name may hold brackets of its own.
     static const QRegularExpression pattern(
         QStringLiteral("^(.*?)\\s*(?:\\(([^()]*)\\)|\\[([^\\[\\]]*)\\]|（([^（）]*)）)\\s*$"));
-    const QString text = field.trimmed();
+    QString text = field.trimmed();
+    if (text.size() > 1 && text[0] == u'\'' && startsAsFormula(text.mid(1)))
+        text.remove(0, 1);
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch() || m.captured(1).trimmed().isEmpty()) {
         name = text;
@@ -329,7 +346,10 @@ QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vecto
     // A decimal comma cannot share the comma with the fields.
     const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
     QByteArray bytes("\xEF\xBB\xBF");
-    bytes += CsvLine(header, separator).toUtf8();
+    QStringList names;
+    for (const QString& name : header)
+        names.append(SpreadsheetText(name));
+    bytes += CsvLine(names, separator).toUtf8();
     bytes += "\r\n";
     QStringList cells;
     for (const std::vector<double>& row : rows) {

@@ -70,6 +70,12 @@ struct TCsvFormat {
     bool DecimalComma = false;
 };
 
+// A header cell as a spreadsheet takes it for text: one that begins with "=", "+",
+// "-", "@", a TAB or a CR (after any apostrophes) would run there as a formula, so
+// it gets a leading apostrophe, as spreadsheets write such text themselves. A
+// header field read from a file loses that apostrophe again.
+QString SpreadsheetText(const QString& cell);
+
 // One line of fields, quoted where needed, without the line end.
 QString CsvLine(const QStringList& fields, QChar separator = u',');
 // The shortest text that reads back as the same number, "." (or ",") as the decimal

@@ -8,3 +8,7 @@ qlx_add_test(engine_inifile_test SOURCES ${_dir}/IniFileTest.cpp LIBS qlx_engine
 qlx_add_test(engine_language_test SOURCES ${_dir}/LanguageTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_skins_test SOURCES ${_dir}/SkinsTest.cpp LIBS qlx_engine Qt6::Widgets GUI)
 qlx_add_test(engine_formatfloat_test SOURCES ${_dir}/FormatFloatTest.cpp LIBS qlx_engine)
+# What a save leaves on the disk: permissions, group, partial files.
+qlx_add_test(engine_zipsave_test SOURCES ${_dir}/ZipSaveTest.cpp LIBS qlx_engine)
+# The temporary folder that every running QLX of one user shares.
+qlx_add_test(engine_tmpfolder_test SOURCES ${_dir}/TmpFolderUseTest.cpp LIBS qlx_engine)

@@ -8,13 +8,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "tests/support/TestSupport.h"
 #include "ui/main/TFileHandOver.h"
@@ -156,4 +166,108 @@ TEST_F(FileHandOver, ASocketLeftByACrashedOwnerIsReplaced)
     qlxtest::WriteFile(path, "left over");
     TFileHandOver next(path);
     EXPECT_TRUE(next.Listen());
+}
+
+namespace {
+
+// Lowers this process's descriptor limit for a while, and puts it back.
+class TDescriptorLimit {
+public:
+    TDescriptorLimit() { ::getrlimit(RLIMIT_NOFILE, &m_saved); }
+    ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    // Leaves `spare` descriptors free above those open now.
+    bool Lower(int spare)
+    {
+        const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (next < 0)
+            return false;
+        ::close(next);
+        // The lowest free number is where the next descriptor goes; from there on,
+        // `spare` more.
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(next + spare);
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }
+    void Restore() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    struct rlimit m_saved { };
+};
+
+// A connection made without Qt that says nothing and stays open.
+int idleConnection()
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    return fd;
+}
+
+bool connectTo(int fd, const QString& channel)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(channel);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+void pumpFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+// Idle connections by the hundred, with few descriptors to spare: the listener keeps
+// a few at a time, so it never runs out, and a real hand-over still gets through.
+TEST_F(FileHandOver, ManyIdleConnectionsCannotStopTheHandOver)
+{
+    constexpr int kIdle = 200;
+    std::vector<int> idle;
+    for (int i = 0; i < kIdle; ++i)
+        idle.push_back(idleConnection());
+    ASSERT_TRUE(std::all_of(idle.begin(), idle.end(), [](int fd) { return fd >= 0; }));
+    TDescriptorLimit limit;
+    ASSERT_TRUE(limit.Lower(24));
+    int connected = 0;
+    for (int fd : idle) {
+        connected += connectTo(fd, channel) ? 1 : 0;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    pumpFor(200);
+    // More than the spare descriptors were taken, and the server is still there.
+    EXPECT_GT(connected, 30);
+    EXPECT_TRUE(QFileInfo::exists(channel));
+    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, package, 5000); }));
+    limit.Restore();
+    for (int fd : idle)
+        ::close(fd);
+    EXPECT_EQ(received, QStringList{package});
+}
+
+// An accept that fails ends Qt's server and removes its socket file: the listener
+// listens again, and the next start hands its file over.
+TEST_F(FileHandOver, TheListenerListensAgainAfterAFailedAccept)
+{
+    const int fd = idleConnection();
+    ASSERT_GE(fd, 0);
+    TDescriptorLimit limit;
+    ASSERT_TRUE(limit.Lower(0));
+    ASSERT_TRUE(connectTo(fd, channel));
+    pumpFor(300);
+    limit.Restore();
+    ::close(fd);
+    // The listener looks at its server twice a second.
+    pumpFor(1200);
+    EXPECT_TRUE(QFileInfo::exists(channel));
+    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, package, 5000); }));
+    EXPECT_EQ(received, QStringList{package});
 }

@@ -143,4 +143,46 @@ TEST_F(StartupTest, ASecondStartWithAFileHandsItToTheRunningProgram)
     EXPECT_TRUE(third.stderrText.contains(QString::fromUtf8("程序已经在运行。"))) << third.stderrText.toStdString();
 }
 
+// Every QLX of the user shares the temporary folder, one per login session, each
+// with an instance lock of its own. What a killed run left there goes at the next
+// start; what a running one holds stays, even when another one ends.
+TEST_F(StartupTest, LeftoversGoAtStartWhatARunningInstanceHoldsStays)
+{
+    QDir().mkpath(home.filePath("qlx"));
+    qlxtest::WriteFile(home.filePath("qlx/setup.ini"), "[Config]\nInterface=0\n");
+    const QString leftover = home.filePath("qlx/_tmp/0F1E2D3C4B5A");
+    qlxtest::WriteFile(leftover + "/Exp.xml", "left by a run that was killed");
+    qlxtest::WriteFile(home.filePath("qlx/_tmp/save-0F1E2D3C/exp.txt"), "left by a killed save");
+
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.start(qlxtest::binDir() + "/qlx", {});
+    ASSERT_TRUE(first.waitForStarted());
+    const QString channel = tmp.filePath("Project_QLX.socket");
+    for (int i = 0; i < 400 && !QFile::exists(channel) && first.state() == QProcess::Running; ++i)
+        first.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(channel)) << first.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QDir(home.filePath("qlx/_tmp")).isEmpty());
+
+    // An opened package of the running one.
+    const QString held = qlxtest::WriteFile(home.filePath("qlx/_tmp/5A6B7C8D9E0F/Exp.xml"), "opened");
+    // Another login of the same user starts and ends (no sensor library beside it).
+    QTemporaryDir otherSession;
+    QProcessEnvironment other = environment();
+    other.insert("XDG_RUNTIME_DIR", otherSession.path());
+    QProcess second;
+    second.setProcessEnvironment(other);
+    second.start(programDir.filePath("qlx"), {});
+    const bool secondEnded = second.waitForFinished(20000);
+    const QString secondSaid = QString::fromUtf8(second.readAllStandardError());
+    const bool heldStayed = QFile::exists(held);
+    first.kill();
+    first.waitForFinished();
+
+    ASSERT_TRUE(secondEnded);
+    EXPECT_TRUE(secondSaid.contains("DLL File not exist")) << secondSaid.toStdString();
+    EXPECT_TRUE(heldStayed);
+}
+
 } // namespace

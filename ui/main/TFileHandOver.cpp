@@ -53,7 +53,40 @@ bool TFileHandOver::Listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_channelPath);
     connect(m_server, &QLocalServer::newConnection, this, &TFileHandOver::accept);
+    // Checked from now on whether the first listen worked or not.
+    m_watch = new QTimer(this);
+    connect(m_watch, &QTimer::timeout, this, &TFileHandOver::keepListening);
+    m_watch->start(kWatchMs);
     return m_server->listen(m_channelPath);
+}
+
+// Qt's server ends for good on any failed accept (no descriptor left, say) and takes
+// its socket file with it; without this every later start would be refused.
+void TFileHandOver::keepListening()
+{
+    if (m_server->isListening() && QFileInfo::exists(m_server->fullServerName()))
+        return;
+    m_server->close();
+    // Only the lock's owner listens here: whatever is in the way is left over.
+    QLocalServer::removeServer(m_channelPath);
+    m_server->listen(m_channelPath);
+}
+
+void TFileHandOver::makeRoom()
+{
+    m_open.removeIf([](const QPointer<QLocalSocket>& socket) { return socket.isNull(); });
+    while (m_open.size() >= kMaxConnections) {
+        // An answered connection is only flushing its answer: the unanswered go first.
+        qsizetype victim = 0;
+        for (qsizetype i = 0; i < m_open.size(); ++i)
+            if (!m_open[i]->property("answered").toBool()) {
+                victim = i;
+                break;
+            }
+        QLocalSocket* socket = m_open.takeAt(victim);
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 void TFileHandOver::SetReceiver(std::function<void(const QString&)> receiver)
@@ -67,6 +100,8 @@ void TFileHandOver::SetReceiver(std::function<void(const QString&)> receiver)
 void TFileHandOver::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        makeRoom();
+        m_open.append(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         auto* idle = new QTimer(socket);

@@ -7,8 +7,14 @@
 // UTF-8. The listener checks each message as it would any outside input (anything
 // the user runs could write there) and answers "1" when it takes the file, "0" when
 // it refuses it. Main thread only.
+//
+// Anything of the user's can also open connections and say nothing: only a few are
+// kept open at a time, each for a few seconds, and a server that stopped (an accept
+// that found no free descriptor closes it and removes its socket file) listens again.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +22,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace qlx {
 
@@ -23,6 +30,10 @@ class TFileHandOver : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxMessageBytes = 4096;
+    // Connections kept open at once; a new one pushes out the oldest still unanswered.
+    static constexpr int kMaxConnections = 4;
+    // How often the listener checks that it still listens.
+    static constexpr int kWatchMs = 500;
 
     explicit TFileHandOver(QString channelPath, QObject* parent = nullptr);
     ~TFileHandOver() override;
@@ -43,11 +54,16 @@ public:
 
 private:
     void accept();
+    void keepListening();
+    void makeRoom();
     void readMessage(QLocalSocket* socket);
     void deliver(const QString& path);
 
     QString m_channelPath;
     QLocalServer* m_server = nullptr;
+    QTimer* m_watch = nullptr;
+    // Open connections, oldest first.
+    QList<QPointer<QLocalSocket>> m_open;
     std::function<void(const QString&)> m_receiver;
     QStringList m_waiting;
 };

@@ -112,12 +112,26 @@ QString TExperimentPackage::ExperimentFolder() const
     return m_window.Parts().experimentFolder;
 }
 
-// A guide converted here belongs to this window; an unpacked package stays in the
-// temporary folder until the program ends.
+// A guide converted here and the package unpacked here belong to this window.
 TExperimentPackage::~TExperimentPackage()
 {
     if (!m_guideFolder.isEmpty())
         DeleteFolder(m_guideFolder);
+    dropUnpackedFolder();
+}
+
+// An unpacked package may take hundreds of megabytes: it goes with its experiment,
+// not only when the program ends.
+void TExperimentPackage::dropUnpackedFolder()
+{
+    if (m_unpackedFolder.isEmpty())
+        return;
+    // The video found in it is gone with it.
+    QString& video = Globals().CurrentVideoFile;
+    if (!video.isEmpty() && QFileInfo(video).canonicalFilePath().startsWith(m_unpackedFolder + u'/'))
+        video.clear();
+    DeleteFolder(m_unpackedFolder);
+    m_unpackedFolder.clear();
 }
 
 // ---- save ---------------------------------------------------------------------------
@@ -433,8 +447,13 @@ bool TExperimentPackage::Open(TReadPackage& package)
     wb = CurrentWorkBook();
     wb->SetExperimentWindow(&m_window);
     wb->SetWindowFactory(p.Factory.get());
-    if (!self)
+    if (!self) {
+        package.Discard();
         return false;
+    }
+    // The experiment it held is gone, and with it the package it came from.
+    dropUnpackedFolder();
+    m_unpackedFolder = package.Folder;
     p.TimerRefreshSensor->start();
     // 2, 3: read and checked already.
     const QString xml = package.Xml;
@@ -443,6 +462,7 @@ bool TExperimentPackage::Open(TReadPackage& package)
         wb->Load(package.Document, true);
     } catch (const std::exception&) {
         package.Discard();
+        m_unpackedFolder.clear();
         m_window.Parts().experimentFolder.clear();
         // The experiment stays an empty one that works: its data thread runs.
         if (wb->Acquisition())

@@ -108,9 +108,12 @@ private:
     void assignPictureMembers(std::vector<TPictureSource>& sources, QStringList& members);
     TPictureSource pictureOf(const TLayoutPanelInfo& panel) const;
     void showReportTab(bool activate);
+    void dropUnpackedFolder();
 
     TfMainExp& m_window;
     QString m_guideFolder;
+    // Where the opened package was unpacked; it belongs to the experiment shown.
+    QString m_unpackedFolder;
 };
 
 } // namespace qlx

@@ -31,7 +31,8 @@ int SaveGridAsText(const QString& fileName, const TGridModel& grid)
     for (int row = -1; row < rows; ++row) {
         QString line;
         for (int column = first; column < columns; ++column) {
-            line += grid.CellText(row, column);
+            // A name a spreadsheet would run as a formula goes out as text.
+            line += row < 0 ? SpreadsheetText(grid.CellText(row, column)) : grid.CellText(row, column);
             line += u'\t';
         }
         line += QStringLiteral("\r\n");

@@ -311,6 +311,32 @@ TEST_F(PackageTest, FailedSaveKeepsThePreviousPackageAndSaysSo)
     EXPECT_TRUE(leftoverFolders().filter(QStringLiteral("save-")).isEmpty());
 }
 
+// An opened package is unpacked into a folder of its own, which may be hundreds of
+// megabytes: it goes when another experiment takes its place, in the same window or
+// in a new one, not only when the program ends.
+TEST_F(PackageTest, TheUnpackedCopyGoesWhenItsExperimentIsReplaced)
+{
+    freshWindow();
+    TSaveRequest request;
+    request.PackageFile = data.path() + QStringLiteral("/twice.vkp");
+    request.Name = QStringLiteral("twice");
+    ASSERT_TRUE(package().Save(request));
+    ASSERT_TRUE(package().Open(request.PackageFile));
+    const QString first = package().ExperimentFolder();
+    ASSERT_TRUE(QFileInfo(first).isDir());
+
+    ASSERT_TRUE(package().Open(request.PackageFile));
+    const QString second = package().ExperimentFolder();
+    ASSERT_TRUE(QFileInfo(second).isDir());
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(leftoverFolders().size(), 1) << leftoverFolders().join(",").toStdString();
+
+    freshWindow();
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(leftoverFolders().isEmpty()) << leftoverFolders().join(",").toStdString();
+}
+
 // ---- hostile packages --------------------------------------------------------------
 
 struct THostileCase {
