@@ -23,6 +23,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
+#include "widgets/TAccessibleNames.h"
 #include "widgets/uFileDialogLook.h"
 
 namespace qlx {
@@ -202,6 +203,7 @@ void TFMain::changeEvent(QEvent* event)
 void TFMain::LoadLanguageFile(int languageIndex)
 {
     m_qtTranslation.Install(SiphonDispatcherLanguage(languageIndex));
+    TAccessibleNames::Install();
     // "readData.sib" names the compiled form translation of each dispatcher language;
     // Chinese is the language the form is written in.
     const QString sib = Globals().AppDir + QStringLiteral("Lang/readData.sib");
