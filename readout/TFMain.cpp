@@ -190,6 +190,9 @@ void TFMain::RetranslateUi()
         Label2->setText(tr("文件名："));
     btnExport->setText(tr("导出"));
     btnClear->setText(tr("清除"));
+    // The title bar's close button shows only its picture: its hint names it, for the
+    // mouse and for a screen reader.
+    suiImageButton5->setToolTip(tr("关闭"));
     btnExit->setText(tr("退出"));
 }
 

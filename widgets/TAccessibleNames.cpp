@@ -1,6 +1,7 @@
 #include "TAccessibleNames.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -99,8 +100,8 @@ QString layoutLabel(const QWidget* widget)
     if (qobject_cast<QBoxLayout*>(holder)) {
         for (int i = index - 1; i >= 0; --i) {
             QLayoutItem* item = holder->itemAt(i);
-            if (!item->widget())
-                continue; // spacing and stretch
+            if (!item->widget() || item->widget()->isHidden())
+                continue; // spacing, stretch, and a field the form does not show now
             return labelText(item->widget());
         }
     }
@@ -195,7 +196,13 @@ QString TAccessibleNames::DerivedName(const QWidget* widget)
         return tip;
     if (QString status = readable(widget->statusTip()); !status.isEmpty())
         return status;
-    return containerTitle(widget);
+    if (QString title = containerTitle(widget); !title.isEmpty())
+        return title;
+    // The list or table a dialog is about, and the pages of a window, are known by the
+    // window's title.
+    if (qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QTabWidget*>(widget))
+        return readable(widget->window()->windowTitle());
+    return {};
 }
 
 void TAccessibleNames::NameControls(QWidget* root, bool again)

@@ -76,7 +76,7 @@ constexpr TButtonDef kButtons[] = {
     {"btnZoomLineByHand", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "放缩手工绘图线"), 1},
     {"SpLineEditer", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "编辑手工绘图线"), 1},
     {"btnUndo", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "撤销"), 0},
-    {"btnSnap", nullptr, 0},
+    {"btnSnap", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "快照"), 0},
 };
 
 constexpr int kSelectedColor = 15780518;

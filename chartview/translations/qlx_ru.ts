@@ -150,6 +150,10 @@
         <source>斜率 %1 %2</source>
         <translation>Наклон %1 %2</translation>
     </message>
+    <message>
+        <source>快照</source>
+        <translation>Снимок</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>
@@ -393,6 +397,10 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Цвет</translation>
     </message>
 </context>
 <context>

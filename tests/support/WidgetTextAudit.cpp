@@ -175,7 +175,8 @@ private:
     }
 
     // Controls a user reaches by Tab or a click. The edit inside a spin or combo box
-    // and a view's viewport are read as the control that holds them.
+    // and a view's viewport are read as the control that holds them. A widget that
+    // hands its focus on (a tab widget to its tab bar) is still one a reader lists.
     static bool takesFocus(const QWidget* widget)
     {
         if (widget->isWindow() || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled())
