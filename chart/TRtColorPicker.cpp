@@ -103,7 +103,8 @@ TRtColorPickerForm::TRtColorPickerForm(TRtColorPickCombo* combo)
         auto* button = new TRtColorBtn(this);
         button->setGeometry(geometry);
         button->SetSqareColor(color);
-        button->setToolTip(hint);
+        // A colour of the user's own has no name: its hint is its value.
+        button->setToolTip(hint.isEmpty() ? ToQColor(color).name() : hint);
         m_group->addButton(button);
         connect(button, &QToolButton::clicked, this, [this, button] { Pick(button->SqareColor()); });
         m_buttons.push_back(button);

@@ -23,6 +23,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
+#include "widgets/TAccessibleNames.h"
 #include "widgets/uFileDialogLook.h"
 
 namespace qlx {
@@ -189,6 +190,9 @@ void TFMain::RetranslateUi()
         Label2->setText(tr("文件名："));
     btnExport->setText(tr("导出"));
     btnClear->setText(tr("清除"));
+    // The title bar's close button shows only its picture: its hint names it, for the
+    // mouse and for a screen reader.
+    suiImageButton5->setToolTip(tr("关闭"));
     btnExit->setText(tr("退出"));
 }
 
@@ -202,6 +206,7 @@ void TFMain::changeEvent(QEvent* event)
 void TFMain::LoadLanguageFile(int languageIndex)
 {
     m_qtTranslation.Install(SiphonDispatcherLanguage(languageIndex));
+    TAccessibleNames::Install();
     // "readData.sib" names the compiled form translation of each dispatcher language;
     // Chinese is the language the form is written in.
     const QString sib = Globals().AppDir + QStringLiteral("Lang/readData.sib");

@@ -8,6 +8,7 @@
 #include "base/TextCodec.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
+#include "widgets/TAccessibleNames.h"
 
 namespace qlx {
 
@@ -49,6 +50,7 @@ void TdmLanguages::SetActiveLanguage(int dispatcherLanguage)
         m_translator.reset();
     }
     m_qtTranslation.Install(dispatcherLanguage);
+    TAccessibleNames::Install();
     if (!m_sibLoaded)
         return;
     const QString qm =

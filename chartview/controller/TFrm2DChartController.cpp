@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,6 +232,7 @@ void TFrm2DChartController::BuildForm()
     tvLines = new QTreeWidget(pnltop);
     tvLines->setObjectName(QStringLiteral("tvLines"));
     tvLines->setHeaderHidden(true);
+    tvLines->setAccessibleName(LangTexts().frmMain_Line);
     tvLines->setIndentation(19);
     tvLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvLines->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -251,6 +253,9 @@ void TFrm2DChartController::BuildForm()
     auto* bottomLayout = new QVBoxLayout(pnlbtm);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     pgc1 = new QTabWidget(pnlbtm);
+    // The pages of the chosen line, named as the frame's button that opens this panel.
+    pgc1->setAccessibleName(
+        QCoreApplication::translate("qlx::TFrame2DChart", "图线管理器...").remove(QStringLiteral("...")));
     pgc1->setObjectName(QStringLiteral("pgc1"));
     bottomLayout->addWidget(pgc1);
     splitter->addWidget(pnltop);

@@ -82,6 +82,12 @@ QVariant TSeriesTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return CellText(index.row(), index.column());
+    // Read out with the column's caption and unit, as the header shows them.
+    if (role == Qt::AccessibleTextRole) {
+        const QString header = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString text = CellText(index.row(), index.column());
+        return text.isEmpty() ? header : header + QStringLiteral(": ") + text;
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(index.column() == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
     return {};

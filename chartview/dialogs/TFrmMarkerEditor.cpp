@@ -41,6 +41,7 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent)
     RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
     RzColorEdit1 = new QPushButton(this);
     RzColorEdit1->setObjectName(QStringLiteral("RzColorEdit1"));
+    RzColorEdit1->setToolTip(tr("颜色"));
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28"})
@@ -49,6 +50,8 @@ TFrmMarkerEditor::TFrmMarkerEditor(QWidget* parent)
 
     edtCaption = new QLineEdit(tr("标记"), this);
     edtCaption->setObjectName(QStringLiteral("edtCaption"));
+    // No label stands beside the caption field; a screen reader needs its name.
+    edtCaption->setAccessibleName(tr("标记"));
     edtCaption->setMaxLength(20);
     edtCaption->setMinimumWidth(386);
     edtCaption->setFixedHeight(60);

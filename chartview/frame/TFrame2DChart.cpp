@@ -19,6 +19,7 @@
 #include "engine/workbook/TSeries.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
+#include "uChartSummary.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -101,6 +102,9 @@ TFrame2DChart::TFrame2DChart(QWidget* parent)
     chartLayout->setContentsMargins(0, 0, 0, 0);
     Graph2D = new TRt2DGraph(Panel1, this);
     Graph2D->setObjectName(QStringLiteral("Graph2D"));
+    // Reached by Tab: a screen reader reads the chart's summary there.
+    Graph2D->setFocusPolicy(Qt::StrongFocus);
+    InstallChartAccessibility();
     chartLayout->addWidget(Graph2D);
     layout->addWidget(Panel1, 1);
 

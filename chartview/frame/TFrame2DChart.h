@@ -215,6 +215,17 @@ public:
     TRtCrossHair* CrossHair() const { return RtCrossLine; }
     QMenu* PopupMenu() const { return suiPopupMenu1; }
 
+    // ---- the keyboard on the graph: Left/Right step the read-out cursor from point
+    // to point of a line (Ctrl, PageUp/PageDown: ten points), Home/End go to its ends,
+    // Up/Down change the line, Shift grows a selection from where the cursor was, +/-
+    // zoom around the cursor, Esc leaves the tool and the selection. False for a key
+    // the graph does not use.
+    bool GraphKey(int key, Qt::KeyboardModifiers modifiers);
+    int CursorSlot() const { return m_cursorSlot; }
+    int CursorIndex() const { return m_cursorIndex; }
+    // "X:... Y:..." of the cursor while it shows, as the status bar writes it.
+    QString CursorText() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -231,6 +242,10 @@ private:
     void SetCursorForMode();
     bool SetRangeChecked(TRtAxis* axis, double start, double stop);
     void CrossHairMoved();
+    TRtSeries* CursorSeries() const;
+    int NextCursorSlot(int from, int direction) const;
+    void MoveCursorTo(int index, bool growSelection);
+    void ZoomAroundCursor(bool in);
     // Resamples the fitted curves across the view after every move of it.
     void RefitAll();
     void AttachController();
@@ -256,6 +271,11 @@ private:
     QAction* NConfig = nullptr;
     QTimer* tmrDrawByHand = nullptr;
     QHash<QString, QToolButton*> m_buttons;
+    // The keyboard's read-out cursor: its line, its point, and where a selection
+    // grown by Shift began (-1: none).
+    int m_cursorSlot = -1;
+    int m_cursorIndex = -1;
+    int m_cursorAnchor = -1;
 
     std::unique_ptr<TSerieManager> m_manager;
     std::unique_ptr<TRTErrorDataSeriesManager> m_errorSeries;

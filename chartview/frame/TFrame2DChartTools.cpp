@@ -31,6 +31,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -75,7 +76,7 @@ constexpr TButtonDef kButtons[] = {
     {"btnZoomLineByHand", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "放缩手工绘图线"), 1},
     {"SpLineEditer", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "编辑手工绘图线"), 1},
     {"btnUndo", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "撤销"), 0},
-    {"btnSnap", nullptr, 0},
+    {"btnSnap", QT_TRANSLATE_NOOP("qlx::TFrame2DChart", "快照"), 0},
 };
 
 constexpr int kSelectedColor = 15780518;
@@ -577,6 +578,11 @@ bool TFrame2DChart::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == Panel1 && type == QEvent::Resize)
         FitControllerWidth();
+    if (type == QEvent::KeyPress && watched == Graph2D) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (GraphKey(key->key(), key->modifiers()))
+            return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

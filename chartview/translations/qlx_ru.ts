@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
 <context>
+    <name>qlx::TChartSummary</name>
+    <message>
+        <source>图表</source>
+        <translation>График</translation>
+    </message>
+    <message>
+        <source>横轴 %1，从 %2 到 %3</source>
+        <translation>Ось X %1, от %2 до %3</translation>
+    </message>
+    <message>
+        <source>纵轴 %1，从 %2 到 %3</source>
+        <translation>Ось Y %1, от %2 до %3</translation>
+    </message>
+    <message>
+        <source>拟合线 %1：%2</source>
+        <translation>Аппроксимация %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：没有数据</source>
+        <translation>%1: нет данных</translation>
+    </message>
+    <message>
+        <source>%1：%2 个点，最小值 %3，最大值 %4，最后的值 %5</source>
+        <translation>%1: точек %2, минимум %3, максимум %4, последнее значение %5</translation>
+    </message>
+</context>
+<context>
     <name>qlx::TFrame2DChart</name>
     <message>
         <source>指针</source>
@@ -122,6 +149,10 @@
     <message>
         <source>斜率 %1 %2</source>
         <translation>Наклон %1 %2</translation>
+    </message>
+    <message>
+        <source>快照</source>
+        <translation>Снимок</translation>
     </message>
 </context>
 <context>
@@ -366,6 +397,10 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Цвет</translation>
     </message>
 </context>
 <context>

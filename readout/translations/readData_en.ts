@@ -27,5 +27,9 @@
         <source>退出</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
 </context>
 </TS>

@@ -27,5 +27,9 @@
         <source>退出</source>
         <translation>Выход</translation>
     </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
 </context>
 </TS>

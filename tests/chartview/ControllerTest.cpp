@@ -10,6 +10,7 @@
 #include "engine/workbook/TWorkBook.h"
 #include "widgets/TScriptedSeams.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
@@ -123,6 +124,26 @@ TEST_F(ControllerFixture, RenameAndColourReachTheSeriesAndTheView)
     EXPECT_EQ(published.back().LineColor, 0x00FF00);
     EXPECT_TRUE(published.back().LineVisible);
     EXPECT_TRUE(published.back().PointVisible);
+}
+
+// The chart's data as a table for a screen reader: each cell read with its column's
+// caption and unit, the same figures the table shows.
+TEST_F(ControllerFixture, AScreenReaderHearsTheDataTableCellsWithTheirCaptions)
+{
+    const int a = Line(QStringLiteral("A"));
+    Fill(a, {1, 2}, {10, 20.5});
+    ctrl->BuildTree();
+    ctrl->SelectSlot(a);
+    TSeriesTableModel* t = ctrl->TableModel();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(ctrl->Grid());
+    ASSERT_TRUE(table && table->tableInterface());
+    for (int column = 1; column < 3; ++column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(1, column);
+        ASSERT_TRUE(cell) << column;
+        EXPECT_EQ(cell->text(QAccessible::Name), t->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
+                                                     QStringLiteral(": ") + t->CellText(1, column));
+    }
+    EXPECT_EQ(t->CellText(1, 2), QStringLiteral("20.5000"));
 }
 
 TEST_F(ControllerFixture, DataTableEditsTheVectorsAndExportsTabbedLines)

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -173,9 +174,40 @@ private:
             overflow(path, text, qMin(needed, widget->width()), room, QStringLiteral("px (cut by the window)"));
     }
 
+    // Controls a user reaches by Tab or a click. The edit inside a spin or combo box
+    // and a view's viewport are read as the control that holds them. A widget that
+    // hands its focus on (a tab widget to its tab bar) is still one a reader lists.
+    static bool takesFocus(const QWidget* widget)
+    {
+        if (widget->isWindow() || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled())
+            return false;
+        const QWidget* parent = widget->parentWidget();
+        if (!parent || parent->focusProxy() == widget || qobject_cast<const QAbstractSpinBox*>(parent) ||
+            qobject_cast<const QComboBox*>(parent))
+            return false;
+        auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            return false;
+        auto* own = qobject_cast<const QAbstractScrollArea*>(parent);
+        return !(own && own->viewport() == widget);
+    }
+
+    void unnamed(QWidget* widget, const QString& path)
+    {
+        if (!m_options.checkNames || !takesFocus(widget))
+            return;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (!face)
+            add(WidgetTextFinding::Kind::Unnamed, path, QString(), QStringLiteral("no accessible interface"));
+        else if (face->text(QAccessible::Name).trimmed().isEmpty())
+            add(WidgetTextFinding::Kind::Unnamed, path, QString(),
+                QStringLiteral("role 0x%1 without a name").arg(int(face->role()), 0, 16));
+    }
+
     void visit(QWidget* widget, bool parentUserData)
     {
         const QString path = ObjectPath(widget, m_root);
+        unnamed(widget, path);
         const bool userData = parentUserData || isUserData(widget);
         if (widget->isWindow() || widget == m_root)
             chinese(path + QStringLiteral(":title"), widget->windowTitle(), false);
@@ -702,9 +734,10 @@ QString DescribeFindings(const QList<WidgetTextFinding>& findings)
 {
     QStringList lines;
     for (const WidgetTextFinding& finding : findings) {
-        const char* kind = finding.kind == WidgetTextFinding::Kind::Chinese  ? "Chinese"
-                           : finding.kind == WidgetTextFinding::Kind::Elided ? "elided"
-                                                                             : "overflow";
+        const char* kind = finding.kind == WidgetTextFinding::Kind::Chinese   ? "Chinese"
+                           : finding.kind == WidgetTextFinding::Kind::Elided  ? "elided"
+                           : finding.kind == WidgetTextFinding::Kind::Unnamed ? "unnamed"
+                                                                              : "overflow";
         QString line = QStringLiteral("%1: %2 \"%3\"").arg(QString::fromLatin1(kind), finding.path, finding.text);
         if (!finding.detail.isEmpty())
             line += QStringLiteral(" (") + finding.detail + u')';

@@ -3,7 +3,8 @@
 // Walks the visible widgets of a window and reports the texts a user cannot read
 // as meant: texts left in Chinese when another language is chosen, and texts of
 // buttons, labels, check and radio boxes, tabs, header sections, menu entries,
-// group boxes and combo items that are elided or do not fit their control.
+// group boxes and combo items that are elided or do not fit their control; and the
+// controls a screen reader reaches that have no name to read.
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ struct WidgetTextFinding {
         Chinese,  // holds a Chinese character
         Elided,   // shown shortened (an ellipsis the program put in, or a shortened section)
         Overflow, // wider or taller than the room its control gives it
+        Unnamed,  // a control a screen reader reaches has no name to read
     };
     Kind kind = Kind::Chinese;
     // Object path from the audited window down, "Class#objectName" per level.
@@ -31,6 +33,9 @@ struct WidgetTextFinding {
 struct WidgetTextAuditOptions {
     bool checkChinese = true;
     bool checkFit = true;
+    // Every control that takes the focus has a name a screen reader reads (Qt's
+    // accessibility interface, the same one AT-SPI reads out).
+    bool checkNames = true;
     // Pages of tab widgets and stacked widgets that are not current are made current
     // one after the other, walked, and the current page is restored.
     bool allPages = true;

@@ -10,9 +10,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -92,6 +94,7 @@ TEST_P(WidgetTextAuditCases, FindsTheFault)
     WidgetTextAuditOptions other;
     other.checkChinese = GetParam().kind != Kind::Chinese;
     other.checkFit = GetParam().kind == Kind::Chinese;
+    other.checkNames = GetParam().kind != Kind::Unnamed;
     EXPECT_EQ(count(AuditWidgetTexts(&window, other), GetParam().kind, QStringLiteral("#probe")), 0);
 }
 
@@ -232,7 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
                       tabs->setGeometry(0, 0, 300, 200);
                       return tabs;
                   },
-                  Kind::Chinese}),
+                  Kind::Chinese},
+        AuditCase{"IconButtonWithoutAName",
+                  [](QWidget* w) {
+                      auto* t = new QToolButton(w);
+                      t->setIcon(w->style()->standardIcon(QStyle::SP_MediaPlay));
+                      t->setGeometry(0, 0, 30, 24);
+                      return t;
+                  },
+                  Kind::Unnamed},
+        AuditCase{"FieldWithoutAName",
+                  [](QWidget* w) {
+                      auto* e = new QLineEdit(w);
+                      e->setGeometry(0, 0, 100, 24);
+                      return e;
+                  },
+                  Kind::Unnamed}),
     [](const ::testing::TestParamInfo<AuditCase>& info) { return std::string(info.param.name); });
 
 TEST(WidgetTextAudit, UserDataIsNotCheckedForChinese)

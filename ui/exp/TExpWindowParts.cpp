@@ -7,6 +7,7 @@
 #include "TRunControl.h"
 #include "TSensorStrip.h"
 #include "TfMainExp.h"
+#include "engine/core/TLanguageTexts.h"
 #include "uExpHelpers.h"
 #include "widgets/TWrapLayout.h"
 
@@ -205,6 +206,8 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     replayspeedctrl->setPageStep(1);
     replayspeedctrl->setValue(10);
     replayspeedctrl->setFixedWidth(120);
+    // Its hint tells the speed only once it is moved; a screen reader needs its name from the start.
+    replayspeedctrl->setAccessibleName(QString(LangTexts().frmMain_ReplaySpeed).remove(u':').trimmed());
     replay->addWidget(replayspeedctrl);
     auto* progressColumn = new QVBoxLayout;
     progressColumn->setSpacing(1);

@@ -76,8 +76,12 @@ TRecentBar::TRecentBar(QWidget* parent)
     setFixedWidth(kBaseWidth);
     // Long captions are cut to the bar's width rather than scrolled sideways.
     if (auto* scroll =
-            qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr))
+            qobject_cast<QScrollArea*>(m_page->parentWidget() ? m_page->parentWidget()->parentWidget() : nullptr)) {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes from experiment to experiment; the area around them is no stop of
+        // its own (a screen reader would find a nameless pane there).
+        scroll->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void TRecentBar::SetEntries(const QList<TRecentHistory::Entry>& entries,

@@ -289,6 +289,10 @@
         <source>图形方式</source>
         <translation>График</translation>
     </message>
+    <message>
+        <source>仪表</source>
+        <translation>Индикатор</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmAppConfig</name>

@@ -86,6 +86,10 @@ TFrm1DView::TFrm1DView(QWidget* parent)
 {
     InitMeterPictures();
     setObjectName(QStringLiteral("Frm1DView"));
+    // Reached by Tab like any control, so that a screen reader can read its value and
+    // the menu key opens its menu.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(tr("仪表"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
@@ -242,6 +246,8 @@ void TFrm1DView::SetFixedFromColumn(const TColumnObject& column)
 void TFrm1DView::ShowLine(const T1DSerie& serie)
 {
     m_caption = CaptionWithUnit(serie.Name, serie.DataUnit, serie.DataColumn);
+    m_unit = serie.DataUnit;
+    setAccessibleName(m_caption);
     m_timer->start();
     for (TMeterHead* head : m_heads)
         head->setText(m_caption);
@@ -283,6 +289,9 @@ void TFrm1DView::ShowValue(double x)
     const QString text = ShownNumber(FormatFloat(QStringLiteral("0.00#"), x));
     if (m_digital->text() != text)
         m_digital->setText(text);
+    // Whatever the meter draws, a screen reader reads the number and its unit.
+    if (const QString spoken = m_unit.isEmpty() ? text : text + u' ' + m_unit; accessibleDescription() != spoken)
+        setAccessibleDescription(spoken);
     m_angle->SetValue(x);
     m_angle->SetValueText(ShownNumber(FormatFloat(QStringLiteral("0.00"), x)));
     m_bar->SetValue(x);

@@ -124,6 +124,7 @@ private:
     QString m_columnVar;
     QString m_viewKind;
     QString m_caption;
+    QString m_unit;
 
     QStackedWidget* m_stack;
     std::array<QWidget*, PageCount> m_pages{};

@@ -226,6 +226,13 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return CellText(index.row(), index.column());
+    case Qt::AccessibleTextRole: {
+        // A screen reader moving through the cells hears which column a number is
+        // in, with its unit, as a sighted reader sees it in the header.
+        const QString header = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString text = CellText(index.row(), index.column());
+        return text.isEmpty() ? header : header + QStringLiteral(": ") + text;
+    }
     case Qt::EditRole: {
         // The editor starts from the stored number, not from the rounded cell text.
         const double value = CellValue(index.row(), index.column());

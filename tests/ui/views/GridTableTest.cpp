@@ -14,6 +14,7 @@
 #include "ui/views/uGridCellEdit.h"
 #include "ui/views/uGridExport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,28 @@ TEST(GridTable, CellsAreFormattedWhenShownAndNaNLeavesTheCellEmpty)
 }
 
 // The time column's header names its unit, as the chart's time axis does ("时间(秒)").
+// A screen reader reads a cell through the table's accessible interface: the number
+// comes with its column's name and unit, an empty cell with the column alone.
+TEST(GridTable, AScreenReaderHearsEachCellWithItsColumnAndUnit)
+{
+    TGlobalsScope scope;
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    model.Append({{0.5, 1.234, NaN}});
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(table && table->tableInterface());
+    const auto cell = [&](int row, int column) {
+        QAccessibleInterface* face = table->tableInterface()->cellAt(row, column);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<no cell>");
+    };
+    EXPECT_EQ(cell(0, 2), QStringLiteral("a(V): 1.23"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("e(V)"));
+    EXPECT_EQ(cell(0, 1), model.headerData(1, Qt::Horizontal).toString() + QStringLiteral(": 0.5000"));
+}
+
 TEST(GridTable, TheTimeHeaderCarriesItsUnit)
 {
     TGlobalsScope scope;

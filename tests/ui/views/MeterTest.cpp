@@ -5,6 +5,7 @@
 #include "ui/views/TFrm1DView.h"
 #include "ui/views/uMeterGauges.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -67,6 +68,25 @@ TEST_F(Meter, ASensorColumnKeepsItsRangeUnlessStoredDataIsOpen)
     EXPECT_EQ(meter->AutoMax(), 200.0);
     EXPECT_EQ(meter->BarView()->Maximum(), 200.0);
     Globals().StoredDataOpen = false;
+}
+
+// Whichever picture the meter shows, a screen reader reaches it by Tab and reads the
+// column, the number and its unit.
+TEST_F(Meter, AScreenReaderReadsTheColumnTheValueAndItsUnit)
+{
+    Bind(QStringLiteral("A"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(meter);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(meter->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("NameA(V)"));
+    for (int page : {0, 1, 2}) {
+        meter->MenuDisplay(page);
+        meter->ShowValue(1.5 + page);
+        EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("%1.50 V").arg(1 + page)) << page;
+    }
+    // A value the meter does not show leaves the last one to read.
+    meter->ShowValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("3.50 V"));
 }
 
 TEST_F(Meter, AFormulaColumnGrowsItsRangeOutwardRoundingHalvesToEven)

@@ -1,0 +1,3 @@
+qlx_add_test(ui_accessible_names_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/accessible_names_test.cpp
+  LIBS qlx_widgets)
