@@ -3,6 +3,7 @@
 #include "chart/TRtAxis.h"
 #include "chartview/controller/uControllerFits.h"
 #include "chartview/dialogs/TFrmModelFit.h"
+#include "chartview/frame/TFrame2DChart.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/views/TChartAnalysis.h"
 #include "widgets/TScriptedSeams.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qlx;
@@ -125,6 +127,27 @@ TEST_F(ControllerFixture, AModelFitOnTheSelectionDrawsItsCurveOverTheSelectionAn
     EXPECT_EQ(ctrl->FormulaLabel()->text(), QStringLiteral("y = A*exp(-k*x) + C"));
     EXPECT_TRUE(ctrl->ValueLabel(1)->text().contains(QStringLiteral(" ± ")))
         << ctrl->ValueLabel(1)->text().toStdString();
+
+    // Kept with the line: stored with its text and uncertainties, and drawn again
+    // from them when the view is rebuilt.
+    TChartAnalysis stored;
+    frame->StoreAnalysis(stored);
+    const auto fit = std::find_if(stored.Lines.begin(), stored.Lines.end(),
+                                  [](const TAnalysisLine& l) { return l.FitKind == fkUserModel; });
+    ASSERT_NE(fit, stored.Lines.end());
+    EXPECT_EQ(fit->Model, r.FitModel);
+    EXPECT_EQ(fit->Uncertainties, r.FitUncertainties);
+    const std::vector<double> drawn = Ys(s);
+    ASSERT_TRUE(M().RemoveSeries(s));
+    frame->RestoreAnalysis(stored);
+    int back = -1;
+    for (int slot = 0; slot < TSerieManager::kSlots; ++slot)
+        if (M().IsUsed(slot) && M().Setting(slot).FitKind == fkUserModel)
+            back = slot;
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(M().Setting(back).FitModel, r.FitModel);
+    EXPECT_EQ(M().Setting(back).FitUncertainties, r.FitUncertainties);
+    EXPECT_EQ(Ys(back), drawn);
 }
 
 TEST_F(ControllerFixture, ALineFitShowsItsCoefficientUncertainties)

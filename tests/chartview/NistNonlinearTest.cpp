@@ -132,6 +132,8 @@ TEST_P(NistNonlinearTest, ReachesCertifiedValuesAndUncertainties)
     }
 }
 
+// Nelson.dat, the 27th set, is kept with the others but is no case here: its model,
+// log(y) = b1 - b2*x1*exp(-b3*x2), has two predictors, and a chart line has one x.
 const NistCase kCases[] = {
     // lower difficulty
     {"Misra1a", "y = b1*(1-exp(-b2*x))"},
