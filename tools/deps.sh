@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev qt6-multimedia-dev
   libzip-dev zlib1g-dev libuchardet-dev libxlsxwriter-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-  libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
+  libeigen3-dev libfftw3-dev libgsl-dev qt6-charts-dev libreoffice-writer-nogui
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core libgl1-mesa-dev unzip qt6-translations-l10n
   desktop-file-utils appstream lintian shared-mime-info dpkg-dev file
   at-spi2-core python3-pyatspi dbus

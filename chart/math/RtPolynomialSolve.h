@@ -10,7 +10,10 @@ namespace qlx {
 // equations square its condition number and lose every digit of a cubic over a
 // few milliseconds or a quintic over 0..20. False (coefficients untouched) when
 // the points with weight cannot carry the order (too few distinct x).
+// With `uncertainties`, also each coefficient's standard uncertainty, s·√((VᵀWV)⁻¹)ᵢᵢ
+// with s² the weighted residual sum of squares over (points − order − 1); NaN
+// when there are no more points than coefficients.
 bool SolvePolynomialLeastSquares(const TRtRealArray& x, const TRtRealArray& y, const TRtRealArray* w, int order,
-                                 TRtRealArray& coefficients);
+                                 TRtRealArray& coefficients, TRtRealArray* uncertainties = nullptr);
 
 } // namespace qlx

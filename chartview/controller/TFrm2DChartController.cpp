@@ -3,17 +3,21 @@
 #include "chartview/frame/TChartTangent.h"
 
 #include "TSeriesTableModel.h"
+#include "base/ShownNumber.h"
 #include "chart/TRt2DGraph.h"
 #include "chart/TRtAxis.h"
 #include "chart/TRtColorPicker.h"
 #include "chart/TRtEditControls.h"
+#include "chart/math/RtPolynomialSolve.h"
 #include "chart/math/TRtRealVector.h"
+#include "chartview/dialogs/TFrmModelFit.h"
 #include "chartview/dialogs/TFrmSaveGridCol.h"
 #include "chartview/frame/TChartTangent.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "chartview/frame/uSaveSeriesColumn.h"
 #include "chartview/frame/uToolGlyphs.h"
 #include "chartview/math/TCurveFit.h"
+#include "chartview/math/TUserModel.h"
 #include "engine/columns/TColumnManager.h"
 #include "engine/columns/TColumnObject.h"
 #include "engine/core/TGlobals.h"
@@ -457,7 +461,8 @@ void TFrm2DChartController::BuildMenu()
                             {"actGaussian", QT_TR_NOOP("高斯拟合"), fkGaussian},
                             {"actExpLine", QT_TR_NOOP("指数拟合"), fkExponential},
                             {"actSinFit", QT_TR_NOOP("正弦拟合"), fkSine},
-                            {"actCosFit", QT_TR_NOOP("余弦拟合"), fkCosine}};
+                            {"actCosFit", QT_TR_NOOP("余弦拟合"), fkCosine},
+                            {"actModelFit", QT_TR_NOOP("自定义模型拟合..."), fkUserModel}};
     for (const TFitDef& def : fits) {
         auto* action = new QAction(tr(def.caption), this);
         action->setObjectName(QString::fromUtf8(def.name));
@@ -501,7 +506,7 @@ void TFrm2DChartController::MenuPopup()
         return;
     const TSerieSetting r = NodeSetting(node);
     for (const char* name : {"actLine", "actParabolic", "actPoly", "actLogarithmic", "actReciprocal", "actHyperbolic",
-                             "actExpLine", "actSinFit", "actCosFit"})
+                             "actExpLine", "actSinFit", "actCosFit", "actModelFit"})
         Action(QString::fromUtf8(name))->setVisible(r.RightFits);
     NFit->setVisible(r.RightFits);
     Action(QStringLiteral("actSmooth"))->setEnabled(r.RightSmooth);
@@ -925,6 +930,10 @@ void TFrm2DChartController::AddSiblingNode(int slot)
 
 void TFrm2DChartController::FitAction(int kind)
 {
+    if (kind == fkUserModel) {
+        FitUserModelAction();
+        return;
+    }
     if (!SelectedNode())
         return;
     if (kind == fkSine || kind == fkCosine) {
@@ -999,11 +1008,83 @@ void TFrm2DChartController::FitByKind(int kind, int order)
     }
     const int slot = AddFitSeries(*manager, kind, kind == fkPolynomial ? order : 0, selection, k, from, to,
                                   FitCurveName(kind, order));
+    // The straight line and the polynomials are least squares in y itself: their
+    // coefficients' uncertainties mean what a student expects.
+    const int degree = kind == fkLine ? 1 : kind == fkParabolic ? 2 : kind == fkPolynomial ? order : 0;
+    if (slot >= 0 && degree > 0) {
+        TRtRealArray xs, ys, coefficients, uncertainties;
+        for (int i = 1; i <= CF1->NumberOfPoints(); ++i) {
+            xs.push_back(CF1->PointX(i));
+            ys.push_back(CF1->PointY(i));
+        }
+        if (SolvePolynomialLeastSquares(xs, ys, nullptr, degree, coefficients, &uncertainties))
+            manager->Setting(slot).FitUncertainties = uncertainties;
+    }
     if (m_frame)
         m_frame->UpdateAxisCaptions();
     RefitAll(*manager);
     if (slot < 0)
         return;
+    QTreeWidgetItem* added = AddNode(slot, m_fitNode);
+    m_fitNode->setExpanded(true);
+    m_fitNode = added;
+    tvLines->setCurrentItem(added);
+    NodeClicked();
+}
+
+void TFrm2DChartController::FitUserModelAction()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    if (!manager || !node || !manager->IsUsed(m_selectedSlot))
+        return;
+    TRtSeries* series = manager->SeriesOf(m_selectedSlot);
+    if (!series || !series->XData() || !series->YData())
+        return;
+    double from = 0, to = 0;
+    const bool selection = SelectionShown();
+    if (selection)
+        SelectionValues(from, to);
+    std::vector<double> xs, ys;
+    const int n = std::min(series->XData()->Count(), series->YData()->Count());
+    for (int i = 0; i < n; ++i) {
+        const double x = series->XData()->GetValue(i), y = series->YData()->GetValue(i);
+        if (selection && !(from < x && x < to))
+            continue;
+        if (std::isfinite(x) && std::isfinite(y)) {
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+    }
+    if (xs.size() < 2)
+        return;
+    if (!selection) {
+        from = m_graph->PrimaryXAxis()->Start();
+        to = m_graph->PrimaryXAxis()->Stop();
+    }
+    TFrmModelFit dialog(xs, ys, this);
+    if (ExecModal(dialog) != QDialog::Accepted || !dialog.HasResult())
+        return;
+    const TFitResult& result = dialog.Result();
+    const int count = int(result.values.size());
+    if (count > kMaxUserModelParams) {
+        ShowWarning(LangTexts().cPARAM_ERROR);
+        return;
+    }
+    TFitParams k{};
+    std::copy(result.values.begin(), result.values.end(), k.begin());
+    k[8] = result.rmse * result.rmse;
+    k[9] = result.rmse;
+    m_fitNode = node;
+    m_fitSeries = series;
+    const int slot = AddFitSeries(*manager, fkUserModel, count, selection, k, from, to, FitCurveName(fkUserModel, 0));
+    if (slot < 0)
+        return;
+    manager->Setting(slot).FitModel = dialog.ModelText();
+    manager->Setting(slot).FitUncertainties = result.uncertainties;
+    if (m_frame)
+        m_frame->UpdateAxisCaptions();
+    RefitAll(*manager);
     QTreeWidgetItem* added = AddNode(slot, m_fitNode);
     m_fitNode->setExpanded(true);
     m_fitNode = added;
@@ -1023,15 +1104,34 @@ void TFrm2DChartController::ShowFitParameters(const TSerieSetting& record)
         m_quality[i]->setText(FitValueText(record.Params[static_cast<size_t>(8 + i)]));
     }
     const int count = FitParamCount(record.FitKind, record.Order);
+    std::vector<std::string> names;
+    if (record.FitKind == fkUserModel) {
+        TUserModel model;
+        std::string message;
+        if (model.Compile(record.FitModel.toStdString(), message))
+            names = model.ParameterNames();
+    }
     for (int i = 0; i < count && i < 8; ++i) {
         double v = record.Params[static_cast<size_t>(i)];
         if (record.FitKind == fkExponential && i == 0)
             v = std::exp(v);
+        m_names[i]->setText(std::size_t(i) < names.size() ? QString::fromStdString(names[std::size_t(i)]) + ':'
+                                                          : QStringLiteral("k%1:").arg(i));
         m_names[i]->show();
         m_values[i]->show();
-        m_values[i]->setText(FitValueText(v));
+        QString text = FitValueText(v);
+        // The uncertainty belongs to the coefficient as fitted; k0 of the
+        // exponential is shown as e^k0 and so goes without one.
+        const double u =
+            std::size_t(i) < record.FitUncertainties.size() ? record.FitUncertainties[std::size_t(i)] : NAN;
+        // An uncertainty at the rounding level of the value (exact data) is noise,
+        // not a measurement, and is not shown.
+        if (std::isfinite(u) && u > 1e-12 * std::fabs(v) && !(record.FitKind == fkExponential && i == 0))
+            text += QStringLiteral(" ± ") + ShownNumber(QString::number(u, 'g', 3));
+        m_values[i]->setText(text);
     }
-    lblFormula->setText(FitFormula(record.FitKind, record.Order));
+    lblFormula->setText(record.FitKind == fkUserModel ? QStringLiteral("y = ") + record.FitModel
+                                                      : FitFormula(record.FitKind, record.Order));
     lblFormula->setWordWrap(record.FitKind == fkPolynomial);
     if (record.FitKind == fkSine || record.FitKind == fkCosine)
         for (int i = 0; i < 2; ++i) {

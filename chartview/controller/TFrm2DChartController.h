@@ -66,6 +66,9 @@ public:
     // ---- the actions of the menu (also what tests drive)
     void FitByKind(int kind, int order);
     void FitAction(int kind);
+    // The fit of a model the user writes, on the selected range of the line (or
+    // all of it), through the model dialog.
+    void FitUserModelAction();
     void AddIntegral();
     void DifferentialLine();
     void Derivative();

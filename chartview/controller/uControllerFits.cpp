@@ -7,6 +7,7 @@
 #include "chartview/frame/TSerieManager.h"
 #include "chartview/math/SineFitStart.h"
 #include "chartview/math/TCurveFit.h"
+#include "chartview/math/TUserModel.h"
 #include "chartview/math/uAmoeba.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uFormatFloat.h"
@@ -50,7 +51,8 @@ void Quality(const TCurveFit& fit, int kind, int order, TFitParams& k)
 
 bool IsFitKind(int kind)
 {
-    return kind == fkSine || kind == fkCosine || kind == fkExponential || (kind >= fkGaussian && kind <= fkLine);
+    return kind == fkSine || kind == fkCosine || kind == fkExponential || (kind >= fkGaussian && kind <= fkLine) ||
+           kind == fkUserModel;
 }
 
 bool LeastSquaresFit(int kind, int order, const TCurveFit& constFit, TFitParams& k)
@@ -206,11 +208,24 @@ void SampleFitCurve(TSerieManager& manager, int slot, int kind, const TFitParams
         return;
     TRtCustomRealVector& xs = *series->XData();
     TRtCustomRealVector& ys = *series->YData();
+    TUserModel userModel;
+    if (kind == fkUserModel) {
+        std::string message;
+        if (!userModel.Compile(manager.Setting(slot).FitModel.toStdString(), message) ||
+            userModel.ParameterCount() != order || order > kMaxUserModelParams)
+            return;
+        userModel.SetParameters(k.data());
+    }
     for (int c = p0; c <= p1; ++c) {
         const double x = from + (to - from) * (c - p0) / span;
         double y = 0;
-        if (!FitModelValue(kind, k, order, x, y))
+        if (kind == fkUserModel) {
+            y = userModel.Value(x);
+            if (!std::isfinite(y))
+                continue;
+        } else if (!FitModelValue(kind, k, order, x, y)) {
             continue;
+        }
         xs.Add(x);
         ys.Add(y);
     }
@@ -306,6 +321,8 @@ QString FitCurveName(int kind, int order)
         return t.cPolynomial + QString::number(order);
     case fkLine:
         return t.cLINE;
+    case fkUserModel:
+        return t.cUserModel;
     default:
         return {};
     }
@@ -354,6 +371,8 @@ int FitParamCount(int kind, int order)
         return 3;
     case fkPolynomial:
         return std::min(order + 1, 8);
+    case fkUserModel:
+        return std::clamp(order, 0, kMaxUserModelParams);
     default:
         return IsFitKind(kind) ? 2 : 0;
     }

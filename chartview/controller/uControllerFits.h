@@ -25,6 +25,9 @@ enum TFitKind : int {
     fkLogarithmic = 14,
     fkPolynomial = 15,
     fkLine = 16,
+    // A model the user wrote; its text is the record's FitModel, Order its
+    // number of coefficients.
+    fkUserModel = 17,
 };
 
 using TFitParams = std::array<double, 10>;
@@ -36,7 +39,10 @@ bool LeastSquaresFit(int kind, int order, const TCurveFit& fit, TFitParams& k);
 // The simplex models y = k0·sin(k1·x + k2) + k3 (cosine likewise), started from the
 // data with fallbackPeriod when the data show no period. k8 and k9 as above.
 void SimplexSineFit(bool cosine, const TCurveFit& fit, double fallbackPeriod, TFitParams& k);
-// The model's value at x; false where it is undefined.
+// The most coefficients a user model may have: k8 and k9 hold its quality.
+constexpr int kMaxUserModelParams = 8;
+// The model's value at x; false where it is undefined (and for user models,
+// whose text is needed: see SampleFitCurve).
 bool FitModelValue(int kind, const TFitParams& k, int order, double x, double& y);
 
 // One point per pixel column of the visible part of [from, to] (or of the whole

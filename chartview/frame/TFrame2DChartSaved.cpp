@@ -124,6 +124,8 @@ void TFrame2DChart::StoreAnalysis(TChartAnalysis& analysis) const
             line.From = record.FitFrom;
             line.To = record.FitTo;
             line.Params = record.Params;
+            line.Model = record.FitModel;
+            line.Uncertainties = record.FitUncertainties;
         } else if (qobject_cast<TRtDataSeries*>(series) && series->XData() && series->YData()) {
             line.Kind = QStringLiteral("copy");
             line.HandDrawn = record.HandDrawn;
@@ -221,6 +223,8 @@ void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
                                 line.To, line.Name);
             if (slot < 0)
                 continue;
+            m_manager->Setting(slot).FitModel = line.Model;
+            m_manager->Setting(slot).FitUncertainties = line.Uncertainties;
         } else {
             continue;
         }

@@ -40,6 +40,10 @@ struct TSerieSetting {
     QPointer<TRtSeries> Series;
     std::int32_t Order = 0;
     double FitFrom = 0, FitTo = 0;
+    // A user model's text; each coefficient's standard uncertainty where the
+    // fit gives one (empty: unknown).
+    QString FitModel;
+    std::vector<double> FitUncertainties;
     bool TableAllowed = false;
     bool RangeLimited = false;
     // Times the user smoothed the line's values in place.

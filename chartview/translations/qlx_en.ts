@@ -317,6 +317,10 @@
         <source>删除曲线</source>
         <translation>Delete the line</translation>
     </message>
+    <message>
+        <source>自定义模型拟合...</source>
+        <translation>Fit a model...</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DLineAdd</name>
@@ -401,6 +405,57 @@
     <message>
         <source>颜色</source>
         <translation>Colour</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmModelFit</name>
+    <message>
+        <source>自定义模型拟合</source>
+        <translation>Fit a model</translation>
+    </message>
+    <message>
+        <source>系数</source>
+        <translation>Coefficient</translation>
+    </message>
+    <message>
+        <source>初值</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>拟合值</source>
+        <translation>Fitted</translation>
+    </message>
+    <message>
+        <source>标准不确定度</source>
+        <translation>Std. uncertainty</translation>
+    </message>
+    <message>
+        <source>估计初值</source>
+        <translation>Guess starts</translation>
+    </message>
+    <message>
+        <source>拟合</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>复制结果</source>
+        <translation>Copy results</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>模型 y =</source>
+        <translation>Model y =</translation>
+    </message>
+    <message>
+        <source>用 x 和任意系数名书写，函数同公式列，例如 A*exp(-k*x) + C</source>
+        <translation>Write it with x and any coefficient names, with the functions of formula columns, e.g. A*exp(-k*x) + C</translation>
     </message>
 </context>
 <context>

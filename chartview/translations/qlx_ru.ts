@@ -317,6 +317,10 @@
         <source>删除曲线</source>
         <translation>Удалить график</translation>
     </message>
+    <message>
+        <source>自定义模型拟合...</source>
+        <translation>Подбор модели...</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DLineAdd</name>
@@ -401,6 +405,57 @@
     <message>
         <source>颜色</source>
         <translation>Цвет</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmModelFit</name>
+    <message>
+        <source>自定义模型拟合</source>
+        <translation>Подбор модели</translation>
+    </message>
+    <message>
+        <source>系数</source>
+        <translation>Коэффициент</translation>
+    </message>
+    <message>
+        <source>初值</source>
+        <translation>Начало</translation>
+    </message>
+    <message>
+        <source>拟合值</source>
+        <translation>Подобрано</translation>
+    </message>
+    <message>
+        <source>标准不确定度</source>
+        <translation>Станд. неопред.</translation>
+    </message>
+    <message>
+        <source>估计初值</source>
+        <translation>Оценить начало</translation>
+    </message>
+    <message>
+        <source>拟合</source>
+        <translation>Подобрать</translation>
+    </message>
+    <message>
+        <source>复制结果</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>模型 y =</source>
+        <translation>Модель y =</translation>
+    </message>
+    <message>
+        <source>用 x 和任意系数名书写，函数同公式列，例如 A*exp(-k*x) + C</source>
+        <translation>Запишите через x и любые имена коэффициентов, функции как в столбцах-формулах, напр. A*exp(-k*x) + C</translation>
     </message>
 </context>
 <context>

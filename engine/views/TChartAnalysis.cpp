@@ -86,6 +86,10 @@ void SaveLine(TXML& xml, TXmlElement* e, const TAnalysisLine& l)
     xml.WriteFloat(e, QStringLiteral("from"), l.From);
     xml.WriteFloat(e, QStringLiteral("to"), l.To);
     xml.WriteString(e, QStringLiteral("params"), NumbersText({l.Params.begin(), l.Params.end()}));
+    if (!l.Model.isEmpty())
+        xml.WriteString(e, QStringLiteral("model"), l.Model);
+    if (!l.Uncertainties.empty())
+        xml.WriteString(e, QStringLiteral("uncertainties"), NumbersText(l.Uncertainties));
     if (!l.X.empty() || !l.Y.empty()) {
         xml.WriteString(e, QStringLiteral("x-values"), NumbersText(l.X));
         xml.WriteString(e, QStringLiteral("y-values"), NumbersText(l.Y));
@@ -130,6 +134,10 @@ TAnalysisLine LoadLine(TXML& xml, const TXmlElement* e)
     const std::vector<double> k = ReadNumbers(xml.ReadString(e, QStringLiteral("params"), QString()));
     for (size_t i = 0; i < l.Params.size() && i < k.size(); ++i)
         l.Params[i] = k[i];
+    l.Model = xml.ReadString(e, QStringLiteral("model"), QString());
+    l.Uncertainties = ReadNumbers(xml.ReadString(e, QStringLiteral("uncertainties"), QString()));
+    if (l.Uncertainties.size() > l.Params.size())
+        l.Uncertainties.resize(l.Params.size());
     l.X = ReadNumbers(xml.ReadString(e, QStringLiteral("x-values"), QString()));
     l.Y = ReadNumbers(xml.ReadString(e, QStringLiteral("y-values"), QString()));
     // A copy is a pair of equal lengths; a damaged one keeps what pairs up.

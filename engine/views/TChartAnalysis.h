@@ -44,6 +44,10 @@ struct TAnalysisLine {
     bool RangeLimited = false;
     double From = 0.0, To = 0.0;
     std::array<double, 10> Params{};
+    // A user model's text and the coefficients' standard uncertainties; written
+    // only when present, so older readers meet nothing new on other fits.
+    QString Model;
+    std::vector<double> Uncertainties;
     // Copies: their points, and the indexes their line is broken before.
     std::vector<double> X, Y;
     std::vector<int> Breaks;

@@ -10,3 +10,8 @@ qlx_add_test(chart_regression_test
 qlx_add_test(chart_simplexfit_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimplexFitTest.cpp
   LIBS qlx_chartmath)
+# The polynomial fit's coefficient uncertainties against NIST's certified ones.
+qlx_add_test(chart_polynomial_uncertainty_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PolynomialUncertaintyTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NistData.h
+  LIBS qlx_chartmath)
+target_compile_definitions(chart_polynomial_uncertainty_test PRIVATE QLX_NIST_DIR="${CMAKE_CURRENT_LIST_DIR}/nist")

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,6 +29,7 @@
 #include "chartview/dialogs/TFrm2DLineAdd.h"
 #include "chartview/dialogs/TFrmLineList.h"
 #include "chartview/dialogs/TFrmMarkerEditor.h"
+#include "chartview/dialogs/TFrmModelFit.h"
 #include "chartview/dialogs/TFrmSaveGridCol.h"
 #include "chartview/dialogs/TFrmXYRange.h"
 #include "chartview/frame/TFrame2DChart.h"
@@ -243,6 +249,17 @@ TEST_P(ChartLanguages, EveryChartDialogShowsEveryTextWhole)
     prompt.Label1->setText(LangTexts().UGraph2DManager_Poly);
     prompt.SetNumberMode(3, 0, 1, 7, true);
     auditDialog(prompt, QStringLiteral("fit prompt"));
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 100; ++i) {
+        xs.push_back(0.1 * i);
+        ys.push_back(2 * std::exp(-0.3 * xs.back()) + 0.5 + 0.01 * std::sin(37.0 * i));
+    }
+    TFrmModelFit model(xs, ys);
+    model.edModel->setText(QStringLiteral("A*exp(-k*x) + C"));
+    model.CompileModel();
+    model.btnFit->click();
+    ASSERT_TRUE(model.HasResult());
+    auditDialog(model, QStringLiteral("model fit"));
 }
 
 TEST_P(ChartLanguages, TheColourPickerSpeaksTheLanguage)

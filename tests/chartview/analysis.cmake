@@ -7,3 +7,9 @@ qlx_add_test(chartview_amoeba_test
 qlx_add_test(chartview_curvefit_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CurveFitTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../chart/NistData.h
   LIBS qlx_chartviewmath NO_QT)
+# Models the user writes, fitted by Levenberg-Marquardt: the engine, and NIST's
+# nonlinear reference datasets from both certified starts.
+qlx_add_test(chartview_usermodel_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NistNonlinearTest.cpp
+  LIBS qlx_chartviewmath NO_QT)
+target_compile_definitions(chartview_usermodel_test PRIVATE QLX_NIST_DIR="${CMAKE_CURRENT_LIST_DIR}/nist")

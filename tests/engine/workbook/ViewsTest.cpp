@@ -518,3 +518,37 @@ TEST_F(ViewsTest, AChartsAnalysisRoundTripsAndUnknownPartsArePassedBy)
     EXPECT_EQ(read.Lines[0].X, (std::vector<double>{1, 2}));
     EXPECT_EQ(read.Lines[0].Breaks, std::vector<int>{1});
 }
+
+// A fitted model keeps its text and its coefficients' uncertainties; a fit written
+// without them (an older package) reads back with none.
+TEST_F(ViewsTest, AFittedModelKeepsItsTextAndUncertainties)
+{
+    TView* chart = AddView(*workbook, "Chart", "2D", -1, "");
+    TAnalysisLine fit;
+    fit.Kind = "fit";
+    fit.Name = "model";
+    fit.FitKind = 17;
+    fit.Order = 3;
+    fit.Params = {2, 0.3, 0.5, 0, 0, 0, 0, 0, 1e-6, 1e-3};
+    fit.Model = QString::fromUtf8("A*exp(-k*x) + C");
+    fit.Uncertainties = {0.012, 0.0021, std::nan("")};
+    TAnalysisLine line = fit;
+    line.Name = "line";
+    line.FitKind = 16;
+    line.Order = 0;
+    line.Model.clear();
+    line.Uncertainties.clear();
+    chart->Analysis.Lines = {fit, line};
+
+    TWorkBook into(nullptr);
+    roundTripViews(*workbook, into, true);
+    const TChartAnalysis& back = into.FindView("Chart")->Analysis;
+    ASSERT_EQ(back.Lines.size(), 2u);
+    EXPECT_EQ(back.Lines[0].Model, fit.Model);
+    ASSERT_EQ(back.Lines[0].Uncertainties.size(), 3u);
+    EXPECT_EQ(back.Lines[0].Uncertainties[0], 0.012);
+    EXPECT_EQ(back.Lines[0].Uncertainties[1], 0.0021);
+    EXPECT_TRUE(std::isnan(back.Lines[0].Uncertainties[2]));
+    EXPECT_TRUE(back.Lines[1].Model.isEmpty());
+    EXPECT_TRUE(back.Lines[1].Uncertainties.empty());
+}
