@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSaveFile>
 
 #include <zlib.h>
@@ -21,9 +22,11 @@
 #include <functional>
 
 #include "base/TIniFile.h"
+#include "engine/columns/TColumnManager.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/TWorkProgress.h"
 #include "engine/core/uAppXML.h"
+#include "engine/core/uPubFunction.h"
 #include "engine/core/uZipArchive.h"
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/workbook/TWorkBook.h"
@@ -254,7 +257,7 @@ TEST_F(FileLimitsTest, AMegabytePackageUnpackingToAGigabyteIsRefused)
     ASSERT_NO_FATAL_FAILURE(writeZip(path("honest.vkp"), {bomb}));
     bomb.Size = 1000;
     ASSERT_NO_FATAL_FAILURE(writeZip(path("lying.vkp"), {bomb}));
-    for (const QString name : {QStringLiteral("honest.vkp"), QStringLiteral("lying.vkp")}) {
+    for (const QString& name : {QStringLiteral("honest.vkp"), QStringLiteral("lying.vkp")}) {
         SCOPED_TRACE(name.toStdString());
         const TPeakMemory memory;
         EXPECT_EQ(refusal(path(name)), LangTexts().UZip_TooLarge.arg(path(name)));
@@ -583,7 +586,7 @@ TEST(WorkProgress, TheWorksFailureIsThrownOnTheCallersThread)
                                            throw EXmlError("bad");
                                        }),
                  EXmlError);
-    EXPECT_NE(worker, caller);
+    EXPECT_TRUE(worker != caller) << "the work runs on a thread of its own";
     EXPECT_TRUE(TFrmWorkProgress::Run(nullptr, QStringLiteral("t"), [] { WorkPoint(1, 2); }));
 }
 
@@ -612,13 +615,10 @@ protected:
 // included, and nothing of the package behind.
 TEST_F(OpenWithCancelTest, CancelledPackageLeavesTheOpenExperimentAsItWas)
 {
-    TfMainExp& first = freshWindow();
-    (void)first;
-    window.reset();
     TfMainExp* before = main->ExperimentWindow();
     ASSERT_TRUE(before);
     CurrentWorkBook()->MarkModified();
-    const QString package = path("kept.vkp");
+    const QString package = data.path() + "/kept.vkp";
     ASSERT_NO_FATAL_FAILURE(writeZip(package, {storedEntry("Exp.xml", kWorkbookHead + "x" + kWorkbookTail)}));
     int shown = 0;
     TFrmWorkProgress::SetShownHook([&](TFrmWorkProgress& progress) {
