@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <limits>
 
@@ -27,7 +28,48 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The file's lines up to the byte limit, a line beyond the line limit left out, read
+// in blocks so that no overlong line is ever held whole.
+QByteArray readBounded(QFile& file)
+{
+    QByteArray kept;
+    QByteArray line;
+    bool skipping = false;
+    while (kept.size() < TIniFile::kMaxBytes) {
+        const QByteArray block = file.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        qsizetype from = 0;
+        while (from < block.size()) {
+            const qsizetype newline = block.indexOf('\n', from);
+            const qsizetype to = newline < 0 ? block.size() : newline + 1;
+            if (!skipping) {
+                line.append(block.constData() + from, to - from);
+                if (line.size() > TIniFile::kMaxLineBytes) {
+                    line.clear();
+                    skipping = true;
+                }
+            }
+            if (newline >= 0) {
+                if (!skipping && kept.size() + line.size() <= TIniFile::kMaxBytes)
+                    kept += line;
+                line.clear();
+                skipping = false;
+            }
+            from = to;
+        }
+    }
+    if (!skipping && kept.size() + line.size() <= TIniFile::kMaxBytes)
+        kept += line;
+    return kept;
+}
+
 } // namespace
+
+QString TIniFile::indexKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
 
 TIniFile::TIniFile(const QString& fileName)
     : m_fileName(fileName)
@@ -39,17 +81,24 @@ void TIniFile::Reload()
 {
     m_preamble.clear();
     m_sections.clear();
-    bool ok = false;
-    const QString text = ReadTextFile(m_fileName, &ok);
-    if (ok)
-        parse(text);
+    m_index.clear();
+    m_complete = true;
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (file.size() <= kMaxBytes) {
+        parse(DecodeText(file.readAll()));
+        return;
+    }
+    m_complete = false;
+    parse(DecodeText(readBounded(file)));
 }
 
 void TIniFile::parse(const QString& text)
 {
     const QStringList lines = text.split(u'\n');
     Section* current = nullptr;
-    for (int i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -57,13 +106,18 @@ void TIniFile::parse(const QString& text)
             break; // the newline that ends the last line
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(u'[')) {
-            const int close = trimmed.indexOf(u']');
+            if (m_sections.size() >= kMaxSections) {
+                m_complete = false;
+                break;
+            }
+            const qsizetype close = trimmed.indexOf(u']');
             const QString name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            addToIndex(name, m_sections.size());
             m_sections.append(Section{name, {}});
             current = &m_sections.last();
             continue;
         }
-        const int eq = line.indexOf(u'=');
+        const qsizetype eq = line.indexOf(u'=');
         const bool comment = trimmed.startsWith(u';');
         if (current == nullptr) {
             m_preamble.append(line);
@@ -77,11 +131,23 @@ void TIniFile::parse(const QString& text)
 
 const TIniFile::Section* TIniFile::findSection(const QString& name) const
 {
-    const QString wanted = name.trimmed();
-    for (const Section& s : m_sections)
-        if (sameName(s.name, wanted))
-            return &s;
-    return nullptr;
+    const auto found = m_index.constFind(indexKey(name.trimmed()));
+    return found == m_index.constEnd() ? nullptr : &m_sections[*found];
+}
+
+void TIniFile::addToIndex(const QString& name, qsizetype section)
+{
+    // The first section of a name is the one found.
+    const QString key = indexKey(name);
+    if (!m_index.contains(key))
+        m_index.insert(key, section);
+}
+
+void TIniFile::rebuildIndex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        addToIndex(m_sections[i].name, i);
 }
 
 TIniFile::Section* TIniFile::findSection(const QString& name)
@@ -153,8 +219,11 @@ double TIniFile::ReadFloat(const QString& section, const QString& key, double de
 bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     Reload();
+    if (!m_complete)
+        return false;
     Section* s = findSection(section);
     if (!s) {
+        addToIndex(section.trimmed(), m_sections.size());
         m_sections.append(Section{section.trimmed(), {}});
         s = &m_sections.last();
     }
@@ -168,7 +237,7 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
     }
     if (!replaced) {
         // New keys go after the last key, ahead of trailing blank lines.
-        int at = s->entries.size();
+        qsizetype at = s->entries.size();
         while (at > 0 && s->entries[at - 1].key.isEmpty() && s->entries[at - 1].value.trimmed().isEmpty())
             --at;
         s->entries.insert(at, Entry{key.trimmed(), value});
@@ -194,13 +263,9 @@ bool TIniFile::WriteFloat(const QString& section, const QString& key, double val
 QStringList TIniFile::ReadSections() const
 {
     QStringList names;
-    for (const Section& s : m_sections) {
-        bool seen = false;
-        for (const QString& n : names)
-            seen = seen || sameName(n, s.name);
-        if (!seen)
-            names.append(s.name);
-    }
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        if (m_index.value(indexKey(m_sections[i].name), -1) == i)
+            names.append(m_sections[i].name);
     return names;
 }
 
@@ -234,15 +299,27 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const
 
 bool TIniFile::EraseSection(const QString& section)
 {
+    return EraseSections({section});
+}
+
+bool TIniFile::EraseSections(const QStringList& sections)
+{
     Reload();
-    const QString wanted = section.trimmed();
-    m_sections.removeIf([&](const Section& s) { return sameName(s.name, wanted); });
+    if (!m_complete)
+        return false;
+    QSet<QString> wanted;
+    for (const QString& section : sections)
+        wanted.insert(indexKey(section.trimmed()));
+    m_sections.removeIf([&](const Section& s) { return wanted.contains(indexKey(s.name)); });
+    rebuildIndex();
     return save();
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     Reload();
+    if (!m_complete)
+        return false;
     if (Section* s = findSection(section))
         s->entries.removeIf([&](const Entry& e) { return !e.key.isEmpty() && sameName(e.key, key.trimmed()); });
     return save();

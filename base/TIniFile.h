@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,8 +14,17 @@ namespace qlx {
 // a section or key wins, booleans are written "1"/"0". Every write goes straight to
 // disk (re-reading the file first, so a change made meanwhile by the other program
 // sharing the file is kept); comments and unknown lines survive a rewrite.
+//
+// Look-ups go through an index, so reading a file is linear in its size. A file
+// beyond what any settings file comes near (kMaxBytes, kMaxSections, a line longer
+// than kMaxLineBytes) is read only in part, in bounded memory and time: it is then
+// not Complete, and every write is refused so that the part not read is never lost.
 class TIniFile {
 public:
+    static constexpr qint64 kMaxBytes = qint64(16) << 20;
+    static constexpr qsizetype kMaxSections = 300'000;
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
     explicit TIniFile(const QString& fileName);
 
     const QString& FileName() const { return m_fileName; }
@@ -39,10 +49,14 @@ public:
     bool ValueExists(const QString& section, const QString& key) const;
 
     bool EraseSection(const QString& section);
+    // Several at once, with one write.
+    bool EraseSections(const QStringList& sections);
     bool DeleteKey(const QString& section, const QString& key);
 
     // Re-reads the file from disk.
     void Reload();
+    // False when the file was beyond the limits and read only in part.
+    bool Complete() const { return m_complete; }
 
     // Integer conversion used by ReadInteger: decimal, "$hex" or "0xhex".
     static bool ParseInteger(const QString& text, int* value);
@@ -62,10 +76,17 @@ private:
     const Entry* findEntry(const QString& section, const QString& key) const;
     bool save() const;
     void parse(const QString& text);
+    void addToIndex(const QString& name, qsizetype section);
+    void rebuildIndex();
+
+    static QString indexKey(const QString& name);
 
     QString m_fileName;
     QStringList m_preamble; // lines before the first section
     QList<Section> m_sections;
+    // Each section name, case folded, to its first section.
+    QHash<QString, qsizetype> m_index;
+    bool m_complete = true;
 };
 
 } // namespace qlx

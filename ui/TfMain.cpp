@@ -377,12 +377,12 @@ bool TfMain::NewExperimentWindow()
     return true;
 }
 
-bool TfMain::CloseExperiment()
+bool TfMain::CloseExperiment(bool offerToSave)
 {
     if (!m_exp)
         return true;
     // Asked before anything of the experiment is stopped or waited for.
-    if (!m_exp->OfferToSave() || !m_exp)
+    if (offerToSave && (!m_exp->OfferToSave() || !m_exp))
         return false;
     TBusyScope busy;
     TfMainExp* exp = m_exp;

@@ -48,9 +48,9 @@ public:
 
     // False when the open experiment stays (the person said Cancel). Unsaved work is
     // offered for saving first (Save / Don't save / Cancel); nothing is asked when
-    // there is none.
+    // there is none, or when the caller has asked already (offerToSave false).
     bool NewExperimentWindow();
-    bool CloseExperiment();
+    bool CloseExperiment(bool offerToSave = true);
     void OpenExperimentFile(const QString& path);
     // A stored-data file, or a CSV table (".csv", letter case aside).
     void ImportDataFile(const QString& path);

@@ -1,6 +1,7 @@
 // Loading has two parsers that must build the same tree, so they and the builder they share sit together here.
 #include "XmlReader.h"
 
+#include "TWorkProgress.h"
 #include "XmlInternal.h"
 #include "base/TextCodec.h"
 
@@ -55,6 +56,17 @@ QString decodeValue(const QString& raw, const QString& codePage)
     flush();
     return result;
 }
+
+[[noreturn]] void throwTooLong(const QString& where)
+{
+    QString text = QStringLiteral("a text, tag or attribute is longer than %1 bytes").arg(kMaxXmlTextBytes);
+    if (!where.isEmpty())
+        text = where + QStringLiteral(": ") + text;
+    throw EXmlTooLarge(text);
+}
+
+// Parsers report how far they are, and learn of a Cancel, every so many tags.
+constexpr unsigned kProgressEvery = 4096;
 
 [[noreturn]] void throwParseError(const QString& where, const QXmlStreamReader& reader, const QString& message)
 {
@@ -113,10 +125,16 @@ public:
 
     void Characters(QStringView text)
     {
+        QString* target = nullptr;
         if (m_inner == 1 && !m_recordHasFields)
-            m_record.Text += text;
+            target = &m_record.Text;
         else if (m_inner == 2 && !m_fieldHasChildren)
-            m_record.Fields[static_cast<std::size_t>(m_record.FieldCount - 1)].Text += text;
+            target = &m_record.Fields[static_cast<std::size_t>(m_record.FieldCount - 1)].Text;
+        if (!target)
+            return;
+        if (target->size() + text.size() > kMaxXmlTextBytes)
+            throw EXmlTooLarge(QStringLiteral("a record's text is longer than %1 characters").arg(kMaxXmlTextBytes));
+        *target += text;
     }
 
     // False when the captured element itself ends.
@@ -218,10 +236,15 @@ public:
 
     void Text(QStringView text)
     {
-        if (m_capture.Active() && m_capture.Inner() > 0)
+        if (m_capture.Active() && m_capture.Inner() > 0) {
             m_capture.Characters(text);
-        else if (WantsText())
+        } else if (WantsText()) {
+            // Text in pieces (sections of character data) adds up to the same limit.
+            if (m_rawTexts.back().size() + text.size() > kMaxXmlTextBytes)
+                throw EXmlTooLarge(
+                    QStringLiteral("an element's text is longer than %1 characters").arg(kMaxXmlTextBytes));
             m_rawTexts.back() += text;
+        }
     }
 
 private:
@@ -338,7 +361,10 @@ std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& 
     reader.setNamespaceProcessing(false);
     TDocumentBuilder builder(codePage, recordPath, recordReader);
 
+    unsigned tokens = 0;
     while (!reader.atEnd()) {
+        if (++tokens % kProgressEvery == 0)
+            WorkPoint(reader.characterOffset(), data.size());
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             // Neither internal entities nor external subsets belong in a workbook.
@@ -382,7 +408,8 @@ std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& 
 class TFastParser {
 public:
     TFastParser(const QByteArray& data, TDocumentBuilder& builder)
-        : m_p(data.constData())
+        : m_begin(data.constData())
+        , m_p(data.constData())
         , m_end(data.constData() + data.size())
         , m_builder(builder)
     { }
@@ -396,8 +423,11 @@ public:
         skipSpace();
         if (m_p >= m_end || *m_p != '<')
             return false;
+        unsigned tags = 0;
         while (m_p < m_end) {
             if (*m_p == '<') {
+                if (++tags % kProgressEvery == 0)
+                    WorkPoint(m_p - m_begin, m_end - m_begin);
                 if (!tag())
                     return false;
                 if (m_builder.Complete())
@@ -574,6 +604,7 @@ private:
         return TReference::Character;
     }
 
+    const char* m_begin;
     const char* m_p;
     const char* m_end;
     TDocumentBuilder& m_builder;
@@ -582,11 +613,33 @@ private:
     QString m_textBuffer;
 };
 
+// Text, a tag with its attributes, a comment: every stretch between two "<" is
+// measured before any parser holds it as a string, so a huge one costs a scan of
+// its first bytes only.
+void checkSizes(const QByteArray& data, const QString& where)
+{
+    if (data.size() > kMaxXmlBytes)
+        throw EXmlTooLarge(QStringLiteral("%1: the document is larger than %2 bytes").arg(where).arg(kMaxXmlBytes));
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    while (p < end) {
+        const std::size_t scan = static_cast<std::size_t>(std::min<qsizetype>(end - p, kMaxXmlTextBytes + 1));
+        const char* next = static_cast<const char*>(std::memchr(p, '<', scan));
+        if (!next) {
+            if (static_cast<qsizetype>(scan) > kMaxXmlTextBytes)
+                throwTooLong(where);
+            break;
+        }
+        p = next + 1;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<TXmlElement> ParseXmlDocument(const QByteArray& data, const QString& codePage, const QString& where,
                                               const QStringList& recordPath, IXmlRecordReader* recordReader)
 {
+    checkSizes(data, where);
     {
         TDocumentBuilder builder(codePage, recordPath, recordReader);
         TFastParser fast(data, builder);

@@ -1,5 +1,6 @@
 #include "uAppXML.h"
 
+#include "TLanguageTexts.h"
 #include "XmlReader.h"
 #include "XmlWriter.h"
 #include "uPubFunction.h"
@@ -100,6 +101,15 @@ void TXML::SetRecordReader(const QStringList& path, IXmlRecordReader* reader)
     m_recordReader = reader;
 }
 
+EXmlTooLarge::EXmlTooLarge(const QString& message)
+    : EXmlError(message.toStdString())
+{ }
+
+QString EXmlTooLarge::UserText() const
+{
+    return LangTexts().UXml_TooLarge;
+}
+
 void TXML::LoadFromFile(const QString& path)
 {
     QFile file(path);
@@ -107,6 +117,8 @@ void TXML::LoadFromFile(const QString& path)
         throw EXmlError(QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()).toStdString());
     // A mapped file is read in place; a file that cannot be mapped is read whole.
     const qint64 size = file.size();
+    if (size > kMaxXmlBytes)
+        throw EXmlTooLarge(QStringLiteral("%1: the file is larger than %2 bytes").arg(path).arg(kMaxXmlBytes));
     uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
     const QByteArray data =
         mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll();

@@ -21,6 +21,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A workbook file larger, or with a text, tag or attribute longer, than any workbook
+// comes near (a day's recording, a text panel full of photographs): refused before it
+// is read, in bounded time and memory. The user text says so in the chosen language.
+constexpr qint64 kMaxXmlBytes = qint64(1) << 30;
+constexpr qsizetype kMaxXmlTextBytes = qsizetype(64) << 20;
+class EXmlTooLarge : public EXmlError {
+public:
+    explicit EXmlTooLarge(const QString& message);
+    QString UserText() const;
+};
+
 // Children written straight into the document text when it is saved, for parts too
 // large to hold as elements (the rows of a column). The bytes are those the same
 // children would give as elements.

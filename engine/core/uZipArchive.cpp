@@ -10,13 +10,16 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
 #include "TLanguageTexts.h"
+#include "TWorkProgress.h"
 #include "base/TextCodec.h"
 #include "uDurableFile.h"
 
@@ -121,11 +124,34 @@ EZipError tooLarge(const QString& archivePath, qint64 maxTotalBytes)
         archivePath);
 }
 
-QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath, qint64 maxTotalBytes)
+// The bytes the entries may unpack to under the limits, or -1 for no limit.
+qint64 unpackBudget(const QString& archivePath, const TUnzipLimits& limits)
+{
+    qint64 budget = limits.MaxTotalBytes >= 0 ? limits.MaxTotalBytes : -1;
+    if (limits.MaxRatio > 0) {
+        const double byRatio = static_cast<double>(QFileInfo(archivePath).size()) * limits.MaxRatio;
+        const qint64 ratioBudget =
+            std::max(limits.RatioFloorBytes,
+                     byRatio >= 9.0e18 ? std::numeric_limits<qint64>::max() : static_cast<qint64>(byRatio));
+        budget = budget < 0 ? ratioBudget : std::min(budget, ratioBudget);
+    }
+    return budget;
+}
+
+QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath, qint64 maxTotalBytes, qint64 maxEntries,
+                                   qint64& declaredTotal)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0)
         throw zipError(LangTexts().UZip_Damaged, QStringLiteral("The archive \"%1\" is damaged.").arg(archivePath),
+                       archivePath);
+    // Counted before any entry is looked at: thousands of empty entries cost a file each.
+    if (maxEntries >= 0 && count > maxEntries)
+        throw zipError(LangTexts().UZip_TooManyMembers,
+                       QStringLiteral("The archive \"%1\" holds %2 entries, more than %3.")
+                           .arg(archivePath)
+                           .arg(count)
+                           .arg(maxEntries),
                        archivePath);
     QList<PlannedEntry> plan;
     zip_uint64_t declared = 0;
@@ -144,16 +170,15 @@ QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath, qint64
                                .arg(archivePath, name),
                            archivePath, name);
         plan.append({i, relative, relative.endsWith(u'/')});
-        if (maxTotalBytes >= 0) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(za, i, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-                declared += st.size;
-                if (declared > static_cast<zip_uint64_t>(maxTotalBytes))
-                    throw tooLarge(archivePath, maxTotalBytes);
-            }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, i, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            declared += st.size;
+            if (maxTotalBytes >= 0 && declared > static_cast<zip_uint64_t>(maxTotalBytes))
+                throw tooLarge(archivePath, maxTotalBytes);
         }
     }
+    declaredTotal = static_cast<qint64>(std::min<zip_uint64_t>(declared, std::numeric_limits<qint64>::max()));
     return plan;
 }
 
@@ -165,19 +190,23 @@ bool isInside(const QString& path, const QString& root)
 
 class Extraction {
 public:
-    Extraction(zip_t* za, QString archivePath, const QString& targetFolder, qint64 maxTotalBytes)
+    Extraction(zip_t* za, QString archivePath, const QString& targetFolder, qint64 maxTotalBytes, qint64 declaredTotal)
         : m_za(za)
         , m_archivePath(std::move(archivePath))
         , m_root(QFileInfo(targetFolder).canonicalFilePath())
         , m_limit(maxTotalBytes)
         , m_budget(maxTotalBytes)
+        , m_declared(std::max<qint64>(declaredTotal, 1))
     { }
 
     ~Extraction()
     {
-        if (!m_done)
+        if (!m_done) {
+            if (!m_partial.isEmpty())
+                QFile::remove(m_partial);
             for (const QString& path : m_written)
                 QFile::remove(path);
+        }
     }
 
     void run(const QList<PlannedEntry>& plan)
@@ -226,10 +255,16 @@ private:
             const int code = zip_error_code_zip(zip_get_error(m_za));
             throw entryError(entry, code, libzipMessage(m_za));
         }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
+        // A plain write, no sync: the folder is a temporary copy of the archive, which
+        // stays where it is. Created anew (an entry named twice replaces the first),
+        // never through a link put in its place meanwhile.
+        if (QFileInfo(target).isFile())
+            QFile::remove(target);
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw zipError(LangTexts().UZip_WriteFile,
                            QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
+        m_partial = target;
         std::array<char, 64 * 1024> buffer{};
         for (;;) {
             const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
@@ -237,7 +272,6 @@ private:
                 zip_error_t* error = zip_file_get_error(zf.get());
                 const int code = zip_error_code_zip(error);
                 const QString message = QString::fromUtf8(zip_error_strerror(error));
-                out.cancelWriting();
                 throw entryError(entry, code, message);
             }
             if (n == 0)
@@ -245,22 +279,23 @@ private:
             // Stored sizes may lie: the data itself is counted too.
             if (m_budget >= 0) {
                 m_budget -= n;
-                if (m_budget < 0) {
-                    out.cancelWriting();
+                if (m_budget < 0)
                     throw tooLarge(m_archivePath, m_limit);
-                }
             }
-            if (out.write(buffer.data(), n) != n) {
-                out.cancelWriting();
+            if (out.write(buffer.data(), n) != n)
                 throw zipError(LangTexts().UZip_WriteFile,
                                QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()),
                                target);
-            }
+            m_unpacked += n;
+            WorkPoint(std::min(m_unpacked, m_declared), m_declared);
         }
-        if (!out.commit())
+        out.close();
+        if (out.error() != QFileDevice::NoError)
             throw zipError(LangTexts().UZip_WriteFile,
                            QStringLiteral("Cannot write the file \"%1\": %2").arg(target, out.errorString()), target);
+        m_partial.clear();
         m_written.append(target);
+        WorkPoint(std::min(m_unpacked, m_declared), m_declared);
     }
 
     EZipError entryError(const PlannedEntry& entry, int code, const QString& detail) const
@@ -290,9 +325,13 @@ private:
     QString m_archivePath;
     QString m_root;
     QStringList m_written;
+    // The file being written, removed when the extraction fails.
+    QString m_partial;
     bool m_done = false;
     qint64 m_limit = -1;
     qint64 m_budget = -1;
+    qint64 m_declared = 1;
+    qint64 m_unpacked = 0;
 };
 
 // The bare file names must be unique: they are the only names in the archive, and
@@ -421,6 +460,14 @@ void ZipFiles(const QString& archivePath, const QString& password, const QString
 
 void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder, qint64 maxTotalBytes)
 {
+    TUnzipLimits limits;
+    limits.MaxTotalBytes = maxTotalBytes;
+    UnzipAll(archivePath, password, targetFolder, limits);
+}
+
+void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
+              const TUnzipLimits& limits)
+{
     if (!QFileInfo(archivePath).isFile())
         throw zipError(LangTexts().UZip_FileMissing,
                        QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath), archivePath);
@@ -438,11 +485,13 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
     const QByteArray secret = password.toUtf8();
     zip_set_default_password(za.get(), secret.isEmpty() ? nullptr : secret.constData());
 
-    const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath, maxTotalBytes);
+    const qint64 budget = unpackBudget(archivePath, limits);
+    qint64 declared = 0;
+    const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath, budget, limits.MaxEntries, declared);
     if (!QDir().mkpath(targetFolder))
         throw zipError(LangTexts().UZip_CreateFolder,
                        QStringLiteral("Cannot create the folder \"%1\".").arg(targetFolder), targetFolder);
-    Extraction(za.get(), archivePath, targetFolder, maxTotalBytes).run(plan);
+    Extraction(za.get(), archivePath, targetFolder, budget, declared).run(plan);
 }
 
 } // namespace qlx

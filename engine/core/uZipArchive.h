@@ -33,13 +33,31 @@ private:
 // case aside) are refused before anything is written.
 void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList);
 
+// What an archive may unpack to; a negative or zero value sets no limit.
+struct TUnzipLimits {
+    qint64 MaxTotalBytes = -1;
+    qint64 MaxEntries = -1;
+    // Beyond RatioFloorBytes the entries may unpack to at most MaxRatio times the
+    // archive's size: ordinary files compress a few times, a bomb a thousand.
+    double MaxRatio = 0;
+    qint64 RatioFloorBytes = 0;
+};
+
 // Extracts every entry into the target folder with its stored path. Traditional and
 // AES encryption are read. Refuses the whole archive, before writing anything, when
 // an entry's path is absolute, climbs with "..", or is a link; a wrong password or a
 // damaged archive throws, and the files extracted by the failed call are removed.
 // With maxTotalBytes >= 0 the archive is refused when its entries would unpack to
 // more than that many bytes, whether their stored sizes say so or the data does.
+// The entries are written as plain files without a sync each: what is unpacked is a
+// temporary copy of the archive. The bytes written are reported to the calling
+// thread's work, whose Cancel throws ECancelled (engine/core/TWorkProgress.h) after
+// the files of the call were removed.
 void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
               qint64 maxTotalBytes = -1);
+// The same with a cap on the number of entries and on the unpacked size against the
+// archive's size too.
+void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
+              const TUnzipLimits& limits);
 
 } // namespace qlx

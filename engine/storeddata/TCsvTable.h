@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uTextGuess.h"
+
 #include <vector>
 
 namespace qlx {
@@ -39,6 +41,11 @@ struct TCsvReadResult {
         NoHeader, // no line names the columns, or a name is empty
         NoRows,   // the names, and not one line of values
         BadRows,  // BadLines lists the lines that cannot be read
+        // Beyond what any school table comes near (the limits below): refused as soon
+        // as it shows, nothing read.
+        TooLarge,
+        TooManyColumns,
+        TooManyRows,
     };
     TProblem Problem = TProblem::None;
     // The first line held numbers alone: it is data, and the columns are named "C1",
@@ -53,11 +60,29 @@ struct TCsvReadResult {
     TCsvTable Table;
 };
 
+// What a CSV file may hold: a day of six channels at ten samples a second is 864,000
+// rows of a few dozen bytes. A file, text or record beyond these is refused.
+constexpr qint64 kCsvMaxBytes = qint64(128) << 20;
+constexpr int kCsvMaxColumns = 1000;
+constexpr int kCsvMaxRows = 2'000'000;
+// No name or number is longer; a longer field makes its line unreadable.
+constexpr int kCsvMaxFieldChars = 4096;
+
 // Reads a whole file's bytes, in the encoding they most likely are in. Lines
-// without any value are skipped.
+// without any value are skipped. Invisible format characters (a byte-order mark
+// inside the file, zero-width spaces) count as blanks. The text is read in pieces
+// and reports its progress to the calling thread's work, whose Cancel throws
+// ECancelled out of these readers (engine/core/TWorkProgress.h).
 TCsvReadResult ReadCsvTable(const QByteArray& bytes);
+// The same in a known encoding.
+TCsvReadResult ReadCsvBytes(const QByteArray& bytes, const QByteArray& encoding);
 // The same over text already decoded.
 TCsvReadResult ReadCsvText(const QString& text);
+// The same from a file, never held whole in memory; `opened` tells whether the file
+// could be opened.
+TCsvReadResult ReadCsvFile(const QString& path, const QByteArray& encoding, bool* opened = nullptr);
+// The encoding guess from the start of a file (`more`: the file goes on).
+TTextGuess GuessCsvEncoding(const QByteArray& start, bool more);
 
 // Splits a header field into its name and unit: "温度(°C)" gives "温度" and "°C";
 // round, square and full-width brackets are understood; no brackets, no unit.

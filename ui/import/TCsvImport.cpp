@@ -23,6 +23,7 @@
 #include "ui/exp/TLayoutPages.h"
 #include "ui/exp/TfMainExp.h"
 #include "ui/exp/uExpHelpers.h"
+#include "ui/forms/TFrmWorkProgress.h"
 #include "widgets/uSeams.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ constexpr double kMaxTimeKey = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kRowStepMicroseconds = 1000;
 // At most this many line numbers are listed in the message.
 constexpr std::size_t kListedLines = 20;
+// Enough of a file's start to tell its encoding.
+constexpr qint64 kEncodingSampleBytes = 1 << 20;
 
 bool isSecondsUnit(const QString& unit)
 {
@@ -64,6 +67,15 @@ bool readable(const TCsvReadResult& read)
         return false;
     case TCsvReadResult::TProblem::NoRows:
         ShowError(t.UCsv_NoRows);
+        return false;
+    case TCsvReadResult::TProblem::TooLarge:
+        ShowError(t.UCsv_TooLarge.arg(kCsvMaxBytes >> 20));
+        return false;
+    case TCsvReadResult::TProblem::TooManyColumns:
+        ShowError(t.UCsv_TooManyColumns.arg(kCsvMaxColumns));
+        return false;
+    case TCsvReadResult::TProblem::TooManyRows:
+        ShowError(t.UCsv_TooManyRows);
         return false;
     case TCsvReadResult::TProblem::BadRows: {
         QStringList lines;
@@ -159,17 +171,39 @@ bool ImportCsvFile(TfMain& main, const QString& path)
         ShowError(LangTexts().Msg_FileReadErr);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    if (file.size() > kCsvMaxBytes) {
+        ShowError(LangTexts().UCsv_TooLarge.arg(kCsvMaxBytes >> 20));
+        return false;
+    }
+    // The start tells the encoding; the whole file is read only once asked for.
+    const QByteArray start = file.read(kEncodingSampleBytes);
+    const bool more = !file.atEnd();
     file.close();
-    const TTextGuess guess = GuessTextEncoding(bytes);
+    const TTextGuess guess = GuessCsvEncoding(start, more);
     QByteArray encoding = guess.Encoding;
     if (!guess.Certain) {
-        TFrmTextEncoding chooser(bytes, guess.Encoding, QApplication::activeWindow());
+        TFrmTextEncoding chooser(start, guess.Encoding, QApplication::activeWindow());
         if (ExecModal(chooser) != QDialog::Accepted)
             return false;
         encoding = chooser.Encoding();
     }
-    TCsvReadResult read = ReadCsvText(DecodeTextWith(bytes, encoding));
+    // Unsaved work is offered for saving before the table is read; the open
+    // experiment stays as it is until the whole table has been read.
+    if (TfMainExp* open = main.ExperimentWindow(); open && !open->OfferToSave())
+        return false;
+    TCsvReadResult read;
+    bool opened = true;
+    try {
+        const auto readFile = [&] { read = ReadCsvFile(path, encoding, &opened); };
+        if (!TFrmWorkProgress::Run(&main, LangTexts().UReadingFile, readFile))
+            return false;
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        ShowError(LangTexts().Msg_FileReadErr);
+        return false;
+    }
     if (!readable(read))
         return false;
     const QStringList notes = describeReading(read, encoding);
@@ -178,7 +212,8 @@ bool ImportCsvFile(TfMain& main, const QString& path)
         ShowError(LangTexts().UCsv_TooManyRows);
         return false;
     }
-    if (!main.CloseExperiment() || !main.NewExperimentWindow() || !main.ExperimentWindow())
+    // Answered above.
+    if (!main.CloseExperiment(false) || !main.NewExperimentWindow() || !main.ExperimentWindow())
         return false;
     const QString title = QFileInfo(path).completeBaseName();
     FillCsvExperiment(*main.ExperimentWindow(), read.Table, plan, title);

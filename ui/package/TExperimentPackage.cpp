@@ -41,6 +41,7 @@
 #include "ui/exp/uAcquireParking.h"
 #include "ui/exp/uExpHelpers.h"
 #include "ui/forms/TFrmStatus.h"
+#include "ui/forms/TFrmWorkProgress.h"
 #include "ui/media/TMediaPanels.h"
 #include "ui/report/TfReportEditor.h"
 #include "widgets/uSeams.h"
@@ -56,6 +57,8 @@ QString errorText(const std::exception& e)
 {
     if (const auto* zip = dynamic_cast<const EZipError*>(&e))
         return zip->UserText();
+    if (const auto* tooLarge = dynamic_cast<const EXmlTooLarge*>(&e))
+        return tooLarge->UserText();
     return {};
 }
 
@@ -394,12 +397,20 @@ std::unique_ptr<TReadPackage> ReadPackage(const QString& path)
 
 namespace {
 
-// The one text a package that cannot be read gives, in the chosen language.
-std::unique_ptr<TReadPackage> readOrSay(const QString& path)
+// The one text a package that cannot be read gives, in the chosen language. The
+// package is unpacked and parsed on a worker while a progress window offers Cancel;
+// a cancelled read leaves nothing behind and says nothing.
+std::unique_ptr<TReadPackage> readOrSay(const QString& path, QWidget* parent)
 {
     QString detail;
     try {
-        return ReadPackage(path);
+        std::unique_ptr<TReadPackage> package;
+        if (!TFrmWorkProgress::Run(parent, LangTexts().UReadingFile, [&] { package = ReadPackage(path); })) {
+            if (package)
+                package->Discard();
+            return nullptr;
+        }
+        return package;
     } catch (const std::exception& e) {
         detail = errorText(e);
     }
@@ -411,7 +422,7 @@ std::unique_ptr<TReadPackage> readOrSay(const QString& path)
 
 bool OpenPackageFile(TfMain& main, const QString& path)
 {
-    std::unique_ptr<TReadPackage> package = readOrSay(path);
+    std::unique_ptr<TReadPackage> package = readOrSay(path, &main);
     if (!package)
         return false;
     if (!main.CloseExperiment() || !main.NewExperimentWindow() || !main.ExperimentWindow()) {
@@ -423,7 +434,7 @@ bool OpenPackageFile(TfMain& main, const QString& path)
 
 bool TExperimentPackage::Open(const QString& path)
 {
-    std::unique_ptr<TReadPackage> package = readOrSay(path);
+    std::unique_ptr<TReadPackage> package = readOrSay(path, &m_window);
     return package && Open(*package);
 }
 

@@ -27,6 +27,16 @@ void SetUnpackLimit(qint64 bytes)
     g_unpackLimit = bytes;
 }
 
+TUnzipLimits PackageUnzipLimits()
+{
+    TUnzipLimits limits;
+    limits.MaxTotalBytes = g_unpackLimit;
+    limits.MaxEntries = pkg::kMaxMembers;
+    limits.MaxRatio = pkg::kMaxUnpackRatio;
+    limits.RatioFloorBytes = pkg::kUnpackRatioFloor;
+    return limits;
+}
+
 QString FindFileCaseless(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || name.isEmpty())
@@ -73,7 +83,7 @@ QString UnpackExperimentFile(const QString& path)
         throw EZipError(LangTexts().UZip_CreateFolder.arg(folder),
                         QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
     try {
-        UnzipAll(path, g.PackagePassword, folder, g_unpackLimit);
+        UnzipAll(path, g.PackagePassword, folder, PackageUnzipLimits());
         const QString xml = FindFileCaseless(folder, pkg::kWorkbook);
         if (xml.isEmpty())
             throw EZipError(LangTexts().UZip_NoWorkbook.arg(path),

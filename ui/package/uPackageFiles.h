@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "engine/core/uZipArchive.h"
+
 namespace qlx {
 
 namespace pkg {
@@ -19,11 +21,21 @@ inline const QString kVideo = QStringLiteral("Exp.avi");
 // An opened package may unpack to no more than this: a damaged or hostile archive
 // must not fill the disk.
 constexpr qint64 kMaxUnpackedBytes = qint64(4) * 1024 * 1024 * 1024;
+// A package holds a workbook, a report, a description, a guide with its pictures, a
+// video and the panels' pictures: a few dozen members, never thousands.
+constexpr qint64 kMaxMembers = 4096;
+// Past the floor, what a package unpacks to may be at most this many times its own
+// size: a video or a picture hardly compresses, a workbook some ten to thirty times,
+// a compression bomb a thousand.
+constexpr double kMaxUnpackRatio = 200;
+constexpr qint64 kUnpackRatioFloor = qint64(256) << 20;
 } // namespace pkg
 
 // The cap on what one package may unpack to (kMaxUnpackedBytes unless changed).
 qint64 UnpackLimit();
 void SetUnpackLimit(qint64 bytes);
+// All limits an opened package is unpacked under.
+TUnzipLimits PackageUnzipLimits();
 
 // The file of that name in the folder, letter case aside; empty when there is none or
 // the folder is empty (a new experiment has no folder).

@@ -367,9 +367,12 @@ TEST_F(ImportTest, ACsvTableWithBadLinesNamesThemAndChangesNothing)
     sink.shown.clear();
     main->ImportDataFile(path);
     TfMain::SetCsvImporter({});
-    ASSERT_EQ(sink.shown.size(), 1) << "no question: nothing would be imported";
-    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
-    EXPECT_EQ(sink.shown[0].text, LangTexts().UCsv_BadRows.arg(QStringLiteral("3, 5")));
+    // The open experiment is asked about before the table is read; answered "Don't
+    // save", it stays as it was when the table cannot be taken.
+    ASSERT_EQ(sink.shown.size(), 2);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::SaveChanges);
+    EXPECT_EQ(sink.shown[1].kind, TMsgKind::Error);
+    EXPECT_EQ(sink.shown[1].text, LangTexts().UCsv_BadRows.arg(QStringLiteral("3, 5")));
     EXPECT_EQ(main->ExperimentWindow(), before);
     EXPECT_TRUE(CurrentWorkBook()->Modified());
 }
