@@ -433,6 +433,11 @@ struct TTailCase {
     bool reads;
 };
 
+void PrintTo(const TTailCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
 class XmlTail : public ::testing::TestWithParam<TTailCase> { };
 
 TEST_P(XmlTail, ReadsOnlyWhenNothingButSpaceAndCommentsFollowTheRoot)
