@@ -1,11 +1,10 @@
 # Build types for the sanitizers: -DCMAKE_BUILD_TYPE=Tsan or Asan (see CMakePresets.json).
 #
 # Qt is not built for the thread sanitizer, so its locks are futex calls the sanitizer
-# cannot see. Qt paints large areas with its own worker threads, and an allocation
-# made on one of them and freed on another, in Qt alone, is then reported as a race.
-# The tsan test preset runs with ignore_noninstrumented_modules=1: allocations and
-# copies that Qt itself makes are not taken as accesses, while every access in code
-# built here still is.
+# cannot see, and a hand-over Qt guards itself can be reported as a race. The tsan
+# test preset still takes Qt's own copies and frees as accesses (a race with a copy
+# Qt makes of the program's buffer is one of ours); the reports that lie wholly
+# inside Qt are named by function in tests/support/tsan-qt.supp, printed when used.
 set(_qlx_san_common "-O1 -g -fno-omit-frame-pointer")
 set(CMAKE_CXX_FLAGS_TSAN "${_qlx_san_common} -fsanitize=thread" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_TSAN "${_qlx_san_common} -fsanitize=thread" CACHE STRING "" FORCE)

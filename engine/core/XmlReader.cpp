@@ -353,6 +353,46 @@ QByteArray escapeNonPositiveReferences(const QByteArray& data)
     return out;
 }
 
+// Whether nothing but white space follows the document's last markup. The general
+// parser's decoder keeps an incomplete character at the very end to itself instead of
+// reporting it, so a document followed by a stray lead byte would read as if the byte
+// were not there, while the same byte anywhere else is an error. Every well-formed
+// document ends in ">" and white space, in whatever encoding it is written.
+bool endsInMarkupAndSpace(const QByteArray& data)
+{
+    const auto byte = [&](qsizetype i) { return i < data.size() ? static_cast<unsigned char>(data[i]) : 0x100; };
+    // The width and byte order of the document's characters, from its first bytes: a
+    // byte-order mark or a "<" in one of the wide forms; anything else is a form
+    // whose markup and spaces are single bytes.
+    int width = 1;
+    bool bigEndian = false;
+    if ((byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF) ||
+        (byte(0) == 0 && byte(1) == 0 && byte(2) == 0 && byte(3) == '<')) {
+        width = 4;
+        bigEndian = true;
+    } else if ((byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0) ||
+               (byte(0) == '<' && byte(1) == 0 && byte(2) == 0 && byte(3) == 0)) {
+        width = 4;
+    } else if ((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0 && byte(1) == '<')) {
+        width = 2;
+        bigEndian = true;
+    } else if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == '<' && byte(1) == 0)) {
+        width = 2;
+    }
+    if (data.size() % width != 0)
+        return false;
+    for (qsizetype at = data.size() - width; at >= 0; at -= width) {
+        char32_t code = 0;
+        for (int i = 0; i < width; ++i)
+            code |= static_cast<char32_t>(byte(at + i)) << (8 * (bigEndian ? width - 1 - i : i));
+        if (code == '>')
+            return true;
+        if (code != ' ' && code != '\t' && code != '\r' && code != '\n')
+            return false;
+    }
+    return false;
+}
+
 // The general parser: any well-formed document, errors with their place.
 std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& codePage, const QString& where,
                                          const QStringList& recordPath, IXmlRecordReader* recordReader)
@@ -398,6 +438,8 @@ std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& 
         throwParseError(where, reader, reader.errorString());
     if (!builder.HasRoot())
         throwParseError(where, reader, QStringLiteral("no root element"));
+    if (!endsInMarkupAndSpace(data))
+        throwParseError(where, reader, QStringLiteral("extra content at the end of the document"));
     return builder.TakeRoot();
 }
 

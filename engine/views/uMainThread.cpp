@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qlx {
@@ -20,6 +21,30 @@ namespace {
 
 // Set once on the main thread; a child of the application object, so it goes with it.
 std::atomic<TMainThreadMailbox*> g_mailbox{nullptr};
+// Posts under way that may hold the mailbox read from g_mailbox: the mailbox takes
+// itself out of g_mailbox and then waits for them before any of it goes, so a worker
+// posting during shutdown never reaches a destroyed queue or lock.
+std::atomic<int> g_posting{0};
+// The thread the mailbox was made on, and whether that mailbox has gone with its
+// application.
+std::atomic<std::thread::id> g_mainThread{};
+std::atomic<bool> g_mailboxGone{false};
+
+// Work a worker hands over once the application has gone has no main thread left to
+// run on: it is dropped rather than run on the worker, where it would touch windows
+// from the wrong thread.
+bool mainThreadGone()
+{
+    return g_mailboxGone.load() && std::this_thread::get_id() != g_mainThread.load();
+}
+
+class TPosting {
+public:
+    TPosting() { g_posting.fetch_add(1); }
+    ~TPosting() { g_posting.fetch_sub(1); }
+    TPosting(const TPosting&) = delete;
+    TPosting& operator=(const TPosting&) = delete;
+};
 
 } // namespace
 
@@ -34,6 +59,13 @@ TMainThreadMailbox::TMainThreadMailbox()
 
 TMainThreadMailbox::~TMainThreadMailbox()
 {
+    TMainThreadMailbox* self = this;
+    if (g_mailbox.load() == this) {
+        g_mailboxGone.store(true);
+        g_mailbox.compare_exchange_strong(self, nullptr);
+    }
+    while (g_posting.load() != 0)
+        std::this_thread::yield();
     delete m_notifier;
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
@@ -78,8 +110,12 @@ void TMainThreadMailbox::Drain()
 
 bool IsMainThread()
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
+    if (const QCoreApplication* app = QCoreApplication::instance())
+        return QThread::currentThread() == app->thread();
+    // The application is ending (or gone) while its mailbox may still be there: the
+    // thread that made it is still the only main thread.
+    const std::thread::id main = g_mainThread.load();
+    return main == std::thread::id() || main == std::this_thread::get_id();
 }
 
 void PrepareMainThreadDispatch()
@@ -89,13 +125,14 @@ void PrepareMainThreadDispatch()
         return;
     auto* mailbox = new TMainThreadMailbox;
     mailbox->setParent(app);
-    QObject::connect(mailbox, &QObject::destroyed, [] { g_mailbox.store(nullptr); });
+    g_mainThread.store(std::this_thread::get_id());
     g_mailbox.store(mailbox);
+    g_mailboxGone.store(false);
 }
 
 void RunOnMainThread(std::function<void()> work)
 {
-    if (!work)
+    if (!work || mainThreadGone())
         return;
     if (IsMainThread()) {
         work();
@@ -108,10 +145,15 @@ void PostToMainThread(std::function<void()> work)
 {
     if (!work)
         return;
-    if (TMainThreadMailbox* mailbox = g_mailbox.load()) {
-        mailbox->Post(std::move(work));
-        return;
+    {
+        const TPosting posting;
+        if (TMainThreadMailbox* mailbox = g_mailbox.load()) {
+            mailbox->Post(std::move(work));
+            return;
+        }
     }
+    if (mainThreadGone())
+        return;
     if (QCoreApplication* app = QCoreApplication::instance()) {
         QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
         return;

@@ -5,7 +5,8 @@
 namespace qlx {
 
 // True on the thread of the application object (and when there is none: a program
-// without an event loop has no other thread to hand widget work to).
+// without an event loop has no other thread to hand widget work to; once an
+// application has had a mailbox, its thread stays the main one after it ends).
 bool IsMainThread();
 
 // Makes the main thread ready to take work from worker threads. Call on the main
@@ -14,7 +15,8 @@ void PrepareMainThreadDispatch();
 
 // Runs `work` on the main thread: at once when called there, otherwise queued to the
 // application's event loop without waiting for it. Widgets are only ever touched this
-// way from worker threads, so a worker never blocks on the main thread.
+// way from worker threads, so a worker never blocks on the main thread. Work handed
+// over by a worker after the application has ended is dropped.
 void RunOnMainThread(std::function<void()> work);
 
 // Runs `work` on the main thread from its event loop, also when called there: for

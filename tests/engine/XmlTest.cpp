@@ -424,6 +424,54 @@ TEST(XmlFormat, MalformedInputIsAClearErrorAndKeepsTheDocument)
     }
 }
 
+// What may follow the root: white space and comments, nothing else, whichever of the
+// two parsers reads the document. A stray byte that starts a character the document
+// does not finish is no exception.
+struct TTailCase {
+    const char* name;
+    QByteArray document;
+    bool reads;
+};
+
+void PrintTo(const TTailCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
+class XmlTail : public ::testing::TestWithParam<TTailCase> { };
+
+TEST_P(XmlTail, ReadsOnlyWhenNothingButSpaceAndCommentsFollowTheRoot)
+{
+    const TTailCase& param = GetParam();
+    TXML xml(QStringLiteral("keep"));
+    if (param.reads) {
+        ASSERT_NO_THROW(xml.LoadFromData(param.document));
+        ASSERT_NE(xml.FindSection(QStringLiteral("a")), nullptr);
+        EXPECT_EQ(xml.FindSection(QStringLiteral("a"))->Text(), QStringLiteral("x"));
+    } else {
+        EXPECT_THROW(xml.LoadFromData(param.document), EXmlError);
+        EXPECT_EQ(xml.Root()->Name(), QStringLiteral("keep"));
+    }
+}
+
+const QByteArray kOwnForm = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<WorkBook><A>x</A></WorkBook>";
+const QByteArray kUtf8Form = "<?xml version=\"1.0\"?>\n<WorkBook><A>x</A></WorkBook>";
+
+INSTANTIATE_TEST_SUITE_P(XmlFormat, XmlTail,
+                         ::testing::Values(TTailCase{"OwnFormLineEnd", kOwnForm + "\r\n", true},
+                                           TTailCase{"OwnFormComment", kOwnForm + "\r\n<!-- note -->\r\n", true},
+                                           TTailCase{"OwnFormLetter", kOwnForm + "\r\nx", false},
+                                           TTailCase{"OwnFormHighByte", kOwnForm + "\r\n\xd3", false},
+                                           TTailCase{"Utf8LineEnd", kUtf8Form + "\n", true},
+                                           TTailCase{"Utf8Comment", kUtf8Form + "\n<!-- note -->\n", true},
+                                           TTailCase{"Utf8LoneLeadByte", kUtf8Form + "\n\xd3", false},
+                                           TTailCase{"Utf8LeadByteRightAfterTheRoot", kUtf8Form + "\xd3", false},
+                                           TTailCase{"Utf8TwoOfThreeBytes", kUtf8Form + "\n\xe4\xb8", false},
+                                           TTailCase{"Utf8LeadByteAfterComment", kUtf8Form + "\n<!-- note -->\xf0\x9f",
+                                                     false},
+                                           TTailCase{"Utf8WholeCharacter", kUtf8Form + "\n\xe4\xb8\xad", false}),
+                         [](const ::testing::TestParamInfo<TTailCase>& info) { return std::string(info.param.name); });
+
 TEST(XmlFormat, FileErrorsNameTheFile)
 {
     QTemporaryDir dir;

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the opening of an experiment package: the bytes are the
-// package file, unpacked (with the program's password and a small size cap) into a
+// package file, unpacked (with the program's password and its own limits) into a
 // fresh folder under the temporary folder, and a workbook found there is loaded. An
 // unreadable package throws; nothing may be written outside the temporary folder.
 #include "engine/core/TGlobals.h"
@@ -19,14 +19,6 @@
 
 using namespace qlx;
 
-// libzip 1.7.3 (Debian 12) leaks a few hundred bytes when it opens some damaged
-// archives, with nothing of ours on the stack; a plain zip_open/zip_discard shows the
-// same. Leaks are therefore not looked for here.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -37,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = [] {
         InitGlobalPaths(QString(), root.path() + QStringLiteral("/data"));
         Globals().PackagePassword = QString::fromLatin1(kDefaultPackagePassword);
-        SetUnpackLimit(8 * 1024 * 1024);
         return true;
     }();
     (void)ready;

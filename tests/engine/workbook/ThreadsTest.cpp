@@ -23,15 +23,6 @@ using namespace qlx;
 using namespace qlxtest;
 using namespace std::chrono_literals;
 
-// Qt's event queue is guarded by locks inside libQt6Core, which is not built for
-// ThreadSanitizer, so an event posted on one thread and freed on another looks like
-// a race. The program's own hand-over to the main thread goes through a lock of ours
-// (the main-thread mailbox), which the sanitizer does see.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "called_from_lib:libQt6Core.so.6\n";
-}
-
 namespace {
 
 // Processes the main thread's events until `done` holds (or a generous deadline,
