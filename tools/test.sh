@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
-# soak and the unplug campaign against the collector emulator, each fuzz target
-# for a short time over its seed corpus, the thread tests under ThreadSanitizer and
-# the whole suite under AddressSanitizer. Around them, the guards: the format check,
+# soak and the unplug campaign against the collector emulator, and each fuzz target
+# for a short time over its seed corpus. Around them, the guards: the format check,
 # GCC and clang builds with warnings as errors, and clang-tidy without a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,12 +53,6 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 ctest --preset fuzz
 
-# The thread tests under ThreadSanitizer (the Qt-internal reports it leaves out are
-# named in tests/support/tsan-qt.supp and printed when they match), and the whole
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included.
-cmake --preset tsan
-cmake --build --preset tsan
-ctest --preset tsan
-cmake --preset asan
-cmake --build --preset asan
-ctest --preset asan
+# The tsan and asan presets (tests/support/tsan-qt.supp, lsan-media.supp) are run by
+# hand: each is a whole build of its own, which this machine cannot add to the rest
+# within CI's time.

@@ -20,7 +20,7 @@ bool needsQuotes(const QString& field, QChar separator)
     if (field.front().isSpace() || field.back().isSpace())
         return true;
     for (const QChar c : field)
-        if (c == separator || c == u'"' || isLineEnd(c))
+        if (c == separator || c == u',' || c == u';' || c == u'\t' || c == u'"' || isLineEnd(c))
             return true;
     return false;
 }

@@ -67,9 +67,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CsvHeaderCellBlank, LeadingTabOrCarriageReturnIsWrittenAsText)
 {
     const QByteArray tab = WriteCsvTable({QStringLiteral("\t=1+1")}, {{1.0}});
-    EXPECT_TRUE(tab.startsWith("\xEF\xBB\xBF'\t=1+1\r\n")) << tab.toStdString();
+    EXPECT_TRUE(tab.startsWith("\xEF\xBB\xBF\"'\t=1+1\"\r\n")) << tab.toStdString();
     const QByteArray cr = WriteCsvTable({QStringLiteral("\r=1+1")}, {{1.0}});
     EXPECT_TRUE(cr.startsWith("\xEF\xBB\xBF\"'\r=1+1\"\r\n")) << cr.toStdString();
 }
+
+// The reader tells the separator from the lines themselves, so a name holding any
+// of the separators it weighs goes out quoted, whichever one the file uses.
+struct SeparatorInName {
+    const char* what;
+    char separator;
+    bool decimalComma;
+    const char* name;
+};
+
+void PrintTo(const SeparatorInName& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class CsvSeparatorInName : public ::testing::TestWithParam<SeparatorInName> { };
+
+TEST_P(CsvSeparatorInName, ReadsBackAsItWas)
+{
+    const SeparatorInName& c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    TCsvFormat format;
+    format.Separator = QChar::fromLatin1(c.separator);
+    format.DecimalComma = c.decimalComma;
+    const QByteArray bytes = WriteCsvTable({name, QStringLiteral("b \"c\"")}, {{1.5, 2}, {3, 4.25}}, format);
+    const TCsvReadResult read = ReadCsvTable(bytes);
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None) << bytes.toStdString();
+    ASSERT_EQ(read.Table.Columns.size(), 2u) << bytes.toStdString();
+    EXPECT_EQ(read.Table.Columns[0].Name, name);
+    EXPECT_EQ(read.Table.Columns[1].Name, QStringLiteral("b \"c\""));
+    EXPECT_EQ(read.Table.Columns[0].Values, (std::vector<double>{1.5, 3}));
+    EXPECT_EQ(read.Table.Columns[1].Values, (std::vector<double>{2, 4.25}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Csv, CsvSeparatorInName,
+                         ::testing::Values(SeparatorInName{"comma_in_a_semicolon_file", ';', true, "a, quoted"},
+                                           SeparatorInName{"comma_in_a_semicolon_file_with_points", ';', false,
+                                                           "a, quoted"},
+                                           SeparatorInName{"semicolon_in_a_comma_file", ',', false, "a; quoted"},
+                                           SeparatorInName{"tab_in_a_comma_file", ',', false, "a\tquoted"},
+                                           SeparatorInName{"comma_in_a_tab_file", '\t', false, "a, quoted"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
