@@ -31,6 +31,14 @@ QString TKeptRun::KeptName(const QString& varName) const
     return QString();
 }
 
+bool TKeptRun::Keeps(const QString& keptVarName) const
+{
+    for (const auto& column : Columns)
+        if (column.second.compare(keptVarName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString TKeptRun::KeptKey(const QString& key) const
 {
     const QString kept = KeptName(ParseViewKey(key).VarName);
@@ -47,6 +55,14 @@ const TKeptRun* TRunList::Find(int number) const
 {
     const int i = IndexOf(number);
     return i < 0 ? nullptr : &m_runs[static_cast<std::size_t>(i)];
+}
+
+const TKeptRun* TRunList::RunOfColumn(const QString& varName) const
+{
+    for (const TKeptRun& run : m_runs)
+        if (run.Keeps(varName))
+            return &run;
+    return nullptr;
 }
 
 int TRunList::IndexOf(int number) const

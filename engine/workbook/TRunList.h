@@ -33,6 +33,8 @@ struct TKeptRun {
 
     // The kept column's VarName for a recorded one, or empty.
     QString KeptName(const QString& varName) const;
+    // One of the run's own columns.
+    bool Keeps(const QString& keptVarName) const;
     // `key` with its variable name replaced by the kept column's; empty when the
     // run kept no such column.
     QString KeptKey(const QString& key) const;
@@ -56,6 +58,8 @@ public:
     bool Empty() const { return m_runs.empty(); }
     TKeptRun* Find(int number);
     const TKeptRun* Find(int number) const;
+    // The run that keeps the column of `varName`, or null.
+    const TKeptRun* RunOfColumn(const QString& varName) const;
     // Position in the list, -1 when there is no such run.
     int IndexOf(int number) const;
     void Add(TKeptRun run) { m_runs.push_back(std::move(run)); }

@@ -4,10 +4,12 @@
 #include "TWorkBook.h"
 
 #include "T2DSerie.h"
+#include "TGridSerie.h"
 #include "TRunList.h"
 #include "TView.h"
 #include "engine/columns/TColumnManager.h"
 #include "engine/core/TLanguageTexts.h"
+#include "engine/viewdata/TViewColumnReader.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +76,7 @@ int TWorkBook::KeepCurrentRun()
     TKeptRun run;
     run.Number = number;
     run.Name = LangTexts().Runs_Name.arg(m_runs->NextOrdinal(LangTexts().Runs_Name));
+    std::vector<TColumnPtr> keptColumns;
     for (const TColumnPtr& source : recorded) {
         TColumnInfo info = source->Info();
         const QString base = info.VarName + QStringLiteral("_R") + QString::number(number);
@@ -88,16 +91,36 @@ int TWorkBook::KeepCurrentRun()
         info.CollectOrder = number;
         auto kept = std::make_shared<TColumnObject>();
         kept->Assign(info);
-        kept->TakeRowsOf(*source);
-        m_columns->Register(kept);
+        keptColumns.push_back(kept);
         run.Columns.emplace_back(source->VarName(), name);
     }
+    // Between two delivered batches: rows the data thread still hands on after a
+    // stop land whole in one place, never half in the kept run.
+    m_columns->ReadConsistent([&] {
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            keptColumns[i]->TakeRowsOf(*recorded[i]);
+    });
+    for (const TColumnPtr& kept : keptColumns)
+        m_columns->Register(kept);
 
-    // The run's lines: every chart line drawn over its columns alone.
+    // The run's lines: every chart line drawn over its columns alone. A table that
+    // shows the recorded columns shows the run's beside them.
     for (const auto& view : m_views->Items()) {
+        std::lock_guard guard(view->Lock());
+        for (const auto& item : view->Series().Items()) {
+            auto* grid = dynamic_cast<TGridSerie*>(item.get());
+            if (!grid)
+                continue;
+            QStringList added;
+            for (const QString& key : grid->GridColumns) {
+                const QString kept = run.KeptKey(key);
+                if (!kept.isEmpty() && !grid->GridColumns.contains(kept, Qt::CaseInsensitive))
+                    added << kept;
+            }
+            grid->GridColumns << added;
+        }
         if (view->Type != QLatin1String("2D"))
             continue;
-        std::lock_guard guard(view->Lock());
         for (const auto& item : view->Series().Items()) {
             const auto* serie = dynamic_cast<const T2DSerie*>(item.get());
             if (serie && !run.KeptKey(serie->XDataColumn).isEmpty() && !run.KeptKey(serie->YDataColumn).isEmpty())
@@ -171,6 +194,12 @@ bool TWorkBook::DeleteRun(int number)
         return false;
     if (run->Shown)
         removeRunLines(*run);
+    for (const auto& view : m_views->Items()) {
+        std::lock_guard guard(view->Lock());
+        for (const auto& item : view->Series().Items())
+            if (auto* grid = dynamic_cast<TGridSerie*>(item.get()))
+                grid->GridColumns.removeIf([&](const QString& key) { return run->Keeps(ParseViewKey(key).VarName); });
+    }
     for (const auto& column : run->Columns)
         m_columns->DeleteColumn(column.second);
     m_columns->ClearPauseMarks(number);

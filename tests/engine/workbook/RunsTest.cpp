@@ -8,6 +8,7 @@
 #include "engine/core/TLanguageTexts.h"
 #include "engine/workbook/T2DSerie.h"
 #include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TGridSerie.h"
 #include "engine/workbook/TRunList.h"
 #include "engine/workbook/TWorkBookDocument.h"
 #include "tests/support/TestSupport.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <functional>
 #include <set>
@@ -360,4 +363,61 @@ TEST_F(RunsTest, AReaderThatPassesTheRunsByFindsTheLatestRun)
     EXPECT_EQ(values(reader->FindColumn("v")), (std::vector<double>{7, 8, 9, 10}));
     EXPECT_EQ(values(reader->FindColumn("v_R1")), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(reader->FindColumn("v_R1")->Type(), kColumnTypeTemp);
+}
+
+TEST_F(RunsTest, ATableOfTheRecordedColumnsShowsEachKeptRunBesideThemUntilItIsDeleted)
+{
+    TView* table = AddView(*workbook, "G", "GRID");
+    {
+        auto grid = std::make_unique<TGridSerie>(workbook->Columns());
+        grid->GridColumns = QStringList{"v"};
+        table->AddSerie(std::move(grid));
+    }
+    const auto gridKeys = [&] {
+        std::lock_guard guard(table->Lock());
+        return dynamic_cast<const TGridSerie*>(table->Series().At(0))->GridColumns;
+    };
+    record(3, 1.0);
+    workbook->KeepCurrentRun();
+    record(3, 2.0);
+    workbook->KeepCurrentRun();
+    EXPECT_EQ(gridKeys(), QStringList({"v", "v_R1", "v_R2"})) << "p is not in the table: nor are its runs";
+    EXPECT_EQ(workbook->Runs().RunOfColumn("V_R2"), workbook->Runs().Find(2));
+    EXPECT_EQ(workbook->Runs().RunOfColumn("v"), nullptr);
+    workbook->ShowRun(1, false);
+    EXPECT_EQ(gridKeys().size(), 3) << "hiding a run concerns the charts";
+    workbook->DeleteRun(1);
+    EXPECT_EQ(gridKeys(), QStringList({"v", "v_R2"}));
+}
+
+// Bytes the allocator has handed out, small blocks and mapped ones alike.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A kept run stays where it was recorded: keeping a long run takes no second copy
+// of its rows, so twenty kept runs cost what twenty recorded runs cost.
+TEST_F(RunsTest, KeepingALongRunTakesNoRoomForASecondCopy)
+{
+    constexpr int kRows = 200000;
+    // The chart's own copy of the points is the chart's business, not the columns'.
+    ASSERT_TRUE(workbook->DeleteView("C"));
+    workbook->ClearAllData();
+    workbook->BeginRun();
+    TColumnPtr v = workbook->FindColumn("v");
+    TColumnPtr p = workbook->FindColumn("p");
+    for (int i = 0; i < kRows; ++i) {
+        v->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 1250u, 1.0 * i, 0});
+        p->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 1250u, 2.0 * i, 0});
+    }
+    const std::size_t before = heapInUse();
+    ASSERT_EQ(workbook->KeepCurrentRun(), 1);
+    const std::size_t after = heapInUse();
+    const std::size_t rowsBytes = 2u * kRows * sizeof(TDataItem);
+    EXPECT_LT(after, before + rowsBytes / 10)
+        << "grew by " << (after - before) << " bytes for " << rowsBytes << " bytes of rows";
+    EXPECT_EQ(workbook->FindColumn("v_R1")->ItemCount(), kRows);
+    EXPECT_EQ(workbook->FindColumn("p_R1")->GetItem(kRows - 1).Value, 2.0 * (kRows - 1));
 }
