@@ -225,6 +225,23 @@ std::shared_ptr<TColumnObject> TColumnObject::Clone() const
     return copy;
 }
 
+void TColumnObject::TakeRowsOf(TColumnObject& source)
+{
+    if (&source == this)
+        return;
+    TDataTable rows;
+    {
+        std::lock_guard guard(source.m_lock);
+        rows.Swap(source.m_table);
+        if (rows.Count() > 0)
+            source.m_edits.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::lock_guard guard(m_lock);
+    m_table.Swap(rows);
+    m_lastItem = m_table.Count() > 0 ? m_table.Last() : TDataItem::Zero();
+    m_edits.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TColumnObject::EnterReplay()
 {
     std::lock_guard guard(m_lock);

@@ -109,6 +109,11 @@ public:
     // A new column with the same settings, element name and a copy of every row
     // (renumbered 1..n).
     std::shared_ptr<TColumnObject> Clone() const;
+    // Moves every row of `source` into this column, whose own rows go: the rows
+    // change hands without a copy, so a kept run takes no more room than it did.
+    // `source` is left without rows; its settings and last reading stay. Never
+    // holds both columns' locks.
+    void TakeRowsOf(TColumnObject& source);
 
     // Replay. EnterReplay moves every row into the replay store (the table is left
     // empty); RestartReplay empties the table and starts the store over; ReplayStep

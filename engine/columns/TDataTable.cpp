@@ -205,6 +205,14 @@ void TDataTable::Clear()
     m_spare = TSpareChunk();
 }
 
+void TDataTable::Swap(TDataTable& other) noexcept
+{
+    std::swap(m_chunks, other.m_chunks);
+    std::swap(m_count, other.m_count);
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_spare, other.m_spare);
+}
+
 void TDataTable::ClearKeepingStorage()
 {
     m_count = 0;

@@ -66,6 +66,9 @@ public:
     // Count back to 0; the first chunks, up to kKeptRows rows, stay allocated for the
     // next run, so that it writes into memory the system has already handed over.
     void ClearKeepingStorage();
+    // Exchanges every row, chunk and spare chunk with `other`: rows change hands
+    // without being copied.
+    void Swap(TDataTable& other) noexcept;
     static constexpr int kKeptRows = 1 << 20;
 
     // Copies rows [from, to) to the end of `out`; the range must lie inside the table.

@@ -37,7 +37,7 @@ void TPauseMarksSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withD
         if (run < 0)
             continue;
         // The columns read a run number above their limit as 0; the marks follow them.
-        if (run > TColumnsSection::kMaxCollectOrder)
+        if (run > TColumnsSection::kMaxCollectOrder && !m_keepNumbers)
             run = 0;
         const QString text = xml.ReadString(e, QStringLiteral("Marks"), QString());
         for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

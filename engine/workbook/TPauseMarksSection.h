@@ -13,8 +13,11 @@ class TColumnManager;
 // without it opens with no pauses.
 class TPauseMarksSection : public IXmlStorable {
 public:
-    explicit TPauseMarksSection(TColumnManager& columns)
+    // `keepNumbers`: the file restores run numbers above the columns' limit, so marks
+    // keep theirs; otherwise they follow the columns and read as run 0.
+    explicit TPauseMarksSection(TColumnManager& columns, bool keepNumbers = false)
         : m_columns(columns)
+        , m_keepNumbers(keepNumbers)
     { }
 
     void SaveToXml(TXML& xml, TXmlElement* element, bool withData) override;
@@ -23,6 +26,7 @@ public:
 
 private:
     TColumnManager& m_columns;
+    bool m_keepNumbers;
 };
 
 } // namespace qlx

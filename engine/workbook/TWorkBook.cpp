@@ -5,6 +5,7 @@
 #include "T2DSerie.h"
 #include "TDataHandleThread.h"
 #include "TLayouts.h"
+#include "TRunList.h"
 #include "TSensorList.h"
 #include "TViewKinds.h"
 #include "TViewThread.h"
@@ -41,6 +42,7 @@ TWorkBook::TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup)
     m_views = std::make_unique<TViewManager>(this, *m_columns);
     m_report = std::make_unique<TWorkbookReport>();
     m_help = std::make_unique<THelp>();
+    m_runs = std::make_unique<TRunList>();
     m_acquisition = setup.Acquisition ? std::move(setup.Acquisition)
                                       : (setup.DefaultAcquisition ? CreateDefaultAcquisition() : nullptr);
     m_dataThread = std::make_unique<TDataHandleThread>(*m_columns, slotTable, pool, setup.DataPeriod);

@@ -28,6 +28,9 @@ class TDataPool;
 class THelp;
 class TLayout;
 class TLayouts;
+class TRunList;
+struct TKeptRun;
+struct TRunLine;
 class TWorkbookReport;
 class TSensorList;
 class TViewThread;
@@ -88,6 +91,21 @@ public:
     TDataHandleThread& DataThread() const { return *m_dataThread; }
     TViewThread& ViewThread() const { return *m_viewThread; }
     int RunNumber() const { return m_runNumber; }
+
+    // Runs kept side by side. A kept run's rows move into TEMP columns of its own
+    // (VarName + "_R" + its number) and every chart line over the recorded columns
+    // is drawn again over them, named after the run, in the run's colour family.
+    TRunList& Runs() const { return *m_runs; }
+    // Keeps the latest run under the next free name ("第 n 次" in the language of the
+    // program); answers its number, or -1 when no recorded column holds rows.
+    int KeepCurrentRun();
+    // Each answers false, changing nothing, for a run that is not kept, an empty
+    // name or a state the run is in already.
+    bool RenameRun(int number, const QString& name);
+    bool ShowRun(int number, bool shown);
+    // The run's lines, columns and pause marks go.
+    bool DeleteRun(int number);
+    static QString RunLineName(const TKeptRun& run, const TRunLine& line);
 
     // File (the workbook XML). Loading adds to what the workbook holds; a file that
     // cannot be read throws EXmlError and changes nothing.
@@ -189,6 +207,11 @@ private:
     void LoadSections(TXML& xml, bool withData, TColumnsSection& columns);
     // A TEMP copy of `source` named VarName + "_" + n; n is 0 when no name is free.
     int DuplicateColumn(const TColumnPtr& source);
+    void addRunLines(const TKeptRun& run);
+    void removeRunLines(const TKeptRun& run);
+    // After a load: the kept runs' columns take their run numbers again (the columns
+    // section holds none above 16), and runs whose columns are gone are given up.
+    void restoreRunNumbers();
 
     ILayoutForm* m_layoutForm;
     QObject* m_experimentWindow = nullptr;
@@ -208,6 +231,7 @@ private:
     std::unique_ptr<TViewManager> m_views;
     std::unique_ptr<TWorkbookReport> m_report;
     std::unique_ptr<THelp> m_help;
+    std::unique_ptr<TRunList> m_runs;
 
     std::unique_ptr<IAcquireControl> m_acquisition;
     std::unique_ptr<TDataHandleThread> m_dataThread;

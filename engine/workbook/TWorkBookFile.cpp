@@ -5,6 +5,7 @@
 #include "TColumnsSection.h"
 #include "TLayouts.h"
 #include "TPauseMarksSection.h"
+#include "TRunList.h"
 #include "TSensorList.h"
 #include "TWorkBookDocument.h"
 #include "TWorkbookProperty.h"
@@ -69,6 +70,12 @@ void TWorkBook::SaveToXml(TXML& xml, bool withData)
         saveSection(xml, QStringLiteral("GDMMANAGE"), *c.Gdm, withData);
     if (c.Zd)
         saveSection(xml, QStringLiteral("ZDMANAGER"), *c.Zd, withData);
+    // Written only when there is something to say, so that a workbook without kept
+    // runs is written as before.
+    if (m_runs->KeepEveryRun() || (withData && !m_runs->Empty())) {
+        m_runs->SetCurrentRun(m_runNumber);
+        saveSection(xml, QStringLiteral("Runs"), *m_runs, withData);
+    }
     if (withData && !m_columns->AllPauseMarks().empty()) {
         TPauseMarksSection pauses(*m_columns);
         saveSection(xml, QStringLiteral("Pauses"), pauses, withData);
@@ -113,8 +120,13 @@ void TWorkBook::LoadSections(TXML& xml, bool withData, TColumnsSection& columns)
         c.Gdm->LoadFromXml(xml, gdm, false);
     if (TXmlElement* zd = xml.FindSection(QStringLiteral("ZDMANAGER")); zd && c.Zd)
         c.Zd->LoadFromXml(xml, zd, false);
-    TPauseMarksSection pauses(*m_columns);
+    TXmlElement* runs = xml.FindSection(QStringLiteral("Runs"));
+    m_runs->LoadFromXml(xml, runs, withData);
+    // With the runs' own numbers at hand, pause marks keep theirs beyond 16 too.
+    TPauseMarksSection pauses(*m_columns, runs && withData);
     pauses.LoadFromXml(xml, xml.FindSection(QStringLiteral("Pauses")), withData);
+    if (runs && withData)
+        restoreRunNumbers();
     m_runNumber = m_columns->MaxCollectOrder();
 }
 

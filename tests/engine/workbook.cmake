@@ -38,3 +38,7 @@ target_include_directories(workbook_e2e_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 qlx_add_test(workbook_unsaved_work_test
   SOURCES ${_wb}/UnsavedWorkTest.cpp
   LIBS qlx_engine)
+# Runs kept side by side: kept, named, shown, deleted, saved, reopened and replayed.
+qlx_add_test(workbook_runs_test
+  SOURCES ${_wb}/RunsTest.cpp
+  LIBS qlx_engine)

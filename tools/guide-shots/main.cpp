@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,6 +35,7 @@
 #include "readout/TFMain.h"
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
+#include "ui/dialogs/TFrmRuns.h"
 #include "ui/exp/TExpWindowParts.h"
 #include "ui/exp/TLayoutPages.h"
 #include "ui/exp/TSensorStrip.h"
@@ -203,6 +205,13 @@ int main(int argc, char** argv)
                 result = QDialog::Accepted;
             } else if (name == QLatin1String("FrmLineList") || name == QLatin1String("FrmCustomGrid")) {
                 result = QDialog::Accepted; // every sensor or column, as the chooser opens
+            } else if (auto* runs = qobject_cast<TFrmRuns*>(&dialog)) {
+                // The run just made is kept; with two kept, the list is shown.
+                if (runs->btnKeep->isEnabled())
+                    runs->btnKeep->click();
+                if (runs->lstRuns->count() >= 2)
+                    shots.Save(dialog, QStringLiteral("runs-dialog"));
+                result = QDialog::Accepted;
             } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
                 // The force against time, as a teacher adds it with this editor.
                 lines->cbViews->setCurrentIndex(0);
@@ -273,6 +282,21 @@ int main(int argc, char** argv)
                         shots.Save(*graphPage, QStringLiteral("controller"));
                     }
                 }
+
+                // Runs side by side: the run above kept, a second run made and kept.
+                p.btnRuns->click();
+                p.btnStart->click();
+                if (pumpUntil([&] { return exp->Running(); }, 5000)) {
+                    pumpFor(4000);
+                    p.BtnStop->click();
+                    pumpUntil([&] { return !exp->Running(); }, 5000);
+                }
+                p.btnRuns->click();
+                p.pgcLayouts->setCurrentWidget(graphPage);
+                pumpFor(300);
+                if (auto* frame = graphPage->findChild<TFrame2DChart*>())
+                    frame->Button(QStringLiteral("sbAutoSize"))->click();
+                shots.Save(main, QStringLiteral("runs"));
 
                 p.btnFunc->click();
                 p.btnGDM->click();

@@ -169,6 +169,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     btnReport = button(PnlControlPanel, "btnReport", tr("实验报告"), controls);
     btnMould = button(PnlControlPanel, "btnMould", tr("保存实验"), controls);
     btnToReplay = button(PnlControlPanel, "btnToReplay", tr("回放模式"), controls);
+    btnRuns = button(PnlControlPanel, "btnRuns", tr("各次数据"), controls);
     controls = group(PnlControlPanel, "SamplingControls", true);
     rbTime = new QRadioButton(tr("时间"), PnlControlPanel);
     rbTime->setObjectName(QStringLiteral("rbTime"));

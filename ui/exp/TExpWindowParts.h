@@ -83,6 +83,7 @@ public:
     QPushButton* btnReport = nullptr;
     QPushButton* btnMould = nullptr;
     QPushButton* btnToReplay = nullptr;
+    QPushButton* btnRuns = nullptr; // the runs kept side by side
     QRadioButton* rbTime = nullptr;
     QRadioButton* rbCount = nullptr;
     QComboBox* cbRule = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/sensors/uSensorIDs.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/views/uMainThread.h"
+#include "engine/workbook/TRunList.h"
 #include "engine/workbook/TWorkBook.h"
 #include "engine/workbook/TWorkbookProperty.h"
 #include "uAcquireParking.h"
@@ -226,9 +227,10 @@ void TRunControl::ApplySampling(const QString& intervalText)
 void TRunControl::UpdateButtons()
 {
     const bool idle = !m_p.running;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_p.BtnVarEdit, m_p.btnFast, m_p.btnNew, m_p.btnClose, m_p.btnFunc, m_p.btnStart, m_p.btnHand,
-             m_p.btnMould, m_p.btnReport, m_p.cbShowFreq, m_p.cbRule, m_p.rbTime, m_p.rbCount, m_p.btnToReplay})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_p.BtnVarEdit, m_p.btnFast, m_p.btnNew, m_p.btnClose, m_p.btnFunc,
+                                         m_p.btnStart, m_p.btnHand, m_p.btnMould, m_p.btnReport, m_p.cbShowFreq,
+                                         m_p.cbRule, m_p.rbTime, m_p.rbCount, m_p.btnToReplay, m_p.btnRuns})
         SetEnabledIfAvailable(w, idle);
     if (m_p.Pages)
         SetEnabledIfAvailable(m_p.btnLine, idle && m_p.Pages->ActiveLayoutHas2DView());
@@ -295,7 +297,14 @@ bool TRunControl::checkCalculators() const
 bool TRunControl::confirmReplaceRows()
 {
     TWorkBook* wb = workbook();
-    if (Globals().AskSaveBeforeStart != 0 || !wb || !wb->HoldsRunRows())
+    if (!wb || !wb->HoldsRunRows())
+        return true;
+    // Every run kept by itself: the recorded rows move aside, nothing is replaced.
+    if (wb->Runs().KeepEveryRun()) {
+        wb->KeepCurrentRun();
+        return true;
+    }
+    if (Globals().AskSaveBeforeStart != 0)
         return true;
     switch (AskSaveChanges(LangTexts().frmMain_ReplaceRows)) {
     case TSaveAnswer::Cancel:
@@ -636,7 +645,10 @@ void TRunControl::ToReplayClicked()
     const int shown = std::min<int>(10, static_cast<int>(m_replayRuns.size()));
     for (int k = 1; k <= shown; ++k) {
         const std::int32_t ms = m_replayRuns[k - 1].DurationMs;
-        m_p.ReplayShow->AddItem(QString::number(k) + QLatin1Char(')') + QString::number(ms / 1000.0, 'f', 1) + second,
+        // A kept run is told by its name.
+        const TKeptRun* kept = wb->Runs().Find(m_replayRuns[k - 1].Run);
+        const QString label = kept ? kept->Name + QLatin1Char(' ') : QString::number(k) + QLatin1Char(')');
+        m_p.ReplayShow->AddItem(label + QString::number(ms / 1000.0, 'f', 1) + second,
                                 static_cast<int>(RoundHalfUp(ms)));
     }
     const int capacity = static_cast<int>(std::min<std::int64_t>(m_replayTotal, INT32_MAX));

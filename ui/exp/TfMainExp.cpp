@@ -30,6 +30,7 @@
 #include "uExpHelpers.h"
 #include "uSetupDialogs.h"
 #include "ui/dialogs/TFrmEquation.h"
+#include "ui/dialogs/TFrmRuns.h"
 #include "ui/forms/TfProcessAnimator.h"
 #include "ui/package/TExperimentPackage.h"
 #include "ui/report/TReportTextEdit.h"
@@ -184,6 +185,7 @@ void TfMainExp::connectControls()
     click(p.btnTolvane, [this] { sensorsClicked(); });
     click(p.BtnVarEdit, [this] { varEditClicked(); });
     click(p.btnFunc, [this] { funcClicked(); });
+    click(p.btnRuns, [this] { runsClicked(); });
     click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
     // The person's choice of limit and interval is stored with the experiment.
     const auto chosen = [](auto handler) {
@@ -742,6 +744,19 @@ void TfMainExp::sensorsClicked()
     app.SensorDll->SetQlxcomm(app.CalibrationLink.get());
     app.SensorDll->SensorSet();
     p.TimerRefreshSensor->start();
+}
+
+void TfMainExp::runsClicked()
+{
+    TWorkBook* wb = CurrentWorkBook();
+    if (!m_parts->btnRuns->isEnabled() || !wb)
+        return;
+    TFrmRuns dialog(
+        *wb, [this] { return SaveExperiment(); }, this);
+    ExecModal(dialog);
+    // Tables show kept runs under their names, and lose deleted ones.
+    for (TFGridViewForm* grid : findChildren<TFGridViewForm*>())
+        grid->Reload();
 }
 
 void TfMainExp::funcClicked()

@@ -121,6 +121,7 @@ private:
     void sensorsClicked();
     void varEditClicked();
     void funcClicked();
+    void runsClicked();
     void drawPortImage(int state);
     // Tear-down steps, none of which runs events: the timers stop; the filter and
     // the link no longer call in; the workbook and the experiment's objects go.

@@ -134,6 +134,10 @@
         <source>重新排列</source>
         <translation>Rearrange</translation>
     </message>
+    <message>
+        <source>各次数据</source>
+        <translation>Runs</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>
@@ -552,6 +556,41 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmRuns</name>
+    <message>
+        <source>各次数据</source>
+        <translation>Runs</translation>
+    </message>
+    <message>
+        <source>勾选的数据显示在图表中；双击可重命名。</source>
+        <translation>Ticked runs are drawn on the chart; double-click to rename.</translation>
+    </message>
+    <message>
+        <source>每次采集的数据都自动保留</source>
+        <translation>Keep every run automatically</translation>
+    </message>
+    <message>
+        <source>保留本次数据</source>
+        <translation>Keep this run</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>数据名称：</source>
+        <translation>Name of the run:</translation>
     </message>
 </context>
 <context>

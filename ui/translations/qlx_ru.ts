@@ -134,6 +134,10 @@
         <source>重新排列</source>
         <translation>Упорядочить</translation>
     </message>
+    <message>
+        <source>各次数据</source>
+        <translation>Опыты</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>
@@ -552,6 +556,41 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmRuns</name>
+    <message>
+        <source>各次数据</source>
+        <translation>Опыты</translation>
+    </message>
+    <message>
+        <source>勾选的数据显示在图表中；双击可重命名。</source>
+        <translation>Отмеченные опыты показаны на графике; двойной щелчок — переименовать.</translation>
+    </message>
+    <message>
+        <source>每次采集的数据都自动保留</source>
+        <translation>Сохранять каждый опыт автоматически</translation>
+    </message>
+    <message>
+        <source>保留本次数据</source>
+        <translation>Сохранить этот опыт</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>数据名称：</source>
+        <translation>Название опыта:</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/views/TViewForm.h"
 #include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TRunList.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TViewThread.h"
 #include "engine/workbook/TWorkBook.h"
@@ -291,6 +292,9 @@ std::vector<TGridColumnDef> TFGridViewForm::columnDefs(bool& photogate) const
         } else {
             def.Header = CaptionWithUnit(name, reader->GetUnit(c), key);
         }
+        // A kept run's columns stand under its name.
+        if (const TKeptRun* run = m_workbook ? m_workbook->Runs().RunOfColumn(reader->GetVarName(c)) : nullptr)
+            def.Header = run->Name + QLatin1Char('\n') + def.Header;
         def.Format = m_workbook ? m_workbook->GetFormatStr(key) : QStringLiteral("0.0000");
         def.UserEdited = !reader->GetSyncVarName(c).isEmpty();
         columns.push_back(def);
@@ -529,7 +533,9 @@ bool TFGridViewForm::exportedColumns(QStringList& keys, QStringList& headers, QS
     }
     // Every column is named in the file: one without caption and unit by its key.
     for (int c = 0; c < m_model->VariableCount() && c < keys.size(); ++c) {
-        const QString header = m_model->Column(c).Header;
+        // A run's name stands above its columns on screen, before them in a file.
+        QString header = m_model->Column(c).Header;
+        header.replace(QLatin1Char('\n'), QLatin1Char(' '));
         headers.append(header.isEmpty() ? keys[c] : header);
     }
     keys = keys.mid(0, headers.size());

@@ -45,6 +45,9 @@ public:
     void ShowAllColumns();
     // A column just made shows at the end of the table (once).
     void ShowNewColumn(const QString& varName);
+    // The columns and rows again from the series, after its keys or their columns
+    // changed elsewhere (runs kept or deleted).
+    void Reload();
 
     // The tool bar's actions.
     void ChooseColumns();
@@ -82,7 +85,6 @@ private:
     void applyColumns(const std::vector<TGridColumnDef>& columns, bool photogate);
     // Widens every column to at least its header's width.
     void fitHeaders();
-    void Reload();
     void ShowCut(bool cut);
     // The keys and headers of the shown columns, and the time header; false without any.
     bool exportedColumns(QStringList& keys, QStringList& headers, QString& timeHeader) const;

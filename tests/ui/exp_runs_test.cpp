@@ -1,0 +1,200 @@
+// Runs kept side by side through the experiment window and its runs dialog, against
+// the collector emulator: three runs kept and drawn together, renamed, one deleted
+// after the three-answer question, saved in a package and opened again; and every
+// run kept by itself once the setting is on.
+
+#include "ExpWindowFixture.h"
+#include "engine/workbook/T2DSerie.h"
+#include "engine/workbook/TRunList.h"
+#include "engine/workbook/TViewKinds.h"
+#include "ui/dialogs/TFrmRuns.h"
+#include "ui/package/TExperimentPackage.h"
+#include "ui/package/TFrmDoSave.h"
+#include "widgets/TScriptedSeams.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace qlx;
+using namespace qlxtest;
+
+namespace {
+
+class ExpRunsTest : public ExpWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    void openIn(int language)
+    {
+        const QByteArray setup =
+            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+                .arg(language)
+                .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+                .toUtf8();
+        ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, setup));
+        ASSERT_TRUE(pumpUntil([&] { return !CurrentWorkBook()->Columns().GetColumnList().empty(); }, 5000));
+        p().Pages->QuickExperimentClicked();
+        ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("100 ") + LangTexts().frmMain_strms));
+    }
+
+    // One run to its limit of ten points.
+    void runOnce()
+    {
+        sink.shown.clear();
+        p().btnStart->click();
+        ASSERT_TRUE(window->Running());
+        ASSERT_TRUE(pumpUntil([&] { return shown(LangTexts().frmMain_GatherOK); }, 10000));
+        pumpFor(300);
+    }
+
+    // The runs dialog opened from its button, `act` done in it, then closed.
+    void inRunsDialog(const std::function<void(TFrmRuns&)>& act)
+    {
+        seams.onModal = [&](QDialog& d) {
+            auto& runs = dynamic_cast<TFrmRuns&>(d);
+            act(runs);
+            runs.btnClose->click();
+            return d.result();
+        };
+        p().btnRuns->click();
+        seams.onModal = nullptr;
+    }
+
+    QStringList chartLines()
+    {
+        TWorkBook& wb = *CurrentWorkBook();
+        TViewList views;
+        wb.GetViewsOfLayout(p().Pages->ActiveLayout()->Index, views, kViewType2D);
+        std::vector<std::pair<QString, TBaseSerie*>> lines;
+        if (!views.empty())
+            wb.GetSeriesOfView(views.front().first, lines);
+        QStringList names;
+        for (const auto& line : lines)
+            names << line.first;
+        return names;
+    }
+
+    // Pictures for a person to look at, when asked for.
+    void shoot(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("QLX_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        widget.grab().save(folder + QStringLiteral("/%1-%2.png").arg(name).arg(GetParam()));
+    }
+
+    TScriptedSeams seams;
+};
+
+} // namespace
+
+TEST_P(ExpRunsTest, ThreeRunsAreKeptDrawnTogetherRenamedDeletedAndSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(openIn(GetParam()));
+    TWorkBook& wb = *CurrentWorkBook();
+    const QStringList ownLines = chartLines();
+    ASSERT_EQ(ownLines.size(), 1);
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_NO_FATAL_FAILURE(runOnce());
+        const std::size_t recorded = rows()[0].size();
+        ASSERT_GE(recorded, 9u);
+        inRunsDialog([&](TFrmRuns& d) {
+            EXPECT_TRUE(d.btnKeep->isEnabled());
+            d.btnKeep->click();
+            EXPECT_FALSE(d.btnKeep->isEnabled()) << "the latest run is kept once";
+            EXPECT_EQ(d.lstRuns->count(), run);
+        });
+        ASSERT_EQ(wb.Runs().Count(), run);
+        const TKeptRun& kept = wb.Runs().Items().back();
+        EXPECT_EQ(kept.Name, LangTexts().Runs_Name.arg(run));
+        EXPECT_EQ(wb.FindColumn(kept.Columns.front().second)->ItemCount(), static_cast<int>(recorded));
+    }
+    // The latest run's own line, then each kept run's under its name.
+    QStringList expected = ownLines;
+    for (int run = 1; run <= 3; ++run)
+        expected << LangTexts().Runs_Name.arg(run) + QLatin1Char(' ') + ownLines.front();
+    EXPECT_EQ(chartLines(), expected);
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    EXPECT_EQ(chartLines().size(), 4) << "a new run records into the latest run's line";
+    shoot(*window, QStringLiteral("runs-chart"));
+
+    // The replay takes the runs in their order, the kept ones by name.
+    p().btnToReplay->click();
+    ASSERT_TRUE(window->ReplayMode());
+    ASSERT_EQ(p().ReplayShow->Items().size(), 4u);
+    for (int run = 1; run <= 3; ++run)
+        EXPECT_TRUE(p().ReplayShow->Items()[run - 1].Description.startsWith(LangTexts().Runs_Name.arg(run)));
+    EXPECT_TRUE(p().ReplayShow->Items()[3].Description.startsWith(QStringLiteral("4)")));
+    p().btnToCollect->click();
+    ASSERT_FALSE(window->ReplayMode());
+
+    inRunsDialog([&](TFrmRuns& d) {
+        shoot(d, QStringLiteral("runs-dialog"));
+        d.lstRuns->setCurrentRow(0);
+        seams.texts = {QStringLiteral("heavy cart")};
+        d.btnRename->click();
+        EXPECT_EQ(d.lstRuns->item(0)->text(), QStringLiteral("heavy cart"));
+        // Hidden from the chart, still kept.
+        d.lstRuns->item(2)->setCheckState(Qt::Unchecked);
+        // Delete the second: Cancel keeps it, Don't save deletes it.
+        d.lstRuns->setCurrentRow(1);
+        sink.shown.clear();
+        sink.saveAnswer = TSaveAnswer::Cancel;
+        d.btnDelete->click();
+        ASSERT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(sink.shown.front().kind, TMsgKind::SaveChanges);
+        EXPECT_EQ(sink.shown.front().text, LangTexts().Runs_DeleteAsk.arg(LangTexts().Runs_Name.arg(2)));
+        EXPECT_EQ(d.lstRuns->count(), 3);
+        sink.saveAnswer = TSaveAnswer::DontSave;
+        d.btnDelete->click();
+        EXPECT_EQ(d.lstRuns->count(), 2);
+    });
+    EXPECT_EQ(chartLines(), QStringList({ownLines.front(), QStringLiteral("heavy cart ") + ownLines.front()}));
+
+    // Saved in the package and opened again.
+    const QString package = data.filePath("three-runs.vkp");
+    seams.files = {package};
+    seams.onModal = [](QDialog& d) {
+        auto& dialog = dynamic_cast<TFrmDoSave&>(d);
+        dialog.edtName->setText(QStringLiteral("carts"));
+        dialog.RzBitBtn1->click();
+        return dialog.result();
+    };
+    ASSERT_TRUE(window->SaveExperiment());
+    seams.onModal = nullptr;
+    std::unique_ptr<TReadPackage> saved = ReadPackage(package);
+    ASSERT_TRUE(saved);
+    TWorkBookSetup setup;
+    setup.DefaultAcquisition = false;
+    TWorkBook check(nullptr, std::move(setup));
+    check.Load(saved->Document, true);
+    saved->Discard();
+    ASSERT_EQ(check.Runs().Count(), 2);
+    EXPECT_EQ(check.Runs().Items()[0].Name, QStringLiteral("heavy cart"));
+    EXPECT_EQ(check.Runs().Items()[1].Name, LangTexts().Runs_Name.arg(3));
+    EXPECT_FALSE(check.Runs().Items()[1].Shown);
+    for (const TKeptRun& run : check.Runs().Items())
+        EXPECT_GE(check.FindColumn(run.Columns.front().second)->ItemCount(), 9);
+}
+
+TEST_P(ExpRunsTest, WithTheSettingOnEveryRunIsKeptWithoutAsking)
+{
+    ASSERT_NO_FATAL_FAILURE(openIn(GetParam()));
+    TWorkBook& wb = *CurrentWorkBook();
+    inRunsDialog([&](TFrmRuns& d) {
+        EXPECT_FALSE(d.btnKeep->isEnabled()) << "nothing recorded yet";
+        d.chkKeepEvery->click();
+    });
+    EXPECT_TRUE(wb.Runs().KeepEveryRun());
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    EXPECT_EQ(sink.shown.size(), 1) << "only the end of the run is told, nothing is asked";
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    EXPECT_EQ(wb.Runs().Count(), 2) << "the two runs before the latest";
+    EXPECT_GE(rows()[0].size(), 9u) << "the latest run records as before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ExpRunsTest, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "Chinese" : info.param == 1 ? "English" : "Russian");
+});
