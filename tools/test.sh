@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
-# soak and the unplug campaign against the collector emulator, and each fuzz target
-# for a short time over its seed corpus. Around them, the guards: the format check,
-# GCC and clang builds with warnings as errors, and clang-tidy without a finding.
+# soak, the unplug campaign and a short crash campaign against the collector
+# emulator, and each fuzz target for a short time over its seed corpus. Around them,
+# the guards: the format check, GCC and clang builds with warnings as errors, and
+# clang-tidy without a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,9 @@ ctest --preset package
 # fails it.
 build/bin/qlx-soak --seconds 60 --report-every 20 --stall-limit-ms 0 --row-bytes-limit 0
 build/bin/qlx-unplug-campaign --runs 100
+# Runs killed with SIGKILL at random moments and recovered from the run journal, a
+# short form of the hundred runs (build/bin/qlx-crash-campaign without --runs).
+build/bin/qlx-crash-campaign --runs 12
 
 # The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
 # errors; its compile database, without precompiled headers, then serves clang-tidy.

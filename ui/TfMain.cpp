@@ -46,6 +46,7 @@ namespace {
 TfMain::TPackageOpener g_opener;
 TfMain::TStoredDataImporter g_importer;
 TfMain::TFileReader g_csvImporter;
+std::function<void()> g_givenUp;
 int g_busy = 0;
 
 // Keeps keys, clicks and closing out while a step pumps events.
@@ -93,6 +94,11 @@ void TfMain::SetStoredDataImporter(TStoredDataImporter importer)
 void TfMain::SetCsvImporter(TFileReader importer)
 {
     g_csvImporter = std::move(importer);
+}
+
+void TfMain::SetExperimentGivenUpHook(std::function<void()> hook)
+{
+    g_givenUp = std::move(hook);
 }
 
 bool TfMain::Busy()
@@ -392,6 +398,8 @@ bool TfMain::CloseExperiment(bool offerToSave)
     // way here starts outside the experiment window (menus, keys it did not take,
     // the recent bar, the title bar), so none of its own code is still running.
     delete exp;
+    if (g_givenUp)
+        g_givenUp();
     // The name belonged to the experiment just ended; the empty start window has none.
     m_title->lblexprname->clear();
     m_title->lblexprname->setToolTip(tr("双击修改实验名称"));

@@ -38,6 +38,9 @@ public:
     static void SetPackageOpener(TPackageOpener opener);
     static void SetStoredDataImporter(TStoredDataImporter importer);
     static void SetCsvImporter(TFileReader importer);
+    // Told each time the user has answered for the open experiment and it was closed
+    // (saved or given up): what was kept against a crash may go.
+    static void SetExperimentGivenUpHook(std::function<void()> hook);
 
     // `skin` is the language module's skin controller, for the settings preview. With
     // `showWhileSettingUp` the window shows itself while its first experiment window

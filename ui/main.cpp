@@ -15,6 +15,8 @@
 #include "engine/core/TSingleInstance.h"
 #include "engine/core/TTmpFolderUse.h"
 #include "engine/core/uMsgBox.h"
+#include "engine/journal/TJournalFile.h"
+#include "engine/journal/TJournalKeeper.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/startup/uCommandLine.h"
 #include "ui/forms/TfWelcome.h"
@@ -22,6 +24,7 @@
 #include "ui/main/TFileHandOver.h"
 #include "ui/main/TSelfCheck.h"
 #include "ui/main/uFirstPaintProbe.h"
+#include "ui/main/uRunRecovery.h"
 #include "ui/package/uPackageActions.h"
 #include "widgets/TQtMessageSink.h"
 
@@ -121,7 +124,17 @@ int main(int argc, char** argv)
         handOver.SetReceiver([&mainWindow](const QString& path) { mainWindow.OpenDocument(path); });
         if (TSelfCheck::Requested())
             new TSelfCheck(mainWindow); // owned by the window
+        // Only the instance holding the lock owns the journal: a run that ended with
+        // the program is offered back before the journal is kept again.
+        std::unique_ptr<TJournalKeeper> journal;
+        if (instance.Owned()) {
+            OfferRunRecovery(mainWindow, JournalPath());
+            journal = std::make_unique<TJournalKeeper>(JournalPath(), [] { return CurrentWorkBook(); });
+            TfMain::SetExperimentGivenUpHook([keeper = journal.get()] { keeper->ExperimentGivenUp(); });
+        }
         exitCode = app.exec();
+        TfMain::SetExperimentGivenUpHook({});
+        journal.reset();
         handOver.SetReceiver({});
     }
     welcome.reset();

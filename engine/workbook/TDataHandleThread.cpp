@@ -2,6 +2,7 @@
 
 #include "engine/columns/TColumnManager.h"
 #include "engine/columns/TColumnSlotSide.h"
+#include "engine/journal/IRowJournal.h"
 #include "engine/sensors/SyncSensorColumns.h"
 #include "engine/sensors/TDataPool.h"
 
@@ -75,12 +76,57 @@ void TDataHandleThread::ReplayTick()
     m_replayClock.store(next + ClockStep(m_rate.load()));
 }
 
+void TDataHandleThread::SetJournal(std::shared_ptr<IRowJournal> journal)
+{
+    std::lock_guard guard(m_journalLock);
+    m_journal = std::move(journal);
+}
+
+bool TDataHandleThread::JournalsTo(const IRowJournal* journal) const
+{
+    std::lock_guard guard(m_journalLock);
+    return m_journal.get() == journal;
+}
+
 void TDataHandleThread::NormalTick()
 {
     SyncSensorColumns();
     TakePooledData(m_batch);
-    if (m_batch.Count > 0)
+    if (m_batch.Count <= 0)
+        return;
+    std::shared_ptr<IRowJournal> journal;
+    {
+        std::lock_guard guard(m_journalLock);
+        journal = m_journal;
+    }
+    if (!journal) {
         m_columns.AppendPooled(m_batch);
+        return;
+    }
+    // The batch and its rows in the journal on one side of any picture of the
+    // experiment; what AppendPooled staged before a failure is in the columns too.
+    std::unique_lock hold = journal->HoldBatches();
+    postSlotColumns(*journal);
+    try {
+        m_columns.AppendPooled(m_batch);
+    } catch (...) {
+        journal->PostRows(m_batch);
+        throw;
+    }
+    journal->PostRows(m_batch);
+}
+
+void TDataHandleThread::postSlotColumns(IRowJournal& journal)
+{
+    std::vector<std::pair<int, QString>> map;
+    for (int slot = 1; slot <= TColumnManager::kSlotCount; ++slot)
+        if (const TColumnPtr column = m_columns.SlotColumn(slot))
+            map.emplace_back(slot, column->VarName());
+    if (&journal == m_postedTo && map == m_postedSlots)
+        return;
+    m_postedTo = &journal;
+    m_postedSlots = map;
+    journal.PostSlotColumns(std::move(map));
 }
 
 void TDataHandleThread::TakePooledData(TDataObject& batch)

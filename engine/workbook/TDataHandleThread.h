@@ -4,12 +4,19 @@
 #include "engine/sensors/SensorSlots.h"
 #include "engine/sensors/TDataPool.h"
 
+#include <QString>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace qlx {
 
+class IRowJournal;
 class TColumnManager;
 
 // The workbook's data-handling thread. Every tick (100 ms) it normally turns slot
@@ -40,6 +47,11 @@ public:
     void SetReplayRate(double factor);
     double ReplayRate() const { return m_rate.load(); }
 
+    // The journal each appended batch goes to as well, with the slots' columns when
+    // they changed (null: none). Any thread.
+    void SetJournal(std::shared_ptr<IRowJournal> journal);
+    bool JournalsTo(const IRowJournal* journal) const;
+
     // One pass of the loop (the thread's tick; tests call it directly).
     void Tick();
     void TakePooledData(TDataObject& batch);
@@ -57,6 +69,7 @@ public:
 private:
     void ReplayTick();
     void NormalTick();
+    void postSlotColumns(IRowJournal& journal);
 
     TColumnManager& m_columns;
     TSensorIndicator& m_slots;
@@ -70,6 +83,11 @@ private:
     std::atomic<int> m_lastRun{0};
     std::atomic<bool> m_replayMode{false};
     std::atomic<std::uint64_t> m_replayClock{0};
+    mutable std::mutex m_journalLock; // leaf lock
+    std::shared_ptr<IRowJournal> m_journal;
+    // The slot map last posted and the journal it went to (this thread's).
+    std::vector<std::pair<int, QString>> m_postedSlots;
+    const IRowJournal* m_postedTo = nullptr;
     // Last member: the thread stops before anything it uses goes.
     TTickThread m_thread;
 };

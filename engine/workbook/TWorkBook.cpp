@@ -116,7 +116,7 @@ bool TWorkBook::HoldsRunRows() const
 TColumnPtr TWorkBook::AddColumn(const TColumnInfo& info, bool computeNow)
 {
     TColumnPtr column = m_columns->CreateColumn(info);
-    m_modified = true;
+    touch();
     if (computeNow)
         m_columns->RecalculateColumn(column->VarName());
     return column;
@@ -125,7 +125,8 @@ TColumnPtr TWorkBook::AddColumn(const TColumnInfo& info, bool computeNow)
 bool TWorkBook::DeleteColumn(const QString& varName)
 {
     const bool deleted = m_columns->DeleteColumn(varName);
-    m_modified = m_modified || deleted;
+    if (deleted)
+        touch();
     return deleted;
 }
 
@@ -152,7 +153,7 @@ void TWorkBook::RecalculateColumn(const QString& varName)
 void TWorkBook::UpdateColumn(const TColumnInfo& info)
 {
     m_columns->UpdateColumn(info);
-    m_modified = true;
+    touch();
 }
 
 QString TWorkBook::GetFormatStr(const QString& key) const
@@ -169,7 +170,7 @@ QString TWorkBook::GetFormatStr(const QString& key) const
 
 TLayout* TWorkBook::AddLayout(std::unique_ptr<TLayout> layout)
 {
-    m_modified = true;
+    touch();
     return m_layouts->Add(std::move(layout));
 }
 
@@ -189,7 +190,7 @@ bool TWorkBook::DeleteLayout(int index)
         m_views->Delete(entry.first);
     m_layouts->RemoveLayoutPage(layout->Name);
     m_layouts->Remove(layout);
-    m_modified = true;
+    touch();
     return true;
 }
 
@@ -211,14 +212,16 @@ std::unique_ptr<TView> TWorkBook::NewView() const
 TView* TWorkBook::AddView(std::unique_ptr<TView> view)
 {
     TView* added = m_views->Add(std::move(view));
-    m_modified = m_modified || added;
+    if (added)
+        touch();
     return added;
 }
 
 bool TWorkBook::DeleteView(const QString& name)
 {
     const bool deleted = m_views->Delete(name);
-    m_modified = m_modified || deleted;
+    if (deleted)
+        touch();
     return deleted;
 }
 
@@ -317,7 +320,7 @@ bool TWorkBook::AddLine(const QString& viewName, const QString& serieName, const
     TBaseSerie* added = view->AddSerie(std::move(serie));
     // Rows already present are drawn at once.
     view->Fetch(*added);
-    m_modified = true;
+    touch();
     return true;
 }
 
@@ -390,14 +393,15 @@ void TWorkBook::Bind1DView(const IMeterWindow* meter, const QString& varName)
     serie->DataColumn = column->VarName();
     serie->DataUnit = column->UnitLocal();
     view->AddSerie(std::move(serie));
-    m_modified = true;
+    touch();
 }
 
 bool TWorkBook::RemoveSerie(const QString& viewName, const QString& serieName)
 {
     TView* view = m_views->FindView(viewName);
     const bool removed = view && view->RemoveSerie(serieName);
-    m_modified = m_modified || removed;
+    if (removed)
+        touch();
     return removed;
 }
 

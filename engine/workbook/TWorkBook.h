@@ -124,7 +124,12 @@ public:
     // window reported a change of its own (MarkModified). Replaying the runs is no
     // change. Main thread.
     bool Modified() const;
-    void MarkModified() { m_modified = true; }
+    void MarkModified() { touch(); }
+    // Counts every change told or made here (not the rows): a new value means the
+    // experiment itself changed since it was last looked at.
+    std::uint64_t Changes() const { return m_changes; }
+    // The rows' edit counts summed (appends, typing, inserts, deletes, clears).
+    std::uint64_t RowEdits() const;
     // The experiment as it stands now is the one kept on disk (opened, saved).
     void ClearModified();
     // The windows hand what they keep for themselves (line styles, axis limits) to
@@ -222,7 +227,12 @@ private:
     // counts summed at that point.
     bool m_modified = false;
     std::uint64_t m_cleanRows = 0;
-    std::uint64_t RowEdits() const;
+    std::uint64_t m_changes = 0;
+    void touch()
+    {
+        m_modified = true;
+        ++m_changes;
+    }
 
     std::unique_ptr<TWorkbookProperty> m_property;
     std::unique_ptr<TSensorList> m_sensors;

@@ -35,7 +35,7 @@ bool TWorkBook::StartAcquisition()
 void TWorkBook::BeginRun()
 {
     ++m_runNumber;
-    m_modified = true;
+    touch();
     m_columns->SetRunNumber(m_runNumber);
     m_columns->ClearPauseMarks(m_runNumber);
     if (m_acquisition)

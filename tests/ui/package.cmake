@@ -37,3 +37,9 @@ qlx_add_test(ui_csv_live_tests GUI
   TIMEOUT 300)
 target_include_directories(ui_csv_live_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 add_dependencies(ui_csv_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
+# The start's offer of a run the journal kept when the program ended without a save.
+qlx_add_test(ui_run_recovery_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/run_recovery_test.cpp
+  LIBS qlx_ui)
+target_include_directories(ui_run_recovery_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
+add_dependencies(ui_run_recovery_tests Gaugeterm qlx_resources)

@@ -5,6 +5,7 @@
 #include "engine/device/TCallDll.h"
 #include "engine/device/TQLX_Ver35ProtocolParser.h"
 #include "engine/device/TUSBComm.h"
+#include "engine/journal/TJournalKeeper.h"
 #include "engine/sensors/TCalibrationLinkAdapter.h"
 #include "engine/sensors/TSensorDLLDeclare.h"
 #include "engine/startup/TAppObjects.h"
@@ -87,6 +88,7 @@ TLiveRig::TLiveRig()
 
 TLiveRig::~TLiveRig()
 {
+    m_journal.reset();
     if (m_window) {
         m_window->DoneExperiment();
         m_window.reset();
@@ -178,6 +180,12 @@ void TLiveRig::countTransport()
     app.LinkObject->SetParser(app.LinkParser.get());
     app.CalibrationLink = std::make_unique<TCalibrationLinkAdapter>(*app.LinkObject, *app.LinkParser);
     ConnectAtStartup(*app.LinkObject);
+}
+
+void TLiveRig::KeepJournal()
+{
+    m_journal = std::make_unique<TJournalKeeper>(m_data.filePath(QStringLiteral("state/qlx/experiment.journal")),
+                                                 [] { return CurrentWorkBook(); });
 }
 
 bool TLiveRig::RestartEmulator()

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace qlx {
+class TJournalKeeper;
 class TfMainExp;
 class TExpWindowParts;
 } // namespace qlx
@@ -79,6 +80,10 @@ public:
     // Waits until the rows have stopped changing (the data thread has taken the pool).
     std::vector<long long> SettledRows(int quietMs = 400, int limitMs = 10000) const;
 
+    // The run journal kept as the program keeps it, in the rig's own folder.
+    void KeepJournal();
+    qlx::TJournalKeeper* Journal() const { return m_journal.get(); }
+
     // Resident memory of this process, bytes.
     static long long ResidentBytes();
 
@@ -94,6 +99,7 @@ private:
     // Questions are answered no (the one whether to save before a new run too).
     qlx::TRecordingMessageSink m_sink{false};
     std::unique_ptr<qlx::TfMainExp> m_window;
+    std::unique_ptr<qlx::TJournalKeeper> m_journal;
     bool m_objects = false;
 };
 

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace qlxlive;
 
@@ -72,11 +73,13 @@ int main(int argc, char** argv)
          {QStringLiteral("stall-limit-ms"),
           QStringLiteral("Longest stall of the program's own that passes; 0 reports it only."), kStallLimitMs},
          {QStringLiteral("row-bytes-limit"), QStringLiteral("Memory one more row may cost; 0 reports it only."),
-          kBytesPerRowLimit}});
+          kBytesPerRowLimit},
+         {QStringLiteral("journal"), QStringLiteral("Keep the run journal as the program does (1) or not (0)."), 1}});
     const int seconds = std::max(1, values[0]);
     const int reportEvery = std::max(1, values[1]);
     const int stallLimitMs = std::max(0, values[2]);
     const int bytesPerRowLimit = std::max(0, values[3]);
+    const bool journal = values[4] != 0;
 
     TLiveRig rig;
     if (!rig.Start({QStringLiteral("1:2"), QStringLiteral("2:3")},
@@ -85,6 +88,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qlx-soak: %s\n", qPrintable(rig.Error()));
         return 2;
     }
+    if (journal)
+        rig.KeepJournal();
     const long long idleBytes = TLiveRig::ResidentBytes();
     TStallMeter stall(app);
     qlx::TExpWindowParts& p = rig.Parts();
@@ -98,8 +103,8 @@ int main(int argc, char** argv)
     // are the user's click, not the run's.
     stall.Take();
     app.TakeLongestEvent();
-    std::printf("qlx-soak: %d s at 1.25 ms, two sensors, table, chart and two meters; idle %.1f MiB\n", seconds,
-                mib(idleBytes));
+    std::printf("qlx-soak: %d s at 1.25 ms, two sensors, table, chart and two meters, journal %s; idle %.1f MiB\n",
+                seconds, journal ? "on" : "off", mib(idleBytes));
     std::printf("%8s %12s %12s %12s %8s %9s %11s %9s %9s %9s  %s\n", "time s", "sent", "received", "stored", "behind",
                 "RSS MiB", "B/row since", "stall ms", "own ms", "event ms", "longest event");
 
@@ -171,6 +176,14 @@ int main(int argc, char** argv)
     std::printf(
         " longest stall of the main thread %.1f ms, %.1f ms of it its own; %.1f bytes of memory per row added\n",
         worst.longestMs, worst.ownMs, bytesPerRow);
+    // The program's own processor time (the emulator is a process of its own), to
+    // compare runs with the journal on and off.
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds_ = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    std::printf("qlx-soak: processor time %.2f s (user %.2f s, system %.2f s), journal %s\n",
+                seconds_(usage.ru_utime) + seconds_(usage.ru_stime), seconds_(usage.ru_utime), seconds_(usage.ru_stime),
+                journal ? "on" : "off");
 
     if (sent <= 0 || rows.size() < 2) {
         std::printf("qlx-soak: FAIL: no run to compare\n");

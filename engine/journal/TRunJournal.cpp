@@ -1,0 +1,255 @@
+#include "TRunJournal.h"
+
+#include "TJournalFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qlx {
+
+namespace {
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<std::size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The rename of a new journal is durable only once its folder is.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+TRunJournal::TRunJournal(QString path, std::chrono::milliseconds syncEvery)
+    : m_path(std::move(path))
+    , m_syncEvery(syncEvery)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+TRunJournal::~TRunJournal()
+{
+    {
+        std::lock_guard guard(m_queueLock);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+    closeFile();
+}
+
+std::unique_lock<std::mutex> TRunJournal::HoldBatches()
+{
+    return std::unique_lock(m_batches);
+}
+
+void TRunJournal::PostSlotColumns(std::vector<std::pair<int, QString>> map)
+{
+    post({TKind::SlotColumns, journal::EncodeSlotColumns(map), {}});
+}
+
+void TRunJournal::PostRows(const TDataObject& batch)
+{
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(batch.Count, 0)), batch.Items.size());
+    if (count == 0)
+        return;
+    post({TKind::Rows, journal::EncodeRows(batch.Items.data(), count), {}});
+}
+
+void TRunJournal::PostExperiment(std::function<QByteArray()> text)
+{
+    post({TKind::Experiment, {}, std::move(text)});
+}
+
+void TRunJournal::Discard()
+{
+    post({TKind::Discard, {}, {}});
+}
+
+void TRunJournal::post(TPost item)
+{
+    {
+        std::lock_guard guard(m_queueLock);
+        m_queue.push_back(std::move(item));
+        ++m_posted;
+    }
+    m_wake.notify_one();
+}
+
+void TRunJournal::Flush()
+{
+    std::unique_lock guard(m_queueLock);
+    const std::uint64_t target = m_posted;
+    m_flushWanted = true;
+    m_wake.notify_one();
+    m_done.wait(guard, [&] { return m_synced >= target || m_stop; });
+}
+
+std::uint64_t TRunJournal::BlocksWritten() const
+{
+    std::lock_guard guard(m_queueLock);
+    return m_blocks;
+}
+
+QString TRunJournal::LastError() const
+{
+    std::lock_guard guard(m_queueLock);
+    return m_error;
+}
+
+void TRunJournal::run()
+{
+    std::unique_lock guard(m_queueLock);
+    for (;;) {
+        if (m_queue.empty() && !m_flushWanted) {
+            if (m_stop)
+                break;
+            if (m_unsynced)
+                m_wake.wait_until(guard, m_firstUnsynced + m_syncEvery);
+            else
+                m_wake.wait(guard);
+        }
+        std::deque<TPost> taken;
+        taken.swap(m_queue);
+        const bool flush = std::exchange(m_flushWanted, false) || m_stop;
+        guard.unlock();
+        for (TPost& item : taken)
+            handle(item);
+        if (m_unsynced && (flush || std::chrono::steady_clock::now() >= m_firstUnsynced + m_syncEvery))
+            sync();
+        guard.lock();
+        m_handled += taken.size();
+        if (!m_unsynced)
+            m_synced = m_handled;
+        m_done.notify_all();
+    }
+    guard.unlock();
+    sync();
+    std::lock_guard done(m_queueLock);
+    m_synced = m_handled;
+    m_done.notify_all();
+}
+
+void TRunJournal::handle(TPost& item)
+{
+    switch (item.Kind) {
+    case TKind::Experiment:
+        startFile(item.Text ? item.Text() : QByteArray());
+        break;
+    case TKind::SlotColumns:
+        m_slotColumns = journal::EncodeBlock(TJournalBlockKind::SlotColumns, item.Bytes);
+        if (m_fd >= 0)
+            append(m_slotColumns);
+        break;
+    case TKind::Rows:
+        if (m_fd >= 0)
+            append(journal::EncodeBlock(TJournalBlockKind::Rows, item.Bytes));
+        break;
+    case TKind::Discard:
+        closeFile();
+        QFile::remove(m_path);
+        QFile::remove(m_path + QStringLiteral(".new"));
+        break;
+    }
+}
+
+void TRunJournal::startFile(const QByteArray& experiment)
+{
+    closeFile();
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make ") + folder);
+    // Only the user reads what the experiment holds.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString fresh = m_path + QStringLiteral(".new");
+    const int fd =
+        ::open(QFile::encodeName(fresh).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return fail(fresh);
+    QByteArray head(journal::kSignature, journal::kSignatureBytes);
+    head += journal::EncodeBlock(TJournalBlockKind::Experiment, experiment);
+    // The slots keep feeding the columns they fed: rows after the picture need to know.
+    head += m_slotColumns;
+    if (!writeAll(fd, head) || ::fdatasync(fd) != 0 ||
+        ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int error = errno;
+        ::close(fd);
+        QFile::remove(fresh);
+        errno = error;
+        return fail(m_path);
+    }
+    syncFolder(folder);
+    // The descriptor follows the renamed file: the rows go on after the picture.
+    m_fd = fd;
+    m_unsynced = false;
+    std::lock_guard guard(m_queueLock);
+    m_blocks += m_slotColumns.isEmpty() ? 1 : 2;
+}
+
+void TRunJournal::append(const QByteArray& block)
+{
+    if (!writeAll(m_fd, block))
+        return fail(m_path);
+    if (!m_unsynced) {
+        m_unsynced = true;
+        m_firstUnsynced = std::chrono::steady_clock::now();
+    }
+    std::lock_guard guard(m_queueLock);
+    ++m_blocks;
+}
+
+void TRunJournal::sync()
+{
+    if (m_fd >= 0 && m_unsynced && ::fdatasync(m_fd) != 0)
+        return fail(m_path);
+    m_unsynced = false;
+}
+
+void TRunJournal::closeFile()
+{
+    if (m_fd < 0)
+        return;
+    sync();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_unsynced = false;
+}
+
+void TRunJournal::fail(const QString& what)
+{
+    const QString text = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_unsynced = false;
+    std::lock_guard guard(m_queueLock);
+    m_error = text;
+}
+
+} // namespace qlx
