@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "StableZip.h"
-#include "TestSupport.h"
-#include "uZipArchive.h"
+#include "engine/core/uZipArchive.h"
+#include "tests/support/TestSupport.h"
+#include "tools/logo-archive/StableZip.h"
 
 using namespace qlx;
 
