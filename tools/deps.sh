@@ -4,15 +4,21 @@
 # The windows speak Chinese, English and Russian: the CJK font draws Chinese, DejaVu
 # the Latin and Cyrillic letters of the same widgets.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
-  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev qt6-multimedia-dev
-  libzip-dev zlib1g-dev libuchardet-dev libxlsxwriter-dev libjpeg-dev libusb-1.0-0-dev libudev-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-  libeigen3-dev libfftw3-dev libgsl-dev qt6-charts-dev libreoffice-writer-nogui
-  xvfb xauth fonts-wqy-microhei fonts-dejavu-core libgl1-mesa-dev unzip qt6-translations-l10n
+# What building the programs needs is the Debian package's Build-Depends
+# (debian/control), read from there so the two lists cannot part; the rest is what
+# the tests, the benchmarks, the fuzz targets and the package checks need.
+build_depends=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | sed -e 's/^Build-Depends://' -e '/^[A-Z]/d' |
+  tr ',' '\n' | sed -e 's/(.*)//' -e 's/|.*//' -e 's/[[:space:]]//g' -e 's/^debhelper-compat$/debhelper/' | grep -v '^$')
+mapfile -t packages <<<"$build_depends"
+packages+=(
+  build-essential clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 ccache
+  libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  libfftw3-dev libgsl-dev qt6-charts-dev libreoffice-writer-nogui
+  xvfb xauth unzip qt6-translations-l10n qt6-qpa-plugins
   desktop-file-utils appstream lintian shared-mime-info dpkg-dev file
+  devscripts reuse autopkgtest diffoscope-minimal
   at-spi2-core python3-pyatspi dbus
 )
 

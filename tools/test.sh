@@ -8,11 +8,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/deps.sh
+# Each step's time, for the CI log.
+step() {
+  local start=$SECONDS
+  "$@"
+  echo "step took $((SECONDS - start)) s: $*"
+}
+
+step bash tools/deps.sh
 
 # Include lines that run against the floors (ui -> chartview -> widgets -> engine ->
 # portlink, sensorlib -> base; chart and formula self-contained) fail before any build.
-python3 tools/check-floors.py
+step python3 tools/check-floors.py
 
 # Qt complains about a missing runtime folder when run as root in a container.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -25,37 +32,44 @@ export QT_QPA_PLATFORM=offscreen
 # fails here instead of skipping.
 export QLX_REQUIRE_PREREQUISITES=1
 
-bash tools/check-format.sh
+# Every file names its licence (tools/add-licence-lines.py puts the lines in).
+step python3 tools/add-licence-lines.py --check
+step reuse lint
+step bash tools/check-format.sh
 
-cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build --preset default
-ctest --preset default
-# The Debian package: built, unpacked and started from the unpacked folder, and
-# checked by desktop-file-validate, appstreamcli and lintian.
-ctest --preset package
+step cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+step cmake --build --preset default
+step ctest --preset default
+# The Debian packages, built by dpkg-buildpackage from a clean copy of the tree
+# with the tests and benchmarks off: unpacked and started from the unpacked folder;
+# checked by desktop-file-validate, appstreamcli, hardening-check (every ELF file)
+# and lintian (nothing to say); installed on this machine by their autopkgtest;
+# and built a second time from another folder to compare the bytes. The second
+# build takes the first one's compiled objects from the compiler cache.
+step ctest --preset package
 
 # The program against the collector emulator for longer: a minute of the soak at
 # 1.25 ms (tools/live-checks; run it with --seconds 3600 for the full hour), and a
 # hundred runs cut at random moments. A shared CI machine can pre-empt the program at
 # any moment, so the minute's stalls and memory are reported, not judged: a row lost
 # fails it.
-build/bin/qlx-soak --seconds 60 --report-every 20 --stall-limit-ms 0 --row-bytes-limit 0
-build/bin/qlx-unplug-campaign --runs 100
+step build/bin/qlx-soak --seconds 60 --report-every 20 --stall-limit-ms 0 --row-bytes-limit 0
+step build/bin/qlx-unplug-campaign --runs 100
 # Runs killed with SIGKILL at random moments and recovered from the run journal, a
 # short form of the hundred runs (build/bin/qlx-crash-campaign without --runs).
-build/bin/qlx-crash-campaign --runs 12
+step build/bin/qlx-crash-campaign --runs 12
 
 # The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
 # errors; its compile database, without precompiled headers, then serves clang-tidy.
-cmake --preset clang
-cmake --build --preset clang
+step cmake --preset clang
+step cmake --build --preset clang
 # clang-tidy over the folders cleared so far; each folder joins the list once it has
 # no finding (tools/check-tidy.sh without an argument runs over all of them).
-QLX_TIDY_JOBS=$(nproc) bash tools/check-tidy.sh '(formula|chart)/'
+QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh '(formula|chart)/'
 
-cmake --preset fuzz
-cmake --build --preset fuzz
-ctest --preset fuzz
+step cmake --preset fuzz
+step cmake --build --preset fuzz
+step ctest --preset fuzz
 
 # The tsan and asan presets (tests/support/tsan-qt.supp, lsan-media.supp) are run by
 # hand: each is a whole build of its own, which this machine cannot add to the rest

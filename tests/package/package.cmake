@@ -1,19 +1,28 @@
-# The Debian package as a technician receives it: built by CPack, unpacked with
-# dpkg-deb, its programs run from the unpacked folder, its desktop files, file types
-# and AppStream data validated and the package checked by lintian. These tests run
-# in the "package" test preset (tools/test.sh); the default preset leaves them out.
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The Debian packages as a technician receives them: built by dpkg-buildpackage from
+# a clean copy of the tree (tools/deb-build.sh), unpacked with dpkg-deb, the programs
+# run from the unpacked folder, the desktop files, file types and AppStream data
+# validated; every program and library hardened; lintian with nothing to say; the
+# autopkgtest run on this machine; and a second build from another folder, later,
+# byte for byte the same. These tests run in the "package" test preset
+# (tools/test.sh); the default preset leaves them out.
 find_program(QLX_DPKG dpkg)
 if(NOT QLX_DPKG)
   return()
 endif()
 execute_process(COMMAND ${QLX_DPKG} --print-architecture OUTPUT_VARIABLE _arch OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(QLX_PACKAGE_FILE ${CMAKE_BINARY_DIR}/qlx_${PROJECT_VERSION}_${_arch}.deb)
+# The two builds of the reproducibility check, in folders of different names.
+set(QLX_DEB_OUT ${CMAKE_BINARY_DIR}/deb/first)
+set(QLX_DEB_OUT_AGAIN ${CMAKE_BINARY_DIR}/deb/second-build)
+set(QLX_PACKAGE_FILE ${QLX_DEB_OUT}/qlx_${PROJECT_VERSION}_${_arch}.deb)
 set(QLX_PACKAGE_ROOT ${CMAKE_BINARY_DIR}/package-root)
 
 add_test(NAME package_build
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DROOT=${QLX_PACKAGE_ROOT}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT=${QLX_DEB_OUT} -DROOT=${QLX_PACKAGE_ROOT}
     -P ${PROJECT_SOURCE_DIR}/cmake/QlxPackageUnpack.cmake)
-set_tests_properties(package_build PROPERTIES FIXTURES_SETUP qlx_package LABELS package TIMEOUT 600)
+set_tests_properties(package_build PROPERTIES FIXTURES_SETUP qlx_package LABELS package TIMEOUT 1800)
 
 set(_qlx_package_checks)
 macro(qlx_package_test name)
@@ -50,13 +59,30 @@ if(QLX_UPDATE_MIME_DATABASE)
 endif()
 find_program(QLX_APPSTREAMCLI appstreamcli)
 if(QLX_APPSTREAMCLI)
-  qlx_package_test(package_metainfo ${QLX_APPSTREAMCLI} validate --no-net ${_share}/metainfo/${QLX_APP_ID}.metainfo.xml)
+  qlx_package_test(package_metainfo ${QLX_APPSTREAMCLI} validate --pedantic --no-net ${_share}/metainfo/${QLX_APP_ID}.metainfo.xml)
 endif()
 find_program(QLX_LINTIAN lintian)
 if(QLX_LINTIAN)
-  # Errors fail; warnings are printed for the record.
-  qlx_package_test(package_lintian ${QLX_LINTIAN} --fail-on error --display-info ${QLX_PACKAGE_FILE})
+  # Every tag fails, down to the pedantic ones, unless debian/ overrides it with
+  # its reason.
+  qlx_package_test(package_lintian sh ${CMAKE_CURRENT_LIST_DIR}/Lintian.sh ${QLX_LINTIAN} ${QLX_DEB_OUT})
 endif()
+find_program(QLX_HARDENING_CHECK hardening-check)
+if(QLX_HARDENING_CHECK)
+  qlx_package_test(package_hardening sh ${CMAKE_CURRENT_LIST_DIR}/HardeningCheck.sh ${QLX_HARDENING_CHECK}
+    ${QLX_PACKAGE_ROOT})
+endif()
+find_program(QLX_AUTOPKGTEST autopkgtest)
+if(QLX_AUTOPKGTEST)
+  # Installs the packages on this machine (as root; skipped otherwise) and runs
+  # debian/tests against them.
+  qlx_package_test(package_autopkgtest sh ${CMAKE_CURRENT_LIST_DIR}/Autopkgtest.sh ${QLX_AUTOPKGTEST} ${QLX_DEB_OUT})
+  set_tests_properties(package_autopkgtest PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+endif()
+# A second build from another folder, later, with the same SOURCE_DATE_EPOCH: the
+# same bytes, or diffoscope names each difference.
+qlx_package_test(package_reproducible sh ${CMAKE_CURRENT_LIST_DIR}/Reproducible.sh ${PROJECT_SOURCE_DIR}
+  ${QLX_DEB_OUT} ${QLX_DEB_OUT_AGAIN})
 
 # The unpacked QLX against the collector emulator, from its own folder.
 add_executable(package_start_tests ${CMAKE_CURRENT_LIST_DIR}/package_start_test.cpp)
@@ -68,3 +94,6 @@ add_dependencies(package_start_tests collector-emulator)
 qlx_package_test(package_start package_start_tests)
 
 set_tests_properties(${_qlx_package_checks} PROPERTIES FIXTURES_REQUIRED qlx_package LABELS package TIMEOUT 300)
+set_tests_properties(package_reproducible PROPERTIES TIMEOUT 1800)
+# Builds the packages again with four jobs: alone, after the others.
+set_tests_properties(package_reproducible PROPERTIES RUN_SERIAL TRUE)

@@ -1,16 +1,18 @@
 // Draws the title pictures and packs them into the logo archive named on the
 // command line. The archive is password-protected like an experiment package, with
 // the default password of the settings, so a changed setting needs a new archive.
+// Every build writes the same bytes (the package is reproducible): the entries are
+// stamped with SOURCE_DATE_EPOCH, or 1980-01-01 without it.
+#include "StableZip.h"
 #include "engine/core/TGlobals.h"
-#include "engine/core/uZipArchive.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -44,23 +46,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: qlx-logo-archive ARCHIVE\n");
         return 2;
     }
-    QTemporaryDir work;
-    if (!work.isValid())
-        return 1;
     // "0.bmp" Chinese, "1.bmp" English (and any language without a picture of its
     // own), "2.bmp" Russian.
     const QString titles[] = {QStringLiteral("传感器实验系统"), QStringLiteral("Sensor experiments"),
                               QStringLiteral("Эксперименты с датчиками")};
-    QStringList pictures;
+    QList<qlx::TStableZipEntry> pictures;
     for (int i = 0; i < 3; ++i) {
-        pictures.append(work.filePath(QStringLiteral("%1.bmp").arg(i)));
-        if (!TitlePicture(titles[i]).save(pictures.last(), "BMP"))
+        QBuffer bmp;
+        bmp.open(QIODevice::WriteOnly);
+        if (!TitlePicture(titles[i]).save(&bmp, "BMP"))
             return 1;
+        pictures.append({QStringLiteral("%1.bmp").arg(i), bmp.data()});
     }
-    try {
-        qlx::ZipFiles(QString::fromLocal8Bit(argv[1]), QString::fromLatin1(qlx::kDefaultPackagePassword), pictures);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlx-logo-archive: %s\n", e.what());
+    bool stamped = false;
+    const qint64 epoch = qEnvironmentVariableIntValue("SOURCE_DATE_EPOCH", &stamped);
+    QString error;
+    if (!qlx::WriteStableZip(QString::fromLocal8Bit(argv[1]),
+                             QString::fromLatin1(qlx::kDefaultPackagePassword).toUtf8(), pictures,
+                             qlx::DosDateTime(stamped ? epoch : 0), &error)) {
+        std::fprintf(stderr, "qlx-logo-archive: %s\n", qPrintable(error));
         return 1;
     }
     return 0;
