@@ -53,7 +53,7 @@ if command -v ccache >/dev/null 2>&1 && [ -z "${CCACHE_DISABLE:-}" ]; then
 fi
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$here/debian/changelog" -S Timestamp)}
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=4}
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
 cd "$src"
 dpkg-buildpackage -us -uc -b
 ls -l "$out"/*.deb
