@@ -13,6 +13,7 @@ packages=(
   libeigen3-dev libfftw3-dev qt6-charts-dev libreoffice-writer-nogui
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core libgl1-mesa-dev unzip qt6-translations-l10n
   desktop-file-utils appstream lintian shared-mime-info dpkg-dev file
+  qt6-websockets-dev libqrencode-dev chromium chromium-driver python3-selenium
 )
 
 missing=()
