@@ -28,13 +28,22 @@ STATE = {"zh": "正在采集", "en": "Recording", "ru": "Идёт запись"}
 DOWNLOAD = {"zh": "下载数据 (CSV)", "en": "Download (CSV)", "ru": "Скачать (CSV)"}
 
 
+def phone_size(driver, on):
+    if on:
+        # A phone's viewport, as the device reports it.
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    else:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def browser(lang, width, height, downloads):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 "--no-first-run", "--disable-background-networking", "--disable-sync",
                 "--disable-component-update", "--disable-default-apps", "--lang=" + lang,
-                "--window-size=%d,%d" % (width, height)):
+                "--window-size=%d,%d" % (width, height), "--hide-scrollbars"):
         options.add_argument(arg)
     options.add_experimental_option("prefs", {
         "intl.accept_languages": lang,
@@ -44,17 +53,13 @@ def browser(lang, width, height, downloads):
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.set_page_load_timeout(30)
     driver.set_script_timeout(30)
-    if width < 600:
-        # A phone's viewport, as the device reports it.
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
     return driver
 
 
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.feed = subprocess.Popen([FEED, BIN_DIR, "100"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        cls.feed = subprocess.Popen([FEED, BIN_DIR, "170"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     text=True)
         shown = json.loads(cls.feed.stdout.readline())
         cls.url = shown["url"]
@@ -62,16 +67,23 @@ class PageTest(unittest.TestCase):
         cls.csv = shown["csv"]
         cls.frame = shown["frame"]
         os.makedirs(OUT_DIR, exist_ok=True)
+        # One browser per language, started once: each start takes seconds.
+        cls.drivers = {}
 
     @classmethod
     def tearDownClass(cls):
+        for driver in cls.drivers.values():
+            driver.quit()
         cls.feed.stdin.close()
         cls.feed.wait(timeout=20)
 
-    def open(self, lang, width=1366, height=768):
-        downloads = tempfile.mkdtemp(prefix="classview-dl-")
-        driver = browser(lang, width, height, downloads)
-        self.addCleanup(driver.quit)
+    def open(self, lang, phone=False):
+        downloads = None
+        if lang not in self.drivers:
+            downloads = tempfile.mkdtemp(prefix="classview-dl-")
+            self.drivers[lang] = browser(lang, 1366, 768, downloads)
+        driver = self.drivers[lang]
+        phone_size(driver, phone)
         driver.get(self.url)
         WebDriverWait(driver, 20).until(
             lambda d: d.find_element(By.ID, "state").text == STATE[lang])
@@ -143,11 +155,12 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(driver.find_element(By.ID, "download").get_attribute("textContent"),
                                  DOWNLOAD[lang])
                 driver.save_screenshot(os.path.join(OUT_DIR, "classview-%s-laptop.png" % lang))
-                phone, _ = self.open(lang, 390, 844)
+                phone, _ = self.open(lang, phone=True)
                 self.assertEqual(phone.execute_script("return window.innerWidth"), 390)
                 # Nothing wider than the phone's screen.
                 self.assertLessEqual(phone.execute_script("return document.documentElement.scrollWidth"), 390)
                 phone.save_screenshot(os.path.join(OUT_DIR, "classview-%s-phone.png" % lang))
+                phone_size(phone, False)
 
     def test_a_wrong_code_finds_nothing(self):
         driver, _ = self.open("en")
@@ -155,6 +168,7 @@ class PageTest(unittest.TestCase):
         driver.get(wrong)
         self.assertIn("Not Found", driver.page_source)
         self.assertFalse(driver.find_elements(By.ID, "charts"))
+        driver.get(self.url)
 
 
 if __name__ == "__main__":
