@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -94,6 +95,9 @@ TEST_F(ClassViewShareTest, ActionShowsTheCodeCountsViewersAndEndsWithTheWindow)
     EXPECT_TRUE(share.CodeWindow()->isVisible());
     EXPECT_EQ(share.CodeWindow()->Address(), address);
     EXPECT_FALSE(share.CodeWindow()->Code().isNull());
+    // The picture of the window, to be looked at, beside the page's screenshots.
+    QDir().mkpath(qlxtest::binDir() + QStringLiteral("/../classview-shots"));
+    share.CodeWindow()->grab().save(qlxtest::binDir() + QStringLiteral("/../classview-shots/code-window.png"));
     auto* count = start.statusBar()->findChild<QLabel*>(QStringLiteral("lblClassViewers"));
     ASSERT_TRUE(count);
 

@@ -52,11 +52,12 @@ TfClassViewCode::TfClassViewCode(QWidget* parent)
     m_addressLabel->setAlignment(Qt::AlignCenter);
     m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont big = m_addressLabel->font();
-    big.setPointSizeF(big.pointSizeF() * 2.2);
+    big.setPointSizeF(big.pointSizeF() * 2.0);
     big.setBold(true);
     big.setFamily(QStringLiteral("DejaVu Sans Mono"));
     m_addressLabel->setFont(big);
-    m_addressLabel->setWordWrap(true);
+    // One line: a break inside the address is read as two things from the back.
+    m_addressLabel->setWordWrap(false);
     layout->addWidget(m_addressLabel);
     auto* row = new QHBoxLayout;
     m_viewers = new QLabel(this);
@@ -69,7 +70,7 @@ TfClassViewCode::TfClassViewCode(QWidget* parent)
     layout->addLayout(row);
     connect(m_stop, &QPushButton::clicked, this, &TfClassViewCode::StopRequested);
     SetViewers(0);
-    resize(560, 700);
+    resize(820, 720);
 }
 
 void TfClassViewCode::SetAddress(const QString& address)
