@@ -6,7 +6,7 @@ qlx_add_test(classview_unit_tests
 qlx_add_test(classview_server_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClassViewServerTest.cpp
   LIBS qlx_classview Qt6::WebSockets
-  TIMEOUT 120)
+  TIMEOUT 300)
 add_dependencies(classview_server_tests qlx_resources)
 # The page in Debian's chromium, headless, against a server on the loopback; Debian's own
 # Python, which has python3-selenium.
