@@ -35,6 +35,7 @@ FLOORS = {
     "chartview": "the chart workspace",
     "ui": "the windows of qlx",
     "readout": "Siphon",
+    "classview": "the read-only share of a run with the pupils' browsers",
     "tests": "the tests",
     "bench": "the benchmarks",
     "tools": "tools and the collector emulator",
@@ -45,7 +46,7 @@ FLOORS = {
 _BELOW_ENGINE = {"portlink", "sensorlib", "formula", "base"}
 _ENGINE = {"engine"} | _BELOW_ENGINE
 _PRODUCT = {"base", "formula", "chart/math", "chart", "portlink", "sensorlib", "engine", "widgets",
-            "chartview/math", "chartview", "ui", "readout"}
+            "chartview/math", "chartview", "ui", "readout", "classview"}
 ALLOWED = {
     "base": set(),
     "formula": {"base"},
@@ -57,9 +58,11 @@ ALLOWED = {
     "widgets": _ENGINE,
     "chartview/math": {"chart/math", "base"},
     "chartview": {"widgets", "chart", "chart/math", "chartview/math"} | _ENGINE,
-    "ui": {"chartview", "chartview/math", "widgets", "chart", "chart/math"} | _ENGINE,
+    "ui": {"chartview", "chartview/math", "widgets", "chart", "chart/math", "classview"} | _ENGINE,
     # Siphon is a program of its own: the engine, the transport and the widget floor.
     "readout": {"widgets"} | _ENGINE,
+    # The class view knows nothing of the experiment: the window hands it copies.
+    "classview": {"base"},
     # Tests reach whatever they test, the test support and the collector emulator.
     "tests": _PRODUCT | {"tests", "tools"},
     # Benchmarks measure product code only.

@@ -20,6 +20,7 @@ packages+=(
   desktop-file-utils appstream lintian shared-mime-info dpkg-dev file
   devscripts reuse autopkgtest diffoscope-minimal
   at-spi2-core python3-pyatspi dbus
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -351,6 +351,7 @@ bool TfMain::NewExperimentWindow()
     host.TitlePanel = m_title;
     host.ExperimentName = m_title->lblexprname;
     host.TitleImage = m_title->Image;
+    host.StatusBar = statusBar();
     if (m_showWhileSettingUp) {
         m_showWhileSettingUp = false;
         host.Settling = [this] {

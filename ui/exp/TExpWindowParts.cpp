@@ -1,6 +1,7 @@
 #include "TExpWindowParts.h"
 #include "ui/report/TfReportEditor.h"
 
+#include "TClassViewShare.h"
 #include "TExpViewWindowFactory.h"
 #include "TLayoutPages.h"
 #include "TRunBar.h"
@@ -244,6 +245,11 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     NReArrange = PopMain->addAction(tr("重新排列"));
     PopSeparator->setVisible(false);
     NReArrange->setVisible(false);
+    PopMain->addSeparator();
+    AcClassView = PopMain->addAction(tr("分享到课堂"));
+    AcClassView->setObjectName(QStringLiteral("AcClassView"));
+    AcClassView->setCheckable(true);
+    ClassView = std::make_unique<TClassViewShare>(window, host.StatusBar);
 
     // Windows this program cannot make keep their buttons disabled.
     if (!TExpViewWindowFactory::CanCreateChart())

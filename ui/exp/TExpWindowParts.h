@@ -42,6 +42,7 @@ class TLayoutPages;
 class TRunBar;
 class TExpViewWindowFactory;
 class TfReportEditor;
+class TClassViewShare;
 struct TExperimentHost;
 
 class TExpWindowParts {
@@ -128,6 +129,8 @@ public:
     QAction* AcHideAll = nullptr;
     QAction* PopSeparator = nullptr;
     QAction* NReArrange = nullptr;
+    // "分享到课堂": on while the run is shared with the pupils' browsers.
+    QAction* AcClassView = nullptr;
 
     // Run state.
     bool running = false;
@@ -140,6 +143,7 @@ public:
     std::unique_ptr<TExpViewWindowFactory> Factory;
     std::unique_ptr<TRunControl> Run;
     std::unique_ptr<TLayoutPages> Pages;
+    std::unique_ptr<TClassViewShare> ClassView;
 };
 
 } // namespace qlx

@@ -1,5 +1,6 @@
 #include "TfMainExp.h"
 
+#include "TClassViewShare.h"
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TLayoutPages.h"
@@ -220,6 +221,12 @@ void TfMainExp::connectControls()
     connect(p.AcShowControlPanel, &QAction::triggered, this, [this](bool on) { ShowControlPanel(on); });
     connect(p.AcShowAll, &QAction::triggered, this, [this] { ShowAllBars(); });
     connect(p.AcHideAll, &QAction::triggered, this, [this] { HideAllBars(); });
+    connect(p.AcClassView, &QAction::triggered, this, [this] { m_parts->ClassView->Toggle(); });
+    connect(p.ClassView.get(), &TClassViewShare::RunningChanged, p.AcClassView, &QAction::setChecked);
+    p.ClassView->SetRunState([this] {
+        const TExpWindowParts& parts = *m_parts;
+        return TClassViewShare::TRunFlags{parts.running, parts.paused, !parts.running && !parts.firstRun};
+    });
     connect(p.NReArrange, &QAction::triggered, this, guarded([pages] { pages->ReArrange(); }));
 
     p.WebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -377,6 +384,8 @@ void TfMainExp::DoneExperiment()
     TBusyGuard busy;
     p.done = true;
     TAppObjects& app = App();
+    // The pupils' pages stop following before the run and the workbook go.
+    p.ClassView->Stop();
     stopTimers();
     Globals().RestartRequested = false;
     if (TWorkBook* wb = app.CurrentWorkBook.get()) {

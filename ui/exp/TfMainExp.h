@@ -18,6 +18,7 @@
 #include <memory>
 
 class QLabel;
+class QStatusBar;
 
 namespace qlx {
 
@@ -33,6 +34,8 @@ struct TExperimentHost {
     // Called when the set-up begins its wait for the collector to settle: everything
     // of the host that the set-up touches (the title picture) is in place by then.
     std::function<void()> Settling;
+    // The start window's status bar: the class view counts its viewers there.
+    QStatusBar* StatusBar = nullptr;
 };
 
 class TfMainExp : public QWidget, public ILayoutForm {

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>qlx::TClassViewShare</name>
+    <message>
+        <source>无法在端口 %1 上开始分享：端口可能已被占用。</source>
+        <translation>Cannot start sharing on port %1: the port may be in use.</translation>
+    </message>
+    <message>
+        <source>课堂观看：%1</source>
+        <translation>Class view: %1</translation>
+    </message>
+</context>
+<context>
     <name>qlx::TCompassGauge</name>
     <message>
         <source>北</source>
@@ -137,6 +148,10 @@
     <message>
         <source>各次数据</source>
         <translation>Runs</translation>
+    </message>
+    <message>
+        <source>分享到课堂</source>
+        <translation>Share with the class</translation>
     </message>
 </context>
 <context>
@@ -844,6 +859,25 @@
     <message>
         <source>目录</source>
         <translation>Contents</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfClassViewCode</name>
+    <message>
+        <source>分享到课堂</source>
+        <translation>Share with the class</translation>
+    </message>
+    <message>
+        <source>用手机、平板或电脑扫描二维码，或在浏览器中输入下面的地址（同一网络内）：</source>
+        <translation>Scan the QR code with a phone, tablet or computer, or type the address below into a browser (on the same network):</translation>
+    </message>
+    <message>
+        <source>停止分享</source>
+        <translation>Stop sharing</translation>
+    </message>
+    <message>
+        <source>正在观看的设备：%1</source>
+        <translation>Devices following: %1</translation>
     </message>
 </context>
 <context>

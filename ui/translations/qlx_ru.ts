@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
 <context>
+    <name>qlx::TClassViewShare</name>
+    <message>
+        <source>无法在端口 %1 上开始分享：端口可能已被占用。</source>
+        <translation>Не удалось начать показ на порту %1: порт, возможно, занят.</translation>
+    </message>
+    <message>
+        <source>课堂观看：%1</source>
+        <translation>Смотрят в классе: %1</translation>
+    </message>
+</context>
+<context>
     <name>qlx::TCompassGauge</name>
     <message>
         <source>北</source>
@@ -137,6 +148,10 @@
     <message>
         <source>各次数据</source>
         <translation>Опыты</translation>
+    </message>
+    <message>
+        <source>分享到课堂</source>
+        <translation>Показать классу</translation>
     </message>
 </context>
 <context>
@@ -844,6 +859,25 @@
     <message>
         <source>目录</source>
         <translation>Содержание</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TfClassViewCode</name>
+    <message>
+        <source>分享到课堂</source>
+        <translation>Показать классу</translation>
+    </message>
+    <message>
+        <source>用手机、平板或电脑扫描二维码，或在浏览器中输入下面的地址（同一网络内）：</source>
+        <translation>Отсканируйте QR-код телефоном, планшетом или компьютером или введите адрес ниже в браузере (в той же сети):</translation>
+    </message>
+    <message>
+        <source>停止分享</source>
+        <translation>Остановить показ</translation>
+    </message>
+    <message>
+        <source>正在观看的设备：%1</source>
+        <translation>Устройств смотрят: %1</translation>
     </message>
 </context>
 <context>

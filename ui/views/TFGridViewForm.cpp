@@ -576,6 +576,21 @@ void TFGridViewForm::SetCsvDecimalComma(bool comma)
     m_csvComma = comma;
 }
 
+QByteArray TFGridViewForm::CsvBytes() const
+{
+    QStringList keys;
+    QStringList headers;
+    QString timeHeader;
+    if (!exportedColumns(keys, headers, timeHeader))
+        return {};
+    TCsvFormat format;
+    if (CsvDecimalComma()) {
+        format.DecimalComma = true;
+        format.Separator = u';';
+    }
+    return TableAsCsv(*m_workbook, keys, timeHeader, headers, format);
+}
+
 void TFGridViewForm::ExportCsv()
 {
     QStringList keys;

@@ -65,6 +65,13 @@ public:
     void ExportCsv();
     bool CsvDecimalComma() const;
     void SetCsvDecimalComma(bool comma);
+    // The table as ExportCsv writes it, bytes for bytes; empty without a workbook.
+    QByteArray CsvBytes() const;
+    // The exported columns' keys and headers and the time column's header.
+    bool TableColumns(QStringList& keys, QStringList& headers, QString& timeHeader) const
+    {
+        return exportedColumns(keys, headers, timeHeader);
+    }
 
     // Stores typed text into the cell's column at the row's time key, then
     // recalculates and reloads the views (after the editor has closed).

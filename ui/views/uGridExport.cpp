@@ -67,6 +67,12 @@ TMDRealArray tableRows(TWorkBook& workbook, const QStringList& keys)
 
 } // namespace
 
+QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
+                      const QStringList& headers, TCsvFormat format)
+{
+    return WriteCsvTable(QStringList{timeHeader} + headers, tableRows(workbook, keys), format);
+}
+
 int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                    const QStringList& headers, TCsvFormat format)
 {

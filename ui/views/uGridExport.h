@@ -24,6 +24,10 @@ int SaveGridAsText(const QString& fileName, const TGridModel& grid);
 int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                    const QStringList& headers, TCsvFormat format = {});
 
+// The bytes SaveTableAsCsv writes.
+QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
+                      const QStringList& headers, TCsvFormat format = {});
+
 // The same table as an Excel workbook (.xlsx): one sheet, the headers in the first
 // row (bold, kept in view), then every row with its values as numbers (no cell where
 // a column has no value). Rows past the sheet's limit are left out. Written through a

@@ -1,0 +1,158 @@
+#include "TClassViewFrame.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qlx {
+
+namespace {
+
+const char* stateName(TClassRunState state)
+{
+    switch (state) {
+    case TClassRunState::Recording:
+        return "recording";
+    case TClassRunState::Ended:
+        return "ended";
+    case TClassRunState::Waiting:
+        break;
+    }
+    return "waiting";
+}
+
+// JSON has no NaN or infinity: such a value is sent as null.
+QJsonValue number(double v)
+{
+    return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
+}
+
+// The points of one stretch without a pause, x assumed non-decreasing as recorded.
+void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double span, int width, QList<QPointF>& out)
+{
+    const qsizetype n = end - begin;
+    if (n <= 4 * static_cast<qsizetype>(width)) {
+        for (const QPointF* p = begin; p != end; ++p)
+            out.append(*p);
+        return;
+    }
+    auto columnOf = [&](double x) {
+        if (!(span > 0) || !std::isfinite(x))
+            return 0;
+        const double c = std::floor((x - x0) / span * width);
+        return c < 0 ? 0 : (c >= width ? width - 1 : static_cast<int>(c));
+    };
+    const QPointF* p = begin;
+    while (p != end) {
+        const int column = columnOf(p->x());
+        const QPointF* first = p;
+        const QPointF* low = p;
+        const QPointF* high = p;
+        const QPointF* last = p;
+        for (++p; p != end && columnOf(p->x()) == column; ++p) {
+            if (p->y() < low->y())
+                low = p;
+            if (p->y() > high->y())
+                high = p;
+            last = p;
+        }
+        // In recorded order, each once.
+        const QPointF* picks[4] = {first, low, high, last};
+        std::sort(std::begin(picks), std::end(picks));
+        const QPointF* previous = nullptr;
+        for (const QPointF* pick : picks) {
+            if (pick != previous)
+                out.append(*pick);
+            previous = pick;
+        }
+    }
+}
+
+} // namespace
+
+QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width)
+{
+    if (width < 1)
+        width = 1;
+    double x0 = std::numeric_limits<double>::infinity();
+    double x1 = -x0;
+    for (const QPointF& p : points) {
+        if (std::isfinite(p.x())) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+        }
+    }
+    const double span = x1 - x0;
+    QList<QPointF> out;
+    const QPointF* data = points.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= points.size(); ++i) {
+        const bool gap = i == points.size() || std::isnan(data[i].y());
+        if (!gap)
+            continue;
+        decimateStretch(data + start, data + i, x0, span, width, out);
+        if (i < points.size())
+            out.append(data[i]);
+        start = i + 1;
+    }
+    return out;
+}
+
+QByteArray EncodeFrame(const TClassViewFrame& frame, int width)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("state"), QString::fromLatin1(stateName(frame.State)));
+    root.insert(QStringLiteral("elapsed"), number(frame.ElapsedSeconds));
+    root.insert(QStringLiteral("title"), frame.Title);
+    root.insert(QStringLiteral("tableReady"), frame.TableReady);
+    QJsonArray meters;
+    for (const TClassViewMeter& m : frame.Meters) {
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), m.Name);
+        o.insert(QStringLiteral("unit"), m.Unit);
+        o.insert(QStringLiteral("value"), m.HasValue ? number(m.Value) : QJsonValue());
+        meters.append(o);
+    }
+    root.insert(QStringLiteral("meters"), meters);
+    root.insert(QStringLiteral("header"), QJsonArray::fromStringList(frame.TableHeader));
+    QJsonArray rows;
+    for (const QStringList& row : frame.TableRows)
+        rows.append(QJsonArray::fromStringList(row));
+    root.insert(QStringLiteral("rows"), rows);
+    QJsonArray charts;
+    for (const TClassViewChart& c : frame.Charts) {
+        QJsonObject o;
+        o.insert(QStringLiteral("title"), c.Title);
+        o.insert(QStringLiteral("xName"), c.XName);
+        o.insert(QStringLiteral("xUnit"), c.XUnit);
+        o.insert(QStringLiteral("yName"), c.YName);
+        o.insert(QStringLiteral("yUnit"), c.YUnit);
+        QJsonArray lines;
+        for (const TClassViewLine& l : c.Lines) {
+            QJsonObject lo;
+            lo.insert(QStringLiteral("name"), l.Name);
+            lo.insert(QStringLiteral("color"), QStringLiteral("#%1%2%3")
+                                                   .arg(l.Color & 0xff, 2, 16, QLatin1Char('0'))
+                                                   .arg((l.Color >> 8) & 0xff, 2, 16, QLatin1Char('0'))
+                                                   .arg((l.Color >> 16) & 0xff, 2, 16, QLatin1Char('0')));
+            // x and y interleaved, null for a pause.
+            QJsonArray xy;
+            for (const QPointF& p : DecimateMinMax(l.Points, width)) {
+                xy.append(number(p.x()));
+                xy.append(std::isnan(p.y()) ? QJsonValue() : number(p.y()));
+            }
+            lo.insert(QStringLiteral("xy"), xy);
+            lines.append(lo);
+        }
+        o.insert(QStringLiteral("lines"), lines);
+        charts.append(o);
+    }
+    root.insert(QStringLiteral("charts"), charts);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+} // namespace qlx

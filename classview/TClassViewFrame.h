@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+namespace qlx {
+
+// What the pupils' page shows of the run at one moment. The experiment window fills
+// it on the main thread from copies it already holds for its own views; the class
+// view's thread turns it into the page's JSON, so that the main thread does no
+// encoding and the acquisition never waits for a viewer.
+enum class TClassRunState { Waiting, Recording, Ended };
+
+struct TClassViewMeter {
+    QString Name;
+    QString Unit;
+    double Value = 0;
+    bool HasValue = false;
+};
+
+struct TClassViewLine {
+    QString Name;
+    quint32 Color = 0; // 0x00BBGGRR, as the chart keeps it
+    // In the order recorded; a point whose y is NaN marks a pause (the line breaks).
+    QList<QPointF> Points;
+};
+
+struct TClassViewChart {
+    QString Title;
+    QString XName;
+    QString XUnit;
+    QString YName;
+    QString YUnit;
+    QList<TClassViewLine> Lines;
+};
+
+struct TClassViewFrame {
+    TClassRunState State = TClassRunState::Waiting;
+    double ElapsedSeconds = 0;
+    QString Title;
+    QList<TClassViewMeter> Meters;
+    QStringList TableHeader;
+    // The last rows of the current table, already written as the table shows them.
+    QList<QStringList> TableRows;
+    QList<TClassViewChart> Charts;
+    // A finished run can be downloaded.
+    bool TableReady = false;
+};
+
+// Per pixel column the first, lowest, highest and last point, in recorded order, so
+// that the line drawn through them covers the same pixels as one through all of them.
+// A NaN y (a pause) is kept as a break between the columns' points. The columns span
+// the points' x range in `width` equal parts.
+QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width);
+
+// The frame as the page reads it, every line decimated to `width` columns.
+QByteArray EncodeFrame(const TClassViewFrame& frame, int width);
+
+} // namespace qlx

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "TClassViewFrame.h"
+#include "TShareCode.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace qlx {
+
+class TClassViewWorker;
+struct TClassViewShared;
+
+struct TClassViewOptions {
+    // Where to listen; an address that is not the loopback or a private one is skipped.
+    QList<QHostAddress> Addresses;
+    // 0 lets the system choose (tests); the program passes the port of its settings.
+    quint16 Port = 0;
+    // The page's three files (index.html, app.js, app.css).
+    QString PageDir;
+    int MaxViewers = 60;
+    // HTTP connections not answered yet; beyond, the oldest is dropped.
+    int MaxPending = 128;
+    // A request head must be complete this long after the connection opened.
+    int HeadTimeoutMs = 5000;
+    // An answer or a viewer that takes nothing for this long is closed.
+    int StallTimeoutMs = 20000;
+    // Updates to a viewer at most this often.
+    int UpdateIntervalMs = 100;
+    // A viewer's unsent bytes above which its frames are dropped until it catches up.
+    qint64 ViewerBacklogBytes = 512 * 1024;
+    // Pings to viewers; one that answers none for StallTimeoutMs is closed.
+    int PingIntervalMs = 5000;
+};
+
+struct TClassViewStats {
+    int Viewers = 0;
+    int Pending = 0;
+    qint64 FramesSent = 0;
+    qint64 FramesDropped = 0;
+    // The largest unsent backlog a viewer had when a frame was queued to it.
+    qint64 LargestBacklog = 0;
+    qint64 ViewersRefused = 0;
+    qint64 ViewersClosed = 0;
+};
+
+// The read-only share of a live run with the pupils' devices. Lives on the main
+// thread; the sockets, the encoding and the sending live on a thread of its own, so
+// a slow network never stalls the windows or the acquisition. The only ways in from
+// the main thread are Publish() and SetTable(), which copy under a leaf lock.
+class TClassViewServer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TClassViewServer(QObject* parent = nullptr);
+    ~TClassViewServer() override;
+
+    // Starts with a fresh code; false (and stopped) when no address could be bound.
+    bool Start(const TClassViewOptions& options);
+    void Stop();
+    bool IsRunning() const { return m_worker != nullptr; }
+
+    const TShareCode& Code() const { return m_code; }
+    quint16 Port() const { return m_port; }
+    QList<QHostAddress> BoundAddresses() const { return m_bound; }
+    // "http://<address>:<port>/<code>" for the address given.
+    QString Address(const QHostAddress& host) const;
+
+    // The run as it is now; the latest replaces one not sent yet. Any thread.
+    void Publish(const TClassViewFrame& frame);
+    // The finished run's CSV for Download; empty while none is ready. Any thread.
+    void SetTable(const QByteArray& csv);
+
+    int ViewerCount() const { return m_viewers.load(); }
+    // Counters of the serving thread (waits for it briefly).
+    TClassViewStats Stats() const;
+
+Q_SIGNALS:
+    void ViewersChanged(int count);
+
+private:
+    TShareCode m_code;
+    quint16 m_port = 0;
+    QList<QHostAddress> m_bound;
+    std::shared_ptr<TClassViewShared> m_shared;
+    QThread* m_thread = nullptr;
+    TClassViewWorker* m_worker = nullptr;
+    std::atomic<int> m_viewers{0};
+};
+
+} // namespace qlx

@@ -1,0 +1,462 @@
+#include "TClassViewWorker.h"
+
+#include "TShareAddress.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <algorithm>
+
+#include <sys/socket.h>
+
+namespace qlx {
+
+namespace {
+
+// Every answer says the same about caching and what the page may load: nothing that
+// holds the code is kept by the browser or a proxy, and only the page's own script
+// and style run (no inline script, nothing from elsewhere).
+constexpr char kCommonHeaders[] =
+    "Cache-Control: no-store, max-age=0\r\n"
+    "Pragma: no-cache\r\n"
+    "Expires: 0\r\n"
+    "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'\r\n"
+    "Referrer-Policy: no-referrer\r\n"
+    "X-Content-Type-Options: nosniff\r\n"
+    "X-Frame-Options: DENY\r\n"
+    "Connection: close\r\n";
+
+const char* reason(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 413:
+        return "Content Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Not Found";
+    }
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(1024 * 1024);
+}
+
+int bucketOf(int width)
+{
+    return std::clamp((width + 99) / 100 * 100, kMinWidth, kMaxWidth);
+}
+
+} // namespace
+
+TClassViewWorker::TClassViewWorker(TClassViewOptions options, TShareCode code, std::shared_ptr<TClassViewShared> shared,
+                                   std::atomic<int>* viewerCount)
+    : m_options(std::move(options))
+    , m_code(std::move(code))
+    , m_shared(std::move(shared))
+    , m_viewerCount(viewerCount)
+{ }
+
+TClassViewWorker::~TClassViewWorker() = default;
+
+void TClassViewWorker::Listen()
+{
+    const QString dir = m_options.PageDir + u'/';
+    m_page = readFile(dir + QStringLiteral("index.html"));
+    m_script = readFile(dir + QStringLiteral("app.js"));
+    m_style = readFile(dir + QStringLiteral("app.css"));
+    if (m_page.isEmpty() || m_script.isEmpty() || m_style.isEmpty())
+        return;
+    // The page names its files under the code, so that it works at "/<code>" as well
+    // as at "/<code>/".
+    m_page.replace("@CODE@", m_code.Text());
+
+    quint16 port = m_options.Port;
+    for (const QHostAddress& address : m_options.Addresses) {
+        if (!IsShareableAddress(address))
+            continue;
+        auto* server = new QTcpServer(this);
+        server->setMaxPendingConnections(64);
+        if (!server->listen(address, port)) {
+            delete server;
+            continue;
+        }
+        port = server->serverPort();
+        connect(server, &QTcpServer::newConnection, this, [this, server] { accept(server); });
+        m_servers.append(server);
+        m_bound.append(address);
+    }
+    m_port = port;
+    if (m_servers.isEmpty())
+        return;
+
+    m_sockets = new QWebSocketServer(QStringLiteral("QLX"), QWebSocketServer::NonSecureMode, this);
+    m_sockets->setHandshakeTimeout(m_options.HeadTimeoutMs);
+    m_sockets->setMaxPendingConnections(m_options.MaxViewers);
+    connect(m_sockets, &QWebSocketServer::newConnection, this, &TClassViewWorker::viewerJoined);
+
+    m_tick = new QTimer(this);
+    m_tick->setInterval(m_options.UpdateIntervalMs);
+    connect(m_tick, &QTimer::timeout, this, &TClassViewWorker::tick);
+    m_tick->start();
+    m_ping = new QTimer(this);
+    m_ping->setInterval(m_options.PingIntervalMs);
+    connect(m_ping, &QTimer::timeout, this, &TClassViewWorker::ping);
+    m_ping->start();
+}
+
+void TClassViewWorker::Close()
+{
+    for (QWebSocket* socket : m_viewers.keys()) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+    m_viewers.clear();
+    for (QTcpSocket* socket : std::as_const(m_order)) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+    m_order.clear();
+    m_pending.clear();
+    m_upgrading.clear();
+    delete m_sockets;
+    m_sockets = nullptr;
+    qDeleteAll(m_servers);
+    m_servers.clear();
+    delete m_tick;
+    m_tick = nullptr;
+    delete m_ping;
+    m_ping = nullptr;
+    announceViewers();
+}
+
+TClassViewStats TClassViewWorker::Stats() const
+{
+    const std::lock_guard lock(m_statsLock);
+    return m_stats;
+}
+
+void TClassViewWorker::accept(QTcpServer* server)
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        // Half-open and slow connections cannot crowd out the pupils: past the limit
+        // the oldest unanswered one goes.
+        if (m_order.size() >= m_options.MaxPending) {
+            QTcpSocket* oldest = m_order.first();
+            oldest->abort();
+            forget(oldest);
+        }
+        socket->setParent(this);
+        socket->setReadBufferSize(TRequestLimits{}.MaxHead + 1);
+        TPending pending;
+        pending.Deadline = new QTimer(socket);
+        pending.Deadline->setSingleShot(true);
+        connect(pending.Deadline, &QTimer::timeout, this, [this, socket] {
+            socket->abort();
+            forget(socket);
+        });
+        pending.Deadline->start(m_options.HeadTimeoutMs);
+        m_pending.insert(socket, pending);
+        m_order.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            const auto it = m_pending.find(socket);
+            if (it == m_pending.end() || !it->Answered)
+                return;
+            it->Deadline->start(m_options.StallTimeoutMs);
+            if (socket->bytesToWrite() == 0 && !it->WriteShut) {
+                // Closed for writing only, while what the client still sends is read
+                // and dropped: closing outright with unread bytes would reset the
+                // connection and could take the answer with it. The client's close, or
+                // the deadline, ends it.
+                it->WriteShut = true;
+                ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+                it->Deadline->start(std::min(m_options.StallTimeoutMs, 2000));
+            }
+        });
+        if (socket->bytesAvailable() > 0)
+            readRequest(socket);
+    }
+    std::lock_guard lock(m_statsLock);
+    m_stats.Pending = static_cast<int>(m_order.size());
+}
+
+void TClassViewWorker::readRequest(QTcpSocket* socket)
+{
+    const auto it = m_pending.find(socket);
+    if (it == m_pending.end())
+        return;
+    if (it->Answered) {
+        socket->skip(socket->bytesAvailable());
+        return;
+    }
+    const TRequestLimits limits;
+    const QByteArray head = socket->peek(limits.MaxHead + 1);
+    TRoute route = RouteRequest(head, m_code, limits);
+    if (route.Kind == TRouteKind::NeedMore) {
+        if (head.size() <= limits.MaxHead)
+            return;
+        route.Kind = TRouteKind::HeadersTooLarge;
+    }
+    respond(socket, route);
+}
+
+void TClassViewWorker::respond(QTcpSocket* socket, const TRoute& route)
+{
+    switch (route.Kind) {
+    case TRouteKind::NeedMore:
+        return;
+    case TRouteKind::BadRequest:
+        send(socket, 400, "text/plain", "Bad Request\n", false);
+        return;
+    case TRouteKind::TooLarge:
+        send(socket, 413, "text/plain", "Content Too Large\n", false);
+        return;
+    case TRouteKind::HeadersTooLarge:
+        send(socket, 431, "text/plain", "Request Header Fields Too Large\n", false);
+        return;
+    case TRouteKind::NotFound:
+        send(socket, 404, "text/plain", "Not Found\n", route.HeadOnly);
+        return;
+    case TRouteKind::Page:
+        send(socket, 200, "text/html; charset=utf-8", m_page, route.HeadOnly);
+        return;
+    case TRouteKind::Script:
+        send(socket, 200, "text/javascript; charset=utf-8", m_script, route.HeadOnly);
+        return;
+    case TRouteKind::Style:
+        send(socket, 200, "text/css; charset=utf-8", m_style, route.HeadOnly);
+        return;
+    case TRouteKind::Table: {
+        QByteArray table;
+        {
+            const std::lock_guard lock(m_shared->Lock);
+            table = m_shared->Table;
+        }
+        if (table.isEmpty())
+            send(socket, 404, "text/plain", "Not Found\n", route.HeadOnly);
+        else
+            send(socket, 200, "text/csv; charset=utf-8", table, route.HeadOnly,
+                 "Content-Disposition: attachment; filename=\"run.csv\"\r\n");
+        return;
+    }
+    case TRouteKind::Feed:
+        upgrade(socket);
+        return;
+    }
+}
+
+void TClassViewWorker::send(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body,
+                            bool headOnly, const QByteArray& extraHeaders)
+{
+    TPending& pending = m_pending[socket];
+    pending.Answered = true;
+    pending.Deadline->start(m_options.StallTimeoutMs);
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+    out += "Content-Type: " + type + "\r\n";
+    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    out += kCommonHeaders;
+    out += extraHeaders;
+    out += "\r\n";
+    if (!headOnly)
+        out += body;
+    socket->write(out);
+    // What came after the head is of no interest.
+    socket->skip(socket->bytesAvailable());
+}
+
+void TClassViewWorker::forget(QTcpSocket* socket)
+{
+    if (!m_pending.remove(socket))
+        return;
+    m_order.removeOne(socket);
+    socket->disconnect(this);
+    socket->deleteLater();
+    std::lock_guard lock(m_statsLock);
+    m_stats.Pending = static_cast<int>(m_order.size());
+}
+
+void TClassViewWorker::upgrade(QTcpSocket* socket)
+{
+    // Handshakes still under way count as viewers, so that a burst cannot pass the cap.
+    for (auto it = m_upgrading.begin(); it != m_upgrading.end();) {
+        if (it.value().hasExpired(m_options.HeadTimeoutMs))
+            it = m_upgrading.erase(it);
+        else
+            ++it;
+    }
+    if (m_viewers.size() + m_upgrading.size() >= m_options.MaxViewers) {
+        {
+            std::lock_guard lock(m_statsLock);
+            ++m_stats.ViewersRefused;
+        }
+        send(socket, 503, "text/plain", "Service Unavailable\n", false);
+        return;
+    }
+    // The WebSocket server reads the same head again from the socket's buffer.
+    m_pending.remove(socket);
+    m_order.removeOne(socket);
+    socket->disconnect(this);
+    for (QTimer* timer : socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        delete timer;
+    socket->setReadBufferSize(0);
+    QElapsedTimer started;
+    started.start();
+    m_upgrading.insert(socket, started);
+    m_sockets->handleConnection(socket);
+}
+
+void TClassViewWorker::viewerJoined()
+{
+    while (QWebSocket* socket = m_sockets->nextPendingConnection()) {
+        if (!m_upgrading.isEmpty())
+            m_upgrading.erase(m_upgrading.begin());
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingFrameSize(1024);
+        socket->setMaxAllowedIncomingMessageSize(4096);
+        socket->setReadBufferSize(16 * 1024);
+        TViewer viewer;
+        viewer.Width = WidthFromQuery(socket->requestUrl().query(QUrl::FullyEncoded).toLatin1());
+        viewer.LastProgress.start();
+        viewer.LastPong.start();
+        m_viewers.insert(socket, viewer);
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { dropViewer(socket); });
+        connect(socket, &QWebSocket::bytesWritten, this, [this, socket] {
+            const auto it = m_viewers.find(socket);
+            if (it != m_viewers.end())
+                it->LastProgress.restart();
+        });
+        connect(socket, &QWebSocket::pong, this, [this, socket] {
+            const auto it = m_viewers.find(socket);
+            if (it != m_viewers.end())
+                it->LastPong.restart();
+        });
+        // The page never sends anything: a device that does is not a page of ours, and
+        // after a few messages it is let go.
+        auto junk = [this, socket] {
+            const auto it = m_viewers.find(socket);
+            if (it != m_viewers.end() && ++it->Junk > 16)
+                dropViewer(socket);
+        };
+        connect(socket, &QWebSocket::textMessageReceived, this, junk);
+        connect(socket, &QWebSocket::binaryMessageReceived, this, junk);
+    }
+    announceViewers();
+    // A newcomer sees the run at once rather than at the next change.
+    tick();
+}
+
+void TClassViewWorker::dropViewer(QWebSocket* socket)
+{
+    if (!m_viewers.remove(socket))
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    {
+        std::lock_guard lock(m_statsLock);
+        ++m_stats.ViewersClosed;
+    }
+    announceViewers();
+}
+
+QString TClassViewWorker::frameFor(int width)
+{
+    const int bucket = bucketOf(width);
+    auto it = m_encoded.find(bucket);
+    if (it == m_encoded.end())
+        it = m_encoded.insert(bucket, QString::fromUtf8(EncodeFrame(m_frame, bucket)));
+    return it.value();
+}
+
+void TClassViewWorker::tick()
+{
+    {
+        const std::lock_guard lock(m_shared->Lock);
+        if (m_shared->Version != m_version) {
+            m_version = m_shared->Version;
+            // Implicitly shared: a copy of the handles, not of the points.
+            m_frame = m_shared->Frame;
+            m_encoded.clear();
+        }
+    }
+    if (m_version == 0)
+        return;
+    qint64 sent = 0;
+    qint64 dropped = 0;
+    qint64 largest = 0;
+    QList<QWebSocket*> stalled;
+    for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
+        TViewer& viewer = it.value();
+        QWebSocket* socket = it.key();
+        const qint64 backlog = socket->bytesToWrite();
+        if (backlog == 0)
+            viewer.LastProgress.restart();
+        if (viewer.SentVersion == m_version)
+            continue;
+        // A device that falls behind skips frames and gets the newest state once it
+        // has taken what it was sent; its backlog never grows past one frame over the
+        // limit.
+        if (backlog > m_options.ViewerBacklogBytes) {
+            ++dropped;
+            if (viewer.LastProgress.hasExpired(m_options.StallTimeoutMs))
+                stalled.append(socket);
+            continue;
+        }
+        largest = std::max(largest, backlog);
+        socket->sendTextMessage(frameFor(viewer.Width));
+        viewer.SentVersion = m_version;
+        ++sent;
+    }
+    for (QWebSocket* socket : stalled)
+        dropViewer(socket);
+    std::lock_guard lock(m_statsLock);
+    m_stats.FramesSent += sent;
+    m_stats.FramesDropped += dropped;
+    m_stats.LargestBacklog = std::max(m_stats.LargestBacklog, largest);
+}
+
+void TClassViewWorker::ping()
+{
+    QList<QWebSocket*> silent;
+    for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
+        if (it->LastPong.hasExpired(m_options.StallTimeoutMs))
+            silent.append(it.key());
+        else
+            it.key()->ping();
+    }
+    for (QWebSocket* socket : silent)
+        dropViewer(socket);
+}
+
+void TClassViewWorker::announceViewers()
+{
+    const int count = static_cast<int>(m_viewers.size());
+    {
+        std::lock_guard lock(m_statsLock);
+        m_stats.Viewers = count;
+    }
+    if (m_viewerCount->exchange(count) != count)
+        Q_EMIT ViewersChanged(count);
+}
+
+} // namespace qlx

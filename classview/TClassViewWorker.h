@@ -1,0 +1,106 @@
+#pragma once
+
+#include "TClassViewFrame.h"
+#include "TClassViewServer.h"
+#include "TRequestRouter.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+
+#include <mutex>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace qlx {
+
+// Between the main thread and the serving thread. Leaf lock: nothing else is taken
+// while it is held, and it is held only to copy.
+struct TClassViewShared {
+    std::mutex Lock;
+    TClassViewFrame Frame;
+    quint64 Version = 0;
+    QByteArray Table;
+};
+
+// The serving thread's object: every socket, timer and encoding of the class view.
+// Created and destroyed by TClassViewServer; lives on its thread.
+class TClassViewWorker : public QObject {
+    Q_OBJECT
+
+public:
+    TClassViewWorker(TClassViewOptions options, TShareCode code, std::shared_ptr<TClassViewShared> shared,
+                     std::atomic<int>* viewerCount);
+    ~TClassViewWorker() override;
+
+    // On the serving thread. The port bound and the addresses, empty when none.
+    Q_INVOKABLE void Listen();
+    Q_INVOKABLE void Close();
+
+    quint16 Port() const { return m_port; }
+    QList<QHostAddress> Bound() const { return m_bound; }
+    TClassViewStats Stats() const;
+
+Q_SIGNALS:
+    void ViewersChanged(int count);
+
+private:
+    struct TPending {
+        QTimer* Deadline = nullptr;
+        bool Answered = false;
+        bool WriteShut = false;
+    };
+    struct TViewer {
+        int Width = kDefaultWidth;
+        quint64 SentVersion = 0;
+        QElapsedTimer LastProgress;
+        QElapsedTimer LastPong;
+        int Junk = 0;
+    };
+
+    void accept(QTcpServer* server);
+    void readRequest(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const TRoute& route);
+    void send(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body, bool headOnly,
+              const QByteArray& extraHeaders = {});
+    void forget(QTcpSocket* socket);
+    void upgrade(QTcpSocket* socket);
+    void viewerJoined();
+    void dropViewer(QWebSocket* socket);
+    void tick();
+    void ping();
+    QString frameFor(int width);
+    void announceViewers();
+
+    TClassViewOptions m_options;
+    TShareCode m_code;
+    std::shared_ptr<TClassViewShared> m_shared;
+    std::atomic<int>* m_viewerCount;
+    quint16 m_port = 0;
+    QList<QHostAddress> m_bound;
+    QList<QTcpServer*> m_servers;
+    QWebSocketServer* m_sockets = nullptr;
+    QTimer* m_tick = nullptr;
+    QTimer* m_ping = nullptr;
+    QByteArray m_page;
+    QByteArray m_script;
+    QByteArray m_style;
+    // HTTP connections in the order they came, oldest first.
+    QList<QTcpSocket*> m_order;
+    QHash<QTcpSocket*, TPending> m_pending;
+    // Sockets handed to the WebSocket handshake, with when.
+    QHash<QTcpSocket*, QElapsedTimer> m_upgrading;
+    QHash<QWebSocket*, TViewer> m_viewers;
+    // The frame of m_version encoded per width (widths rounded up to 100 pixels).
+    quint64 m_version = 0;
+    TClassViewFrame m_frame;
+    QHash<int, QString> m_encoded;
+    mutable std::mutex m_statsLock; // leaf lock
+    TClassViewStats m_stats;
+};
+
+} // namespace qlx

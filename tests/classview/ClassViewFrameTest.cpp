@@ -1,0 +1,131 @@
+// What the pupils' page gets: lines thinned to the device's width without changing
+// what is drawn, pauses kept, and the frame as JSON the page reads.
+#include "classview/TClassViewFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace qlx;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+QList<QPointF> noisyRamp(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    QList<QPointF> points;
+    for (int i = 0; i < n; ++i)
+        points.append(QPointF(i * 0.00125, std::sin(i * 0.001) + noise(random)));
+    return points;
+}
+
+// The lowest and highest y in each of `width` columns over the x range.
+QList<std::pair<double, double>> envelope(const QList<QPointF>& points, double x0, double x1, int width)
+{
+    QList<std::pair<double, double>> out(
+        width, {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    for (const QPointF& p : points) {
+        if (std::isnan(p.y()))
+            continue;
+        const int c = std::min(width - 1, static_cast<int>(std::floor((p.x() - x0) / (x1 - x0) * width)));
+        out[c].first = std::min(out[c].first, p.y());
+        out[c].second = std::max(out[c].second, p.y());
+    }
+    return out;
+}
+
+struct TDecimateCase {
+    const char* name;
+    int points;
+    int width;
+};
+
+class DecimateTest : public testing::TestWithParam<TDecimateCase> { };
+
+TEST_P(DecimateTest, KeepsEachColumnsEnvelopeAndEnds)
+{
+    const QList<QPointF> points = noisyRamp(GetParam().points, 7);
+    const int width = GetParam().width;
+    const QList<QPointF> thin = DecimateMinMax(points, width);
+    EXPECT_LE(thin.size(), 4 * width);
+    EXPECT_LE(thin.size(), points.size());
+    EXPECT_EQ(thin.first(), points.first());
+    EXPECT_EQ(thin.last(), points.last());
+    for (qsizetype i = 1; i < thin.size(); ++i)
+        EXPECT_LE(thin[i - 1].x(), thin[i].x()) << "out of recorded order at " << i;
+    const double x0 = points.first().x();
+    const double x1 = points.last().x();
+    EXPECT_EQ(envelope(thin, x0, x1, width), envelope(points, x0, x1, width));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DecimateTest,
+    testing::Values(TDecimateCase{"PhoneFiveMinutesAtFastest", 240000, 390}, TDecimateCase{"Laptop", 100000, 1280},
+                    TDecimateCase{"JustOverFourPerColumn", 1601, 400}, TDecimateCase{"FewPointsUnchanged", 50, 390},
+                    TDecimateCase{"OneColumn", 1000, 1}),
+    [](const testing::TestParamInfo<TDecimateCase>& info) { return std::string(info.param.name); });
+
+TEST(Decimate, KeepsAPauseAsABreak)
+{
+    QList<QPointF> points = noisyRamp(20000, 3);
+    points.insert(10000, QPointF(points[9999].x(), kNaN));
+    const QList<QPointF> thin = DecimateMinMax(points, 300);
+    qsizetype breaks = 0;
+    qsizetype where = -1;
+    for (qsizetype i = 0; i < thin.size(); ++i)
+        if (std::isnan(thin[i].y())) {
+            ++breaks;
+            where = i;
+        }
+    ASSERT_EQ(breaks, 1);
+    EXPECT_EQ(thin[where - 1], points[9999]);
+    EXPECT_EQ(thin[where + 1], points[10001]);
+}
+
+TEST(Decimate, EmptyStaysEmpty)
+{
+    EXPECT_TRUE(DecimateMinMax({}, 100).isEmpty());
+}
+
+TEST(EncodeFrame, WritesWhatThePageReads)
+{
+    TClassViewFrame frame;
+    frame.State = TClassRunState::Recording;
+    frame.ElapsedSeconds = 12.5;
+    frame.Title = QStringLiteral("自由落体");
+    frame.Meters = {{QStringLiteral("力"), QStringLiteral("N"), 1.25, true}, {QStringLiteral("温度"), {}, 0, false}};
+    frame.TableHeader = {QStringLiteral("时间(s)"), QStringLiteral("力(N)")};
+    frame.TableRows = {{QStringLiteral("0.000"), QStringLiteral("1.20")}};
+    TClassViewChart chart;
+    chart.XName = QStringLiteral("时间");
+    chart.XUnit = QStringLiteral("s");
+    chart.YUnit = QStringLiteral("N");
+    chart.Lines = {
+        {QStringLiteral("力"), 0x000000ff, {{0, 1}, {1, kNaN}, {2, std::numeric_limits<double>::infinity()}}}};
+    frame.Charts = {chart};
+    const QJsonObject root = QJsonDocument::fromJson(EncodeFrame(frame, 390)).object();
+    EXPECT_EQ(root[QStringLiteral("state")].toString(), QStringLiteral("recording"));
+    EXPECT_EQ(root[QStringLiteral("elapsed")].toDouble(), 12.5);
+    EXPECT_EQ(root[QStringLiteral("title")].toString(), QStringLiteral("自由落体"));
+    EXPECT_EQ(root[QStringLiteral("meters")][0][QStringLiteral("value")].toDouble(), 1.25);
+    EXPECT_TRUE(root[QStringLiteral("meters")][1][QStringLiteral("value")].isNull());
+    EXPECT_EQ(root[QStringLiteral("rows")][0][1].toString(), QStringLiteral("1.20"));
+    const QJsonObject line = root[QStringLiteral("charts")][0][QStringLiteral("lines")][0].toObject();
+    EXPECT_EQ(line[QStringLiteral("color")].toString(), QStringLiteral("#ff0000"));
+    const QJsonArray xy = line[QStringLiteral("xy")].toArray();
+    ASSERT_EQ(xy.size(), 6);
+    EXPECT_EQ(xy[1].toDouble(), 1.0);
+    EXPECT_TRUE(xy[3].isNull()) << "a pause is null";
+    EXPECT_TRUE(xy[5].isNull()) << "JSON has no infinity";
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+// The class view's server on the loopback: what a device with and without the code
+// gets, the limits that keep abusive clients from the pupils, and viewers that fall
+// behind or misbehave. Every connection goes to 127.0.0.1, bounded in count and time.
+#include "classview/TClassViewServer.h"
+
+#include "EventPump.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+#include <memory>
+#include <vector>
+
+using namespace qlx;
+using qlxtest::pumpUntil;
+
+namespace {
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+TClassViewOptions loopbackOptions()
+{
+    TClassViewOptions options;
+    options.Addresses = {kLoopback};
+    options.PageDir = qlxtest::binDir() + QStringLiteral("/classview");
+    return options;
+}
+
+struct TReply {
+    int Status = 0;
+    QByteArray Head;
+    QByteArray Body;
+    bool Closed = false;
+};
+
+// Sends the bytes and reads until the server closes the connection.
+TReply exchange(quint16 port, const QByteArray& request, int ms = 5000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(kLoopback, port);
+    if (!socket.waitForConnected(ms))
+        return {};
+    socket.write(request);
+    QByteArray all;
+    pumpUntil(
+        [&] {
+            all += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        ms);
+    all += socket.readAll();
+    TReply reply;
+    reply.Closed = socket.state() == QAbstractSocket::UnconnectedState;
+    const qsizetype end = all.indexOf("\r\n\r\n");
+    reply.Head = all.left(end);
+    reply.Body = end < 0 ? QByteArray() : all.mid(end + 4);
+    const QList<QByteArray> first = all.left(all.indexOf("\r\n")).split(' ');
+    reply.Status = first.size() > 1 ? first[1].toInt() : 0;
+    return reply;
+}
+
+QByteArray get(const QByteArray& target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+QByteArray header(const TReply& reply, const QByteArray& name)
+{
+    for (const QByteArray& line : reply.Head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+TClassViewFrame frameWithPoints(int points, double value)
+{
+    TClassViewFrame frame;
+    frame.State = TClassRunState::Recording;
+    frame.ElapsedSeconds = value;
+    frame.Meters = {{QStringLiteral("力"), QStringLiteral("N"), value, true}};
+    TClassViewChart chart;
+    TClassViewLine line;
+    for (int i = 0; i < points; ++i)
+        line.Points.append(QPointF(i, (i * 7919 % 1000) + value));
+    chart.Lines = {line};
+    frame.Charts = {chart};
+    return frame;
+}
+
+// A page's feed: the frames it received, decoded.
+struct TViewerClient {
+    QWebSocket socket;
+    QList<QJsonObject> frames;
+    explicit TViewerClient(const QString& url)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        socket.open(QUrl(url));
+    }
+    bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    double lastMeter() const
+    {
+        return frames.isEmpty() ? -1 : frames.last()[QStringLiteral("meters")][0][QStringLiteral("value")].toDouble();
+    }
+};
+
+class ClassViewServer : public testing::Test {
+protected:
+    void start(TClassViewOptions options = loopbackOptions())
+    {
+        ASSERT_TRUE(server.Start(options));
+        port = server.Port();
+        code = server.Code().Text();
+        ASSERT_NE(port, 0);
+    }
+    QString feedUrl() const
+    {
+        return QStringLiteral("ws://127.0.0.1:%1/%2/feed").arg(port).arg(QString::fromLatin1(code));
+    }
+
+    TClassViewServer server;
+    quint16 port = 0;
+    QByteArray code;
+};
+
+TEST_F(ClassViewServer, ServesThePageOnlyUnderTheCode)
+{
+    start();
+    const TReply page = exchange(port, get("/" + code));
+    ASSERT_EQ(page.Status, 200);
+    EXPECT_TRUE(page.Body.contains("/" + code + "/app.js")) << "the page names its script under the code";
+    EXPECT_FALSE(page.Body.contains("@CODE@"));
+    EXPECT_EQ(exchange(port, get("/" + code + "/app.js")).Status, 200);
+    EXPECT_EQ(exchange(port, get("/" + code + "/app.css")).Status, 200);
+
+    // A wrong or missing code gets the same answer, byte for byte, as a path not served.
+    const TReply missing = exchange(port, get("/"));
+    EXPECT_EQ(missing.Status, 404);
+    QByteArray wrong = code;
+    wrong[wrong.size() - 1] = wrong.back() == 'a' ? 'b' : 'a';
+    for (const QByteArray& target : {"/" + wrong, "/" + wrong + "/app.js", QByteArray("/app.js"),
+                                     "/" + code + "/../../etc/passwd", "/" + code + "/nothing"}) {
+        const TReply reply = exchange(port, get(target));
+        EXPECT_EQ(reply.Status, 404) << target.constData();
+        EXPECT_EQ(reply.Head, missing.Head) << target.constData();
+        EXPECT_EQ(reply.Body, missing.Body) << target.constData();
+    }
+}
+
+TEST_F(ClassViewServer, EveryAnswerForbidsCachingAndForeignScripts)
+{
+    start();
+    for (const QByteArray& target : {"/" + code, "/" + code + "/app.js", QByteArray("/")}) {
+        const TReply reply = exchange(port, get(target));
+        EXPECT_TRUE(header(reply, "Cache-Control").contains("no-store")) << target.constData();
+        const QByteArray csp = header(reply, "Content-Security-Policy");
+        EXPECT_TRUE(csp.contains("default-src 'none'")) << target.constData();
+        EXPECT_TRUE(csp.contains("script-src 'self'")) << target.constData();
+        EXPECT_FALSE(csp.contains("unsafe-inline")) << target.constData();
+        EXPECT_EQ(header(reply, "Referrer-Policy"), "no-referrer") << target.constData();
+    }
+}
+
+TEST_F(ClassViewServer, DownloadIsTheTableOnceOneIsSet)
+{
+    start();
+    EXPECT_EQ(exchange(port, get("/" + code + "/run.csv")).Status, 404);
+    const QByteArray csv = "\xE6\x97\xB6\xE9\x97\xB4(s),x\r\n0.000,1.5\r\n";
+    server.SetTable(csv);
+    const TReply reply = exchange(port, get("/" + code + "/run.csv"));
+    EXPECT_EQ(reply.Status, 200);
+    EXPECT_EQ(reply.Body, csv);
+    EXPECT_TRUE(header(reply, "Content-Disposition").startsWith("attachment"));
+}
+
+TEST_F(ClassViewServer, ChangesNothingWhateverTheMethod)
+{
+    start();
+    server.SetTable("a,b\r\n1,2\r\n");
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+        const TReply reply = exchange(port, QByteArray(method) + " /" + code +
+                                                "/run.csv HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(reply.Status, 404) << method;
+    }
+    EXPECT_EQ(exchange(port, get("/" + code + "/run.csv")).Body, "a,b\r\n1,2\r\n");
+}
+
+struct TLimitCase {
+    const char* name;
+    QByteArray request; // "@" stands for the code
+    int status;
+};
+
+class ClassViewLimits : public ClassViewServer, public testing::WithParamInterface<TLimitCase> { };
+
+TEST_P(ClassViewLimits, AnswersAndCloses)
+{
+    start();
+    QByteArray request = GetParam().request;
+    request.replace("@", code);
+    const TReply reply = exchange(port, request);
+    EXPECT_EQ(reply.Status, GetParam().status);
+    EXPECT_TRUE(reply.Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ClassViewLimits,
+    testing::Values(
+        TLimitCase{"HugeHeader", "GET /@ HTTP/1.1\r\nX-A: " + QByteArray(20000, 'a') + "\r\n\r\n", 431},
+        TLimitCase{"ManyHeaders", "GET /@ HTTP/1.1\r\n" + QByteArray("X-A: 1\r\n").repeated(500) + "\r\n", 431},
+        TLimitCase{"HeadThatNeverEnds", "GET /@ HTTP/1.1\r\n" + QByteArray("X-A: 1\r\n").repeated(2000), 431},
+        TLimitCase{"Body", "POST /@ HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100000, 'x'), 404},
+        TLimitCase{"GetWithBody", "GET /@ HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(1000, 'x'), 413},
+        TLimitCase{"Junk", QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15), 400}),
+    [](const testing::TestParamInfo<TLimitCase>& info) { return std::string(info.param.name); });
+
+// Connections that say nothing are closed after the head's time, and while they wait
+// the oldest make room, so that a pupil's page still loads.
+TEST_F(ClassViewServer, HalfOpenConnectionsNeitherBlockNorStay)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.MaxPending = 64;
+    options.HeadTimeoutMs = 1500;
+    start(options);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 1000; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(kLoopback, port);
+        if (i % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    pumpUntil([&] { return server.Stats().Pending >= options.MaxPending; }, 5000);
+    EXPECT_LE(server.Stats().Pending, options.MaxPending);
+    EXPECT_EQ(exchange(port, get("/" + code)).Status, 200);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            for (const auto& s : idle)
+                if (s->state() != QAbstractSocket::UnconnectedState)
+                    return false;
+            return true;
+        },
+        10000))
+        << "idle connections are closed";
+    EXPECT_EQ(server.Stats().Pending, 0);
+}
+
+TEST_F(ClassViewServer, ASlowHeadIsCut)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.HeadTimeoutMs = 800;
+    start(options);
+    QTcpSocket socket;
+    socket.connectToHost(kLoopback, port);
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    // One byte at a time, slower than the head's time allows in total.
+    const QByteArray request = get("/" + code);
+    int sent = 0;
+    pumpUntil(
+        [&] {
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                return true;
+            if (sent < request.size())
+                socket.write(request.mid(sent++, 1));
+            QThread::msleep(60);
+            return false;
+        },
+        5000);
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(socket.readAll().startsWith("HTTP/1.1 200"));
+}
+
+TEST_F(ClassViewServer, ViewersFollowTheNewestState)
+{
+    start();
+    TViewerClient viewer(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return viewer.connected(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1; }, 5000));
+    for (int i = 1; i <= 5; ++i)
+        server.Publish(frameWithPoints(100, i));
+    ASSERT_TRUE(pumpUntil([&] { return viewer.lastMeter() == 5; }, 5000));
+    EXPECT_LE(viewer.frames.size(), 2) << "states published between two updates are not queued";
+    EXPECT_EQ(viewer.frames.last()[QStringLiteral("state")].toString(), QStringLiteral("recording"));
+}
+
+// Updates go out on the server's own clock, however often the run publishes.
+TEST_F(ClassViewServer, AtMostTenUpdatesASecond)
+{
+    start();
+    TViewerClient viewer(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1; }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    int published = 0;
+    pumpUntil(
+        [&] {
+            server.Publish(frameWithPoints(10, ++published));
+            return false;
+        },
+        1500);
+    const qint64 ms = clock.elapsed();
+    pumpUntil([&] { return viewer.lastMeter() == published; }, 2000);
+    EXPECT_GT(published, 100);
+    EXPECT_LE(viewer.frames.size(), ms / 100 + 3);
+}
+
+TEST_F(ClassViewServer, TheSixtyFirstViewerIsTurnedAway)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.MaxViewers = 4;
+    start(options);
+    std::vector<std::unique_ptr<TViewerClient>> viewers;
+    for (int i = 0; i < 4; ++i)
+        viewers.push_back(std::make_unique<TViewerClient>(feedUrl()));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 4; }, 5000));
+    TViewerClient extra(feedUrl());
+    pumpUntil([&] { return extra.socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    EXPECT_FALSE(extra.connected());
+    EXPECT_EQ(server.ViewerCount(), 4);
+    EXPECT_EQ(server.Stats().ViewersRefused, 1);
+    // One leaves, a new one gets in.
+    viewers.front()->socket.close();
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 3; }, 5000));
+    TViewerClient later(feedUrl());
+    EXPECT_TRUE(pumpUntil([&] { return later.connected() && server.ViewerCount() == 4; }, 5000));
+}
+
+TEST_F(ClassViewServer, JunkFromOneViewerDoesNotDisturbTheOthers)
+{
+    start();
+    TViewerClient good(feedUrl());
+    TViewerClient noisy(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 2 && good.connected() && noisy.connected(); }, 5000));
+    for (int i = 0; i < 40; ++i) {
+        noisy.socket.sendTextMessage(QStringLiteral("{\"start\":true}"));
+        noisy.socket.sendBinaryMessage(QByteArray(100 + i, char(i)));
+    }
+    noisy.socket.sendBinaryMessage(QByteArray(100000, 'x'));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1; }, 5000)) << "the noisy one is let go";
+    server.Publish(frameWithPoints(10, 42));
+    EXPECT_TRUE(pumpUntil([&] { return good.lastMeter() == 42; }, 5000));
+    EXPECT_TRUE(good.connected());
+}
+
+// A device that never reads: its frames are dropped once its backlog is full, so the
+// server's memory for it stays at the backlog, and the others go on.
+TEST_F(ClassViewServer, AViewerThatNeverReadsOnlyLosesFrames)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.ViewerBacklogBytes = 256 * 1024;
+    start(options);
+    QTcpSocket stalled;
+    stalled.setReadBufferSize(1);
+    stalled.connectToHost(kLoopback, port);
+    ASSERT_TRUE(stalled.waitForConnected(2000));
+    stalled.write("GET /" + code +
+                  "/feed?w=4000 HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    TViewerClient good(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 2; }, 5000));
+    // Frames of about 150 kB each, far more than the loopback buffers hold.
+    for (int i = 1; i <= 60; ++i) {
+        server.Publish(frameWithPoints(16000, i));
+        pumpUntil([&] { return good.lastMeter() == i; }, 3000);
+    }
+    EXPECT_EQ(good.lastMeter(), 60);
+    const TClassViewStats stats = server.Stats();
+    EXPECT_GT(stats.FramesDropped, 0);
+    EXPECT_LE(stats.LargestBacklog, options.ViewerBacklogBytes);
+}
+
+TEST_F(ClassViewServer, ListensOnNothingButPrivateAndLoopback)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.Addresses = {QHostAddress(QStringLiteral("8.8.8.8")), QHostAddress(QHostAddress::AnyIPv4),
+                         QHostAddress(QHostAddress::Any)};
+    EXPECT_FALSE(server.Start(options));
+    EXPECT_FALSE(server.IsRunning());
+    options.Addresses.append(kLoopback);
+    ASSERT_TRUE(server.Start(options));
+    EXPECT_EQ(server.BoundAddresses(), QList<QHostAddress>{kLoopback});
+}
+
+TEST_F(ClassViewServer, StoppingClosesEveryViewerAndANewSessionHasANewCode)
+{
+    start();
+    TViewerClient viewer(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1; }, 5000));
+    const QByteArray first = code;
+    server.Stop();
+    EXPECT_EQ(server.ViewerCount(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return !viewer.connected(); }, 5000));
+    start();
+    EXPECT_NE(code, first);
+    EXPECT_EQ(exchange(port, get("/" + first)).Status, 404);
+}
+
+} // namespace
