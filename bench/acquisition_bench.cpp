@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Throughput of the acquisition path on one core: collector reports through the
 // protocol parser, the acquisition handler with the sensor library's conversion,
 // the sample filter and the data pool, then the column append with a formula

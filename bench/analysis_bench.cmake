@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Analysis maths: the FFT against single-precision FFTW (linked into this
 # benchmark only), the polynomial fit by QR against the normal equations, and
 # the simplex fit.

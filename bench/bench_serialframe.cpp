@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Decoding the serial line's frames. Limit compared with: the collector's fastest
 // interval sends 800 reports a second, 69 framed bytes each (55 KB/s), and a
 // 921600-baud line carries at most 92 KB/s; the decoder must stay far above both

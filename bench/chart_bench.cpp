@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chart drawing against the peer Qt Charts 6.4 (QChart + QLineSeries rendered
 // through QGraphicsScene into the same image size). Both draw one line of
 // 1,000,000 points (X = i / 800, Y = two sines plus fixed-seed noise) into a

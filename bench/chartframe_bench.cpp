@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart frame under the collector's load: appending live points (peer: the
 // collector's peak of 4,800 points/s, goal 1000x), a full repaint of an 800 x 600
 // frame (budget 40 ms, 25 Hz): as it stands, with every point mapped anew, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The class view on the loopback: the time from a state handed to the server to its
 // arrival on every page (the server sends on its own 100 ms clock, so half of that is
 // the expected wait), and the process's CPU per frame, with 0, 1, 10 and 40 viewers

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Append and formula propagation throughput of the column manager.
 //
 // Limit compared with: the collector's fastest sampling (1.25 ms) on all six channels

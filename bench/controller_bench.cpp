@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart controller: showing a series' data table (budget 100 ms for 60,000 and
 // for 1,000,000 points: the table is a model over the vectors, painting only the
 // visible rows) and a pan drag with three fitted curves resampled after each move

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Evaluation speed of typical calculated-column formulas, against muparser as
 # the peer (muparser is linked into this benchmark only).
 pkg_check_modules(MUPARSER REQUIRED IMPORTED_TARGET muparser)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ns per evaluation of typical calculated-column formulas: our compiled chains
 // ("<name>/qlx") against muparser ("<name>/muparser") on the same expression
 // and the same bound variables, fed the same table of random rows.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An hour's run of the collector at its fastest, as the long run records it: two
 // sensor columns of 2,880,000 rows each (1.25 ms apart). Timed, each against one
 // second: the package save (the workbook XML with data, the description, zipped

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A four-coefficient sine written as a user model, fitted by our Levenberg-Marquardt
 # beside GSL's gsl_multifit_nlinear (linked into this benchmark only).
 pkg_check_modules(GSL REQUIRED IMPORTED_TARGET gsl)

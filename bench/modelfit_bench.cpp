@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A model the user writes, y = A*sin(B*x + C) + D, fitted by our Levenberg-Marquardt
 // through the formula engine, beside GSL's gsl_multifit_nlinear (trust-region LM
 // with the model and its exact Jacobian in C, GSL's best setting for this model)

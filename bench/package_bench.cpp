@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving and opening an experiment package: six sensor columns of 60,000 rows, a
 // full-HD picture and a report file, as the package save writes them (the workbook
 // XML with data, the description, the members zipped with the package password) and as

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The experiment report as the report button makes it, with five full-HD sheet
 // pictures, written to and read from its RTF file.
 //

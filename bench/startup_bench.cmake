@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up of the real program to the first paint of its start window (no collector,
 # and the collector emulator), against a bare Qt window started the same way.
 add_executable(startup_floor ${CMAKE_CURRENT_LIST_DIR}/startup_floor.cpp

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up: from the process start to the first paint of the start window, the real
 // program on the offscreen platform, each start in a fresh user folder of its own.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor of the start-up benchmark: a Qt program that shows one empty main window
 // and reports its first paint the way QLX does.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The data table and the meter under live load.
 //
 // Limits compared with: appending 60,000 rows x 8 columns (the variable editor's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving and loading a workbook with a long recording: one column of 1,000,000 rows
 // (about 14 minutes at the collector's fastest 1.25 ms), written with data and read
 // back.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Laying out a graph (margins, axes, legends, data rectangle, title, scroll
 // bars, markers) and scrolling its axes with the two scroll bars.
 #include "TRt2DGraph.h"

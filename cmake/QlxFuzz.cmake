@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fuzz builds instrument every library for coverage and the sanitizers; only the
 # fuzz executables themselves link the libFuzzer driver.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # qlx_glob_library(<target> <dir> [PUBLIC ...] [PRIVATE ...] [EXCLUDE <file>...]): a static
 # library of every .cpp/.h under <dir>, its subfolders included, but the excluded files
 # (built into a library of their own). Each folder is a stage of the data's

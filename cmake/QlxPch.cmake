@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Precompiled headers for the targets that include Qt in nearly every unit: the Qt
 # and standard headers they share are parsed once per target instead of once per
 # file. Test programs are small (one to three files each), so they share one header

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Build types for the sanitizers: -DCMAKE_BUILD_TYPE=Tsan or Asan (see CMakePresets.json).
 #
 # Qt is not built for the thread sanitizer, so its locks are futex calls the sanitizer

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # qlx_add_test(<name> SOURCES ... LIBS ... [GUI] [CLASSROOM_SCREEN] [NO_QT] [LABELS <label>] [TIMEOUT <s>])
 # One small executable per tested concern. GUI tests get a QApplication, the
 # others a QCoreApplication; both run headless. CLASSROOM_SCREEN gives a GUI test

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # QLX's form translations. Every top folder that has windows keeps its sources as
 # <folder>/translations/qlx_<lang>.ts; all of them are compiled together into one
 # Lang/qlx_<lang>.qm in the program folder, which Lang/default.sib names. Chinese is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The standard words: operators, functions and constants, with the routines
 // that evaluate their records.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The exported entry points of libPortlink.so: two families of six, each a thin
 // layer over one opened device (TSerialPort or TUsbCollector).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Siphon: reads the runs the collector stored on its own into ".zqv" files, or
 // clears the collector's memory. One window, one thread.
 

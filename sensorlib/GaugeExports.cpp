@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library's exported entry points. Each forwards to the process-wide state; the
 // names are looked up by the program at run time and must stay as they are.
 

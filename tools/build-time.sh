@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Times a clean build of the default preset for a commit, as a developer or CI
 # meets it: `tools/build-time.sh <commit> cold` compiles everything (the compiler
 # cache switched off), `... warm` uses the cache (run it twice: the first run fills

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Fails on any include line that runs against the floors of the house.
 
 The floors, each reaching only those below it (CONTRIBUTING.md says why):
 
     ui -> chartview -> widgets -> engine -> portlink, sensorlib -> base
     chart, formula: self-contained (base only); chartview and ui draw on chart,
-    the engine computes with formula.
+    the engine and the fits of chartview/math compute with formula.
 
 An include line is resolved as the compiler resolves a quoted include here: the
 including file's own folder first, then any folder of the tree (every target has
@@ -56,7 +59,8 @@ ALLOWED = {
     "sensorlib": {"base"},
     "engine": _BELOW_ENGINE,
     "widgets": _ENGINE,
-    "chartview/math": {"chart/math", "base"},
+    # A fit of the user's own model is computed with the formula engine.
+    "chartview/math": {"chart/math", "formula", "base"},
     "chartview": {"widgets", "chart", "chart/math", "chartview/math"} | _ENGINE,
     "ui": {"chartview", "chartview/math", "widgets", "chart", "chart/math", "classview"} | _ENGINE,
     # Siphon is a program of its own: the engine, the transport and the widget floor.

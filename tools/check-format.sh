@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a tracked C or C++ file differs from what clang-format makes of it, and
 # names the files. Run with --fix to format them in place instead.
 # Usage: tools/check-format.sh [--fix]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs clang-tidy (version 14, the checks in .clang-tidy) over every unit of the
 # programs, libraries, tools and benchmarks, and fails on any finding. The tests are
 # left out: they are not shipped, and gtest's macros trip many checks by design.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian 12 packages that building, running and testing QLX need.
 # Packages already present are skipped, so a warm machine does no network work.
 # The windows speak Chinese, English and Russian: the CJK font draws Chinese, DejaVu

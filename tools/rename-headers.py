@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Name each header that holds one main class after that class.
 
 Usage:  rename-headers.py [--check] [REPO]      (REPO defaults to .)

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Rewrite quoted include lines so that an include across folders names the file by
 its path from the repository root ("engine/core/TIniFile.h"), while an include within
 the including file's own folder stays a bare name.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, builds, and starts QLX. Without a collector plugged in
 # it runs against the collector emulator on a pseudo-terminal, with a demo user
 # folder (build/demo-home) so that the user's own settings stay untouched.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
 # soak, the unplug campaign and a short crash campaign against the collector

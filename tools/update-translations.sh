@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Refreshes the form translation sources (.ts) from the code.
 #
 # Every text a window shows is written in Chinese in the code and marked for

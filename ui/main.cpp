@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main block of QLX: one instance at a time (unless restarting itself), the
 // language module, the welcome window while the application objects are made, the
 // start window and the message loop.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Names every control a screen reader reaches. Qt names a button by its text and a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the chart frame reaches its controller: the button that shows it, the
 // tree after series come and go, the table and integral after live points, and
 // the fitted curves after every move of the view.

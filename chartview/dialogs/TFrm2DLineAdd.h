@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The line editor: the lines of each 2-D view handed in, a line added for a chosen

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart frame's reading tools: the tangent at the point under the mouse and
 // the box zoom.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart by keyboard alone: a read-out cursor that steps from point to point of a
 // line, zoom around it, and a selection grown from it, so that fits, tangents and
 // integrals over a range need no mouse.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart's analysis as the workbook keeps it: what the user added to the view's
 // own lines, written at save and rebuilt when the saved experiment is opened.
 

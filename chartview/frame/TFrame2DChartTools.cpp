@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart frame's tools: tool bar, modes, mouse, statistics, markers, hand lines,
 // picture and snapshot.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transform kernels for any processor the program is built for: vectors of
 // four floats where the compiler has them.
 #define QLX_FFT_ISA generic

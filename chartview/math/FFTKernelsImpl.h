@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transform kernels, written once over a vector width and built once per
 // instruction set: the including unit defines QLX_FFT_ISA (its namespace) and
 // QLX_FFT_LANES (floats per vector) first. No include guard: each instruction

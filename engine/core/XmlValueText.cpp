@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Number and name spellings sit apart from TXML so callers that store numbers as text spell them alike.
 #include "XmlValueText.h"
 

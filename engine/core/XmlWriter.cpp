@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving has its own byte-exact rules (escapes, code page, streamed rows), so they sit together here.
 #include "XmlWriter.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Keeps the run journal in step with the open experiment, from the main thread: a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading CSV tables. The text is taken in pieces and split by a small state machine
 // that keeps one record at a time, so that memory grows with the values kept (a
 // double per cell), not with the file: a whole file as one string and a list of

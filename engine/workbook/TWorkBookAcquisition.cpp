@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the workbook meets the program-wide acquisition objects: the acquisition
 // thread it owns and the sample filter it saves.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs kept side by side: keeping the latest run, and naming, showing and deleting
 // the kept ones.
 

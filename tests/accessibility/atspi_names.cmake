@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The programs through AT-SPI, as a screen reader reads them: a session bus and an X
 # server of the test's own, the accessibility bus started inside them.
 find_program(QLX_DBUS_RUN_SESSION dbus-run-session)

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """QLX and Siphon as a screen reader meets them, through AT-SPI: every control that
 takes the focus in every window they open has a name, in Chinese, English and
 Russian. Run inside a session bus and an X server of its own (atspi_names.cmake).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Automatic ranges: a margin beyond the data and labels at both outer ticks.
 
 #include "chart/math/RtAutoRange.h"

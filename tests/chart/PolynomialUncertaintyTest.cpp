@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The standard uncertainties of the polynomial least-squares coefficients against
 // the certified standard deviations of NIST's linear regression datasets. The
 // certified values and Filip's data come from nist/LinearCertified.txt (see its

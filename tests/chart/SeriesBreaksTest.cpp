@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Gaps in a series' line: the line is left out across a break, the points stay,
 // and every way of drawing (whole, reduced per pixel column, appended) gives the
 // picture of drawing each stretch on its own.

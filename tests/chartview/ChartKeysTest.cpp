@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart by keyboard alone: the read-out cursor steps from point to point, a
 // selection grows from it with Shift (so that a fit over a range needs no mouse),
 // + and - zoom around it, and Esc leaves the selection.

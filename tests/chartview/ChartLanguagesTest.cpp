@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chart workspace in Chinese, English and Russian on a 1024 x 768 screen: the
 // chart frame with its tool bar, menus and controller (every tab), every chart
 // dialog, the prompt the fits ask with and the colour picker. In English and Russian

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader reads for a chart: the axes with their ranges, each line's
 // minimum, maximum and last value written as the chart's data table writes them,
 // and the fitted curves with their parameters.

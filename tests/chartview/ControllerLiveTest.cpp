@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A sensor from the collector emulator, through the real libraries, drawn live in a
 // chart frame; its controller then fits, differentiates and keeps the run's points.
 

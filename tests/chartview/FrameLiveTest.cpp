@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two sensors from the collector emulator, through the real libraries, drawn live
 // in a chart frame: its series equal the reader's pairs; zoom, selection, deleting
 // points and keeping a series as a column work on the result.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A run paused and resumed against the collector emulator: the chart breaks its
 // line where the pause dropped the frames, live, when the view reads the run
 // again, and in the saved workbook opened anew.

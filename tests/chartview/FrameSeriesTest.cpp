@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frame's series: slots, the view map, axes that follow arriving points,
 // captions, frozen copies and data resets.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the user does on the chart: zoom, pan, show all, selection figures, hand
 // lines and undo, caption markers, the picture and the snapshot.
 

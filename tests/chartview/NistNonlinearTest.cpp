@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user-model fit against NIST's Statistical Reference Datasets for nonlinear
 // regression (https://www.itl.nist.gov/div898/strd/nls/nls_main.shtml, public
 // domain). The .dat files in nist/ are NIST's own, as shipped in the Debian source

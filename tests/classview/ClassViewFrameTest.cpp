@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the pupils' page gets: lines thinned to the device's width without changing
 // what is drawn, pauses kept, and the frame as JSON the page reads.
 #include "classview/TClassViewFrame.h"

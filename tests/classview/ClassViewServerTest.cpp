@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The class view's server on the loopback: what a device with and without the code
 // gets, the limits that keep abusive clients from the pupils, and viewers that fall
 // behind or misbehave. Every connection goes to 127.0.0.1, bounded in count and time.

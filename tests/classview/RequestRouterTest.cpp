@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The class view's request router: every path a device can name, under the right
 // code and a wrong one, and heads that break HTTP or the size limits.
 #include "classview/TRequestRouter.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The addresses the class view may listen on: the loopback and the private ranges,
 // never a public or an unspecified address.
 #include "classview/TShareAddress.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The class view: its router, code and addresses alone; its server on the loopback.
 qlx_add_test(classview_unit_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RequestRouterTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ShareCodeTest.cpp

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The pupils' page in Debian's chromium, headless, against a class view server on the
 loopback: the values shown equal those published, the chart breaks its line at the
 pause, Download gives the table's CSV, and the page speaks each of its three

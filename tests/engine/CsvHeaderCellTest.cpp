@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Column names that a spreadsheet would run as a formula go out as text (a leading
 // apostrophe, as spreadsheets write it themselves) and come back in as they were;
 // numbers, signs and all, go out as they are.

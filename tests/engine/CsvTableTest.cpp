@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CSV tables: what is written reads back bit for bit; lines that cannot be read are
 // named by their number and nothing is taken; quoting, units, line ends and the
 // Chinese code page.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lock-order recorder: ranked locks taken in order pass, an inversion, a second
 // lock of one rank and a lock taken twice are reported before the thread blocks.
 

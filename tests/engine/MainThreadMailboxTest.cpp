@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Workers hand work to the main thread through its mailbox as the acquisition does,
 // and keep doing so while the application ends: the mailbox, its queue and its lock
 // go with the application, and a post caught half-way must neither reach them after

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The run journal: its blocks read back whole or not at all wherever the file was
 // cut or spoilt, its writer keeps the order the program posted in, and the
 // experiment comes back from it with every row, none twice.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The temporary folder shared by every running QLX of one user: what earlier runs
 // left goes when an instance starts alone, and nothing goes while another one holds
 // the folder, neither at start nor at the end.

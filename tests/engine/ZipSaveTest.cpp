@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a save leaves on the disk: the package it replaces keeps who may read it and
 // which group shares it, a failed save leaves no partial file, and partial files of
 // saves that were killed long ago go at the next save into their folder.

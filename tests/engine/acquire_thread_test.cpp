@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The acquisition thread with stand-ins for the link and the sensor library: time
 // keys, photogate edges, event sensors, sensor reports, and the run's life cycle.
 

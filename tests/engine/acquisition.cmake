@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The sample filter and the acquisition thread with stand-ins for the link and the
 # sensor library; the thread tests also run under ThreadSanitizer.
 qlx_add_test(engine_filter_test

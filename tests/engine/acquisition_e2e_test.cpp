@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A run end to end: the collector emulator streams two sensors at 10 ms through the
 // real transport library (serial family) and the real sensor library; the
 // acquisition thread, the filter and the pool feed the workbook columns the way the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs against the collector emulator through the real transport and sensor
 // libraries, under the conditions where acquisition used to lose or mix up samples:
 // quick stop/start cycles, short runs, a line that goes away, a sensor swapped on

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The calibration dialog of the sensor library reaches the collector through this
 // adapter: records come from the parser, pending fields go back into it, commands
 // go out on the link, and values reports come back to the dialog.

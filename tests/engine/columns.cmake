@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Workbook columns and the view data readers.
 set(_dir ${CMAKE_CURRENT_LIST_DIR})
 qlx_add_test(engine_columns_test

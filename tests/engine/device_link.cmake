@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 add_library(fake_portlink MODULE ${CMAKE_CURRENT_LIST_DIR}/fake_portlink.cpp)
 set_target_properties(fake_portlink PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for the sensor library with the same entry points, which records how the
 // bridge calls it. Built once whole and once without SetTemp.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in transport library with both families of entry points, so that the
 // binding by interface type can be seen: each family answers with its own handle.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The engine's foundation: utility functions, archives, settings and paths, ini
 # files, language texts and message boxes, skins.
 set(_dir ${CMAKE_CURRENT_LIST_DIR})

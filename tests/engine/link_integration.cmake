@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Through libPortlink.so and the collector emulator of the program folder; skipped
 # while either is missing.
 qlx_add_test(link_integration_test

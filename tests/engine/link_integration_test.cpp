@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The device link and the protocol parser through the real transport library
 // (serial family) against the collector emulator on a pseudo-terminal. Skipped
 // when the program folder holds no libPortlink.so or no collector-emulator.

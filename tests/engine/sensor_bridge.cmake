@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Two stand-ins for the sensor library: one whole, one without SetTemp.
 foreach(_fake FakeGaugeFull FakeGaugeNoSetTemp)
   add_library(${_fake} SHARED ${CMAKE_CURRENT_LIST_DIR}/fake_gauge.cpp)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up through the real run-time libraries and the collector emulator.
 qlx_add_test(startup_objects_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_objects_test.cpp

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up as a whole, through the real sensor library and transport library against
 // the collector emulator: the objects come up in their order, the collector's
 // firmware text and sensors arrive during the connect sequence, and everything goes

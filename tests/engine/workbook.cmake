@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The workbook: layouts, views and series, view wrappers, threads, replay, the file.
 set(_wb ${CMAKE_CURRENT_LIST_DIR}/workbook)
 qlx_add_test(workbook_layouts_test

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The formula engine: words and tokenizer, compiler and evaluator, formula
 # programs and the formula object of calculated columns.
 qlx_add_test(formula_tests NO_QT

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Built from the units it exercises, so that the fuzzer does not depend on the
 # rest of the chart maths.
 qlx_add_fuzzer(chart_initext_fuzz

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary text to the chart's ini-text readers and number extraction.
 // Readers may only raise the conversion error; a key written into a section must
 // read back unchanged whatever the text around it holds.

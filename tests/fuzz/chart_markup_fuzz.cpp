@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary captions to the markup renderer, measuring and drawing them at
 // an angle taken from the input.
 #include "chart/RtMarkup.h"

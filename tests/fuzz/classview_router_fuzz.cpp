@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The class view's request head and feed query, as a device on the classroom network
 // may send them. The first byte chooses tight or default limits; the route must stay
 // inside the bytes given, and nothing but the code opens a served path.

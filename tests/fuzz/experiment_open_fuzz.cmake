@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The opening of an experiment into its windows, offscreen, from a workbook XML
 # packed as a package; and the import of a stored run into an experiment window.
 # Both go through the start window, so they link the window library and read the

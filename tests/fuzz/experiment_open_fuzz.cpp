@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole opening of an experiment: the input is the workbook XML of a package.
 // It is packed into a package with the program's password as the save does, and
 // opened by the package opening the open command uses, into the experiment window of

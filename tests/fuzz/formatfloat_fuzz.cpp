@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The first eight bytes are the value, the rest the format text.
 #include "engine/core/uFormatFloat.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any text compiled and evaluated as a calculated column's formula. Besides
 // crashes and undefined behaviour it checks that a formula without effects
 // gives the same value through the evaluation program, through its records

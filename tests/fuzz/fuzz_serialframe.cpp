@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any byte stream, fed whole or in pieces, decodes to the same frames; every frame
 // is 1..64 bytes and the decoder never holds more than one frame's worth.
 #include "portlink/SerialFrame.h"

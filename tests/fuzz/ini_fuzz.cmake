@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The settings and definition files through their readers, the photogate wizard and
 # the language module among them, so it links the window library like the opening.
 qlx_add_fuzzer(ini_fuzz

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings and definition files, each through the program's own readers and the
 // typed reads they do. The first byte chooses the file, the rest is its content:
 //   0 setup.ini      the language choice, the language folder and the settings

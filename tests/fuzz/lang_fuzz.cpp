@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The language table "Lang/Variables.lag" through its loader, in each of the three
 // languages: whatever the file holds, every key gets a text of bounded length
 // without a line break, and the texts the program fills with numbers take them.

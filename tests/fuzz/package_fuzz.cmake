@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The package opening (unpacking and the workbook inside) over arbitrary bytes. The
 # unpacking unit lives with the windows, which the fuzz build leaves out: it is
 # compiled in here.

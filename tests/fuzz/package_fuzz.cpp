@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the opening of an experiment package: the bytes are the
 // package file, unpacked (with the program's password and its own limits) into a
 // fresh folder under the temporary folder, and a workbook found there is loaded. An

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shared picture loader over any bytes. The first byte chooses the format the
 // caller names (none, BMP, JPEG, PNG) and whether an orientation tag turns the
 // picture; what comes back is null or within the caps.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Collector reports are outside input: whatever their bytes, the parser must stay
 // inside each 64-byte report, survive any "Sensors.ini" content its IDs lead to,
 // and build well-formed commands from what it decoded.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The import of a stored run: the input is the text of a ".zqv" file, imported by the
 // start window's own import command, which reads and checks it, closes the open
 // experiment and builds a fresh experiment window offscreen whose workbook columns

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What users type and what their settings keep: the first byte chooses.
 // Even: the rest is a number typed into a field; what ParseStrictNumber takes is
 // finite, is what the C library reads from the same text, and reads back from its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the workbook file reader. The quick parser (the program's
 // own form) and the general parser must agree on every input; a document that reads
 // is loaded into a workbook, and the workbook it gives must save and load back into

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 qlx_add_fuzzer(xml_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/xml_fuzz.cpp
   LIBS qlx_engine

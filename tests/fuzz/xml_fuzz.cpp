@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the workbook XML reader. Anything it accepts must be
 // written back as a document that it accepts again, and every typed reader must
 // cope with whatever text an element holds.

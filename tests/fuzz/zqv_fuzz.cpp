@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target over the stored-data decoder: arbitrary bytes as the text of a
 // ".zqv" file.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file a stored run is written to is named by bytes the collector sends. Any
 // bytes, as the header's name field and as a whole name, must give a visible file
 // straight inside the chosen folder that is no device.

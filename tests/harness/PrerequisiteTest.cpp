@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/support/Prerequisite.h"
 
 #include <gtest/gtest-spi.h>

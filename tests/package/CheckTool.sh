@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a checker and fails on any line of its output that names an error or a
 # warning (desktop-file-validate and update-mime-database only print them).
 #   CheckTool.sh <command> <args>...

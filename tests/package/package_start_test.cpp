@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The unpacked package's QLX, started through its link on the path, finds its
 // program folder, loads its libraries and language files from there, connects to
 // the collector (the emulator on a pseudo-terminal) and lists the sensor; nothing

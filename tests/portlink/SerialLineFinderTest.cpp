@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A USB-serial adapter that comes back under another name is found again by its USB
 // identity: the device directory is a stand-in (the lowest layer, libudev's view), the
 // lines are real pseudo-terminals opened as the library opens the collector's line.

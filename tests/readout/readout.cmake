@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Siphon: the read-out against a fake collector, its settings, its window, and the
 # whole way through libPortlink.so to the collector emulator.
 add_library(qlx_test_fakecollector STATIC

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Siphon's read-out through libPortlink.so (serial family) against the collector
 // emulator on a pseudo-terminal: every stored run comes back as a ".zqv" file equal
 // to the one the emulator was given, TExplain reads each back, and a clear empties

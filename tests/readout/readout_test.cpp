@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Siphon's read-out (TUSB, TReadData) against a fake collector at the transport's
 // entry points, and its settings.
 

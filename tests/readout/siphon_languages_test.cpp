@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Siphon's window and its folder dialog in Chinese, English and Russian on a
 // 1024 x 768 screen: in English and Russian no text is left in Chinese, and in every
 // language no text is cut or wider than its control.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The acquisition thread and the main thread call into the sensor library at once:
 // mapping, last values and new-data flags on one side, sensor changes, resets and
 // reads on the other. Run under ThreadSanitizer (label tsan).

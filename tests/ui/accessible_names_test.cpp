@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Controls a screen reader reaches are named from what a sighted user reads beside
 // them, in the language shown; a name the program gave is kept; names follow the
 // texts when the language changes.

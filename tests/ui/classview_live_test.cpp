@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A run of the collector emulator shared with a pupil's page over the loopback: the
 // page's values are the table's, the run's state reaches it, and Download gives the
 // bytes the table's CSV export writes.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # "分享到课堂" in the experiment window, on the loopback.
 qlx_add_test(ui_classview_share_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/classview_share_test.cpp

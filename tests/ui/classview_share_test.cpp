@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "分享到课堂" in the experiment window: the action, the code window with its QR code
 // and address, the count in the status bar, the run's state on the pupils' feed, and
 // the share ending with the window. The server listens on the loopback only.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The collector goes away in the middle of a run and comes back, as a teacher meets
 // it when a cable is pulled: through the experiment window, the real transport and
 // sensor libraries and the collector emulator. The program opens the collector's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The limit event comes from the acquisition thread while the main thread, stopping,
 // waits for that thread to park: neither may wait for the other, and an event of a
 // run already stopped is dropped.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs kept side by side through the experiment window and its runs dialog, against
 // the collector emulator: three runs kept and drawn together, renamed, one deleted
 // after the three-answer question, saved in a package and opened again; and every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The run controls' tables: which intervals a time limit offers, and what an interval
 // and limit turn into for the collector and the filter.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The experiment window through the real run-time libraries and the collector emulator.
 qlx_add_test(ui_exp_window_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/exp_window_test.cpp

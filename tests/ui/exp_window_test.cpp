@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The experiment window as a teacher uses it, against the collector emulator through
 // the real transport and sensor libraries: refusals that change nothing, a run that
 // ends at its limit, pause and resume, replay, and layouts from hostile files.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hand-over of a file from a later start to the running instance: what the
 // sender may pass, and what the listener takes from its socket (anything of the
 // user's can write there, so every message is checked).

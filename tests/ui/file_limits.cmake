@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Files built to freeze the program (packages, workbooks, CSV tables, ini files far
 # beyond a school's): each refused or read in bounded memory, the reads off the main
 # thread with Cancel.

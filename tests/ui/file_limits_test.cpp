@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files built to freeze the program, as an attacker or a careless copy makes them:
 // packages of thousands of members or gigabytes unpacked, workbooks with a huge text,
 // CSV tables of huge lines or sizes, ini files of huge section counts or lines. Each

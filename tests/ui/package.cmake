@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Experiment packages: save, open, the guide converter and hostile packages.
 qlx_add_test(ui_package_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/package_test.cpp

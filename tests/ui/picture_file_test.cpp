@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shared picture loader: pictures within the caps read whole, and a file over
 // the byte cap or a header claiming a side or pixels over the caps gives nothing,
 // without the file being read or the picture decoded.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own dialog texts follow the chosen language: Chinese and Russian get the
 // system's Qt translation, English none, and a change of language replaces it.
 

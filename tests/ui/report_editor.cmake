@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The report editor: outline, files, formatting, ruler, find, printing, links.
 qlx_add_test(ui_report_editor_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/report_editor_test.cpp

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The README's run command builds everything the program shows: the user guide's
 # pictures are built with it, so the guide opened from "帮助" has no broken images.
 set -euo pipefail

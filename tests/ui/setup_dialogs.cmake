@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The trigger dialog, the photogate wizard with its gate dialog, and the rotation dialog.
 qlx_add_test(ui_setup_dialogs_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs/SetupDialogsTest.cpp

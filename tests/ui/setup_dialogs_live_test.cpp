@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The experiment window's set-up buttons against the collector emulator: each opens
 // its dialog, and OK puts a fresh calculator manager in place with its variables.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows wear the chosen skin as they are first shown; the start window "fMain"
 // keeps its own look, and windows already shown follow a change of skin.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 qlx_add_test(ui_small_forms_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/small_forms_test.cpp
   LIBS qlx_ui)

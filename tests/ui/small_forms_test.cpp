@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The welcome window, the settings dialog, the prompt boxes and the progress form,
 // answered through the seams as a person would.
 

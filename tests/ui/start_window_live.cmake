@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The start window against the collector emulator: the link lets the read-out tool
 # have the collector and takes it back for the next experiment.
 qlx_add_test(ui_start_window_live_tests GUI

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start window: the recent-experiments file, the actions' enable rules, the
 // function keys, the read-out tool and companion programs, and the settings'
 // restart, each answered through the message sink and the seams.

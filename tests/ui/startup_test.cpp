@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's start-up as a user meets it: a second instance is refused and a
 // missing sensor library ends the program, each with its message.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The form translation sources of QLX (<folder>/translations/qlx_<lang>.ts) and of
 // Siphon (readout/translations/readData_<lang>.ts): every entry translated, none left
 // over from texts the code no longer has, and none missing for a text the code shows.

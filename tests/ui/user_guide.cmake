@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The user guide: 帮助 opens it in the interface language in its own window; the pages
 # of every language link only to what is there, quote the program's own texts, and
 # their pictures are taken afresh from the program (the test regenerates them in the

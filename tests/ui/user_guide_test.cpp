@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user guide: the help menu's item opens the guide of the interface language in
 // the program's own help window, which moves between pages and back; the pages of
 // every language are the same pages, link and picture only what is there (the

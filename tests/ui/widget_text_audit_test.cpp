@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The widget text audit finds the untranslated and cut texts a user would meet, and
 // nothing in a window whose texts fit.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The program's form translation sources: finished, and holding the texts of the code.
 qlx_add_test(ui_translation_sources_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/translation_sources_test.cpp

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every window and dialog of the experiment program in each of its three languages on
 // a 1024 x 768 screen (a school projector's), against the collector emulator through
 // the real libraries: in English and Russian no text is left in Chinese, and in every

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The QLX developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 qlx_add_test(ui_wrap_layout_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wrap_layout_test.cpp
   LIBS qlx_widgets)

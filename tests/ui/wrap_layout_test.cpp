@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The wrapping bar: one row while its items fit, further rows when not, items never
 // narrower than they ask, right-aligned items at the right end of their row, and a
 // height that follows the width.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders a scalable icon into the fixed sizes of the hicolor icon theme:
 //   qlx-app-icons <icon.svg> <theme folder> <context> <name> <size>...
 // writes <theme folder>/<size>x<size>/<context>/<name>.png for each size.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A class view server on the loopback with a run of known values, for the page's
 // browser test: a recording state with meters, table rows, a chart whose line has a
 // pause, and a finished table for Download. Prints the page's address and then what

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // collector-emulator: behaves as the six-channel data collector on a
 // pseudo-terminal, for running QLX and Siphon without hardware and as the peer of
 // the integration tests.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user guide's pictures, taken from the program itself: the start window and the
 // experiment window at 1024 x 768 in one language, against the collector emulator
 // (a force sensor on channel 1), through a short lesson with a pause, and the dialogs

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // qlx-crash-campaign: runs of QLX against the collector emulator, each killed with
 // SIGKILL at a random moment of its run, as a crash or a power cut ends it. After
 // each, the experiment is recovered from the run journal the killed program left:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // qlx-soak: one long run at the fastest interval (1.25 ms) against the collector
 // emulator, with the experiment window offscreen showing the two sensor columns in a
 // table, on a chart and on two meters. Every report period it prints what the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // qlx-unplug-campaign: runs of QLX against the collector emulator, each cut at a
 // random moment from its start: the line pulled, the line garbled and then pulled,
 // or the emulator killed (then started again on the same serial name). Each time

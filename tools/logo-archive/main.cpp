@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the title pictures and packs them into the logo archive named on the
 // command line. The archive is password-protected like an experiment package, with
 // the default password of the settings, so a changed setting needs a new archive.

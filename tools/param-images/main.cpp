@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the photogate wizard's parameter pictures: for each parameter id of GDM.ini a
 // small sketch of what the parameter measures, saved as <folder>/<id>.bmp.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The report editor's ruler: tick marks, the text line, and three markers (first-line

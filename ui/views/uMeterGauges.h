@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The painted gauges of the meter window. Each repaints only when its value or range

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replay, driven tick by tick: the workbook's threads are resumed by the replay
 // operations but their period is far beyond the test, so only the test's own ticks run.
 

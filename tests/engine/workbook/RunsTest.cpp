@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs kept side by side: keeping the latest run moves its rows into columns of its
 // own, its chart lines are drawn again over them in its colour family, and the runs
 // are named, shown, hidden, deleted, saved, reopened and replayed in their order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The workbook's worker threads: gates instead of suspension, joins in every state,
 // and view data handed to the windows on the main thread.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which operations leave the workbook holding unsaved work, and which points count as
 // kept: one row per operation, each from a workbook that has just been cleared.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A view calls into its window only with its lock free: a window may call back into
 // the view (a chart frame storing its axis limits does) or wait for another thread
 // that needs the view, so a lock held across the call ends in a deadlock. And the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A whole experiment end to end: the collector emulator streams two sensors through
 // the real transport and sensor libraries into a workbook (its own acquisition and
 // data-handling threads), with a formula column, a chart of two lines, a meter, a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The document layer's two ways for long recordings: children written straight into
 // the file, records read without elements, and the quick parser for the program's
 // own form, checked against the general parser.

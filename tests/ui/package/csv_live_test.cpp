@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A run recorded from the collector emulator, exported from a data table as CSV and
 // imported into a fresh experiment: the same columns, names, units, times and values.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The experiment guide's conversion through an office suite run headless: a fake
 // converter script stands in for it, and a real one is used where it is installed.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stored-data files brought into an experiment through the start window: a table over
 // the stored-data fixtures, the header arithmetic, the row clamp, and files that fail.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The key round trip against the collector emulator: a run into two columns, a memo
 // and two picture panels, saved as a package and opened in a fresh experiment.
 

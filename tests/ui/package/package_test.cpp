@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving and opening experiment packages without a collector: the members and their
 // order, templates, failed saves, and a table of hostile packages.
 

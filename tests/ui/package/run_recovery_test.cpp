@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start's offer of an experiment the run journal holds after the program ended
 // without a save: yes brings it back in the start window with every row, unsaved;
 // no removes the journal; the journal stays until the experiment is saved or given up.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Unsaved work through the start window: every way of replacing or ending the
 // experiment asks Save / Don't save / Cancel when there is work and nothing when
 // there is none; a package that cannot be read costs the open experiment nothing.

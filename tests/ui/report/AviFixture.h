@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Writes a small AVI file: Motion-JPEG frames and 16-bit mono PCM sound, the format

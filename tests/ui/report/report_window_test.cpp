@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The report button and the media and rich-text panels inside the experiment window.
 
 #include "tests/ui/ExpWindowFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A run from the collector emulator, through the real transport and sensor libraries,
 // shown in a data table and a meter; a value typed into a user variable recomputes
 // the formula over it.

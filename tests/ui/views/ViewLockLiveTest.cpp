@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A run from the collector emulator while the view thread fetches: the data table is
 // reloaded and the views are saved on the main thread at the same time. The table
 // rebuilds its model outside the view's lock, so neither thread waits on the other
