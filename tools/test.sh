@@ -20,6 +20,11 @@ step() {
 
 step bash tools/deps.sh
 
+# Every clone of the tree shares the compiler cache: paths inside the clone are
+# hashed relative to it, and the folder a unit is compiled in is left out.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 # Include lines that run against the floors (ui -> chartview -> widgets -> engine ->
 # portlink, sensorlib -> base; chart and formula self-contained) fail before any build.
 step python3 tools/check-floors.py
