@@ -61,6 +61,7 @@ TFrmModelFit::TFrmModelFit(std::vector<double> x, std::vector<double> y, QWidget
     memResult = new QPlainTextEdit(this);
     memResult->setObjectName(QStringLiteral("memResult"));
     memResult->setReadOnly(true);
+    memResult->setAccessibleName(tr("拟合结果"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);

@@ -442,6 +442,10 @@
         <translation>Copy results</translation>
     </message>
     <message>
+        <source>拟合结果</source>
+        <translation>Fit results</translation>
+    </message>
+    <message>
         <source>确定</source>
         <translation>OK</translation>
     </message>

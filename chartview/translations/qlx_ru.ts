@@ -442,6 +442,10 @@
         <translation>Копировать</translation>
     </message>
     <message>
+        <source>拟合结果</source>
+        <translation>Результаты подбора</translation>
+    </message>
+    <message>
         <source>确定</source>
         <translation>ОК</translation>
     </message>

@@ -16,14 +16,17 @@ bool isLineEnd(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-bool needsQuotes(const QString& field, QChar separator)
+// A name holding any separator the reader weighs goes quoted, or it could change
+// the reader's guess of the file's separator; a number only ever holds its own
+// decimal comma, which never shares the separator.
+bool needsQuotes(const QString& field, QChar separator, bool name)
 {
     if (field.isEmpty())
         return false;
     if (field.front().isSpace() || field.back().isSpace())
         return true;
     for (const QChar c : field)
-        if (c == separator || c == u',' || c == u';' || c == u'\t' || c == u'"' || isLineEnd(c))
+        if (c == separator || (name && (c == u',' || c == u';' || c == u'\t')) || c == u'"' || isLineEnd(c))
             return true;
     return false;
 }
@@ -45,14 +48,14 @@ QString SpreadsheetText(const QString& cell)
     return startsAsFormula(cell) ? u'\'' + cell : cell;
 }
 
-QString CsvLine(const QStringList& fields, QChar separator)
+QString CsvLine(const QStringList& fields, QChar separator, bool names)
 {
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += separator;
         const QString& field = fields[i];
-        if (needsQuotes(field, separator)) {
+        if (needsQuotes(field, separator, names)) {
             QString quoted = field;
             quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
             line += u'"' + quoted + u'"';
@@ -83,7 +86,7 @@ QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vecto
     QStringList names;
     for (const QString& name : header)
         names.append(SpreadsheetText(name));
-    bytes += CsvLine(names, separator).toUtf8();
+    bytes += CsvLine(names, separator, true).toUtf8();
     bytes += "\r\n";
     QStringList cells;
     for (const std::vector<double>& row : rows) {

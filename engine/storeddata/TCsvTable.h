@@ -104,8 +104,9 @@ struct TCsvFormat {
 // header field read from a file loses that apostrophe again.
 QString SpreadsheetText(const QString& cell);
 
-// One line of fields, quoted where needed, without the line end.
-QString CsvLine(const QStringList& fields, QChar separator = u',');
+// One line of fields, quoted where needed, without the line end; a line of names
+// (a header) quotes a name holding any separator the reader weighs.
+QString CsvLine(const QStringList& fields, QChar separator = u',', bool names = false);
 // The shortest text that reads back as the same number, "." (or ",") as the decimal
 // point; empty for NaN (no value).
 QString CsvNumber(double value, bool decimalComma = false);
