@@ -22,6 +22,22 @@
 
 using namespace qlx;
 
+// libzip 1.7 loses the layers it stacked for a password-protected entry when opening
+// that entry fails (a damaged header): the whole stack lies inside libzip, below our
+// failed zip_fopen_index, whose archive handle is discarded as usual. Only leaks from
+// within that one libzip function are left out; a leak in our own code still shows.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:zip_fopen_index_encrypted\n";
+}
+
+// libzip is built without frame pointers: only the slow unwinder reaches that
+// function's frame, so that the suppression can name it.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
