@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace qlx {
 
@@ -167,6 +168,9 @@ struct TRecord {
     qsizetype LastFilled = -1;
     int Line = 1;
     bool Broken = false;
+    // A quote inside a field that did not begin with one: text as it stands, but no
+    // sign that this separator is the file's.
+    bool StrayQuote = false;
     QStringView Field(qsizetype i) const
     {
         return i < Stored ? QStringView(Fields[static_cast<std::size_t>(i)]) : QStringView();
@@ -263,6 +267,7 @@ private:
             m_record.LastFilled = -1;
             m_record.Line = m_line;
             m_record.Broken = false;
+            m_record.StrayQuote = false;
             m_state = TState::FieldStart;
         }
         switch (m_state) {
@@ -282,6 +287,8 @@ private:
                 lineEnd(c, false);
                 endRecord();
             } else {
+                if (c == u'"')
+                    m_record.StrayQuote = true;
                 append(c);
             }
             return;
@@ -413,39 +420,77 @@ bool isCommaNumber(QStringView field)
     return field.contains(u',') && commaNumber.match(field).hasMatch();
 }
 
+// Whether a field reads as a number with either decimal mark.
+bool looksNumeric(QStringView field)
+{
+    const QString text = cleaned(field);
+    return !text.isEmpty() && (parseNumber(text, u'.') || parseNumber(text, u','));
+}
+
 // The separator of the text: the one of ",", ";" and TAB that parts the first lines
-// into the same number of fields, the most fields winning; "," when none does.
+// into the same number of fields (no line more than the first), quotes closed where
+// they should be; "," when none does. Among those, one that leaves no quote inside a
+// field goes first: a name in quotes holding commas, "t;"p, kPa"", parted at the
+// commas leaves its quotes in the middle of fields. Then the most fields win, and
+// then the most fields below the first line that read as numbers: a header x,y;z
+// over the line 1,5;2 parts into two fields at either, but only the semicolons give
+// two numbers.
 QChar guessSeparator(const QString& sample, bool cut)
 {
     QChar best = u',';
+    bool bestClean = false;
     qsizetype bestFields = 1;
+    qsizetype bestNumbers = -1;
     for (const QChar separator : {u',', u';', u'\t'}) {
-        std::vector<qsizetype> widths;
-        TSplitter splitter(separator, 0, [&](const TRecord& record) {
-            widths.push_back(record.LastFilled + 1);
+        struct TLine {
+            qsizetype width;
+            qsizetype numbers;
+            bool broken;
+            bool stray;
+        };
+        std::vector<TLine> lines;
+        TSplitter splitter(separator, kCsvMaxColumns, [&](const TRecord& record) {
+            qsizetype numbers = 0;
+            for (qsizetype f = 0; f < record.Stored; ++f)
+                numbers += looksNumeric(record.Field(f)) ? 1 : 0;
+            lines.push_back({record.LastFilled + 1, numbers, record.Broken, record.StrayQuote});
             return true;
         });
         splitter.Feed(sample);
         splitter.Finish();
         // The last record of a cut sample may be cut itself.
-        if (cut && !widths.empty())
-            widths.pop_back();
+        if (cut && !lines.empty())
+            lines.pop_back();
         qsizetype fields = -1;
+        qsizetype numbers = 0;
         bool even = true;
+        bool clean = true;
         int seen = 0;
-        for (const qsizetype width : widths) {
-            if (width == 0)
+        for (const TLine& line : lines) {
+            // A quote this separator leaves open or follows with text is not how the
+            // file was written.
+            if (line.broken)
+                even = false;
+            if (line.stray)
+                clean = false;
+            if (line.width == 0)
                 continue;
             if (fields < 0)
-                fields = width;
-            else if (width > fields)
+                fields = line.width;
+            else if (line.width > fields)
                 even = false;
+            else
+                numbers += line.numbers;
             if (++seen >= kSeparatorSampleLines)
                 break;
         }
-        if (even && fields > bestFields) {
+        if (!even || fields <= 1)
+            continue;
+        if (std::tie(clean, fields, numbers) > std::tie(bestClean, bestFields, bestNumbers)) {
             best = separator;
+            bestClean = clean;
             bestFields = fields;
+            bestNumbers = numbers;
         }
     }
     return best;

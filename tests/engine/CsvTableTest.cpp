@@ -274,6 +274,45 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFormatCase{"tabs", {u'\t', false}, "1\t\t12345.678"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A name holding a comma is quoted, but a quote in the middle of a field means
+// nothing when the line is parted at the commas: with a decimal comma and a short
+// row, the commas can part the lines into as many fields as the semicolons do, or
+// into more when the quote they open never closes. Written with semicolons, the
+// table must still read back with them.
+struct SeparatorInNameCase {
+    const char* name;
+    QStringList header;
+    std::vector<std::vector<double>> rows;
+};
+
+class CsvCommaInName : public ::testing::TestWithParam<SeparatorInNameCase> { };
+
+TEST_P(CsvCommaInName, DoesNotMakeTheCommaTheSeparator)
+{
+    const SeparatorInNameCase& c = GetParam();
+    const QByteArray bytes = WriteCsvTable(c.header, c.rows, {u';', true});
+    const TCsvReadResult read = ReadCsvTable(bytes);
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None) << bytes.constData();
+    EXPECT_EQ(read.Separator, QChar(u';'));
+    ASSERT_EQ(read.Table.Columns.size(), 2u);
+    EXPECT_EQ(read.Table.Columns[1].Name, c.header[1]);
+    for (std::size_t col = 0; col < 2; ++col)
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_TRUE(sameBits(read.Table.Columns[col].Values[r], c.rows[r][col])) << col << ' ' << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Csv, CsvCommaInName,
+                         ::testing::Values(SeparatorInNameCase{"as_many_fields_either_way",
+                                                               {QStringLiteral("t(s)"), QStringLiteral("p, kPa")},
+                                                               {{1.2, kNaN}, {3.0, 101.25}}},
+                                           SeparatorInNameCase{"a_quote_the_commas_leave_open",
+                                                               {QStringLiteral("t(s)"), QStringLiteral("p 5,21.75,")},
+                                                               {{1.0, kNaN}, {0.0, 101.3}, {0.5, 50.25}}},
+                                           SeparatorInNameCase{"more_fields_at_the_commas",
+                                                               {QStringLiteral("t(s)"), QStringLiteral("a, b, \"c\"")},
+                                                               {{1.0, 2.0}, {3.0, 4.0}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Text in the encodings spreadsheets and loggers write, each read back as written.
 struct EncodingCase {
     const char* name;
