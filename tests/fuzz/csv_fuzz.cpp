@@ -48,7 +48,9 @@ bool sameTable(const TCsvTable& a, const QStringList& header, const TCsvTable& b
         const TCsvColumn& y = b.Columns[c];
         QString name;
         QString unit;
-        SplitCsvHeader(header[static_cast<qsizetype>(c)], name, unit);
+        // As the field stands in the file: a name a spreadsheet would run has its
+        // apostrophe there.
+        SplitCsvHeader(SpreadsheetText(header[static_cast<qsizetype>(c)]), name, unit);
         if (y.Name != name || y.Unit != unit || x.Values.size() != y.Values.size())
             return false;
         for (std::size_t r = 0; r < x.Values.size(); ++r)
