@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <cstdint>
 #include <cstdlib>
