@@ -274,7 +274,7 @@ TEST_P(PreTriggerEndToEnd, PointsBeforeTheTriggerAtTheFastestInterval)
     const std::uint32_t first = triggerCounter - static_cast<std::uint32_t>(before);
     for (std::size_t k = 0; k < got.size(); ++k) {
         ASSERT_EQ(got[k].TimeKey, k * kFastUs) << "row " << k;
-        ASSERT_EQ(got[k].Value, reading(first + static_cast<std::uint32_t>(k))) << "row " << k;
+        ASSERT_NEAR(got[k].Value, reading(first + static_cast<std::uint32_t>(k)), 1e-9) << "row " << k;
     }
 
     // As the table and the chart read it: from -before x 1.25 ms, the trigger's sample

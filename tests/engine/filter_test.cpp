@@ -231,11 +231,13 @@ TEST_P(FilterBeforeTrigger, VerdictsUpToTheTrigger)
         TFrameNodes frame = MakeFrame({{1, c.sensorOnChannel, time, c.values[i]}});
         const TFilter::TVerdict verdict = filter().Judge(frame);
         EXPECT_EQ(verdict, c.verdicts[i]) << "frame " << i;
-        if (verdict == TFilter::TVerdict::BeforeTrigger)
+        if (verdict == TFilter::TVerdict::BeforeTrigger) {
             EXPECT_EQ(frame.Node(1).Time, time) << "a held frame keeps its run time";
+        }
     }
-    if (filter().Triggered())
+    if (filter().Triggered()) {
         EXPECT_EQ(filter().TriggerBase(), 200u);
+    }
 }
 
 using V = TFilter::TVerdict;
