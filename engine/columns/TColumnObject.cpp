@@ -245,9 +245,18 @@ void TColumnObject::TakeRowsOf(TColumnObject& source)
     }
     std::lock_guard guard(m_lock);
     m_table.Swap(rows);
+    // Prepared (its pages touched) for rows that will never come: a kept run of
+    // twenty would hold twenty of them.
+    m_table.DropSpareChunk();
     m_timeOrigin.store(origin, std::memory_order_relaxed);
     m_lastItem = m_table.Count() > 0 ? m_table.Last() : TDataItem::Zero();
     m_edits.fetch_add(1, std::memory_order_relaxed);
+}
+
+int TColumnObject::ReservedRows() const
+{
+    std::lock_guard guard(m_lock);
+    return m_table.ReservedRows();
 }
 
 void TColumnObject::EnterReplay()

@@ -125,10 +125,13 @@ public:
     // (renumbered 1..n).
     std::shared_ptr<TColumnObject> Clone() const;
     // Moves every row of `source` into this column, whose own rows go: the rows
-    // change hands without a copy, so a kept run takes no more room than it did.
+    // change hands without a copy, and the chunk made ready for the source's next
+    // rows is let go, so a kept run takes no more room than its rows.
     // `source` is left without rows; its settings and last reading stay. Never
     // holds both columns' locks.
     void TakeRowsOf(TColumnObject& source);
+    // Rows the column holds memory for (the readers' limit aside).
+    int ReservedRows() const;
 
     // Replay. EnterReplay moves every row into the replay store (the table is left
     // empty); RestartReplay empties the table and starts the store over; ReplayStep
