@@ -60,6 +60,8 @@ step ctest --preset default
 # any moment, so the minute's stalls and memory are reported, not judged: a row lost
 # fails it.
 step build/bin/qlx-soak --seconds 60 --report-every 20 --stall-limit-ms 0 --row-bytes-limit 0
+# Twenty short runs, every one kept beside the others: each keeps all its samples.
+step build/bin/qlx-soak --runs 20 --seconds 3 --report-every 3 --stall-limit-ms 0 --row-bytes-limit 0
 step build/bin/qlx-unplug-campaign --runs 100
 # Runs killed with SIGKILL at random moments and recovered from the run journal, a
 # short form of the hundred runs (build/bin/qlx-crash-campaign without --runs).

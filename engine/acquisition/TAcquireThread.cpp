@@ -199,6 +199,15 @@ void TAcquireThread::Start(int samplingIndex)
     m_currentTime.store(0);
     m_haveOrigin = false;
     m_origin = 0;
+    // Room for the frames a trigger keeps from before it is made here, on the main
+    // thread, so that holding them costs the acquisition no allocation.
+    const TTriggerSettings trigger = m_c.Filter ? m_c.Filter->Trigger() : TTriggerSettings{};
+    const int before = trigger.Enabled ? trigger.PointsBefore : 0;
+    m_beforeTrigger.Reset(before);
+    m_triggerShift = 0;
+    const std::size_t nodes = static_cast<std::size_t>(before + 1) * TPreTriggerRing::kNodesPerFrame;
+    if (m_accepted.capacity() < nodes)
+        m_accepted.reserve(nodes);
     if (m_c.Parser)
         m_c.Parser->SetSamplingIndex(samplingIndex);
     if (m_c.Link) {
@@ -381,12 +390,53 @@ void TAcquireThread::OnFrameData(TProtocolParser* sender, TCBDataItemArray& item
         }
     }
 
-    if (m_c.Filter->Accept(frame)) {
-        // One hand-over per frame keeps the pool's lock out of the per-value path.
-        m_accepted.clear();
-        frame.ForEachFilled([this](int, const TDataItemNode& node) { m_accepted.push_back(node); });
-        m_c.Pool->Add(m_accepted);
+    switch (m_c.Filter->Judge(frame)) {
+    case TFilter::TVerdict::Keep:
+        handOver(frame);
+        break;
+    case TFilter::TVerdict::BeforeTrigger:
+        m_beforeTrigger.Push(frame, static_cast<std::uint32_t>(frameKey));
+        break;
+    case TFilter::TVerdict::Drop:
+        break;
     }
+}
+
+void TAcquireThread::handOver(TFrameNodes& frame)
+{
+    m_accepted.clear();
+    if (!m_beforeTrigger.Empty()) {
+        // The trigger has come: the frames held before it open the run. Their keys
+        // count from the first of them, and the trigger's frame lies that much later.
+        const std::uint32_t first = m_beforeTrigger.OldestTime();
+        const std::uint32_t trigger = m_c.Filter->TriggerBase();
+        m_triggerShift = trigger > first ? trigger - first : 0;
+        m_beforeTrigger.ForEach([&](const TDataItemNode& node) {
+            // A photogate edge from before the first frame is outside the recording.
+            if (node.Time < first)
+                return;
+            m_accepted.push_back(node);
+            m_accepted.back().Time = node.Time - first;
+        });
+        m_beforeTrigger.Clear();
+        // Handed over ahead of the rows, so no view shows them from the wrong zero.
+        m_c.Pool->SetTimeOrigin(static_cast<std::uint32_t>(m_triggerShift));
+    }
+    bool outOfRange = false;
+    frame.ForEachFilled([&](int, const TDataItemNode& node) {
+        const std::uint64_t key = node.Time + m_triggerShift;
+        if (key > kMaxTimeKey) {
+            outOfRange = true;
+            return;
+        }
+        m_accepted.push_back(node);
+        m_accepted.back().Time = static_cast<std::uint32_t>(key);
+    });
+    // One hand-over per frame keeps the pool's lock out of the per-value path.
+    if (!m_accepted.empty())
+        m_c.Pool->Add(m_accepted);
+    if (outOfRange)
+        m_c.Filter->EndOfTimeRange();
 }
 
 void TAcquireThread::OnSensorInfo(TProtocolParser*, TSensorInfoList& list)

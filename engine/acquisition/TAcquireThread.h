@@ -13,6 +13,7 @@
 // request; after the stop command it parks again. Destruction wakes and joins it.
 
 #include "TFrameNodes.h"
+#include "TPreTriggerRing.h"
 #include "engine/device/TSensorInfo.h"
 
 #include <QString>
@@ -130,9 +131,19 @@ private:
     // Every link user outside the thread waits until the thread has let go of it.
     void awaitLinkOwnership();
 
+    // Hands a kept frame to the pool, after the frames held from before the trigger
+    // when it is the trigger's.
+    void handOver(TFrameNodes& frame);
+
     TCollaborators m_c;
     // The accepted nodes of the frame being handed to the pool (reused, no allocation).
     std::vector<TDataItemNode> m_accepted;
+    // The frames from before a trigger that keeps them, and how far the trigger lies
+    // after the first of them once it has come: the run's keys then start at that
+    // first frame, and the keys of the frames kept from the trigger on (which count
+    // from the trigger) are moved on by this much.
+    TPreTriggerRing m_beforeTrigger;
+    std::uint64_t m_triggerShift = 0;
 
     std::atomic<bool> m_stopRequest{false};
     std::atomic<std::uint32_t> m_currentTime{0};

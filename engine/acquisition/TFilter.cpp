@@ -84,23 +84,23 @@ std::int32_t TFilter::channelSensor(int channel) const
     return m_context.Sensors ? m_context.Sensors->GetChannelSensorID(channel) : 0;
 }
 
-bool TFilter::Accept(TFrameNodes& frame)
+TFilter::TVerdict TFilter::Judge(TFrameNodes& frame)
 {
     TAfterChain after;
-    bool keep = false;
+    TVerdict verdict = TVerdict::Drop;
     {
         std::lock_guard lock(m_chainLock);
-        keep = chain(frame, after);
+        verdict = chain(frame, after);
     }
     finish(after);
-    return keep;
+    return verdict;
 }
 
-bool TFilter::chain(TFrameNodes& frame, TAfterChain& after)
+TFilter::TVerdict TFilter::chain(TFrameNodes& frame, TAfterChain& after)
 {
     // Imported stored data were filtered by the collector when it recorded them.
     if (m_context.Settings && m_context.Settings->StoredDataOpen.load())
-        return true;
+        return TVerdict::Keep;
     subtractZeroOffsets(frame);
     smooth(frame);
     fivePointSmooth(frame);
@@ -113,22 +113,26 @@ bool TFilter::chain(TFrameNodes& frame, TAfterChain& after)
             frame.ForEachFilled(
                 [this](int, const TDataItemNode& node) { m_pauseTime = std::max(m_pauseTime, node.Time); });
         }
-        return false;
+        return TVerdict::Drop;
     }
     if (m_gdmTrigger.load())
         syncToPhotogate(frame);
-    if (m_trigger.Enabled && !checkTrigger(frame))
-        return false;
+    if (m_trigger.Enabled) {
+        const TVerdict verdict = checkTrigger(frame);
+        if (verdict != TVerdict::Keep)
+            return verdict;
+    }
+    // The limits count from the trigger: what was kept from before it comes on top.
     applyOutputRule(frame, after);
     if (m_pointLimit.load() > 0 && !checkPointLimit(frame, after))
-        return false;
+        return TVerdict::Drop;
     if (m_timeLimit.load() > 0 && !checkTimeLimit(frame, after))
-        return false;
+        return TVerdict::Drop;
     // A single shot counts what actually reaches the columns, so a frame that a
     // later step drops does not end the shot without a point.
     if (m_singleShot.load())
         markDelivered(frame, after);
-    return true;
+    return TVerdict::Keep;
 }
 
 void TFilter::subtractZeroOffsets(TFrameNodes& frame) const
@@ -272,17 +276,21 @@ void TFilter::syncToPhotogate(TFrameNodes& frame)
     }
 }
 
-bool TFilter::checkTrigger(TFrameNodes& frame)
+TFilter::TVerdict TFilter::checkTrigger(TFrameNodes& frame)
 {
     if (!m_triggered) {
         const int ch = m_trigger.Channel;
+        // Another sensor on the channel never triggers: nothing is worth holding.
         if (ch < 1 || ch > kChannels || channelSensor(ch) != m_trigger.SensorID)
-            return false;
+            return TVerdict::Drop;
         const TDataItemNode& node = frame.Node(ch);
         // An empty node (the channel delivered nothing, or decimation removed it) is
         // no reading to compare.
-        if (!filled(node) || !ruleMet(m_trigger.Rule, node.Value, m_trigger.Threshold))
-            return false;
+        if (!filled(node) || !ruleMet(m_trigger.Rule, node.Value, m_trigger.Threshold)) {
+            // A single shot is one reading at the moment asked for: no history.
+            const bool hold = m_trigger.PointsBefore > 0 && !m_singleShot.load();
+            return hold ? TVerdict::BeforeTrigger : TVerdict::Drop;
+        }
         m_triggered = true;
         m_triggerBase = node.Time;
     }
@@ -294,7 +302,7 @@ bool TFilter::checkTrigger(TFrameNodes& frame)
         else
             node.Time -= m_triggerBase;
     });
-    return true;
+    return TVerdict::Keep;
 }
 
 void TFilter::applyOutputRule(const TFrameNodes& frame, TAfterChain& after)
@@ -514,6 +522,7 @@ void TFilter::SetTrigger(const TTriggerSettings& trigger)
         checked.Enabled = false;
         checked.Channel = 0;
     }
+    checked.PointsBefore = std::clamp(checked.PointsBefore, 0, kMaxPointsBefore);
     std::lock_guard lock(m_chainLock);
     m_trigger = checked;
     m_triggered = false;
@@ -529,6 +538,12 @@ bool TFilter::Triggered() const
 {
     std::lock_guard lock(m_chainLock);
     return m_triggered;
+}
+
+std::uint32_t TFilter::TriggerBase() const
+{
+    std::lock_guard lock(m_chainLock);
+    return m_triggerBase;
 }
 
 void TFilter::SetOutputRule(const TOutputRule& rule)
@@ -564,6 +579,7 @@ void TFilter::SaveToXml(TXML& xml, TXmlElement* element, bool)
     xml.WriteInt(element, QStringLiteral("Trigger_SensorID"), trigger.SensorID);
     xml.WriteFloat(element, QStringLiteral("Trigger_Value"), trigger.Threshold);
     xml.WriteInt(element, QStringLiteral("Trigger_Rule"), trigger.Rule);
+    xml.WriteInt(element, QStringLiteral("Trigger_PointsBefore"), trigger.PointsBefore);
 }
 
 void TFilter::LoadFromXml(TXML& xml, TXmlElement* element, bool)
@@ -577,6 +593,7 @@ void TFilter::LoadFromXml(TXML& xml, TXmlElement* element, bool)
     trigger.SensorID = xml.ReadInt(element, QStringLiteral("Trigger_SensorID"), 0);
     trigger.Threshold = xml.ReadFloat(element, QStringLiteral("Trigger_Value"), 0.0);
     trigger.Rule = xml.ReadInt(element, QStringLiteral("Trigger_Rule"), 0);
+    trigger.PointsBefore = xml.ReadInt(element, QStringLiteral("Trigger_PointsBefore"), 0);
     SetTrigger(trigger);
 }
 

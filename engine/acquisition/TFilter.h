@@ -45,6 +45,9 @@ struct TTriggerSettings {
     std::int32_t SensorID = 0; // the sensor expected on the channel
     double Threshold = 0.0;
     std::int32_t Rule = 0; // 0: value >= threshold, 1: value <= threshold, other: never
+    // Frames sampled before the condition was met that are kept, ahead of time zero
+    // (0: recording starts at the trigger).
+    std::int32_t PointsBefore = 0;
 };
 
 struct TOutputRule {
@@ -72,6 +75,12 @@ class TFilter : public IXmlStorable {
 public:
     using TEvent = std::function<void()>;
 
+    // What becomes of a frame: dropped, kept, or, while a trigger that keeps the
+    // points before it waits, held by the caller until the trigger comes.
+    enum class TVerdict { Drop, Keep, BeforeTrigger };
+    // The most points a trigger keeps from before it.
+    static constexpr std::int32_t kMaxPointsBefore = 10000;
+
     // The collector's output commands of the output switching rule.
     static constexpr const char* kOutputOffCommand = "270229";
     static constexpr const char* kOutputOnCommand = "28022A";
@@ -86,7 +95,11 @@ public:
     static QString ElementName() { return QStringLiteral("Filter"); }
 
     // Runs the chain over one frame, changing its nodes in place; true keeps it.
-    bool Accept(TFrameNodes& frame);
+    bool Accept(TFrameNodes& frame) { return Judge(frame) == TVerdict::Keep; }
+    // The same, telling a frame from before the trigger apart from a dropped one. A
+    // frame from before the trigger keeps its run times; the frames kept from the
+    // trigger on have the trigger's run time (TriggerBase) taken off theirs.
+    TVerdict Judge(TFrameNodes& frame);
     // The run's time keys no longer fit in 32 bits: ends the run the way the time
     // limit does (the limit event, once, and the timer off).
     void EndOfTimeRange();
@@ -135,6 +148,8 @@ public:
     void SetTrigger(const TTriggerSettings& trigger);
     TTriggerSettings Trigger() const;
     bool Triggered() const;
+    // The run time of the frame that met the trigger's condition.
+    std::uint32_t TriggerBase() const;
     // The output switching rule; a channel outside 0..6 switches it off. The output
     // state becomes off.
     void SetOutputRule(const TOutputRule& rule);
@@ -164,7 +179,7 @@ private:
         void Clear() { count = 0; }
     };
 
-    bool chain(TFrameNodes& frame, TAfterChain& after);
+    TVerdict chain(TFrameNodes& frame, TAfterChain& after);
     void subtractZeroOffsets(TFrameNodes& frame) const;
     void smooth(TFrameNodes& frame);
     void fivePointSmooth(TFrameNodes& frame);
@@ -172,7 +187,7 @@ private:
     void markDelivered(const TFrameNodes& frame, TAfterChain& after);
     void syncToPhotogate(TFrameNodes& frame);
     bool photogateEventTime(const TFrameNodes& frame, int socket, std::uint32_t& time) const;
-    bool checkTrigger(TFrameNodes& frame);
+    TVerdict checkTrigger(TFrameNodes& frame);
     void applyOutputRule(const TFrameNodes& frame, TAfterChain& after);
     bool checkPointLimit(const TFrameNodes& frame, TAfterChain& after);
     bool checkTimeLimit(const TFrameNodes& frame, TAfterChain& after);

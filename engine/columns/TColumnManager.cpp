@@ -245,6 +245,15 @@ void TColumnManager::AppendPooled(const TDataObject& batch)
         touched.clear();
         m_touched.swap(touched); // keeps the buffer
     };
+    // The run's time zero moved (its trigger came with the points before it): every
+    // column of the run reads its times from there, formula columns included.
+    if (batch.TimeOrigin) {
+        for (const TColumnPtr& column : m_columns) {
+            const QString type = column->Type();
+            if (type == kColumnTypeRaw || type == kColumnTypeCalculated)
+                column->SetTimeOrigin(*batch.TimeOrigin);
+        }
+    }
     const std::size_t count = std::min(static_cast<std::size_t>(std::max(batch.Count, 0)), batch.Items.size());
     try {
         for (std::size_t i = 0; i < count; ++i) {
@@ -282,7 +291,7 @@ void TColumnManager::Propagate(const TColumnObjectNode* node, const TDataItem& r
         if (d->InputKind == TFormulaInputKind::RowCount)
             input = row.RowNumber;
         else if (d->InputKind == TFormulaInputKind::TimeStamp)
-            input = row.TimeKey / 1000000.0;
+            input = static_cast<double>(node->Column->SignedTime(row.TimeKey)) / 1000000.0;
         TColumnObject& formulaColumn = *d->Column;
         const bool firstRow = !formulaColumn.HasStagedRows();
         TDataItem appended;
@@ -365,6 +374,15 @@ void TColumnManager::RecalculateColumn(const QString& varName)
     merger.BindUnderManagerLock(variables, [this](const QString& name) { return FindColumnLocked(name); });
     TMDRealArray rows;
     merger.GetRows(rows);
+    // The merger gives times from the inputs' time zero; the rows are keyed as theirs.
+    std::uint32_t origin = 0;
+    for (const QString& variable : variables) {
+        if (const TColumnPtr input = FindColumnLocked(ParseViewKey(variable.toLower()).VarName)) {
+            origin = input->TimeOrigin();
+            break;
+        }
+    }
+    column->SetTimeOrigin(origin);
 
     std::vector<double> cells(static_cast<std::size_t>(variables.size()), kEmptyValue);
     for (int k = 0; k < variables.size(); ++k)
@@ -378,7 +396,7 @@ void TColumnManager::RecalculateColumn(const QString& varName)
         const double value = formula.Evaluate(error);
         if (!error.isEmpty())
             lastError = error;
-        column->AddItem(TDataItem{TimeKeyOf(row[0]), value, 0});
+        column->AddItem(TDataItem{TimeKeyOf(row[0] + origin), value, 0});
     }
     if (!lastError.isEmpty())
         column->SetFormulaError(lastError);

@@ -209,6 +209,7 @@ void TColumnObject::ClearData()
     if (m_table.Count() > 0)
         m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.ClearKeepingStorage();
+    m_timeOrigin.store(0, std::memory_order_relaxed);
 }
 
 std::shared_ptr<TColumnObject> TColumnObject::Clone() const
@@ -225,6 +226,7 @@ std::shared_ptr<TColumnObject> TColumnObject::Clone() const
     copy->Assign(info);
     for (const TDataItem& row : rows)
         copy->AddItem(row);
+    copy->SetTimeOrigin(TimeOrigin());
     return copy;
 }
 
@@ -233,16 +235,28 @@ void TColumnObject::TakeRowsOf(TColumnObject& source)
     if (&source == this)
         return;
     TDataTable rows;
+    std::uint32_t origin = 0;
     {
         std::lock_guard guard(source.m_lock);
         rows.Swap(source.m_table);
         if (rows.Count() > 0)
             source.m_edits.fetch_add(1, std::memory_order_relaxed);
+        origin = source.m_timeOrigin.exchange(0, std::memory_order_relaxed);
     }
     std::lock_guard guard(m_lock);
     m_table.Swap(rows);
+    // Prepared (its pages touched) for rows that will never come: a kept run of
+    // twenty would hold twenty of them.
+    m_table.DropSpareChunk();
+    m_timeOrigin.store(origin, std::memory_order_relaxed);
     m_lastItem = m_table.Count() > 0 ? m_table.Last() : TDataItem::Zero();
     m_edits.fetch_add(1, std::memory_order_relaxed);
+}
+
+int TColumnObject::ReservedRows() const
+{
+    std::lock_guard guard(m_lock);
+    return m_table.ReservedRows();
 }
 
 void TColumnObject::EnterReplay()

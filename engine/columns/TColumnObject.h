@@ -102,6 +102,18 @@ public:
     std::vector<TDataItem> ReadRows(int from, bool allRows = false) const;
     // Time key of the last row, 0 when empty.
     std::uint32_t LastTime() const;
+    // The time key that reads as 0 s. A run recorded with the points before its
+    // trigger starts its keys at its first point, which lies this far before the
+    // trigger; every time shown (and a formula's TIMESTAMP@) is key minus origin,
+    // while keys stay unsigned and ordered. 0 for every other run. Cleared with
+    // the rows; moves and copies with them.
+    std::uint32_t TimeOrigin() const { return m_timeOrigin.load(std::memory_order_relaxed); }
+    void SetTimeOrigin(std::uint32_t origin) { m_timeOrigin.store(origin, std::memory_order_relaxed); }
+    // A row's time in microseconds from the origin (negative before it).
+    std::int64_t SignedTime(std::uint32_t timeKey) const
+    {
+        return static_cast<std::int64_t>(timeKey) - static_cast<std::int64_t>(TimeOrigin());
+    }
     // Grows with every change of the rows (appended, typed, inserted, deleted,
     // cleared); a replay moving the rows aside and back leaves it as it was. The
     // workbook compares it to know whether its rows changed since the last save.
@@ -113,10 +125,13 @@ public:
     // (renumbered 1..n).
     std::shared_ptr<TColumnObject> Clone() const;
     // Moves every row of `source` into this column, whose own rows go: the rows
-    // change hands without a copy, so a kept run takes no more room than it did.
+    // change hands without a copy, and the chunk made ready for the source's next
+    // rows is let go, so a kept run takes no more room than its rows.
     // `source` is left without rows; its settings and last reading stay. Never
     // holds both columns' locks.
     void TakeRowsOf(TColumnObject& source);
+    // Rows the column holds memory for (the readers' limit aside).
+    int ReservedRows() const;
 
     // Replay. EnterReplay moves every row into the replay store (the table is left
     // empty); RestartReplay empties the table and starts the store over; ReplayStep
@@ -168,6 +183,7 @@ private:
     QString m_elementName = QStringLiteral("Column");
     int m_duplicateCounter = 0;
     std::atomic<std::uint64_t> m_edits{0};
+    std::atomic<std::uint32_t> m_timeOrigin{0};
 
     // The writer's rows of the batch being delivered, and the table's row count
     // when the first of them was staged.

@@ -107,6 +107,10 @@ public:
     // Keeps `spare` for the next growth when it has the size that growth takes.
     void GiveSpareChunk(TSpareChunk&& spare);
     bool HasSpareChunk() const { return m_spare.m_chunk != nullptr; }
+    // Lets the spare chunk go (a table that will not grow any more).
+    void DropSpareChunk() { m_spare = TSpareChunk(); }
+    // Rows the table holds memory for: its chunks and its spare chunk.
+    int ReservedRows() const { return m_capacity + m_spare.m_rows; }
 
 private:
     static constexpr int kFirstChunkSize = 64;

@@ -30,9 +30,17 @@ void TDataPool::TakeAll(TDataObject& batch)
     {
         std::lock_guard lock(m_lock);
         spare.swap(m_items);
+        batch.TimeOrigin = m_timeOrigin;
+        m_timeOrigin.reset();
     }
     batch.Count = static_cast<std::int32_t>(spare.size());
     batch.Items.swap(spare);
+}
+
+void TDataPool::SetTimeOrigin(std::uint32_t origin)
+{
+    std::lock_guard lock(m_lock);
+    m_timeOrigin = origin;
 }
 
 void TDataPool::Clear()
@@ -40,6 +48,7 @@ void TDataPool::Clear()
     std::vector<TDataItemNode> dropped;
     std::lock_guard lock(m_lock);
     dropped.swap(m_items);
+    m_timeOrigin.reset();
 }
 
 std::int32_t TDataPool::Count() const

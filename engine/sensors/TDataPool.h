@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct TDataItemNode {
 struct TDataObject {
     std::int32_t Count = 0;
     std::vector<TDataItemNode> Items;
+    // The run's new time zero, when it moved since the last batch (set before the
+    // items that need it).
+    std::optional<std::uint32_t> TimeOrigin;
 };
 
 class TDataPool {
@@ -43,6 +47,9 @@ public:
     // tick makes the pool and itself allocate nothing once they have grown.
     void TakeAll(TDataObject& batch);
     static constexpr std::size_t kKeptNodes = std::size_t{1} << 16;
+    // The time key that reads as 0 s in the run being recorded: handed out with the
+    // next batch, ahead of its items.
+    void SetTimeOrigin(std::uint32_t origin);
     // Empties the pool (a new experiment).
     void Clear();
     std::int32_t Count() const;
@@ -51,6 +58,7 @@ private:
     // Leaf lock: nothing else is taken while it is held.
     mutable std::mutex m_lock;
     std::vector<TDataItemNode> m_items;
+    std::optional<std::uint32_t> m_timeOrigin;
 };
 
 } // namespace qlx

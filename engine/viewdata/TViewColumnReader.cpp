@@ -37,7 +37,7 @@ void TViewColumnReader::Bind(const TViewKey& key, const TColumnFinder& find)
 double TViewColumnReader::Cell(const TDataItem& row, std::int32_t rowNumber) const
 {
     if (Time)
-        return row.TimeKey / 1000000.0;
+        return static_cast<double>(Column ? Column->SignedTime(row.TimeKey) : row.TimeKey) / 1000000.0;
     if (RowNumber)
         return rowNumber;
     return row.Value;

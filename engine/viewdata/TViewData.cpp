@@ -77,12 +77,21 @@ void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limit
             if (m_readers[i].Column)
                 limit = std::max(limit, static_cast<std::size_t>(m_readers[i].Position) + pending[i].size());
     }
+    // Rows meet on the time they show: a run kept with the points before its trigger
+    // counts from a later key than one without.
+    std::vector<std::int64_t> origins(m_readers.size(), 0);
+    for (std::size_t i = 0; i < m_readers.size(); ++i)
+        if (m_readers[i].Column)
+            origins[i] = m_readers[i].Column->TimeOrigin();
+    const auto timeOf = [&](std::size_t i) {
+        return static_cast<std::int64_t>(pending[i][taken[i]].TimeKey) - origins[i];
+    };
     while (rows.size() < limit) {
         bool any = false;
-        std::uint32_t key = 0;
+        std::int64_t key = 0;
         for (std::size_t i = 0; i < m_readers.size(); ++i) {
             if (taken[i] < pending[i].size()) {
-                const std::uint32_t t = pending[i][taken[i]].TimeKey;
+                const std::int64_t t = timeOf(i);
                 if (!any || t < key)
                     key = t;
                 any = true;
@@ -91,9 +100,9 @@ void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limit
         if (!any)
             break;
         TMDReal row(static_cast<std::size_t>(m_width), kEmptyValue);
-        row[0] = seconds ? key / 1000000.0 : static_cast<double>(key);
+        row[0] = seconds ? static_cast<double>(key) / 1000000.0 : static_cast<double>(key);
         for (std::size_t i = 0; i < m_readers.size(); ++i) {
-            if (taken[i] < pending[i].size() && pending[i][taken[i]].TimeKey == key) {
+            if (taken[i] < pending[i].size() && timeOf(i) == key) {
                 const TViewColumnReader& reader = m_readers[i];
                 const int rowNumber = reader.Position + static_cast<int>(taken[i]) + 1;
                 row[i + 1] = reader.Cell(pending[i][taken[i]], rowNumber);

@@ -15,6 +15,7 @@ namespace {
 
 const QString kKey = QStringLiteral("key");
 const QString kValue = QStringLiteral("value");
+const QString kTimeZero = QStringLiteral("TimeZero");
 
 // One row as the file gives it: the time key is read as an integer (not one: -1,
 // kept to 32 bits), the value as a float (not one: 0). A missing one is 0.
@@ -97,6 +98,10 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
         xml.WriteFloat(e, QStringLiteral("min"), info.Min);
         xml.WriteInt(e, QStringLiteral("CollectOrder"), withData ? info.CollectOrder : 0);
         xml.WriteString(e, QStringLiteral("SyncVarName"), info.SyncVarName);
+        // Only a run kept with the points before its trigger has one; a reader that
+        // does not know it shows that run from its first point on.
+        if (withData && column->TimeOrigin() != 0)
+            xml.WriteString(e, kTimeZero, QString::number(column->TimeOrigin()));
         if (withData) {
             TXmlElement* data = xml.AddChild(e, QStringLiteral("DATA"));
             data->SetChildWriter([rows = column->ReadRows(0, true)](TXmlOutput& output) {
@@ -145,6 +150,10 @@ void TColumnsSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withData
                     loadRows(data, *column);
                 }
             }
+            bool valid = false;
+            const qulonglong origin = xml.ReadString(e, kTimeZero, QString()).trimmed().toULongLong(&valid);
+            if (valid && origin <= 0xFFFFFFFFull)
+                column->SetTimeOrigin(static_cast<std::uint32_t>(origin));
         }
         m_columns.Register(column);
     }

@@ -557,3 +557,23 @@ TEST(ColumnManager, SlotLinksFollowMapAndDetach)
 }
 
 } // namespace
+
+// A kept run holds its rows and nothing more: the chunk the recorded column made
+// ready for its next rows is not carried along into the run that keeps them.
+TEST(ColumnObject, AKeptRunLetsGoOfTheChunkMadeReadyForMoreRows)
+{
+    TColumnManager manager;
+    const TColumnPtr recorded = AddSensorColumn(manager, QStringLiteral("a"), 1);
+    std::vector<Pooled> items;
+    for (std::uint32_t i = 0; i < 100; ++i)
+        items.push_back({1, i * 1250, static_cast<double>(i)});
+    manager.AppendPooled(Batch(items));
+    // Chunks of 64 and 128 rows, and the next one of 256 made ready.
+    ASSERT_EQ(recorded->ReservedRows(), 64 + 128 + 256) << "the recorded column made its next chunk ready";
+
+    TColumnObject kept;
+    kept.TakeRowsOf(*recorded);
+    EXPECT_EQ(kept.ItemCount(), 100);
+    EXPECT_EQ(kept.ReservedRows(), 64 + 128) << "the chunks of its rows only";
+    EXPECT_EQ(recorded->ReservedRows(), 0);
+}

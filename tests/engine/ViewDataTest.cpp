@@ -350,3 +350,69 @@ TEST_F(ViewData, ReadersOfADeletedColumnSeeItEmpty)
 }
 
 } // namespace
+
+// ---- Time zero of a run kept with the points before its trigger ---------------------
+
+namespace {
+
+// The pool hands over the run's time zero ahead of the rows that need it.
+TDataObject BatchFrom(std::uint32_t origin, const std::vector<Pooled>& items)
+{
+    TDataObject batch = Batch(items);
+    batch.TimeOrigin = origin;
+    return batch;
+}
+
+} // namespace
+
+TEST_F(ViewData, RowsBeforeTheTriggerReadAsNegativeTimes)
+{
+    const TColumnPtr t = manager.CreateColumn(FormulaInfo(QStringLiteral("t"), QStringLiteral("TIMESTAMP@a")));
+    manager.AppendPooled(BatchFrom(2500, {{1, 0, 1}, {1, 1250, 2}, {1, 2500, 3}, {1, 3750, 4}}));
+    EXPECT_EQ(a->TimeOrigin(), 2500u);
+    EXPECT_EQ(t->TimeOrigin(), 2500u) << "a formula column of the run shares its time zero";
+
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("timestamp@a"), QStringLiteral("a"), QStringLiteral("t")}));
+    TMDRealArray rows;
+    merger.GetTimedRows(rows);
+    const TMDRealArray expected{{-0.0025, -0.0025, 1, -0.0025},
+                                {-0.00125, -0.00125, 2, -0.00125},
+                                {0, 0, 3, 0},
+                                {0.00125, 0.00125, 4, 0.00125}};
+    EXPECT_TRUE(SameRows(rows, expected)) << Describe(rows);
+
+    // Recalculated, the formula's rows keep their keys.
+    const std::vector<Row> before = RowsOf(*t);
+    manager.RecalculateColumn(QStringLiteral("t"));
+    EXPECT_EQ(RowsOf(*t), before);
+    EXPECT_EQ(t->TimeOrigin(), 2500u);
+}
+
+TEST_F(ViewData, RunsWithDifferentTimeZerosMeetOnTheTimeShown)
+{
+    manager.AppendPooled(BatchFrom(1000, {{1, 0, 1}, {1, 1000, 2}, {1, 2000, 3}}));
+    // b is a kept run recorded without points before its trigger.
+    b->SetTimeOrigin(0);
+    Feed(2, {{0, 20}, {1000, 30}});
+    b->SetTimeOrigin(0);
+    TViewData merger(manager);
+    ASSERT_TRUE(merger.Bind({QStringLiteral("a"), QStringLiteral("b")}));
+    TMDRealArray rows;
+    merger.GetRows(rows);
+    const TMDRealArray expected{{-1000, 1, NaN}, {0, 2, 20}, {1000, 3, 30}};
+    EXPECT_TRUE(SameRows(rows, expected)) << Describe(rows);
+}
+
+TEST_F(ViewData, TimeZeroMovesWithTheRowsAndGoesWithThem)
+{
+    manager.AppendPooled(BatchFrom(1000, {{1, 0, 1}, {1, 1000, 2}}));
+    EXPECT_EQ(a->Clone()->TimeOrigin(), 1000u);
+    TColumnObject kept;
+    kept.TakeRowsOf(*a);
+    EXPECT_EQ(kept.TimeOrigin(), 1000u);
+    EXPECT_EQ(a->TimeOrigin(), 0u) << "the rows took their time zero along";
+    manager.AppendPooled(BatchFrom(500, {{1, 0, 1}}));
+    a->ClearData();
+    EXPECT_EQ(a->TimeOrigin(), 0u) << "the next run starts from its own time zero";
+}

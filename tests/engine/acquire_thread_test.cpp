@@ -8,6 +8,7 @@
 
 #include "engine/acquisition/TAcquireThread.h"
 #include "engine/acquisition/TFilter.h"
+#include "engine/acquisition/TPreTriggerRing.h"
 #include "engine/core/TGlobals.h"
 #include "engine/device/TQLX_Ver35ProtocolParser.h"
 #include "engine/sensors/TVarNamesManager.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 using namespace qlx;
@@ -148,6 +151,120 @@ TEST_F(AcquireTest, KeysPastTheThirtyTwoBitLimitEndTheRun)
     frame({item(5, 1, 4296, 1)});
     EXPECT_EQ(pooled().size(), 1u) << "nothing past 4294.967295 s";
     EXPECT_EQ(limitEvents, 1);
+}
+
+struct BeforeTriggerCase {
+    const char* name;
+    int pointsBefore;
+    // Channel 1's values at counters 0, 1, 2 ...; the trigger is met at 1.5.
+    std::vector<double> values;
+    std::vector<std::uint32_t> keys;
+    std::vector<double> kept;
+    std::optional<std::uint32_t> origin;
+};
+
+class AcquireBeforeTrigger : public AcquireTest, public ::testing::WithParamInterface<BeforeTriggerCase> { };
+
+// The frames held before the trigger open the run: keys count from the first of
+// them, the trigger's frame lies at the origin handed to the pool, and the frames
+// after it follow on without a gap.
+TEST_P(AcquireBeforeTrigger, FramesFromBeforeTheTriggerOpenTheRun)
+{
+    const BeforeTriggerCase& c = GetParam();
+    sensors->Plug(1, 5);
+    TTriggerSettings trigger{true, 1, 5, 1.5, 0};
+    trigger.PointsBefore = c.pointsBefore;
+    filter->SetTrigger(trigger);
+    thread().Start(6); // 0.1 s
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+        frame({item(5, 1, static_cast<std::uint32_t>(i), std::llround(c.values[i] * 10))});
+
+    TDataObject batch;
+    scope.globals().DataPoolGlobal.TakeAll(batch);
+    std::vector<std::uint32_t> keys;
+    std::vector<double> kept;
+    for (const TDataItemNode& node : batch.Items) {
+        keys.push_back(node.Time);
+        kept.push_back(node.Value);
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(batch.TimeOrigin, c.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcquireBeforeTrigger,
+    ::testing::Values(
+        BeforeTriggerCase{"NoneKeptAsBefore", 0, {1.0, 1.1, 1.2, 1.5, 1.6}, {0, 100000}, {1.5, 1.6}, std::nullopt},
+        BeforeTriggerCase{"TheLastThreeKept",
+                          3,
+                          {1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6},
+                          {0, 100000, 200000, 300000, 400000},
+                          {1.2, 1.3, 1.4, 1.5, 1.6},
+                          300000u},
+        BeforeTriggerCase{"FewerThanAskedBeforeAnEarlyTrigger",
+                          5,
+                          {1.0, 1.1, 1.5, 1.6},
+                          {0, 100000, 200000, 300000},
+                          {1.0, 1.1, 1.5, 1.6},
+                          200000u},
+        BeforeTriggerCase{"TriggerAtTheFirstFrame", 5, {1.5, 1.6}, {0, 100000}, {1.5, 1.6}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AcquireTest, FramesBeforeTheTriggerOutlastingTheRingKeepTheNewest)
+{
+    // Frames of different sizes: a frame with two channels takes the room of more
+    // than one frame of one channel, yet the ring still gives whole frames in order.
+    sensors->Plug(1, 5);
+    sensors->Plug(2, 3);
+    TTriggerSettings trigger{true, 1, 5, 9.0, 0};
+    trigger.PointsBefore = 4;
+    filter->SetTrigger(trigger);
+    thread().Start(6);
+    for (std::uint32_t counter = 0; counter < 50; ++counter) {
+        if (counter % 3 == 0)
+            frame({item(5, 1, counter, 10), item(3, 2, counter, 20)});
+        else
+            frame({item(5, 1, counter, 10)});
+    }
+    frame({item(5, 1, 50, 90), item(3, 2, 50, 20)});
+    std::vector<std::pair<std::uint32_t, int>> rows;
+    for (const TDataItemNode& node : pooled())
+        rows.emplace_back(node.Time, node.Position);
+    // Counters 46..49 before the trigger (48 with both channels), then 50.
+    const std::vector<std::pair<std::uint32_t, int>> expected{{0, 1},      {100000, 1}, {200000, 1}, {200000, 2},
+                                                              {300000, 1}, {400000, 1}, {400000, 2}};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(PreTriggerRing, ALargeFrameTakesTheRoomOfOlderOnesAndEmptyFramesAreNoPoints)
+{
+    TPreTriggerRing ring;
+    ring.Reset(2); // room for 2 x 12 nodes
+    auto wide = [](std::uint32_t time, double value) {
+        TFrameNodes frame;
+        for (int slot = 1; slot <= 20; ++slot)
+            frame.Fill(slot, 5, slot, time, value);
+        return frame;
+    };
+    ring.Push(wide(100, 1.0), 100);
+    ring.Push(wide(200, 2.0), 200);
+    EXPECT_EQ(ring.Count(), 1) << "two wide frames do not fit together";
+    EXPECT_EQ(ring.OldestTime(), 200u);
+    ring.Push(TFrameNodes{}, 250);
+    EXPECT_EQ(ring.Count(), 1);
+    TFrameNodes narrow;
+    narrow.Fill(1, 5, 1, 300, 3.0);
+    ring.Push(narrow, 300);
+    EXPECT_EQ(ring.Count(), 2);
+    std::vector<double> values;
+    ring.ForEach([&values](const TDataItemNode& node) { values.push_back(node.Value); });
+    ASSERT_EQ(values.size(), 21u);
+    EXPECT_EQ(values.front(), 2.0);
+    EXPECT_EQ(values.back(), 3.0);
+    ring.Push(narrow, 400);
+    EXPECT_EQ(ring.Count(), 2);
+    EXPECT_EQ(ring.OldestTime(), 300u);
 }
 
 TEST_F(AcquireTest, FrameWithoutSensorIDsGivesNothing)

@@ -16,6 +16,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/sensors/SyncSensorColumns.h"
 #include "engine/sensors/TSensorDLLDeclare.h"
+#include "engine/viewdata/TViewData.h"
 #include "tools/collector-emulator/Scenario.h"
 #include "tools/collector-emulator/Waveform.h"
 
@@ -194,5 +195,110 @@ TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
     }
     EXPECT_GT(voltage->ItemCount(), force->ItemCount()) << "channel 1 went on after channel 2 was pulled out";
 }
+
+// A falling object's first moments: at 1.25 ms the trigger keeps the points sampled
+// before its condition was met. A voltage ramp crosses the threshold about two
+// seconds into the run; the run must open with exactly the asked number of points
+// before time zero, every sample in its place and the trigger's sample at 0 s.
+const char kRampScenario[] = R"({
+  "firmware": "3.50 pre-trigger test",
+  "sensors": [
+    { "channel": 1, "id": 5, "plugAt": 0,
+      "wave": { "shape": "ramp", "from": 100, "to": 4000, "period": 10 } }
+  ]
+})";
+
+constexpr int kFastIndex = 0; // 1.25 ms
+constexpr std::uint32_t kFastUs = 1250;
+
+class PreTriggerEndToEnd : public ::testing::TestWithParam<int> { };
+
+TEST_P(PreTriggerEndToEnd, PointsBeforeTheTriggerAtTheFastestInterval)
+{
+    const int before = GetParam();
+    qlxtest::LiveCollector rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Connect(kRampScenario, kFastIndex));
+    emu::TScenario scenario;
+    QString scenarioError;
+    ASSERT_TRUE(emu::LoadScenario(rig.scenarioPath, &scenario, &scenarioError)) << scenarioError.toStdString();
+    const emu::TWaveform& wave = scenario.sensors[0].wave;
+    TGlobals& g = rig.globals();
+
+    // The sample the trigger meets first: the reading of counter 1600 (2 s).
+    auto reading = [&](std::uint32_t counter) {
+        const double t = static_cast<double>(counter) * static_cast<double>(kFastUs * 1000) * 1e-9;
+        return rig.dll->MapRealValueEx(5, emu::SampleValue(wave, t, counter, 1));
+    };
+    const double threshold = reading(1600);
+    std::uint32_t triggerCounter = 0;
+    while (reading(triggerCounter) * 1000.0 < threshold * 1000.0)
+        ++triggerCounter;
+    ASSERT_GE(triggerCounter, static_cast<std::uint32_t>(before)) << "the run must have that much before";
+
+    TFilter filter(rig.FilterContext());
+    TTriggerSettings trigger{true, 1, 5, threshold, 0};
+    trigger.PointsBefore = before;
+    filter.SetTrigger(trigger);
+
+    TColumnManager columns;
+    {
+        TAcquireThread acquisition(rig.Collaborators(&filter));
+        ASSERT_EQ(g.SensorSlots.ReadSlot(1).SensorID, 5);
+        ColumnFeeder feeder(g, columns);
+        filter.Reset();
+        filter.SetActive(true);
+        acquisition.Start(kFastIndex);
+        acquisition.Resume();
+        const QString started = rig.emulator.WaitForEvent("started", 20s);
+        ASSERT_TRUE(started.startsWith("started index=0")) << started.toStdString();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        auto rows = [&] {
+            const TColumnPtr column = columns.FindColumn("U1");
+            return column ? column->ItemCount() : 0;
+        };
+        while (std::chrono::steady_clock::now() < deadline && rows() < before + 400)
+            std::this_thread::sleep_for(20ms);
+        acquisition.RequestStop();
+        ASSERT_TRUE(acquisition.WaitParked(20s));
+        feeder.Stop();
+        EXPECT_TRUE(acquisition.LastError().isEmpty()) << acquisition.LastError().toStdString();
+    }
+
+    const TColumnPtr voltage = columns.FindColumn("U1");
+    ASSERT_TRUE(voltage);
+    const std::vector<TDataItem> got = voltage->ReadRows(0, true);
+    ASSERT_GE(got.size(), static_cast<std::size_t>(before + 400));
+    EXPECT_EQ(voltage->TimeOrigin(), static_cast<std::uint32_t>(before) * kFastUs);
+    // Nothing dropped: one row per counter from `before` ahead of the trigger on, and
+    // each the reading of its own sample.
+    const std::uint32_t first = triggerCounter - static_cast<std::uint32_t>(before);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        ASSERT_EQ(got[k].TimeKey, k * kFastUs) << "row " << k;
+        ASSERT_NEAR(got[k].Value, reading(first + static_cast<std::uint32_t>(k)), 1e-9) << "row " << k;
+    }
+
+    // As the table and the chart read it: from -before x 1.25 ms, the trigger's sample
+    // at exactly 0 s, and no jump in the values across it.
+    TViewData data(columns);
+    ASSERT_TRUE(data.Bind({QStringLiteral("U1")}));
+    TMDRealArray shown;
+    data.GetTimedRows(shown);
+    ASSERT_EQ(shown.size(), got.size());
+    EXPECT_EQ(shown.front()[0], -static_cast<double>(before) * kFastUs / 1e6);
+    EXPECT_EQ(shown[static_cast<std::size_t>(before)][0], 0.0);
+    EXPECT_GE(shown[static_cast<std::size_t>(before)][1], threshold);
+    if (before > 0) {
+        EXPECT_LT(shown[static_cast<std::size_t>(before) - 1][1], threshold);
+        const double across =
+            shown[static_cast<std::size_t>(before)][1] - shown[static_cast<std::size_t>(before) - 1][1];
+        const double slope =
+            (shown[static_cast<std::size_t>(before) + 100][1] - shown[static_cast<std::size_t>(before) - 100][1]) /
+            200.0;
+        EXPECT_NEAR(across, slope, std::max(std::abs(slope), 0.01) * 3) << "the values run on across time zero";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, PreTriggerEndToEnd, ::testing::Values(1000, 0),
+                         [](const auto& info) { return "Points" + std::to_string(info.param); });
 
 } // namespace

@@ -204,6 +204,96 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"ChannelOutsideOneToSixIsNoTrigger", {true, 9, 1, 2.5, 0}, 1, {1, 2}, {0, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct BeforeTriggerVerdictCase {
+    const char* name;
+    int pointsBefore;
+    std::int32_t sensorOnChannel;
+    bool singleShot;
+    std::vector<double> values; // channel 1 at times 0, 100, 200, ...
+    std::vector<TFilter::TVerdict> verdicts;
+};
+
+class FilterBeforeTrigger : public FilterTest, public ::testing::WithParamInterface<BeforeTriggerVerdictCase> { };
+
+// Frames before the condition are held only when the trigger keeps points before it
+// and could still be met; frames from the trigger on count from it as always.
+TEST_P(FilterBeforeTrigger, VerdictsUpToTheTrigger)
+{
+    const BeforeTriggerVerdictCase& c = GetParam();
+    scope.globals().SamplingIndex = 6;
+    sensors->Plug(1, c.sensorOnChannel);
+    TTriggerSettings trigger{true, 1, 1, 2.5, 0};
+    trigger.PointsBefore = c.pointsBefore;
+    filter().SetTrigger(trigger);
+    filter().SetSingleShot(c.singleShot);
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+        const std::uint32_t time = static_cast<std::uint32_t>(i * 100);
+        TFrameNodes frame = MakeFrame({{1, c.sensorOnChannel, time, c.values[i]}});
+        const TFilter::TVerdict verdict = filter().Judge(frame);
+        EXPECT_EQ(verdict, c.verdicts[i]) << "frame " << i;
+        if (verdict == TFilter::TVerdict::BeforeTrigger) {
+            EXPECT_EQ(frame.Node(1).Time, time) << "a held frame keeps its run time";
+        }
+    }
+    if (filter().Triggered()) {
+        EXPECT_EQ(filter().TriggerBase(), 200u);
+    }
+}
+
+using V = TFilter::TVerdict;
+INSTANTIATE_TEST_SUITE_P(
+    Table, FilterBeforeTrigger,
+    ::testing::Values(
+        BeforeTriggerVerdictCase{"NoneKept", 0, 1, false, {1, 2, 3, 4}, {V::Drop, V::Drop, V::Keep, V::Keep}},
+        BeforeTriggerVerdictCase{
+            "Held", 1000, 1, false, {1, 2, 3, 1}, {V::BeforeTrigger, V::BeforeTrigger, V::Keep, V::Keep}},
+        BeforeTriggerVerdictCase{"OtherSensorNeverTriggers", 1000, 7, false, {1, 3}, {V::Drop, V::Drop}},
+        BeforeTriggerVerdictCase{"SingleShotHoldsNothing", 1000, 1, true, {1, 2, 3}, {V::Drop, V::Drop, V::Keep}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilterTest, PointLimitCountsFromTheTrigger)
+{
+    scope.globals().SamplingIndex = 6;
+    TTriggerSettings trigger{true, 1, 1, 2.5, 0};
+    trigger.PointsBefore = 100;
+    filter().SetTrigger(trigger);
+    filter().SetPointLimit(2);
+    std::vector<V> verdicts;
+    for (double v : {1.0, 1.0, 1.0, 3.0, 3.0, 3.0}) {
+        TFrameNodes frame = MakeFrame({{1, 1, static_cast<std::uint32_t>(verdicts.size() * 100), v}});
+        verdicts.push_back(filter().Judge(frame));
+    }
+    EXPECT_EQ(verdicts,
+              (std::vector<V>{V::BeforeTrigger, V::BeforeTrigger, V::BeforeTrigger, V::Keep, V::Keep, V::Drop}));
+    EXPECT_EQ(limitEvents, 1);
+}
+
+TEST_F(FilterTest, PointsBeforeTheTriggerAreStoredAndKeptInRange)
+{
+    for (auto [given, stored] :
+         std::vector<std::pair<int, int>>{{1000, 1000}, {-5, 0}, {20000000, TFilter::kMaxPointsBefore}}) {
+        TTriggerSettings trigger{true, 2, 5, 1.0, 0};
+        trigger.PointsBefore = given;
+        filter().SetTrigger(trigger);
+        EXPECT_EQ(filter().Trigger().PointsBefore, stored) << given;
+        TXML xml(QStringLiteral("WorkBook"));
+        filter().SaveToXml(xml, xml.AddSection(TFilter::ElementName()), true);
+        TFilter loaded{TFilterContext{}};
+        TXML read(QStringLiteral("WorkBook"));
+        read.LoadFromData(xml.SaveToData());
+        loaded.LoadFromXml(read, read.FindSection(QStringLiteral("Filter")), true);
+        EXPECT_EQ(loaded.Trigger().PointsBefore, stored) << given;
+    }
+    // A file from before the setting keeps none.
+    TFilter older{TFilterContext{}};
+    TXML xml(QStringLiteral("WorkBook"));
+    xml.LoadFromData("<?xml version=\"1.0\"?><workbook><filter><trigger_bfilter>TRUE</trigger_bfilter>"
+                     "<trigger_channel>2</trigger_channel></filter></workbook>");
+    older.LoadFromXml(xml, xml.FindSection(QStringLiteral("Filter")), true);
+    EXPECT_TRUE(older.Trigger().Enabled);
+    EXPECT_EQ(older.Trigger().PointsBefore, 0);
+}
+
 TEST_F(FilterTest, TriggerLeavesOutRowsFromBeforeIt)
 {
     scope.globals().SamplingIndex = 6;

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 
 using namespace qlxtest;
 
@@ -79,9 +80,11 @@ TEST_F(ExpWindowTest, SetUpButtonsOpenTheirDialogsAndOkReplacesTheManagers)
         d.SensorTrigger()->setChecked(true);
         d.ChannelBox()->setCurrentIndex(0);
         d.ValueEdit()->setText(QStringLiteral("1.25"));
+        d.BeforeBox()->setValue(1000);
         EXPECT_TRUE(d.Apply());
     }));
     EXPECT_TRUE(App().GlobalFilter->Trigger().Enabled);
+    EXPECT_EQ(App().GlobalFilter->Trigger().PointsBefore, 1000);
     EXPECT_EQ(App().GlobalFilter->Trigger().Channel, 1);
     EXPECT_EQ(App().GlobalFilter->OutputRule().Channel, 1);
 }

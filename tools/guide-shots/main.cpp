@@ -16,9 +16,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -39,6 +42,7 @@
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
 #include "ui/dialogs/TFrmRuns.h"
+#include "ui/dialogs/TFrmTriggerEdit.h"
 #include "ui/exp/TExpWindowParts.h"
 #include "ui/exp/TLayoutPages.h"
 #include "ui/exp/TSensorStrip.h"
@@ -61,8 +65,8 @@ const char kScenario[] = R"({
   ]
 })";
 
-const QStringList kPictures = {"settings", "template", "main", "lesson-run", "chart", "controller",
-                               "formula",  "gdm",      "save", "report",     "siphon"};
+const QStringList kPictures = {"settings", "template", "main", "lesson-run", "chart",  "controller",
+                               "formula",  "gdm",      "save", "report",     "siphon", "trigger"};
 
 bool pumpUntil(const std::function<bool()>& done, int ms)
 {
@@ -215,6 +219,14 @@ int main(int argc, char** argv)
                 if (runs->lstRuns->count() >= 2)
                     shots.Save(dialog, QStringLiteral("runs-dialog"));
                 result = QDialog::Accepted;
+            } else if (auto* trigger = qobject_cast<TFrmTriggerEdit*>(&dialog)) {
+                // A trigger on the force that keeps the thousand points before it; the
+                // picture only: the dialog is left as Cancel leaves it.
+                trigger->SensorTrigger()->setChecked(true);
+                trigger->ChannelBox()->setCurrentIndex(0);
+                trigger->ValueEdit()->setText(QStringLiteral("2.00"));
+                trigger->BeforeBox()->setValue(1000);
+                shots.Save(dialog, QStringLiteral("trigger"));
             } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
                 // The force against time, as a teacher adds it with this editor.
                 lines->cbViews->setCurrentIndex(0);
@@ -303,6 +315,7 @@ int main(int argc, char** argv)
 
                 p.btnFunc->click();
                 p.btnGDM->click();
+                p.btnTrigger->click();
                 p.btnMould->click();
 
                 p.btnReport->click();

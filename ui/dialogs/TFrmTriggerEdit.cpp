@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace qlx {
@@ -57,7 +58,15 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
     m_unit = new QLabel(this);
     m_unit->setObjectName(QStringLiteral("lblUnit"));
     m_unit->setMinimumWidth(60);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_channel, m_rule, m_value})
+    // How much of what came before the trigger the run keeps (a falling object's
+    // first moments): shown before time zero.
+    m_before = new QSpinBox(this);
+    m_before->setObjectName(QStringLiteral("edtBefore"));
+    m_before->setRange(0, TFilter::kMaxPointsBefore);
+    m_before->setSingleStep(100);
+    m_before->setAccelerated(true);
+    m_before->setToolTip(tr("触发前采到的点放在零时刻之前；0 表示从触发时刻开始记录。"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_channel, m_rule, m_value, m_before})
         w->setEnabled(false);
 
     auto* settings = new QGroupBox(this);
@@ -68,6 +77,14 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
     valueRow->addWidget(m_value, 1);
     valueRow->addWidget(m_unit);
     form->addRow(QString(), valueRow);
+    auto* beforeRow = new QHBoxLayout;
+    beforeRow->addWidget(m_before, 1);
+    auto* points = new QLabel(tr("个点"), this);
+    points->setMinimumWidth(60);
+    beforeRow->addWidget(points);
+    auto* beforeLabel = new QLabel(tr("触发前保留"), this);
+    beforeLabel->setBuddy(m_before);
+    form->addRow(beforeLabel, beforeRow);
 
     m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("edtOk"));
@@ -105,6 +122,7 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
         m_channel->setEnabled(true);
         m_rule->setCurrentIndex(trigger.Rule == 1 ? 1 : 0);
         m_value->setText(ValueText(trigger.Threshold));
+        m_before->setValue(trigger.PointsBefore);
         m_channel->setCurrentIndex(trigger.Channel >= 1 && trigger.Channel <= channels ? trigger.Channel - 1 : -1);
         ChannelChanged();
     }
@@ -130,6 +148,7 @@ void TFrmTriggerEdit::ModeChanged()
     } else {
         m_rule->setEnabled(false);
         m_value->setEnabled(false);
+        m_before->setEnabled(false);
     }
 }
 
@@ -144,6 +163,7 @@ void TFrmTriggerEdit::ChannelChanged()
     const bool usable = m_rbYes->isChecked() && ChannelChosen();
     m_rule->setEnabled(usable);
     m_value->setEnabled(usable);
+    m_before->setEnabled(usable);
     const int channel = m_channel->currentIndex() + 1;
     m_unit->setText(channel >= 1 ? ChannelSensorUnit(m_sensors, channel) : QString());
 }
@@ -167,6 +187,7 @@ bool TFrmTriggerEdit::Apply()
     trigger.SensorID = trigger.Channel >= 1 ? m_sensors.GetChannelSensorID(trigger.Channel) : 0;
     trigger.Threshold = typed ? *typed : stored.Threshold;
     trigger.Rule = m_rule->currentIndex() < 0 ? 0 : m_rule->currentIndex();
+    trigger.PointsBefore = sensor ? m_before->value() : 0;
     m_filter.SetTrigger(trigger);
 
     // Without a trigger the collector's output is not switched either.

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace qlx {
 
@@ -17,8 +18,8 @@ class ISensorLibrary;
 class TFilter;
 
 // The trigger dialog "触发设置": no trigger, or a sensor channel, a comparison and a
-// threshold at which recording starts. It writes the filter's trigger and its output
-// switching rule.
+// threshold at which recording starts, with the number of points from before that
+// moment the run keeps. It writes the filter's trigger and its output switching rule.
 class TFrmTriggerEdit : public TButtonClosedDialog {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
     QComboBox* RuleBox() const { return m_rule; }
     QLineEdit* ValueEdit() const { return m_value; }
     QLabel* UnitLabel() const { return m_unit; }
+    QSpinBox* BeforeBox() const { return m_before; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* ExitButton() const { return m_exit; }
 
@@ -53,6 +55,7 @@ private:
     QComboBox* m_rule;
     QLineEdit* m_value;
     QLabel* m_unit;
+    QSpinBox* m_before;
     QPushButton* m_ok;
     QPushButton* m_exit;
 };

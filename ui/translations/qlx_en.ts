@@ -688,6 +688,18 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>触发前采到的点放在零时刻之前；0 表示从触发时刻开始记录。</source>
+        <translation>Points sampled before the trigger are placed before time zero; 0 records from the trigger on.</translation>
+    </message>
+    <message>
+        <source>个点</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>触发前保留</source>
+        <translation>Keep before trigger</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmVariable</name>

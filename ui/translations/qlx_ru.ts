@@ -688,6 +688,18 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>触发前采到的点放在零时刻之前；0 表示从触发时刻开始记录。</source>
+        <translation>Точки, снятые до срабатывания, ставятся до нулевого момента; 0 — запись с момента срабатывания.</translation>
+    </message>
+    <message>
+        <source>个点</source>
+        <translation>точек</translation>
+    </message>
+    <message>
+        <source>触发前保留</source>
+        <translation>Сохранить до срабатывания</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmVariable</name>

@@ -628,7 +628,15 @@ void TFGridViewForm::CommitCell(int row, int column, const QString& text)
     const TColumnPtr target = m_workbook->FindColumn(ParseViewKey(m_model->Column(variable).Key.toLower()).VarName);
     if (!target || target->SyncVarName().isEmpty())
         return;
-    const TCellEdit result = CommitCellValue(*target, m_model->RowKey(row), text);
+    // The row shows its time from its run's time zero; a typed column that has no
+    // rows yet takes the time zero of the column it follows.
+    if (target->ItemCount() == 0)
+        if (const TColumnPtr followed = m_workbook->FindColumn(target->SyncVarName()))
+            target->SetTimeOrigin(followed->TimeOrigin());
+    const std::int64_t key = m_model->RowKey(row) + static_cast<std::int64_t>(target->TimeOrigin());
+    if (key < 0 || key > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()))
+        return;
+    const TCellEdit result = CommitCellValue(*target, static_cast<std::uint32_t>(key), text);
     if (result == TCellEdit::Nothing)
         return;
     if (result == TCellEdit::Stored)

@@ -21,14 +21,15 @@ const QString kTimeFormat = QStringLiteral("0.0000");
 const QString kListingTimeFormat = QStringLiteral("0.000000");
 const QString kListingValueFormat = QStringLiteral("0");
 
-std::uint32_t KeyOfSeconds(double seconds)
+std::int64_t MicrosecondsOf(double seconds)
 {
-    // Rows carry the time in seconds; every key is a whole number of microseconds
-    // below 2^32, so rounding gives it back exactly.
+    // Rows carry the time in seconds; every time is a whole number of microseconds
+    // within 2^32 of time zero (before it for the points kept before a trigger), so
+    // rounding gives it back exactly.
     const double us = std::nearbyint(seconds * 1e6);
-    if (!(us >= 0.0))
-        return 0;
-    return us >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(us);
+    if (!(us >= -4294967295.0))
+        return us != us ? 0 : -4294967295ll;
+    return us >= 4294967295.0 ? 4294967295ll : static_cast<std::int64_t>(us);
 }
 } // namespace
 
@@ -99,7 +100,7 @@ void TGridModel::AppendSamples(const TMDRealArray& rows)
         double* row = m_store.AppendRow(kEmptyValue);
         if (source.empty())
             continue;
-        row[0] = KeyOfSeconds(source[0]);
+        row[0] = static_cast<double>(MicrosecondsOf(source[0]));
         const std::size_t n = std::min(width, source.size());
         for (std::size_t j = 0; j < n; ++j)
             row[j + 1] = source[j];
@@ -146,7 +147,7 @@ void TGridModel::AppendListing(const TMDRealArray& rows)
                 continue;
             if (!listed) {
                 listed = m_store.AppendRow(kEmptyValue);
-                listed[0] = KeyOfSeconds(time);
+                listed[0] = static_cast<double>(MicrosecondsOf(time));
             }
             listed[j + 1] = value;
             m_listCurrent = value;
@@ -190,11 +191,11 @@ double TGridModel::CellValue(int row, int column) const
     return m_store.Row(static_cast<std::size_t>(row))[column];
 }
 
-std::uint32_t TGridModel::RowKey(int row) const
+std::int64_t TGridModel::RowKey(int row) const
 {
     if (row < 0 || row >= DataRowCount())
         return 0;
-    return static_cast<std::uint32_t>(m_store.Row(static_cast<std::size_t>(row))[0]);
+    return static_cast<std::int64_t>(m_store.Row(static_cast<std::size_t>(row))[0]);
 }
 
 void TGridModel::SetCellValue(int row, int column, double value)

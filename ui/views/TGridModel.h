@@ -56,9 +56,11 @@ public:
 
     // A cell as shown ("" when empty); a header cell for row -1.
     QString CellText(int row, int column) const;
-    // The stored number of a cell (NaN when empty) and the time key of a data row.
+    // The stored number of a cell (NaN when empty), and the time of a data row in
+    // microseconds from its run's time zero (its time key, unless the run kept points
+    // from before its trigger).
     double CellValue(int row, int column) const;
-    std::uint32_t RowKey(int row) const;
+    std::int64_t RowKey(int row) const;
     void SetCellValue(int row, int column, double value);
 
     // Editing: whether the table takes typed values, and who stores them.

@@ -345,3 +345,32 @@ TEST_F(WorkbookFileTest, TheOldCelsiusSignReadsAsTheOneUnitText)
     EXPECT_EQ(loaded->Sensors().GetSensor(0)->UnitName, QString::fromUtf8("°C"));
     EXPECT_EQ(find(saved(*loaded, true), "columns/column/unit-local")->Text(), QString::fromUtf8("°C"));
 }
+
+// A run kept with the points before its trigger comes back reading its times from
+// the same time zero; a file from before has none, and a template keeps no rows and
+// so no time zero either.
+TEST_F(WorkbookFileTest, TheTimeZeroOfARunWithPointsBeforeItsTriggerComesBack)
+{
+    TColumnPtr a = AddColumn(*workbook, "a", {{0, 1.0}, {1250, 2.0}, {2500, 3.0}}, "RAW", 1);
+    TColumnPtr kept = AddColumn(*workbook, "a_R1", {{0, 4.0}, {1250, 5.0}}, "TEMP", 1);
+    a->SetTimeOrigin(1250);
+    kept->SetTimeOrigin(4294967295u);
+    TXML xml = saved(*workbook, true);
+    auto loaded = MakeWorkBook(nullptr, nullptr);
+    loaded->LoadFromXml(xml, true);
+    ASSERT_TRUE(loaded->FindColumn("a"));
+    EXPECT_EQ(loaded->FindColumn("a")->TimeOrigin(), 1250u);
+    EXPECT_EQ(loaded->FindColumn("a")->SignedTime(0), -1250);
+    EXPECT_EQ(loaded->FindColumn("a_R1")->TimeOrigin(), 4294967295u);
+
+    TXML tmpl = saved(*workbook, false);
+    EXPECT_EQ(find(tmpl, "columns/column/timezero"), nullptr);
+
+    auto older = MakeWorkBook(nullptr, nullptr);
+    a->SetTimeOrigin(0);
+    kept->SetTimeOrigin(0);
+    TXML plain = saved(*workbook, true);
+    EXPECT_EQ(find(plain, "columns/column/timezero"), nullptr) << "written only where there is one";
+    older->LoadFromXml(plain, true);
+    EXPECT_EQ(older->FindColumn("a")->TimeOrigin(), 0u);
+}

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -164,6 +165,37 @@ TEST_F(TriggerDialog, ASensorTriggerIsWrittenToTriggerAndOutputRuleAndShownAgain
     EXPECT_EQ(again.RuleBox()->currentIndex(), 1);
     EXPECT_EQ(again.ValueEdit()->text(), QStringLiteral("0.50"));
     EXPECT_TRUE(again.ValueEdit()->isEnabled());
+}
+
+TEST_F(TriggerDialog, PointsBeforeTheTriggerAreSetWithTheChannelAndShownAgain)
+{
+    sensors->Plug(1, kTemperature);
+    {
+        TFrmTriggerEdit dialog(*filter, *sensors);
+        QSpinBox* before = dialog.BeforeBox();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->value(), 0) << "recording starts at the trigger unless asked";
+        EXPECT_FALSE(before->isEnabled());
+        dialog.SensorTrigger()->setChecked(true);
+        EXPECT_FALSE(before->isEnabled()) << "no channel chosen yet";
+        dialog.ChannelBox()->setCurrentIndex(0);
+        EXPECT_TRUE(before->isEnabled());
+        EXPECT_EQ(before->maximum(), TFilter::kMaxPointsBefore);
+        before->setValue(1000);
+        ASSERT_TRUE(dialog.Apply());
+    }
+    EXPECT_EQ(filter->Trigger().PointsBefore, 1000);
+
+    {
+        TFrmTriggerEdit again(*filter, *sensors);
+        EXPECT_EQ(again.BeforeBox()->value(), 1000);
+        EXPECT_TRUE(again.BeforeBox()->isEnabled());
+        again.NoTrigger()->setChecked(true);
+        EXPECT_FALSE(again.BeforeBox()->isEnabled());
+        ASSERT_TRUE(again.Apply());
+    }
+    EXPECT_FALSE(filter->Trigger().Enabled);
+    EXPECT_EQ(filter->Trigger().PointsBefore, 0) << "no trigger keeps nothing from before one";
 }
 
 TEST_F(TriggerDialog, NoTriggerSwitchesTheOutputRuleOffWhateverChannelWasPicked)
