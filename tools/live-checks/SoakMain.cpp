@@ -52,10 +52,9 @@ constexpr int kBytesPerRowLimit = 128;
 
 long long lastValue(const QStringList& events, const QString& prefix, const QString& key)
 {
-    for (auto it = events.crbegin(); it != events.crend(); ++it)
-        if (it->startsWith(prefix))
-            return qlxtest::EventValue(*it, key);
-    return -1;
+    const auto last =
+        std::find_if(events.crbegin(), events.crend(), [&](const QString& event) { return event.startsWith(prefix); });
+    return last == events.crend() ? -1 : qlxtest::EventValue(*last, key);
 }
 
 double mib(long long bytes)
@@ -122,7 +121,10 @@ int main(int argc, char** argv)
         const qint64 due = std::min<qint64>(static_cast<qint64>(report) * reportEvery, seconds) * 1000;
         // The program's own event loop until the report is due, as it runs for a user.
         QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(std::max<qint64>(0, due - clock.elapsed())), &loop, &QEventLoop::quit);
+        QTimer wake;
+        wake.setSingleShot(true);
+        QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+        wake.start(static_cast<int>(std::max<qint64>(0, due - clock.elapsed())));
         loop.exec();
         if (!rig.Window().Running()) {
             std::printf("qlx-soak: the run ended by itself\n");
