@@ -181,20 +181,16 @@ void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
             x->Add(line.X[i]);
             y->Add(line.Y[i]);
         }
-        auto* series = new TRtDataSeries(Graph2D);
         TSerieSetting record;
         record.HandDrawn = line.HandDrawn;
         record.Name = line.Name;
         record.TableAllowed = true;
         record.SetAllRights(true);
-        record.Series = series;
-        const int slot = m_manager->AddSetting(record, true);
-        if (slot < 0) {
-            delete series;
-            delete x;
-            delete y;
+        const TNewDataSeries made = m_manager->AddDataSeries(record, true, x, y);
+        if (!made.Made())
             continue;
-        }
+        const int slot = made.Slot;
+        TRtDataSeries* series = made.Series;
         ApplyLooks(line, *series, m_manager->Setting(slot));
         series->SetXAxis(XAxis());
         series->SetYAxis(YAxis());
