@@ -14,6 +14,7 @@
 #include "chart/math/TRtRealVector.h"
 #include "chartview/controller/uControllerFits.h"
 #include "chartview/controller/uDerivedLines.h"
+#include "engine/views/TLineInfo.h"
 
 #include <QHash>
 
@@ -56,14 +57,7 @@ void ApplyLooks(const TAnalysisLine& line, TRtSeries& series, TSerieSetting& rec
         data->PointStyle()->SetColor(line.PointColor);
         data->PointStyle()->SetSize(std::clamp(line.PointSize, 1, 50));
     }
-    record.LineVisible = line.LineVisible;
-    record.PenStyle = line.PenStyle;
-    record.LineColor = line.LineColor;
-    record.LineWidth = line.LineWidth;
-    record.PointVisible = line.PointVisible;
-    record.PointSymbol = line.PointSymbol;
-    record.PointColor = line.PointColor;
-    record.PointSize = line.PointSize;
+    CopyLineLook(line, record);
     record.XName = line.XName;
     record.XUnit = line.XUnit;
     record.XKey = line.XKey;
