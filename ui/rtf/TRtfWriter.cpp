@@ -263,7 +263,7 @@ private:
         if (block.textList() != nullptr) {
             const int symbolFont = FontIndex(QStringLiteral("Symbol"));
             out += R"({\pntext\f)" + QByteArray::number(symbolFont) + R"(\'B7\tab})";
-            out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(symbolFont) + "\\pnindent0{\\pntxtb\\'B7}}";
+            out += R"({\*\pn\pnlvlblt\pnf)" + QByteArray::number(symbolFont) + R"(\pnindent0{\pntxtb\'B7}})";
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
