@@ -16,7 +16,7 @@ inline void RunPanDrag(benchmark::State& state, qlx::TFrame2DChart& frame)
     frame.SetMode(qlx::TFrame2DChart::tmPan);
     int step = 0;
     frame.GraphMouseDown({400, 300}, Qt::LeftButton);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         step = (step + 1) % 50;
         frame.GraphMouseMove({400 + step * 4, 300 + step}, true);
         frame.Graph()->repaint();

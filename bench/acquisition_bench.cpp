@@ -190,7 +190,7 @@ void Run(benchmark::State& state, bool append)
         state.SkipWithError("needs libGaugeterm.so in the program folder (QLX_BIN_DIR)");
         return;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         pipeline.Tick(reports, append);
         // Bounded memory and time keys: a new run every 250000 frames (312 s).
         if (pipeline.Counter() >= 250000) {

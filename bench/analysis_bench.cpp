@@ -49,7 +49,7 @@ void FftQlx(benchmark::State& state, int n)
     std::vector<TSingleComplex> out(static_cast<std::size_t>(n));
     // The plan of the length is made on first use: here, before timing, as the peer's.
     FFTTransform(in.data(), out.data(), n);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         FFTTransform(in.data(), out.data(), n);
         benchmark::DoNotOptimize(out.data());
     }
@@ -103,7 +103,7 @@ void FftPeer(benchmark::State& state, int n)
         state.SkipWithError("spectra differ");
         return;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         fftwf_execute(peer.plan);
         benchmark::DoNotOptimize(peer.out);
     }
@@ -131,7 +131,7 @@ void PolyFitQr(benchmark::State& state)
     loadFit(fit);
     std::vector<double> k;
     double r2 = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (!fit.PolynomialFit(7, k, r2))
             state.SkipWithError("fit failed");
         benchmark::DoNotOptimize(k.data());
@@ -173,7 +173,7 @@ void PolyFitNormal(benchmark::State& state)
     B.Resize(1, 8);
     C.Resize(1, 8);
     bool ok = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ok = NormalEquations(fit, A, B, C);
         benchmark::DoNotOptimize(C.Elem(1, 1));
     }
@@ -237,7 +237,7 @@ void SimplexFit300(benchmark::State& state)
     TRtSimplexFit fit;
     fit.Iterations = 300;
     fit.FittingFunction = [](double x, const TRtRealArray& c) { return c[0] * std::exp(c[1] * x) + c[2]; };
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         fit.SetVariables({1, -1, 1});
         fit.SimplexFit(X, Y, -1.7e308, 1.7e308, nullptr);
         benchmark::DoNotOptimize(fit.ChiSquare());

@@ -33,7 +33,7 @@ void DecodeReports(benchmark::State& state)
 {
     const std::vector<std::uint8_t> stream = Stream(4096, static_cast<int>(state.range(0)));
     std::size_t frames = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         qlx::TSerialFrameDecoder decoder;
         // Reads of 4096 bytes, as the transport's reader thread makes them.
         for (std::size_t at = 0; at < stream.size(); at += 4096)

@@ -268,14 +268,14 @@ void RestoreOurs()
 void redraw_from_summary_1M_qlx(benchmark::State& state)
 {
     RestoreOurs();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_ours->FullDraw();
 }
 
 void redraw_from_summary_1M_qtcharts(benchmark::State& state)
 {
     g_peer->ax->setRange(0, XStop());
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_peer->Render();
 }
 
@@ -284,7 +284,7 @@ void redraw_from_summary_1M_qtcharts(benchmark::State& state)
 // the line drawn from it.
 void FirstDraw(benchmark::State& state, OurChart& chart)
 {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         chart.Refill();
         state.ResumeTiming();
@@ -302,7 +302,7 @@ void first_draw_1M_qlx(benchmark::State& state)
 void first_draw_1M_qtcharts(benchmark::State& state)
 {
     g_peer->ax->setRange(0, XStop());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         g_peer->line->clear();
         QList<QPointF> points = g_peer->Fresh(kPoints);
@@ -322,7 +322,7 @@ void every_point_drawn_1M_qlx(benchmark::State& state)
 {
     RestoreOurs();
     TRtSeries::SetDecimation(false);
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_ours->FullDraw();
     TRtSeries::SetDecimation(true);
 }
@@ -330,7 +330,7 @@ void every_point_drawn_1M_qlx(benchmark::State& state)
 void every_point_drawn_1M_qtcharts(benchmark::State& state)
 {
     g_peer->ax->setRange(0, XStop());
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_peer->Render();
 }
 
@@ -339,7 +339,7 @@ void poll_append_960_qlx(benchmark::State& state)
     RestoreOurs();
     g_ours->FullDraw();
     TRtSeriesPoll* poll = g_ours->graph->Poll();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         g_ours->Append(kAppend);
         poll->Execute();
         g_ours->ShowWorld();
@@ -348,7 +348,7 @@ void poll_append_960_qlx(benchmark::State& state)
 
 void poll_append_960_qtcharts(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         g_peer->Append(kAppend);
         g_peer->Render();
     }
@@ -361,7 +361,7 @@ void zoom_middle_10pct_qlx(benchmark::State& state)
     const double span = kPoints / 800.0;
     x->SetZoomRange(0.45 * span, 0.55 * span);
     g_ours->graph->repaint();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_ours->FullDraw();
 }
 
@@ -369,7 +369,7 @@ void zoom_middle_10pct_qtcharts(benchmark::State& state)
 {
     const double span = kPoints / 800.0;
     g_peer->ax->setRange(0.45 * span, 0.55 * span);
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_peer->Render();
 }
 
@@ -380,7 +380,7 @@ void range_change_1M_qlx(benchmark::State& state)
     RestoreOurs();
     TRtAxis* x = g_ours->graph->PrimaryXAxis();
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         x->SetStop(++turn % 2 ? 0.9 * XStop() : XStop());
         g_ours->graph->render(&g_ours->rendered);
     }
@@ -390,7 +390,7 @@ void range_change_1M_qlx(benchmark::State& state)
 void range_change_1M_qtcharts(benchmark::State& state)
 {
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         g_peer->ax->setRange(0, ++turn % 2 ? 0.9 * XStop() : XStop());
         g_peer->Render();
     }
@@ -399,7 +399,7 @@ void range_change_1M_qtcharts(benchmark::State& state)
 
 void redraw_from_summary_6x2880k_qlx(benchmark::State& state)
 {
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_hour->FullDraw();
 }
 

@@ -67,7 +67,7 @@ void BM_AppendSixSeries(benchmark::State& state)
 {
     auto frame = MakeFrame(0);
     long long n = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (int s = 0; s < kSeries; ++s)
             frame->AppendPoint(s, n * 0.00125, std::sin(n * 0.001));
         ++n;
@@ -87,7 +87,7 @@ BENCHMARK(BM_AppendSixSeries);
 void BM_FullRepaint800x600(benchmark::State& state)
 {
     auto frame = MakeFrame(int(state.range(0)));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         frame->Graph()->DrawingWorld()->Invalidate();
         benchmark::DoNotOptimize(frame->grab());
     }
@@ -99,7 +99,7 @@ BENCHMARK(BM_FullRepaint800x600)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMil
 void BM_FullRecompute800x600(benchmark::State& state)
 {
     auto frame = MakeFrame(int(state.range(0)));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         frame->Graph()->InvalidateSeries();
         benchmark::DoNotOptimize(frame->grab());
     }
@@ -119,7 +119,7 @@ void BM_FullRepaintNewRanges(benchmark::State& state)
     const double xStop = frame->GetXMax(), yStop = frame->GetYMax();
     int turn = 0;
     const double cpuBefore = ProcessCpuMs();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ++turn;
         frame->SetXMax(xStop * (turn % 2 ? 0.75 : 1.0));
         frame->SetYMax(yStop * (turn % 2 ? 0.9 : 1.0));
@@ -146,7 +146,7 @@ void BM_PollIncrementalRedraw(benchmark::State& state)
     frame->SetXMax(1000);
     frame->Graph()->repaint();
     int next = 60000;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         for (int k = 0; k < 80; ++k, ++next)
             for (int s = 0; s < kSeries; ++s)

@@ -86,11 +86,12 @@ void BM_SampleToPage(benchmark::State& state)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // The frames are made before the clock runs, as the window has them ready.
     std::vector<TClassViewFrame> frames;
+    frames.reserve(4);
     for (int k = 0; k < 4; ++k)
         frames.push_back(runFrame(k));
     double marker = 0;
     double cpu = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         marker += 1;
         TClassViewFrame& frame = frames[static_cast<std::size_t>(marker) % frames.size()];
         frame.Meters[0].Value = marker;

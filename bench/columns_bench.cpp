@@ -37,7 +37,7 @@ void FillBatch(TDataObject& batch, int frames, std::uint32_t start)
     for (int f = 0; f < frames; ++f) {
         const std::uint32_t time = start + static_cast<std::uint32_t>(f) * 1250u;
         for (int s = 0; s < 2; ++s) {
-            TDataItemNode& node = batch.Items[static_cast<std::size_t>(f * 2 + s)];
+            TDataItemNode& node = batch.Items[(static_cast<std::size_t>(f) * 2) + s];
             node.SensorID = 1;
             node.Position = s + 1;
             node.Time = time;
@@ -59,7 +59,7 @@ void RunAppend(benchmark::State& state, bool withFormula)
     TDataObject batch;
     std::uint32_t start = 0;
     std::int64_t appended = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         FillBatch(batch, frames, start);
         manager.AppendPooled(batch);
         start += static_cast<std::uint32_t>(frames) * 1250u;

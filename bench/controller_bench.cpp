@@ -64,7 +64,7 @@ TSetup Make(int points)
 void BM_FillDataTable(benchmark::State& state)
 {
     TSetup s = Make(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         s.ctrl->BuildTree();
         s.ctrl->SelectSlot(s.slot);
         s.ctrl->Pages()->setCurrentIndex(1);

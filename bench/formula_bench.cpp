@@ -167,6 +167,7 @@ std::string CheckResults(const Case& c)
         const double x = ours.Value();
         const double y = peer.Value();
         char text[200];
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit is the point, same operations, same bits
         if (std::memcmp(&x, &expected, sizeof x) != 0) {
             std::snprintf(text, sizeof text, "a=%.17g b=%.17g: ours %.17g, written order %.17g", row.a, row.b, x,
                           expected);
@@ -193,7 +194,7 @@ void Evaluate(benchmark::State& state, const Case& c)
     Runner runner(c, vars);
     const std::vector<Row>& rows = Rows();
     unsigned k = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const Row& row = rows[k++ % kRows];
         vars.a = row.a;
         vars.b = row.b;

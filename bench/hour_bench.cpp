@@ -129,14 +129,14 @@ TShared* g_shared = nullptr;
 
 void package_save(benchmark::State& state)
 {
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         SavePackage(*g_shared->recorded, g_shared->package);
     state.counters["package_MB"] = QFileInfo(g_shared->package).size() / 1048576.0;
 }
 
 void package_open(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto workbook = OpenPackage(g_shared->package);
         state.PauseTiming();
         const TColumnPtr column = workbook->Columns().FindColumn(QStringLiteral("U2"));
@@ -151,7 +151,7 @@ void csv_export(benchmark::State& state)
 {
     const QString file = g_shared->dir.filePath(QStringLiteral("hour.csv"));
     int rows = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         rows = SaveTableAsCsv(file, *g_shared->recorded, {QStringLiteral("U1"), QStringLiteral("U2")},
                               QStringLiteral("时间(s)"), {QStringLiteral("通道1(V)"), QStringLiteral("通道2(V)")});
     if (rows != RowCount())
@@ -210,7 +210,7 @@ struct THourChart {
 void first_chart_draw(benchmark::State& state)
 {
     THourChart chart;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         chart.Arrive(*g_shared->recorded);
         state.ResumeTiming();

@@ -137,7 +137,7 @@ void FitOurs(benchmark::State& state, int n)
     const Points& p = Data(n);
     Ours ours;
     qlx::TFitResult r;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (!ours.Fit(p, r))
             state.SkipWithError("no convergence");
         benchmark::DoNotOptimize(r.values.data());
@@ -151,7 +151,7 @@ void FitPeer(benchmark::State& state, int n)
     Peer peer(p);
     double c[4];
     int iterations = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (!peer.Fit(c, iterations))
             state.SkipWithError("no convergence");
         benchmark::DoNotOptimize(c);

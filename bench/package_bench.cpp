@@ -131,7 +131,7 @@ void BM_PackageSave(benchmark::State& state)
     QTemporaryDir dir;
     const QString package = dir.filePath(QStringLiteral("bench.vkp"));
     auto workbook = RecordedWorkBook(RowCount());
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         SavePackage(*workbook, package);
     state.counters["package_MB"] = QFileInfo(package).size() / 1048576.0;
 }
@@ -266,7 +266,7 @@ void BM_PeerXmlThenZipProgram(benchmark::State& state)
             return;
         }
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const QString temp = dir.filePath(QStringLiteral("t/"));
         QDir().mkpath(temp);
         PeerSaveXml(*workbook, temp + pkg::kWorkbook);
@@ -291,7 +291,7 @@ void BM_PackageOpen(benchmark::State& state)
     QTemporaryDir dir;
     const QString package = dir.filePath(QStringLiteral("bench.vkp"));
     SavePackage(*RecordedWorkBook(rows), package);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         TWorkBookSetup setup;
         setup.DefaultAcquisition = false;

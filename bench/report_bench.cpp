@@ -115,7 +115,7 @@ struct TReport {
 void BM_ReportWrite(benchmark::State& state)
 {
     TReport report(int(state.range(0)));
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(report.editor.SaveReportFile(report.path));
     state.counters["MB"] = double(QFileInfo(report.path).size()) / 1e6;
 }
@@ -126,7 +126,7 @@ void BM_ReportRead(benchmark::State& state)
     TReport report(int(state.range(0)));
     report.editor.SaveReportFile(report.path);
     TfReportEditor reader(nullptr);
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(reader.LoadReportFile(report.path));
 }
 BENCHMARK(BM_ReportRead)->Arg(0)->Arg(1)->Arg(2)->ArgName("pictures")->Unit(benchmark::kMillisecond);

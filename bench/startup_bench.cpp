@@ -20,10 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,11 +58,13 @@ public:
         for (const QString& a : arguments)
             args.push_back(a.toLocal8Bit());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (QByteArray& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         std::vector<QByteArray> env = environment;
         std::vector<char*> envp;
+        envp.reserve(env.size() + 1);
         for (QByteArray& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -99,7 +101,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;) {
             for (qsizetype newline = m_pending.indexOf('\n'); newline >= 0; newline = m_pending.indexOf('\n')) {
-                const QByteArray line = m_pending.left(newline).trimmed();
+                QByteArray line = m_pending.left(newline).trimmed();
                 m_pending.remove(0, newline + 1);
                 if (line.startsWith(prefix))
                     return line;
@@ -217,7 +219,7 @@ void Measure(benchmark::State& state, const QString& program,
         state.SkipWithError(qPrintable(QStringLiteral("%1 is not built").arg(program)));
         return;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         QString error;
         const double seconds = StartOnce(program, extra, interface, error);
         if (seconds < 0) {

@@ -41,6 +41,7 @@ constexpr int kVariables = 8;
 std::vector<TGridColumnDef> Columns()
 {
     std::vector<TGridColumnDef> columns;
+    columns.reserve(kVariables);
     for (int i = 0; i < kVariables; ++i)
         columns.push_back(
             {QStringLiteral("v%1(V)").arg(i), QStringLiteral("0.000"), QStringLiteral("V%1").arg(i), false});
@@ -62,7 +63,7 @@ TMDRealArray Rows(int count, int first = 0)
 void BM_GridAppend60k(benchmark::State& state)
 {
     const TMDRealArray rows = Rows(60000);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         TGridModel model;
         model.SetColumns(Columns(), false);
         model.Append(rows);
@@ -74,7 +75,7 @@ BENCHMARK(BM_GridAppend60k)->Unit(benchmark::kMillisecond);
 void BM_PeerStandardItemModelAppend60k(benchmark::State& state)
 {
     const TMDRealArray rows = Rows(60000);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         QStandardItemModel model(0, kVariables + 2);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             QList<QStandardItem*> items;
@@ -107,10 +108,11 @@ void BM_GridLiveTick800RowsPerSecond(benchmark::State& state)
     TFGridViewForm form;
     TGridModel& model = ShowWithRows(form, 30000);
     std::vector<TMDRealArray> ticks;
+    ticks.reserve(240);
     for (int t = 0; t < 240; ++t)
         ticks.push_back(Rows(80, 30000 + 80 * t));
     std::size_t next = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         form.AppendData(ticks[next++ % ticks.size()]);
         QApplication::processEvents();
         if (model.DataRowCount() > 49000) {
@@ -187,10 +189,11 @@ void BM_PeerQTableViewLiveTick800RowsPerSecond(benchmark::State& state)
     QTableView view;
     ShowPeer(view, model);
     std::vector<TMDRealArray> ticks;
+    ticks.reserve(240);
     for (int t = 0; t < 240; ++t)
         ticks.push_back(Rows(80, 30000 + 80 * t));
     std::size_t next = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         model.Append(ticks[next++ % ticks.size()]);
         QApplication::processEvents();
         if (model.rowCount() > 49000) {
@@ -212,12 +215,13 @@ template <class Append, class Reset>
 void AtTheEnd(benchmark::State& state, bool follow, QTableView& view, Append append, Reset reset)
 {
     std::vector<TMDRealArray> ticks;
+    ticks.reserve(240);
     for (int t = 0; t < 240; ++t)
         ticks.push_back(Rows(80, 30000 + 80 * t));
     std::size_t next = 0;
     view.scrollToBottom();
     QApplication::processEvents();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (!append(ticks[next++ % ticks.size()])) {
             state.PauseTiming();
             reset();
@@ -289,7 +293,7 @@ void BM_GridLiveTickWithoutRepaint(benchmark::State& state)
     TFGridViewForm form;
     ShowWithRows(form, 30000);
     int next = 30000;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         form.AppendData(Rows(80, next));
         next += 80;
     }
@@ -303,7 +307,7 @@ void BM_GridDataForOneScreen(benchmark::State& state)
     model.SetColumns(Columns(), false);
     model.Append(Rows(60000));
     int top = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (int r = top; r < top + 40; ++r) {
             for (int c = 0; c < kVariables + 2; ++c) {
                 const QModelIndex index = model.index(r, c);
@@ -325,7 +329,7 @@ void BM_DialRepaint800(benchmark::State& state)
     QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
     double value = 0.0;
     dial.render(&target);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         value = value > 9.0 ? -9.0 : value + 0.37;
         dial.SetValue(value);
         dial.render(&target);
@@ -340,7 +344,7 @@ void BM_DialRepaint800NewRange(benchmark::State& state)
     dial.resize(800, 800);
     QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
     double max = 10.0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         max += 1.0;
         dial.SetRange(-max, max);
         dial.render(&target);
@@ -371,7 +375,7 @@ void BM_GridEditRecalculatesFiveFormulas(benchmark::State& state)
         workbook.AddColumn(formula, true);
     }
     int value = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         CommitCellValue(*column, 1250u * 30000u, QString::number(++value));
         workbook.Columns().RecalculateAll();
     }

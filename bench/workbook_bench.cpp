@@ -105,7 +105,7 @@ void BM_SaveRows(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("Exp.xml"));
     auto workbook = RecordedWorkBook(rows);
     double peak = 0.0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ResetPeakMemory();
         workbook->SaveToFile(path, true);
         peak = PeakMemoryMB();
@@ -124,7 +124,7 @@ void BM_LoadRows(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("Exp.xml"));
     RecordedWorkBook(rows)->SaveToFile(path, true);
     double peak = 0.0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         TWorkBookSetup setup;
         setup.DefaultAcquisition = false;

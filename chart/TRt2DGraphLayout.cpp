@@ -27,6 +27,65 @@ bool IsLog(const TRtAxis* axis)
 {
     return axis->Scaling() == AxLog || axis->Scaling() == AxLogEE;
 }
+
+// What one side of the graph keeps for its axes while they are sized: the margin
+// they take, how far the last one's ticks reach into the data rectangle, its gap
+// between values and ticks, and the longest label along the side.
+struct TSideRoom {
+    int& margin;
+    int& overlap;
+    int& gap;
+    int& longestLabel;
+};
+
+// Sizes an axis across its side. depth is what its ticks, labels and caption need,
+// span the graph's size across that side; extent and place are the axis's size and
+// position across it. An axis on a far side (bottom, right) stands at the graph's
+// edge less the margin, one on a near side (top, left) where the margin ends. The
+// bottom axis alone is no pixel deeper than it needs and keeps half its line inside
+// the margin; a left axis has its origin a pixel further in than a top one.
+void FitAxisOnSide(TRtAxis* a, int depth, int span, bool takesMargin, TSideRoom room, int& extent, int& place)
+{
+    const TRtAxisPos pos = a->Position();
+    const bool vertical = IsVerticalPos(pos);
+    const bool far = pos == AxBottomPos || pos == AxRightPos;
+    const int half = a->AxisThicknes() / 2;
+    const int tick = a->MajorTickLength();
+    const auto setOriginAcross = [a, vertical](int origin) {
+        if (vertical)
+            a->SetOriginX(origin);
+        else
+            a->SetOriginY(origin);
+    };
+    if (a->AutoSize()) {
+        extent = far && !vertical ? depth : depth + 1;
+        if (!far)
+            place = room.margin;
+        if (takesMargin)
+            room.margin += depth;
+        if (far)
+            place = span - room.margin - (vertical ? 0 : half);
+        room.gap = a->ValuesTicksGap();
+        room.longestLabel = std::max(room.longestLabel, vertical ? a->MaxLabelHeight() : a->MaxLabelWidth());
+    }
+    // Ticks towards the data (length below 1) reach over it on a far side and lie
+    // inside the axis on a near one.
+    if (far && tick < 1) {
+        room.overlap = -tick;
+        setOriginAcross(-tick);
+    } else if (far) {
+        room.overlap = 0;
+        extent += half;
+        setOriginAcross(half);
+    } else if (tick < 1) {
+        room.overlap = 0;
+        extent += half;
+        setOriginAcross(depth - (vertical ? 1 : 0));
+    } else {
+        room.overlap = tick;
+        setOriginAcross(depth - tick - (vertical ? 1 : 0));
+    }
+}
 } // namespace
 
 void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
@@ -130,46 +189,16 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
         a->FirstTickDrawn = true;
         a->LastTickDrawn = true;
         const int T = std::abs(a->MajorTickLength());
-        const int half = a->AxisThicknes() / 2;
         if (pos == AxBottomPos || pos == AxTopPos) {
             int t = T + a->BorderCaptionGap() + a->ScalingsTicksGap() + a->MaxLabelHeight() + a->CaptionHeight();
             if (a->UseExponentLabel())
                 t = std::max(t, T + a->ExponentScalingsGap() + a->MaxLabelHeight() + a->ScalingsTicksGap());
             int h = a->height(), y = a->y();
-            if (pos == AxBottomPos) {
-                if (a->AutoSize()) {
-                    h = t;
-                    if (!(a == m_primaryX && crossY))
-                        bottom += t;
-                    y = H - bottom - a->AxisThicknes() / 2;
-                    gapBottom = a->ValuesTicksGap();
-                    maxLabelW = std::max(maxLabelW, a->MaxLabelWidth());
-                }
-                if (a->MajorTickLength() < 1) {
-                    overlapBottom = -a->MajorTickLength();
-                    a->SetOriginY(-a->MajorTickLength());
-                } else {
-                    overlapBottom = 0;
-                    h += half;
-                    a->SetOriginY(half);
-                }
-            } else {
-                if (a->AutoSize()) {
-                    h = t + 1;
-                    y = top;
-                    top += t;
-                    gapTop = a->ValuesTicksGap();
-                    maxLabelW = std::max(maxLabelW, a->MaxLabelWidth());
-                }
-                if (a->MajorTickLength() < 1) {
-                    overlapTop = 0;
-                    a->SetOriginY(t);
-                    h += half;
-                } else {
-                    overlapTop = a->MajorTickLength();
-                    a->SetOriginY(t - a->MajorTickLength());
-                }
-            }
+            if (pos == AxBottomPos)
+                FitAxisOnSide(a, t, H, !(a == m_primaryX && crossY), {bottom, overlapBottom, gapBottom, maxLabelW}, h,
+                              y);
+            else
+                FitAxisOnSide(a, t, H, true, {top, overlapTop, gapTop, maxLabelW}, h, y);
             if (a->AutoSize())
                 a->setGeometry(0, y, W, h);
             a->SetPixelLength(a->width() - a->MaxLabelWidth() - 1);
@@ -179,40 +208,10 @@ void TRt2DGraph::ArrangeGraph(TRtAxis* /*axis*/)
             if (a->UseExponentLabel())
                 u = std::max(u, T + a->ExponentScalingsGap() + a->ExponentLabelWidth() + a->ScalingsTicksGap());
             int w = a->width(), x = a->x();
-            if (pos == AxLeftPos) {
-                if (a->AutoSize()) {
-                    w = u + 1;
-                    x = left;
-                    if (!(a == m_primaryY && crossX))
-                        left += u;
-                    gapLeft = a->ValuesTicksGap();
-                    maxLabelH = std::max(maxLabelH, a->MaxLabelHeight());
-                }
-                if (a->MajorTickLength() < 1) {
-                    overlapLeft = 0;
-                    w += half;
-                    a->SetOriginX(u - 1);
-                } else {
-                    overlapLeft = a->MajorTickLength();
-                    a->SetOriginX(u - a->MajorTickLength() - 1);
-                }
-            } else {
-                if (a->AutoSize()) {
-                    w = u + 1;
-                    right += u;
-                    x = W - right;
-                    gapRight = a->ValuesTicksGap();
-                    maxLabelH = std::max(maxLabelH, a->MaxLabelHeight());
-                }
-                if (a->MajorTickLength() < 1) {
-                    overlapRight = -a->MajorTickLength();
-                    a->SetOriginX(-a->MajorTickLength());
-                } else {
-                    overlapRight = 0;
-                    w += half;
-                    a->SetOriginX(half);
-                }
-            }
+            if (pos == AxLeftPos)
+                FitAxisOnSide(a, u, W, !(a == m_primaryY && crossX), {left, overlapLeft, gapLeft, maxLabelH}, w, x);
+            else
+                FitAxisOnSide(a, u, W, true, {right, overlapRight, gapRight, maxLabelH}, w, x);
             if (a->AutoSize())
                 a->setGeometry(x, 0, w, H);
             a->SetOriginY(a->MaxLabelHeight() / 2);

@@ -91,7 +91,7 @@ QString layoutLabel(const QWidget* widget)
             QLayoutItem* item = grid->itemAtPosition(row, c);
             if (!item || !item->widget())
                 continue;
-            if (const QString text = labelText(item->widget()); !text.isEmpty())
+            if (QString text = labelText(item->widget()); !text.isEmpty())
                 return text;
             break; // another control stands between
         }

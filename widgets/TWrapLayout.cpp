@@ -15,8 +15,8 @@ TWrapLayout::TWrapLayout(QWidget* parent)
 
 TWrapLayout::~TWrapLayout()
 {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
+    qDeleteAll(m_items);
+    m_items.clear();
 }
 
 void TWrapLayout::addRightWidget(QWidget* widget)

@@ -43,7 +43,7 @@ QString keyOf(TFileKind kind)
 
 QString documents()
 {
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!docs.isEmpty() && QFileInfo(docs).isDir())
         return docs;
     return QDir::homePath();
@@ -97,7 +97,7 @@ QString ExperimentFileName(const QString& suffix, const QString& fallback)
 
 QString ChooseOpenFile(QWidget* parent, TFileKind kind, const QString& caption, const QString& filter)
 {
-    const QString path = FileDialogs().GetOpenFileName(parent, caption, FileDialogStart(kind), filter);
+    QString path = FileDialogs().GetOpenFileName(parent, caption, FileDialogStart(kind), filter);
     RememberFileFolder(kind, path);
     return path;
 }
@@ -105,7 +105,7 @@ QString ChooseOpenFile(QWidget* parent, TFileKind kind, const QString& caption, 
 QString ChooseSaveFile(QWidget* parent, TFileKind kind, const QString& caption, const QString& fileName,
                        const QString& filter)
 {
-    const QString path = FileDialogs().GetSaveFileName(parent, caption, FileDialogStart(kind, fileName), filter);
+    QString path = FileDialogs().GetSaveFileName(parent, caption, FileDialogStart(kind, fileName), filter);
     RememberFileFolder(kind, path);
     return path;
 }

@@ -14,6 +14,7 @@
 #include "chart/math/TRtRealVector.h"
 #include "chartview/controller/uControllerFits.h"
 #include "chartview/controller/uDerivedLines.h"
+#include "engine/views/TLineInfo.h"
 
 #include <QHash>
 
@@ -56,14 +57,7 @@ void ApplyLooks(const TAnalysisLine& line, TRtSeries& series, TSerieSetting& rec
         data->PointStyle()->SetColor(line.PointColor);
         data->PointStyle()->SetSize(std::clamp(line.PointSize, 1, 50));
     }
-    record.LineVisible = line.LineVisible;
-    record.PenStyle = line.PenStyle;
-    record.LineColor = line.LineColor;
-    record.LineWidth = line.LineWidth;
-    record.PointVisible = line.PointVisible;
-    record.PointSymbol = line.PointSymbol;
-    record.PointColor = line.PointColor;
-    record.PointSize = line.PointSize;
+    CopyLineLook(line, record);
     record.XName = line.XName;
     record.XUnit = line.XUnit;
     record.XKey = line.XKey;
@@ -181,20 +175,16 @@ void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
             x->Add(line.X[i]);
             y->Add(line.Y[i]);
         }
-        auto* series = new TRtDataSeries(Graph2D);
         TSerieSetting record;
         record.HandDrawn = line.HandDrawn;
         record.Name = line.Name;
         record.TableAllowed = true;
         record.SetAllRights(true);
-        record.Series = series;
-        const int slot = m_manager->AddSetting(record, true);
-        if (slot < 0) {
-            delete series;
-            delete x;
-            delete y;
+        const TNewDataSeries made = m_manager->AddDataSeries(record, true, x, y);
+        if (!made.Made())
             continue;
-        }
+        const int slot = made.Slot;
+        TRtDataSeries* series = made.Series;
         ApplyLooks(line, *series, m_manager->Setting(slot));
         series->SetXAxis(XAxis());
         series->SetYAxis(YAxis());

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <system_error>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,7 +40,7 @@ TPtyLine::~TPtyLine()
 bool TPtyLine::Open(std::string* error)
 {
     auto fail = [&](const char* what) {
-        *error = std::string(what) + ": " + std::strerror(errno);
+        *error = std::string(what) + ": " + std::generic_category().message(errno);
         Close();
         return false;
     };

@@ -230,7 +230,7 @@ bool LoadScenario(const QString& path, TScenario* scenario, QString* error)
         if (!runs.isArray())
             return (*error = path + QStringLiteral(": \"storedRuns\" must be a list of file names"), false);
         const QDir base = QFileInfo(path).absoluteDir();
-        for (const QJsonValue& v : runs.toArray()) {
+        for (const auto& v : runs.toArray()) {
             if (!v.isString())
                 return (*error = path + QStringLiteral(": \"storedRuns\" must be a list of file names"), false);
             TStoredRun run;

@@ -18,11 +18,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace qlx::emu;
@@ -89,7 +89,7 @@ bool PointLink(const std::string& link, const std::string& target, std::string* 
     const std::string temporary = link + ".new";
     ::unlink(temporary.c_str());
     if (::symlink(target.c_str(), temporary.c_str()) != 0 || ::rename(temporary.c_str(), link.c_str()) != 0) {
-        *error = link + ": " + std::strerror(errno);
+        *error = link + ": " + std::generic_category().message(errno);
         return false;
     }
     return true;
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     sigemptyset(&caught);
     for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
         sigaddset(&caught, sig);
-    sigprocmask(SIG_BLOCK, &caught, nullptr);
+    pthread_sigmask(SIG_BLOCK, &caught, nullptr);
     const int signalFd = ::signalfd(-1, &caught, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signalFd < 0)
         return Fail(QStringLiteral("signalfd failed"));

@@ -177,7 +177,10 @@ int main(int argc, char** argv)
             const qint64 due = std::min<qint64>(static_cast<qint64>(report) * reportEvery, seconds) * 1000;
             // The program's own event loop until the report is due, as it runs for a user.
             QEventLoop loop;
-            QTimer::singleShot(static_cast<int>(std::max<qint64>(0, due - clock.elapsed())), &loop, &QEventLoop::quit);
+            QTimer wake;
+            wake.setSingleShot(true);
+            QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+            wake.start(static_cast<int>(std::max<qint64>(0, due - clock.elapsed())));
             loop.exec();
             if (!rig.Window().Running()) {
                 std::printf("qlx-soak: the run ended by itself\n");

@@ -738,7 +738,7 @@ private:
     {
         const auto it = m_fonts.find(fontIndex);
         if (it != m_fonts.end() && it->second.charset >= 0) {
-            const QString cp = CodePageOfCharset(it->second.charset);
+            QString cp = CodePageOfCharset(it->second.charset);
             if (!cp.isEmpty() && it->second.charset != 0)
                 return cp;
         }

@@ -127,7 +127,7 @@ public:
     QByteArray Header() const
     {
         const int docCharset = CharsetOfCodePage(m_codePage);
-        QByteArray out = "{\\rtf1\\ansi\\ansicpg" + m_codePage.toLatin1() + "\\deff0";
+        QByteArray out = R"({\rtf1\ansi\ansicpg)" + m_codePage.toLatin1() + "\\deff0";
         out += "{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i) {
             const QString& name = m_fonts[i];
@@ -262,8 +262,8 @@ private:
         out += ' '; // ends the last control word
         if (block.textList() != nullptr) {
             const int symbolFont = FontIndex(QStringLiteral("Symbol"));
-            out += "{\\pntext\\f" + QByteArray::number(symbolFont) + "\\'B7\\tab}";
-            out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(symbolFont) + "\\pnindent0{\\pntxtb\\'B7}}";
+            out += R"({\pntext\f)" + QByteArray::number(symbolFont) + R"(\'B7\tab})";
+            out += R"({\*\pn\pnlvlblt\pnf)" + QByteArray::number(symbolFont) + R"(\pnindent0{\pntxtb\'B7}})";
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -315,7 +315,7 @@ private:
         }
         QByteArray target;
         AppendText(target, QString(href).replace(u'"', QStringLiteral("%22")));
-        out += "{\\field{\\*\\fldinst{HYPERLINK \"" + target + "\"}}{\\fldrslt" + run + "}}";
+        out += R"({\field{\*\fldinst{HYPERLINK ")" + target + "\"}}{\\fldrslt" + run + "}}";
     }
 
     // A picture as the file holds it: PNG or JPEG bytes and the size in pixels.
@@ -366,6 +366,7 @@ private:
             }
         }
         std::vector<std::future<QByteArray>> encoded;
+        encoded.reserve(toEncode.size());
         for (const auto& [name, image] : toEncode) {
             encoded.push_back(std::async(std::launch::async, [image = image] {
                 QByteArray bytes;

@@ -230,11 +230,10 @@ void TGridTableView::doItemsLayout()
     updateGeometries();
     const int top = rowViewportPosition(appendedFrom);
     QWidget* area = viewport();
-    if (offset != QPoint(horizontalOffset(), verticalOffset()))
-        area->update();
-    else if (top >= 0 && top < area->height())
+    const bool moved = offset != QPoint(horizontalOffset(), verticalOffset());
+    if (!moved && top >= 0 && top < area->height())
         area->update(0, top, area->width(), area->height() - top);
-    else if (top < 0 && rowViewportPosition(model()->rowCount() - 1) >= 0)
+    else if (moved || (top < 0 && rowViewportPosition(model()->rowCount() - 1) >= 0))
         area->update();
 }
 
