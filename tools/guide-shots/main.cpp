@@ -299,6 +299,14 @@ int main(int argc, char** argv)
                 exitCode = 1;
             } else {
                 TExpWindowParts& p = exp->Parts();
+                // After a stop the strip is blank until the program next asks the
+                // collector for its values: the pictures wait for them.
+                const auto stripShowsAValue = [&] {
+                    if (!pumpUntil([&] { return !p.Strip->Channel(1).value->text().isEmpty(); }, 5000)) {
+                        std::fprintf(stderr, "guide shots: the sensor strip shows no value\n");
+                        exitCode = 1;
+                    }
+                };
                 pumpUntil([&] { return p.Strip && !p.Strip->Channel(1).name->text().isEmpty(); }, 5000);
                 main.actParame->trigger();
 
@@ -339,6 +347,7 @@ int main(int argc, char** argv)
                     exitCode = 1;
                 p.BtnStop->click();
                 pumpUntil([&] { return !exp->Running(); }, 5000);
+                stripShowsAValue();
 
                 p.pgcLayouts->setCurrentWidget(graphPage);
                 shots.Save(main, QStringLiteral("main"));
@@ -371,6 +380,7 @@ int main(int argc, char** argv)
                         exitCode = 1;
                     p.BtnStop->click();
                     pumpUntil([&] { return !exp->Running(); }, 5000);
+                    stripShowsAValue();
                 }
                 p.btnRuns->click();
                 p.pgcLayouts->setCurrentWidget(graphPage);
