@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -155,10 +156,20 @@ public:
         : m_out(std::move(out))
     { }
 
+    // Layouts and charts settle over several passes of the event loop, more of them
+    // on a busy machine, and a chart looks for a free corner for its legend every
+    // half second: the picture is taken once it has stood still for longer than that.
     void Save(QWidget& widget, const QString& name)
     {
-        pumpFor(150);
-        if (widget.grab().save(m_out + u'/' + name + QStringLiteral(".png"), "PNG"))
+        QImage picture;
+        int unchanged = 0;
+        for (int attempt = 0; attempt < 60 && unchanged < 3; ++attempt) {
+            pumpFor(250);
+            QImage now = widget.grab().toImage();
+            unchanged = now == picture ? unchanged + 1 : 0;
+            picture = std::move(now);
+        }
+        if (picture.save(m_out + u'/' + name + QStringLiteral(".png"), "PNG"))
             m_taken.insert(name);
         else
             std::fprintf(stderr, "guide shots: cannot write %s\n", qPrintable(name));
@@ -188,6 +199,8 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // A text cursor that blinks would be caught on or off at random: it stays on.
+    QApplication::setCursorFlashTime(0);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: qlx-guide-shots PROGRAM-FOLDER zh|en|ru OUT-FOLDER\n");
@@ -299,10 +312,16 @@ int main(int argc, char** argv)
                 exitCode = 1;
             } else {
                 TExpWindowParts& p = exp->Parts();
-                // After a stop the strip is blank until the program next asks the
-                // collector for its values: the pictures wait for them.
+                // After a stop the strip goes on showing the run's last value until
+                // the program next asks the collector for its values, and is blank
+                // while it waits for the answer: the pictures wait for the answer.
                 const auto stripShowsAValue = [&] {
-                    if (!pumpUntil([&] { return !p.Strip->Channel(1).value->text().isEmpty(); }, 5000)) {
+                    if (!pumpUntil(
+                            [&] {
+                                return !exp->Running() && p.Live.Raw(1).has_value() &&
+                                       !p.Strip->Channel(1).value->text().isEmpty();
+                            },
+                            5000)) {
                         std::fprintf(stderr, "guide shots: the sensor strip shows no value\n");
                         exitCode = 1;
                     }
