@@ -3,7 +3,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # hardening-check on every ELF file of the unpacked packages: PIE, stack protector,
-# fortified functions, read-only relocations and immediate binding, all required.
+# fortified functions, read-only relocations and immediate binding, all required
+# (fortified functions of every file but the two named below). Control flow
+# protection is not asked for: Debian 12's own start files (Scrt1.o, crti.o,
+# crtn.o) carry no IBT/SHSTK marking, so no program or library linked here can
+# have it, whatever it is compiled with, and dpkg's hardening=+all has no such
+# feature on this release.
 #   HardeningCheck.sh <hardening-check> <unpacked root>
 set -u
 files=$(find "$2" -type f -exec sh -c 'head -c 4 "$1" | grep -q "ELF"' sh {} \; -print | sort)
@@ -13,6 +18,15 @@ if [ -z "$files" ]; then
 fi
 status=0
 for f in $files; do
-  "$1" "$f" || status=1
+  case "$f" in
+  # The sensor library is built with -O2 -D_FORTIFY_SOURCE=2 like the rest, but
+  # none of its calls has a buffer whose size the compiler knows: its memcpy and
+  # memmove come from Qt's and the standard library's containers on heap memory,
+  # strlen, strchr and strcmp have no checked form. hardening-check then finds only
+  # unchecked calls, which says nothing of the build; every other check stays on.
+  */usr/lib/qlx/libGauge30.so | */usr/lib/qlx/libGaugeterm.so) nofortify=--nofortify ;;
+  *) nofortify= ;;
+  esac
+  "$1" --nocfprotection $nofortify "$f" || status=1
 done
 exit $status

@@ -12,8 +12,9 @@ out=$("$1" --pedantic --display-info --fail-on error,warning,info,pedantic "$cha
 rc=$?
 [ -n "$out" ] && printf '%s\n' "$out"
 [ "$rc" -eq 0 ] || exit "$rc"
-# Anything but the notes lintian prints about itself is a tag.
-if printf '%s\n' "$out" | grep -Ev '^(N: |$)' | grep -q .; then
+# Anything but the notes lintian prints about itself is a tag; its warning about
+# running as root (as CI does) is such a note.
+if printf '%s\n' "$out" | grep -Ev '^(N: |running with root privileges is not recommended!$|$)' | grep -q .; then
   exit 1
 fi
 echo "lintian: nothing to say about $(basename "$changes")"

@@ -4,17 +4,11 @@
 #
 # Builds the packages a second time, from a copy in another folder and later than
 # the first, with the same SOURCE_DATE_EPOCH, and compares the two builds' .deb
-# files byte for byte; diffoscope names what differs.
-#
-# One difference is known and let through, named on every run: the user guide's
-# three pictures of a live run (main, lesson-run, report) are taken from the
-# program recording from the collector emulator in real time, and how many samples
-# land before the pause and the stop, and how long the pause's gap is, follow the
-# machine's timing. Anything else that differs fails.
+# files byte for byte; diffoscope names what differs, and the files that differ
+# are listed. Any difference fails.
 #   Reproducible.sh <tree> <folder of the first build> <folder for the second>
 set -u
 bash "$1/tools/deb-build.sh" "$3" || exit 1
-known='^usr/lib/qlx/guide/(zh|en|ru)/img/(main|lesson-run|report)\.png$'
 status=0
 for first in "$2"/*.deb; do
   name=$(basename "$first")
@@ -34,15 +28,9 @@ for first in "$2"/*.deb; do
     differing=$(cd "$work" && diff -rq 1 2 | sed -n -e 's#^Files 1/\([^ ]*\) and .*#\1#p' -e 's#^Only in \(.*\)#only in \1#p' |
       grep -vx 'DEBIAN/md5sums')
     rm -rf "$work"
-    unexpected=$(printf '%s\n' "$differing" | grep -Ev "$known" | grep -v '^$')
-    if [ -n "$unexpected" ]; then
-      echo "differs: $name in"
-      printf '  %s\n' $unexpected
-      status=1
-    else
-      echo "same but for the live-run pictures of the guide: $name:"
-      printf '  %s\n' $differing
-    fi
+    echo "differs: $name in"
+    printf '  %s\n' $differing
+    status=1
   fi
 done
 for second in "$3"/*.deb; do

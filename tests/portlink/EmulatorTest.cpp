@@ -41,6 +41,11 @@ TEST(EmulatorScenario, BadScenariosAreRefusedWithTheirReason)
         {"{\"storedRuns\": [\"missing.zqv\"]}", "missing.zqv"},
         {"{\"faults\": {\"dropReportEvery\": -1}}", "\"dropReportEvery\" must be a whole number"},
         {"{\"firmware\": 3}", "\"firmware\" must be a text"},
+        {"{\"holdAt\": 25}", "\"holdAt\" must be a list of sample counts"},
+        {"{\"holdAt\": [25, 25]}", "each above the last"},
+        {"{\"holdAt\": [0]}", "each above the last"},
+        {"{\"holdAt\": [2.5]}", "\"holdAt\" must be a list of sample counts"},
+        {"{\"valuesFromStream\": 1}", "\"valuesFromStream\" must be true or false"},
     };
     QTemporaryDir dir;
     for (const Row& row : rows) {
@@ -234,6 +239,86 @@ TEST_F(EmulatorCollector, OwedSamplesFollowTheClock)
     TickAt(t0 + 20s);
     EXPECT_EQ(sink.OfType(0x84).size(), 8001u);
     EXPECT_EQ(collector->NextWake(t0 + 20s), Clock::time_point::max());
+}
+
+// A stream halts at each hold count, sends nothing however late it gets, and goes
+// on after the release from where its clock stood: no burst of owed samples, no
+// sample skipped. The next stream holds at the same counts again.
+TEST_F(EmulatorCollector, AHeldStreamWaitsForItsReleaseAndOwesNothingForTheWait)
+{
+    TScenario scenario;
+    scenario.holdAt = {3, 5};
+    scenario.sensors.resize(1);
+    Make(scenario);
+    const Clock::time_point t0 = begin + 1s;
+    Command({0x02, 0x04, 0x00, 0x00}, t0); // 1.25 ms
+    TickAt(t0 + 3750us);
+    EXPECT_EQ(sink.OfType(0x84).size(), 3u);
+    EXPECT_TRUE(collector->Held());
+    EXPECT_EQ(events.back(), "held samples=3");
+    EXPECT_EQ(collector->NextWake(t0 + 3750us), Clock::time_point::max());
+    TickAt(t0 + 10s);
+    EXPECT_EQ(sink.OfType(0x84).size(), 3u);
+
+    collector->Release(t0 + 10s);
+    EXPECT_FALSE(collector->Held());
+    EXPECT_EQ(collector->NextWake(t0 + 10s), t0 + 10s);
+    TickAt(t0 + 10s);
+    EXPECT_EQ(sink.OfType(0x84).size(), 4u);
+    TickAt(t0 + 10s + 1250us);
+    EXPECT_EQ(sink.OfType(0x84).size(), 5u);
+    TickAt(t0 + 10s + 2500us);
+    EXPECT_EQ(events.back(), "held samples=5");
+    collector->Release(t0 + 20s);
+    TickAt(t0 + 20s + 10ms);
+    const std::vector<TReport> data = sink.OfType(0x84);
+    ASSERT_EQ(data.size(), 14u);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        ASSERT_EQ(CounterOf(data[i]), i);
+    Command({0x02, 0x05}, t0 + 21s);
+    EXPECT_EQ(events.back(), "stopped samples=14 packets=14 faulted=0");
+
+    Command({0x02, 0x04, 0x00, 0x00}, t0 + 30s);
+    TickAt(t0 + 31s);
+    EXPECT_EQ(sink.OfType(0x84).size(), 17u);
+    EXPECT_EQ(events.back(), "held samples=3");
+    // A stop ends a held stream as any other.
+    Command({0x02, 0x05}, t0 + 32s);
+    EXPECT_FALSE(collector->Held());
+    EXPECT_EQ(events.back(), "stopped samples=3 packets=3 faulted=0");
+}
+
+// With values from the stream, the values asked for between runs stand still: those
+// of sample 0 before the first run, then those of the last sample streamed.
+TEST_F(EmulatorCollector, ValuesFromTheStreamDoNotFollowTheClock)
+{
+    TScenario scenario;
+    scenario.valuesFromStream = true;
+    TSensorPlug plug;
+    plug.wave.shape = TWaveform::Shape::Sine;
+    plug.wave.offset = 2048;
+    plug.wave.amplitude = 900;
+    plug.wave.period = 2;
+    plug.wave.noise = 12;
+    plug.words = DefaultRecordWords(0, 1);
+    scenario.sensors.push_back(plug);
+    Make(scenario);
+    const auto valuesAt = [&](Clock::time_point at) {
+        Command({0x02, 0x06}, at);
+        return sink.OfType(0x86).back();
+    };
+    const auto sample = [&](std::uint32_t counter) {
+        return ValuesReport({SampleValue(plug.wave, counter * 0.1, counter, 1), 0, 0, 0});
+    };
+    EXPECT_EQ(valuesAt(begin + 300ms), sample(0));
+    EXPECT_EQ(valuesAt(begin + 1700ms), sample(0));
+    const Clock::time_point t0 = begin + 2s;
+    Command({0x02, 0x04, 0x00, 0x06}, t0); // 100 ms
+    TickAt(t0 + 1200ms);
+    Command({0x02, 0x05}, t0 + 1250ms);
+    EXPECT_EQ(valuesAt(t0 + 1300ms), sample(12));
+    EXPECT_EQ(valuesAt(t0 + 9s), sample(12));
+    EXPECT_NE(sample(12), sample(0));
 }
 
 TEST_F(EmulatorCollector, PackedPacketsGoOutWhenTheirLastSampleIsDue)

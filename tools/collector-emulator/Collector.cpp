@@ -244,6 +244,8 @@ void TCollector::StartStream(int index, Clock::time_point now)
     m_samples = 0;
     m_packets = 0;
     m_lastGateWord.fill(0);
+    m_nextHold = 0;
+    m_held = false;
     m_faultedAtStart = m_line.FaultedData();
     m_events("started index=" + std::to_string(index) + " interval_us=" + std::to_string(m_intervalNs / 1000));
 }
@@ -253,6 +255,7 @@ void TCollector::StopStream()
     if (!m_streaming)
         return;
     m_streaming = false;
+    m_held = false;
     m_events("stopped samples=" + std::to_string(m_samples) + " packets=" + std::to_string(m_packets) +
              " faulted=" + std::to_string(m_line.FaultedData() - m_faultedAtStart));
 }
@@ -261,6 +264,7 @@ std::uint64_t TCollector::LineDropped()
 {
     const std::uint64_t samples = m_streaming ? m_samples : 0;
     m_streaming = false;
+    m_held = false;
     m_hostSeen = false;
     m_readout.clear();
     return samples;
@@ -342,12 +346,18 @@ void TCollector::OnCommand(const std::uint8_t* bytes, std::size_t size, Clock::t
 void TCollector::SendValues(Clock::time_point now)
 {
     std::array<std::int32_t, 4> values{};
-    const double t = Seconds(now);
+    double t = Seconds(now);
+    std::uint32_t counter = 0;
+    if (m_scenario.valuesFromStream) {
+        counter = m_lastCounter.value_or(0);
+        t = static_cast<double>(counter) * static_cast<double>(IntervalNs(m_index)) * 1e-9;
+    }
     for (int ch = 1; ch <= 4; ++ch) {
         const TChannel& chan = m_channels[static_cast<std::size_t>(ch)];
         if (chan.plug >= 0)
-            values[static_cast<std::size_t>(ch - 1)] = SampleValue(
-                m_scenario.sensors[static_cast<std::size_t>(chan.plug)].wave, t, 0, static_cast<std::uint64_t>(ch));
+            values[static_cast<std::size_t>(ch - 1)] =
+                SampleValue(m_scenario.sensors[static_cast<std::size_t>(chan.plug)].wave, t, counter,
+                            static_cast<std::uint64_t>(ch));
     }
     m_line.Send(ValuesReport(values), TReportKind::Control);
 }
@@ -392,11 +402,21 @@ void TCollector::SendDataPacket(std::uint32_t counter)
     }
     if (onlyGates && !anyItem)
         return;
+    m_lastCounter = counter + static_cast<std::uint32_t>(count - 1);
     const TReport report = DataReport(ids, samples, count, counter);
     if (m_verbose)
         Log("-> " + Hex(report.data() + 1, 63));
     m_line.Send(report, TReportKind::Data);
     ++m_packets;
+}
+
+void TCollector::Release(Clock::time_point now)
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    ++m_nextHold;
+    m_t0 += now - m_heldSince;
 }
 
 void TCollector::Tick(Clock::time_point now)
@@ -412,7 +432,13 @@ void TCollector::Tick(Clock::time_point now)
         const std::uint64_t owedPackets = owedSamples / perPacket;
         std::uint64_t budget = kMaxPacketsPerTick;
         // Counted in samples: a packet with nothing to carry is owed but not sent.
-        while (m_samples / perPacket < owedPackets && budget-- > 0) {
+        while (!m_held && m_samples / perPacket < owedPackets && budget-- > 0) {
+            if (m_nextHold < m_scenario.holdAt.size() && m_samples >= m_scenario.holdAt[m_nextHold]) {
+                m_held = true;
+                m_heldSince = now;
+                m_events("held samples=" + std::to_string(m_samples));
+                break;
+            }
             SendDataPacket(static_cast<std::uint32_t>(m_samples));
             m_samples += perPacket;
         }
@@ -428,7 +454,7 @@ void TCollector::Tick(Clock::time_point now)
 Clock::time_point TCollector::NextWake(Clock::time_point now) const
 {
     Clock::time_point wake = Clock::time_point::max();
-    if (m_streaming) {
+    if (m_streaming && !m_held) {
         const std::uint64_t perPacket = m_scenario.packSamples ? 4 : 1;
         // The last sample of the next packet is due at t0 + (samples + perPacket - 1) x interval.
         const std::uint64_t due = m_samples + perPacket - 1;

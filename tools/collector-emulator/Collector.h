@@ -41,6 +41,11 @@ public:
     // waits for a host again. Gives the samples of the stream that was cut.
     std::uint64_t LineDropped();
 
+    // The stream halted at one of the scenario's hold counts goes on; its clock
+    // resumes where it stood, so no samples are owed for the time it stood still.
+    void Release(Clock::time_point now);
+    bool Held() const { return m_held; }
+
     bool Streaming() const { return m_streaming; }
     std::uint64_t SamplesSent() const { return m_samples; }
 
@@ -88,6 +93,13 @@ private:
     // stream; 0 until its first edge.
     std::array<std::int32_t, 5> m_lastGateWord{};
     std::uint64_t m_faultedAtStart = 0;
+    // The next of the scenario's hold counts in this stream, and whether it stands
+    // there (since m_heldSince).
+    std::size_t m_nextHold = 0;
+    bool m_held = false;
+    Clock::time_point m_heldSince{};
+    // The counter of the last sample streamed, for values from the stream.
+    std::optional<std::uint32_t> m_lastCounter;
 
     std::deque<TReport> m_readout;
 };

@@ -209,9 +209,25 @@ bool LoadScenario(const QString& path, TScenario* scenario, QString* error)
     }
     TReader r(doc.object(), path);
     if (!r.Text("firmware", &scenario->firmware) || !r.Bool("packSamples", &scenario->packSamples) ||
-        !r.Bool("clockFromStream", &scenario->clockFromStream)) {
+        !r.Bool("clockFromStream", &scenario->clockFromStream) ||
+        !r.Bool("valuesFromStream", &scenario->valuesFromStream)) {
         *error = r.Error();
         return false;
+    }
+    const QJsonValue holds = r.Take("holdAt");
+    if (!holds.isUndefined()) {
+        const QString wrong =
+            path + QStringLiteral(": \"holdAt\" must be a list of sample counts, each above the last");
+        if (!holds.isArray())
+            return (*error = wrong, false);
+        double last = 0;
+        for (const QJsonValue& v : holds.toArray()) {
+            const double d = v.toDouble(-1);
+            if (!v.isDouble() || d != static_cast<double>(static_cast<std::uint64_t>(d)) || d <= last || d > 1e12)
+                return (*error = wrong, false);
+            scenario->holdAt.push_back(static_cast<std::uint64_t>(d));
+            last = d;
+        }
     }
     const QJsonValue sensors = r.Take("sensors");
     if (!sensors.isUndefined()) {

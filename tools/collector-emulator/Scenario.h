@@ -47,6 +47,14 @@ struct TScenario {
     // the emulator's own start, so that a test on a slow machine still sees the swap
     // in the middle of its run. Until that start the scenario's clock stands at 0.
     bool clockFromStream = false;
+    // Sample counts at which each stream halts, in rising order, until the emulator is
+    // told to go on (Release): whoever drives the program knows exactly which samples
+    // it has been sent when it acts. Empty: the stream never halts.
+    std::vector<std::uint64_t> holdAt;
+    // Values asked for outside a stream are those of the last sample streamed (of
+    // sample 0 before any stream) instead of following the clock, so that what the
+    // program shows between runs does not depend on when it asks.
+    bool valuesFromStream = false;
     std::vector<TSensorPlug> sensors;
     std::vector<TStoredRun> storedRuns;
     TFaults faults;

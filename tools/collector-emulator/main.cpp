@@ -38,7 +38,7 @@ of standard output report events, one per line:
   connected | sensor channel=C id=I | started index=N interval_us=U |
   stopped samples=N packets=P faulted=F | readout runs=N | cleared |
   defined channel=C id=I | output on|off | disconnected [samples=N [garbled]] |
-  line PATH | progress samples=N
+  line PATH | progress samples=N | held samples=N
 Commands received are logged on standard error.
 
 SIGUSR1 pulls the line: the terminal closes in the middle of whatever it carries
@@ -51,6 +51,8 @@ The scenario is a JSON file:
     "firmware": "3.50 emulator",
     "packSamples": false,
     "clockFromStream": false,
+    "holdAt": [25, 35],
+    "valuesFromStream": false,
     "sensors": [
       { "channel": 1, "id": 1, "plugAt": 0, "unplugAt": 30,
         "rangeMin": 0, "rangeMax": 100,
@@ -63,7 +65,11 @@ The scenario is a JSON file:
                 "dropByteEvery": 0, "junkEvery": 0, "disconnectAt": 0 }
   }
 Times are seconds since the path was printed, or with "clockFromStream" since
-the first stream started; file names are relative to the scenario. Shapes and their settings: constant (value), sine (offset, amplitude,
+the first stream started; file names are relative to the scenario. A stream
+halts when it has sent as many samples as the next count of "holdAt" ("held
+samples=N") and goes on, from where its clock stood, when the line "release"
+arrives on standard input. With "valuesFromStream" the values asked for outside a
+stream are the last streamed sample's instead of the clock's. Shapes and their settings: constant (value), sine (offset, amplitude,
 period, phase in degrees), ramp (from, to, period), noise (offset, amplitude),
 step (low, high, at), photogate (period, blocked, delay), rotation (rate in
 pulses per second); "noise" adds uniform noise to the first five. "words" are
@@ -217,6 +223,29 @@ int main(int argc, char** argv)
         lineBack = Clock::now() + kLineAway;
     };
 
+    // Releases of a held stream come in as lines on standard input, read only when
+    // the scenario holds streams at all.
+    int commandFd = scenario.holdAt.empty() ? -1 : STDIN_FILENO;
+    std::string commandText;
+    const auto readCommands = [&] {
+        char buffer[256];
+        const ssize_t n = ::read(commandFd, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                commandFd = -1;
+            return;
+        }
+        commandText.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = commandText.find('\n')) != std::string::npos;) {
+            const std::string command = commandText.substr(0, end);
+            commandText.erase(0, end + 1);
+            if (command == "release")
+                collector.Release(Clock::now());
+            else
+                std::fprintf(stderr, "collector-emulator: unknown input ignored: %s\n", command.c_str());
+        }
+    };
+
     int status = 0;
     for (;;) {
         Clock::time_point now = Clock::now();
@@ -260,10 +289,11 @@ int main(int argc, char** argv)
             timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
             timeoutPtr = &timeout;
         }
-        pollfd fds[2] = {
+        pollfd fds[3] = {
             {lineDown ? -1 : line.Fd(), static_cast<short>(POLLIN | (line.Backlog() > 0 ? POLLOUT : 0)), 0},
-            {signalFd, POLLIN, 0}};
-        if (::ppoll(fds, 2, timeoutPtr, nullptr) < 0 && errno != EINTR) {
+            {signalFd, POLLIN, 0},
+            {commandFd, POLLIN, 0}};
+        if (::ppoll(fds, 3, timeoutPtr, nullptr) < 0 && errno != EINTR) {
             status = Fail(QStringLiteral("poll failed"));
             break;
         }
@@ -281,6 +311,8 @@ int main(int argc, char** argv)
             }
             continue;
         }
+        if (commandFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
+            readCommands();
         if (!lineDown && (fds[0].revents & POLLIN)) {
             const Clock::time_point at = Clock::now();
             line.ReadCommands(

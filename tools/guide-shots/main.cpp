@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -38,6 +40,8 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TAcquireThreadControl.h"
+#include "engine/workbook/TWorkBook.h"
 #include "readout/TFMain.h"
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
@@ -49,6 +53,7 @@
 #include "ui/exp/TfMainExp.h"
 #include "ui/import/uImportActions.h"
 #include "ui/package/uPackageActions.h"
+#include "ui/report/TfReportEditor.h"
 #include "ui/views/TFGridViewForm.h"
 #include "widgets/TScriptedSeams.h"
 
@@ -57,8 +62,14 @@ using namespace qlx;
 namespace {
 
 // A force that swings to and fro every two seconds, as a spring-mass lesson shows it.
+// The emulator's samples depend on their number alone; its stream halts at the
+// counts where the lesson pauses, goes on and stops, and what the sensor strip shows
+// between runs is the last sample's value: every build takes the same pictures,
+// however fast the machine is.
 const char kScenario[] = R"({
   "firmware": "3.50 guide",
+  "holdAt": [25, 35, 40, 60],
+  "valuesFromStream": true,
   "sensors": [
     { "channel": 1, "id": 3, "rangeMin": -50, "rangeMax": 50,
       "wave": { "shape": "sine", "offset": 2048, "amplitude": 900, "period": 2, "noise": 12 } }
@@ -86,6 +97,54 @@ void pumpFor(int ms)
     pumpUntil([] { return false; }, ms);
 }
 
+// The quick experiment samples every 100 ms; time keys are in microseconds.
+constexpr std::uint32_t kSampleUs = 100'000;
+
+// The collector emulator's stream, driven sample by sample: it halts at the
+// scenario's hold counts, and the lesson acts only once the program has taken every
+// sample sent before the halt.
+class TPacedStream {
+public:
+    explicit TPacedStream(QProcess& emulator)
+        : m_emulator(emulator)
+    { }
+
+    // Waits until the stream stands at `samples` and the program has taken the last
+    // of them (recorded, or dropped in a pause).
+    bool ReachHold(std::uint64_t samples)
+    {
+        const QByteArray held = "held samples=" + QByteArray::number(static_cast<qulonglong>(samples));
+        bool halted = false;
+        const bool reached = pumpUntil(
+            [&] {
+                while (!halted && m_emulator.canReadLine())
+                    halted = m_emulator.readLine().trimmed() == held;
+                return halted && CurrentTime() == (samples - 1) * kSampleUs;
+            },
+            20000);
+        if (!reached) {
+            std::fprintf(stderr, "guide shots: the stream did not reach sample %llu\n",
+                         static_cast<unsigned long long>(samples));
+            return false;
+        }
+        // The frame whose time the acquisition shows is still on its way through the
+        // filter for a moment.
+        pumpFor(200);
+        return true;
+    }
+    void Release() { m_emulator.write("release\n"); }
+
+private:
+    static std::uint64_t CurrentTime()
+    {
+        TWorkBook* book = CurrentWorkBook();
+        auto* control = book ? dynamic_cast<TAcquireThreadControl*>(book->Acquisition()) : nullptr;
+        return control ? control->Thread().CurrentTime() : 0;
+    }
+
+    QProcess& m_emulator;
+};
+
 int languageIndex(const QString& code)
 {
     if (code == QLatin1String("zh"))
@@ -101,10 +160,20 @@ public:
         : m_out(std::move(out))
     { }
 
+    // Layouts and charts settle over several passes of the event loop, more of them
+    // on a busy machine, and a chart looks for a free corner for its legend every
+    // half second: the picture is taken once it has stood still for longer than that.
     void Save(QWidget& widget, const QString& name)
     {
-        pumpFor(150);
-        if (widget.grab().save(m_out + u'/' + name + QStringLiteral(".png"), "PNG"))
+        QImage picture;
+        int unchanged = 0;
+        for (int attempt = 0; attempt < 60 && unchanged < 3; ++attempt) {
+            pumpFor(250);
+            QImage now = widget.grab().toImage();
+            unchanged = now == picture ? unchanged + 1 : 0;
+            picture = std::move(now);
+        }
+        if (picture.save(m_out + u'/' + name + QStringLiteral(".png"), "PNG"))
             m_taken.insert(name);
         else
             std::fprintf(stderr, "guide shots: cannot write %s\n", qPrintable(name));
@@ -134,6 +203,8 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // A text cursor that blinks would be caught on or off at random: it stays on.
+    QApplication::setCursorFlashTime(0);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: qlx-guide-shots PROGRAM-FOLDER zh|en|ru OUT-FOLDER\n");
@@ -176,6 +247,10 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("PORTLINK_SERIAL_PORT", emulator.readLine().trimmed());
+    TPacedStream stream(emulator);
+    // A new report is dated: with the sources' date, every build draws the same.
+    if (const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH"); !epoch.isEmpty())
+        TfReportEditor::SetOutlineDate(QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), Qt::UTC).date());
 
     // Messages are kept, not shown; a question is answered No (no save before the run).
     TRecordingMessageSink sink(false);
@@ -249,6 +324,20 @@ int main(int argc, char** argv)
                 exitCode = 1;
             } else {
                 TExpWindowParts& p = exp->Parts();
+                // After a stop the strip goes on showing the run's last value until
+                // the program next asks the collector for its values, and is blank
+                // while it waits for the answer: the pictures wait for the answer.
+                const auto stripShowsAValue = [&] {
+                    if (!pumpUntil(
+                            [&] {
+                                return !exp->Running() && p.Live.Raw(1).has_value() &&
+                                       !p.Strip->Channel(1).value->text().isEmpty();
+                            },
+                            5000)) {
+                        std::fprintf(stderr, "guide shots: the sensor strip shows no value\n");
+                        exitCode = 1;
+                    }
+                };
                 pumpUntil([&] { return p.Strip && !p.Strip->Channel(1).name->text().isEmpty(); }, 5000);
                 main.actParame->trigger();
 
@@ -269,17 +358,27 @@ int main(int argc, char** argv)
                         columns->click();
                 p.btnLine->click();
 
-                // A run with a pause: the gap shows in the graph.
+                // A run with a pause: the gap shows in the graph. 2.5 s, a second's
+                // pause, 2.5 s more.
                 p.btnStart->click();
                 if (!pumpUntil([&] { return exp->Running(); }, 5000))
                     std::fprintf(stderr, "guide shots: the run did not start\n");
-                pumpFor(2500);
+                if (!stream.ReachHold(25))
+                    exitCode = 1;
                 p.btnPause->click();
-                pumpFor(1000);
+                stream.Release();
+                if (!stream.ReachHold(35))
+                    exitCode = 1;
                 p.btnStart->click();
-                pumpFor(2500);
+                stream.Release();
+                if (!stream.ReachHold(40))
+                    exitCode = 1;
+                stream.Release();
+                if (!stream.ReachHold(60))
+                    exitCode = 1;
                 p.BtnStop->click();
                 pumpUntil([&] { return !exp->Running(); }, 5000);
+                stripShowsAValue();
 
                 p.pgcLayouts->setCurrentWidget(graphPage);
                 shots.Save(main, QStringLiteral("main"));
@@ -302,9 +401,17 @@ int main(int argc, char** argv)
                 p.btnRuns->click();
                 p.btnStart->click();
                 if (pumpUntil([&] { return exp->Running(); }, 5000)) {
-                    pumpFor(4000);
+                    // 4 s: through the holds on the way.
+                    for (const std::uint64_t hold : {25, 35}) {
+                        if (!stream.ReachHold(hold))
+                            exitCode = 1;
+                        stream.Release();
+                    }
+                    if (!stream.ReachHold(40))
+                        exitCode = 1;
                     p.BtnStop->click();
                     pumpUntil([&] { return !exp->Running(); }, 5000);
+                    stripShowsAValue();
                 }
                 p.btnRuns->click();
                 p.pgcLayouts->setCurrentWidget(graphPage);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -226,7 +227,15 @@ int main(int argc, char** argv)
         draw(p);
         p.end();
         const QString file = folder.filePath(QString::number(id) + QStringLiteral(".bmp"));
-        if (!image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither).save(file, "BMP")) {
+        QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+        // A row of 150 one-byte pixels is stored in 152 bytes, in the image as in the
+        // file; the conversion leaves the last two as the allocator handed them over,
+        // and the BMP writer copies whole rows, so they are cleared here. Otherwise
+        // each build writes different bytes into the same picture.
+        for (int y = 0; y < indexed.height(); ++y)
+            std::memset(indexed.scanLine(y) + indexed.width(), 0,
+                        static_cast<std::size_t>(indexed.bytesPerLine() - indexed.width()));
+        if (!indexed.save(file, "BMP")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }

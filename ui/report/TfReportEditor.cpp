@@ -890,6 +890,15 @@ void TfReportEditor::FilesDropped(const QStringList& paths)
 
 // ---- the report's outline --------------------------------------------------------------
 
+namespace {
+QDate g_outlineDate;
+}
+
+void TfReportEditor::SetOutlineDate(const QDate& date)
+{
+    g_outlineDate = date;
+}
+
 void TfReportEditor::BuildReport()
 {
     const TLanguageTexts& t = LangTexts();
@@ -909,7 +918,8 @@ void TfReportEditor::BuildReport()
         line(QString());
     };
     withGap(t.UReport_Report);
-    line(t.UReport_Date + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QDate date = g_outlineDate.isValid() ? g_outlineDate : QDate::currentDate();
+    line(t.UReport_Date + date.toString(QStringLiteral("yyyy-MM-dd")));
     withGap(t.UReport_Other);
     withGap(t.UReport_Back);
     withGap(t.UReport_Target);

@@ -14,6 +14,7 @@
 #include "engine/workbook/TLayoutPanelInfo.h"
 
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <QPointer>
 #include <QTextCharFormat>
@@ -49,6 +50,10 @@ public:
     // The outline of a new report with the sheets' pictures after its results heading.
     void SetPictures(std::vector<QImage> pictures) { m_pictures = std::move(pictures); }
     void BuildReport();
+    // The date a new report's outline carries: today's, unless one is set here for
+    // every editor (an invalid date goes back to today's). The guide's pictures carry
+    // the date of their sources, so that every build of them gives the same picture.
+    static void SetOutlineDate(const QDate& date);
 
     // The package's report file. Both report failure (and the reason) to the caller.
     bool LoadReportFile(const QString& path, QString* error = nullptr);
