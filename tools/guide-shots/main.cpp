@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include <memory>
 
 #include "chartview/dialogs/TFrm2DLineAdd.h"
+#include "chart/TRt2DGraph.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
@@ -39,6 +42,8 @@
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
 #include "ui/dialogs/TFrmRuns.h"
+#include "ui/dialogs/TFrmTypedSampling.h"
+#include "ui/dialogs/TFrmTypedValue.h"
 #include "ui/exp/TExpWindowParts.h"
 #include "ui/exp/TLayoutPages.h"
 #include "ui/exp/TSensorStrip.h"
@@ -62,7 +67,8 @@ const char kScenario[] = R"({
 })";
 
 const QStringList kPictures = {"settings", "template", "main", "lesson-run", "chart", "controller",
-                               "formula",  "gdm",      "save", "report",     "siphon"};
+                               "formula",  "gdm",      "save", "report",     "siphon",
+                               "prediction", "typed-setup", "typed-ask", "typed"};
 
 bool pumpUntil(const std::function<bool()>& done, int ms)
 {
@@ -194,6 +200,7 @@ int main(int argc, char** argv)
                                                     {"FrmGdmConfig", "gdm"},
                                                     {"FrmDoSave", "save"}};
         QString templateButton;
+        int typedPoints = 0;
         TScriptedSeams seams;
         seams.onModal = [&](QDialog& dialog) {
             dialog.show();
@@ -215,6 +222,20 @@ int main(int argc, char** argv)
                 if (runs->lstRuns->count() >= 2)
                     shots.Save(dialog, QStringLiteral("runs-dialog"));
                 result = QDialog::Accepted;
+            } else if (auto* typed = qobject_cast<TFrmTypedSampling*>(&dialog)) {
+                // A volume in millilitres, as for Boyle's law.
+                typed->edtName->setText(QStringLiteral("V"));
+                typed->edtUnit->setText(QStringLiteral("mL"));
+                shots.Save(dialog, QStringLiteral("typed-setup"));
+                typed->btnOK->click();
+                result = dialog.result();
+            } else if (auto* ask = qobject_cast<TFrmTypedValue*>(&dialog)) {
+                ++typedPoints;
+                ask->edtValue->setText(QString::number(20 - 2 * typedPoints));
+                if (typedPoints == 3)
+                    shots.Save(dialog, QStringLiteral("typed-ask"));
+                ask->btnOK->click();
+                result = dialog.result();
             } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
                 // The force against time, as a teacher adds it with this editor.
                 lines->cbViews->setCurrentIndex(0);
@@ -308,6 +329,56 @@ int main(int argc, char** argv)
                 p.btnReport->click();
                 if (pumpUntil([&] { return p.pgcLayouts->currentWidget() == p.tabReport; }, 20000))
                     shots.Save(main, QStringLiteral("report"));
+
+                // The prediction: a curve drawn by hand on a graph page of its own, then
+                // the run beside it.
+                p.btnFast->click();
+                QWidget* predictPage = p.pgcLayouts->currentWidget();
+                pumpFor(300);
+                if (auto* frame = predictPage->findChild<TFrame2DChart*>()) {
+                    p.btnPredict->click();
+                    QWidget* world = frame->Graph()->DrawingWorld();
+                    const auto mouse = [world](QEvent::Type type, int i) {
+                        // A force expected to rise and level off.
+                        const double t = i / 40.0;
+                        const QPoint at(world->width() / 12 + static_cast<int>(world->width() * 0.8 * t),
+                                        static_cast<int>(world->height() * (0.85 - 0.55 * (1 - (1 - t) * (1 - t)))) +
+                                            (i % 3 == 0 ? 2 : 0));
+                        QMouseEvent event(type, QPointF(at), QPointF(world->mapToGlobal(at)),
+                                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                          Qt::NoModifier);
+                        QApplication::sendEvent(world, &event);
+                    };
+                    mouse(QEvent::MouseButtonPress, 0);
+                    for (int i = 1; i <= 40; ++i)
+                        mouse(QEvent::MouseMove, i);
+                    mouse(QEvent::MouseButtonRelease, 40);
+                    p.btnStart->click();
+                    if (pumpUntil([&] { return exp->Running(); }, 5000)) {
+                        pumpFor(4000);
+                        p.BtnStop->click();
+                        pumpUntil([&] { return !exp->Running(); }, 5000);
+                    }
+                    pumpFor(300);
+                    shots.Save(main, QStringLiteral("prediction"));
+                }
+
+                // Samples with a typed value: the name and unit once, then a few points
+                // each with its value, on the page with the table.
+                p.btnTyped->click();
+                for (int i = 0; i < 5; ++i) {
+                    if (!pumpUntil([&] { return p.btnHand->isEnabled(); }, 5000))
+                        break;
+                    p.btnHand->click();
+                }
+                p.BtnStop->click();
+                pumpUntil([&] { return !exp->Running(); }, 5000);
+                p.pgcLayouts->setCurrentWidget(tablePage);
+                pumpFor(300);
+                if (auto* frame = tablePage->findChild<TFrame2DChart*>())
+                    frame->Button(QStringLiteral("sbAutoSize"))->click();
+                shots.Save(main, QStringLiteral("typed"));
             }
         }
         TfMain::SetPackageOpener({});
