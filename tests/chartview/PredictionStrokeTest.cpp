@@ -57,22 +57,21 @@ TEST_P(PredictionNoLineTest, GivesNothing)
     EXPECT_TRUE(stroke.Smoothed().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strokes, PredictionNoLineTest,
-    ::testing::Values(TNoLineCase{"nothing", {}}, TNoLineCase{"a click", {{1.0, 1.0}}},
-                      TNoLineCase{"held still", {{1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}}},
-                      TNoLineCase{"straight up", {{2.0, 0.0}, {2.0, 1.0}, {2.0, 2.0}}},
-                      TNoLineCase{"not a number",
-                                  {{std::numeric_limits<double>::quiet_NaN(), 1.0},
-                                   {std::numeric_limits<double>::infinity(), 2.0},
-                                   {3.0, 3.0}}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Strokes, PredictionNoLineTest,
+                         ::testing::Values(TNoLineCase{"nothing", {}}, TNoLineCase{"a click", {{1.0, 1.0}}},
+                                           TNoLineCase{"held still", {{1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}}},
+                                           TNoLineCase{"straight up", {{2.0, 0.0}, {2.0, 1.0}, {2.0, 2.0}}},
+                                           TNoLineCase{"not a number",
+                                                       {{std::numeric_limits<double>::quiet_NaN(), 1.0},
+                                                        {std::numeric_limits<double>::infinity(), 2.0},
+                                                        {3.0, 3.0}}}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(PredictionStrokeTest, AMouseHeldStillAddsOnePoint)
 {

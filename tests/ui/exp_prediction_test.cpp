@@ -174,11 +174,9 @@ TEST_P(ExpPredictionTest, ADrawnPredictionIsKeptBesideTheRunPicturedSavedAndRemo
     EXPECT_LT(after, with - 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ExpPredictionTest,
-                         ::testing::Values(TLanguageCase{0, "预测"}, TLanguageCase{1, "Predict"},
-                                           TLanguageCase{2, "Прогноз"}),
-                         [](const auto& info) {
-                             return std::string(info.param.language == 0   ? "Chinese"
-                                                : info.param.language == 1 ? "English"
-                                                                           : "Russian");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ExpPredictionTest,
+    ::testing::Values(TLanguageCase{0, "预测"}, TLanguageCase{1, "Predict"}, TLanguageCase{2, "Прогноз"}),
+    [](const auto& info) {
+        return std::string(info.param.language == 0 ? "Chinese" : info.param.language == 1 ? "English" : "Russian");
+    });

@@ -204,11 +204,10 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
     EXPECT_DOUBLE_EQ(reopened->GetItem(19).Value, volumeOf(20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ExpTypedSamplesTest,
-                         ::testing::Values(TLanguageCase{0, "保留", "输入值采样"}, TLanguageCase{1, "Keep", "Typed values"},
-                                           TLanguageCase{2, "Записать", "Ввод значений"}),
-                         [](const auto& info) {
-                             return std::string(info.param.language == 0   ? "Chinese"
-                                                : info.param.language == 1 ? "English"
-                                                                           : "Russian");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ExpTypedSamplesTest,
+    ::testing::Values(TLanguageCase{0, "保留", "输入值采样"}, TLanguageCase{1, "Keep", "Typed values"},
+                      TLanguageCase{2, "Записать", "Ввод значений"}),
+    [](const auto& info) {
+        return std::string(info.param.language == 0 ? "Chinese" : info.param.language == 1 ? "English" : "Russian");
+    });

@@ -32,8 +32,8 @@
 #include <map>
 #include <memory>
 
-#include "chartview/dialogs/TFrm2DLineAdd.h"
 #include "chart/TRt2DGraph.h"
+#include "chartview/dialogs/TFrm2DLineAdd.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
@@ -66,9 +66,9 @@ const char kScenario[] = R"({
   ]
 })";
 
-const QStringList kPictures = {"settings", "template", "main", "lesson-run", "chart", "controller",
-                               "formula",  "gdm",      "save", "report",     "siphon",
-                               "prediction", "typed-setup", "typed-ask", "typed"};
+const QStringList kPictures = {"settings",   "template",   "main",        "lesson-run", "chart",
+                               "controller", "formula",    "gdm",         "save",       "report",
+                               "siphon",     "prediction", "typed-setup", "typed-ask",  "typed"};
 
 bool pumpUntil(const std::function<bool()>& done, int ms)
 {

@@ -20,9 +20,10 @@ TFrmTypedSampling::TFrmTypedSampling(const QString& name, const QString& unit, b
     setObjectName(QStringLiteral("FrmTypedSampling"));
     setWindowTitle(ButtonCaption());
     auto* column = new QVBoxLayout(this);
-    auto* about = new QLabel(tr("每次按“保留”（或 Enter 键）时，记录传感器当前的读数，并输入一个数值（如体积、距离、滴数）。"
-                                "输入的数值默认作为图表的横轴。"),
-                             this);
+    auto* about =
+        new QLabel(tr("每次按“保留”（或 Enter 键）时，记录传感器当前的读数，并输入一个数值（如体积、距离、滴数）。"
+                      "输入的数值默认作为图表的横轴。"),
+                   this);
     about->setObjectName(QStringLiteral("lblAbout"));
     about->setWordWrap(true);
     about->setMinimumWidth(360);

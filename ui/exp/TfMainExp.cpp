@@ -9,6 +9,7 @@
 #include "TLayoutPages.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
+#include "chartview/frame/TFrame2DChart.h"
 #include "engine/acquisition/TFilter.h"
 #include "engine/calc/TGDMManager.h"
 #include "engine/calc/TZDManager.h"
@@ -36,7 +37,6 @@
 #include "ui/dialogs/TFrmEquation.h"
 #include "ui/dialogs/TFrmRuns.h"
 #include "ui/dialogs/TFrmTypedSampling.h"
-#include "chartview/frame/TFrame2DChart.h"
 #include "ui/forms/TfProcessAnimator.h"
 #include "ui/package/TExperimentPackage.h"
 #include "ui/report/TReportTextEdit.h"
@@ -49,9 +49,9 @@
 #include "widgets/uSeams.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -66,10 +66,10 @@
 #include <QSlider>
 #include <QStackedLayout>
 #include <QTabBar>
-#include <QTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace qlx {
