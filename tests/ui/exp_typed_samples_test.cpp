@@ -163,6 +163,9 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
     // A value corrected in the table afterwards.
     auto* grid = p().pgcLayouts->currentWidget()->findChild<TFGridViewForm*>();
     ASSERT_TRUE(grid);
+    grid->Reload();
+    pumpFor(200);
+    ASSERT_EQ(grid->Model()->DataRowCount(), 20) << "one row per point, its value beside its readings";
     int typedColumn = -1;
     for (int c = 0; c < grid->Model()->VariableCount(); ++c)
         if (grid->Model()->Column(c).Key.compare(typed->VarName(), Qt::CaseInsensitive) == 0)

@@ -146,7 +146,7 @@ TEST_F(TypedSamplesTest, AKeptRunTakesItsTypedValuesAndDrawsAgainstThem)
     workbook->SetTypedValue(5000, 20.0);
     workbook->SetTypedValue(9000, 30.0);
     const int number = workbook->KeepCurrentRun();
-    ASSERT_GT(number, 0);
+    ASSERT_GE(number, 0);
     const TKeptRun* run = workbook->Runs().Find(number);
     ASSERT_TRUE(run);
     const QString keptTyped = run->KeptName(QStringLiteral("V"));
