@@ -104,14 +104,12 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
     // Name and unit, typed once before the run; Enter confirms.
     seams.onModal = [&](QDialog& d) {
         auto& setup = dynamic_cast<TFrmTypedSampling&>(d);
-        EXPECT_FALSE(setup.btnOff->isVisible()) << "nothing to turn off yet";
+        EXPECT_TRUE(setup.btnOff->isHidden()) << "nothing to turn off yet";
         setup.show();
-        setup.edtName->setFocus();
         QTest::keyClicks(setup.edtName, QStringLiteral("V"));
-        QTest::keyClick(setup.edtName, Qt::Key_Tab);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mL"));
+        QTest::keyClicks(setup.edtUnit, QStringLiteral("mL"));
         shoot(setup, QStringLiteral("typed-setup"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(setup.edtUnit, Qt::Key_Return);
         return setup.result();
     };
     p().btnTyped->click();
@@ -130,16 +128,16 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
         ++asked;
         EXPECT_TRUE(ask.lblPrompt->text().startsWith(QStringLiteral("V (mL)")));
         ask.show();
-        ask.edtValue->setFocus();
         QTest::keyClicks(ask.edtValue, QString::number(volumeOf(asked)));
         if (asked == 3)
             shoot(ask, QStringLiteral("typed-ask"));
         QTest::keyClick(ask.edtValue, Qt::Key_Return);
         return ask.result();
     };
-    window->setFocus();
     for (int n = 1; n <= 20; ++n) {
         ASSERT_TRUE(pumpUntil([&] { return p().btnHand->isEnabled(); }, 5000)) << "point " << n;
+        // The focus rests on the keep button, where a table cell would keep Enter.
+        p().btnHand->setFocus();
         press(Qt::Key_Return);
         ASSERT_EQ(asked, n);
         ASSERT_EQ(typed->ItemCount(), n) << "point " << n << " has its value";

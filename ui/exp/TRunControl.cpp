@@ -11,6 +11,7 @@
 #include "engine/acquisition/TFilter.h"
 #include "engine/calc/TGDMManager.h"
 #include "engine/calc/TZDManager.h"
+#include "engine/columns/TColumnManager.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
@@ -45,6 +46,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 

@@ -28,6 +28,7 @@
 #include "engine/workbook/TLayout.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TViewKinds.h"
+#include "engine/workbook/TTypedSamples.h"
 #include "engine/workbook/TViewThread.h"
 #include "engine/workbook/TWorkBook.h"
 #include "engine/workbook/TWorkbookProperty.h"
