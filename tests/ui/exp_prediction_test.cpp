@@ -17,6 +17,7 @@
 #include "widgets/TScriptedSeams.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 using namespace qlx;
