@@ -6,7 +6,7 @@
 // to a dashed line, kept beside the run's data, pictured in the report, saved in a
 // package and read back, and taken away again.
 
-#include "ExpWindowFixture.h"
+#include "ExpLanguageFixture.h"
 #include "chart/TRt2DGraph.h"
 #include "chart/TRtSeries.h"
 #include "chartview/frame/TFrame2DChart.h"
@@ -30,17 +30,11 @@ struct TLanguageCase {
     const char* predict;
 };
 
-class ExpPredictionTest : public ExpWindowTest, public ::testing::WithParamInterface<TLanguageCase> {
+class ExpPredictionTest : public ExpLanguageTest, public ::testing::WithParamInterface<TLanguageCase> {
 protected:
     void openIn(int language)
     {
-        const QByteArray setup =
-            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
-                .arg(language)
-                .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
-                .toUtf8();
-        ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, setup));
-        ASSERT_TRUE(pumpUntil([&] { return !CurrentWorkBook()->Columns().GetColumnList().empty(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(openInLanguage(language, {"--sensor", "1:2"}));
         p().Pages->QuickExperimentClicked();
         ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("100 ") + LangTexts().frmMain_strms));
         pumpFor(200);

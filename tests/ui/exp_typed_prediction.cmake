@@ -8,4 +8,4 @@ qlx_add_test(ui_exp_typed_prediction_tests GUI
   LIBS qlx_ui qlx_testharness
   LABELS integration
   TIMEOUT 900)
-add_dependencies(ui_exp_typed_prediction_tests Portlink Gaugeterm collector-emulator qlx_resources)
+add_dependencies(ui_exp_typed_prediction_tests Portlink Gaugeterm collector-emulator qlx_resources qlx_translations)

@@ -6,7 +6,7 @@
 // points each kept with Enter and confirmed with Enter, drawn against the typed
 // values, one corrected in the table, saved in a package and opened again.
 
-#include "ExpWindowFixture.h"
+#include "ExpLanguageFixture.h"
 #include "engine/workbook/T2DSerie.h"
 #include "engine/workbook/TTypedSamples.h"
 #include "engine/workbook/TViewKinds.h"
@@ -35,17 +35,11 @@ struct TLanguageCase {
     const char* mode;
 };
 
-class ExpTypedSamplesTest : public ExpWindowTest, public ::testing::WithParamInterface<TLanguageCase> {
+class ExpTypedSamplesTest : public ExpLanguageTest, public ::testing::WithParamInterface<TLanguageCase> {
 protected:
     void openIn(int language)
     {
-        const QByteArray setup =
-            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
-                .arg(language)
-                .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
-                .toUtf8();
-        ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}, setup));
-        ASSERT_TRUE(pumpUntil([&] { return !CurrentWorkBook()->Columns().GetColumnList().empty(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(openInLanguage(language, {"--sensor", "1:2"}));
         // A chart of the sensor against time beside its table.
         p().Pages->ApplyTemplate("LR", "GRID2D");
         pumpFor(200);

@@ -44,10 +44,14 @@ TFrmTypedSampling::TFrmTypedSampling(const QString& name, const QString& unit, b
     btnOK = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnOff = buttons->addButton(tr("不再输入数值"), QDialogButtonBox::ResetRole);
+    btnOff = new QPushButton(tr("不再输入数值"), this);
     btnOff->setObjectName(QStringLiteral("btnOff"));
     btnOff->setAutoDefault(false);
-    btnOff->setVisible(active);
+    // Offered only while the mode is on: the box would show any button it holds.
+    if (active)
+        buttons->addButton(btnOff, QDialogButtonBox::ResetRole);
+    else
+        btnOff->hide();
     btnCancel = buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
