@@ -156,7 +156,7 @@
     </message>
     <message>
         <source>预测</source>
-        <translation>Predict</translation>
+        <translation>Prediction</translation>
     </message>
     <message>
         <source>删除预测曲线</source>

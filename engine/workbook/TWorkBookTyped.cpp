@@ -11,6 +11,7 @@
 #include "TView.h"
 #include "TViewKinds.h"
 #include "engine/columns/TColumnManager.h"
+#include "engine/core/TLanguageTexts.h"
 #include "engine/viewdata/TViewColumnReader.h"
 
 #include <algorithm>
@@ -90,6 +91,8 @@ void TWorkBook::EndTypedSampling()
 
 void TWorkBook::drawAgainstTypedValues(const QString& varName)
 {
+    const TColumnPtr typed = m_columns->FindColumn(varName);
+    const QString typedName = typed ? typed->Name() : varName;
     // Every line over the latest run drawn against time or the row number is drawn
     // again against the typed values; kept runs' lines and lines against another
     // value stay as they are.
@@ -98,6 +101,7 @@ void TWorkBook::drawAgainstTypedValues(const QString& varName)
             continue;
         struct TRedraw {
             QString Name;
+            QString NewName;
             TLineInfo Look;
             QString YKey;
         };
@@ -114,15 +118,19 @@ void TWorkBook::drawAgainstTypedValues(const QString& varName)
                 if (!(x.Time || x.RowNumber) || y.Time || y.RowNumber || !yColumn ||
                     yColumn->Type() == kColumnTypeTemp || y.VarName.compare(varName, Qt::CaseInsensitive) == 0)
                     continue;
-                TRedraw line{serie->Name, InitLineInfo(), serie->YDataColumn};
+                // A name that tells of time tells of the typed value instead.
+                QString name = serie->Name;
+                if (const QString timed = LangTexts().U2dSerieADD_Time + QLatin1Char('-'); name.startsWith(timed))
+                    name = typedName + QLatin1Char('-') + name.mid(timed.size());
+                TRedraw line{serie->Name, name, InitLineInfo(), serie->YDataColumn};
                 CopyLineLook(*serie, line.Look);
-                line.Look.Name = serie->Name;
+                line.Look.Name = name;
                 redraw.push_back(std::move(line));
             }
         }
         for (const TRedraw& line : redraw) {
             RemoveSerie(view->Name, line.Name);
-            AddLine(view->Name, line.Name, line.Look, varName, line.YKey);
+            AddLine(view->Name, line.NewName, line.Look, varName, line.YKey);
         }
     }
 }

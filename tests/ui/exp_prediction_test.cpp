@@ -28,6 +28,7 @@ namespace {
 struct TLanguageCase {
     int language;
     const char* predict;
+    const char* line;
 };
 
 class ExpPredictionTest : public ExpLanguageTest, public ::testing::WithParamInterface<TLanguageCase> {
@@ -109,7 +110,7 @@ TEST_P(ExpPredictionTest, ADrawnPredictionIsKeptBesideTheRunPicturedSavedAndRemo
         ASSERT_GT(drawn[i].X, drawn[i - 1].X) << "a line along x, the hand's step back taken out";
     EXPECT_GT(drawn.back().Y, drawn.front().Y) << "rising as drawn";
     const TSerieSetting& record = chart->Manager()->Setting(chart->PredictionSlot());
-    EXPECT_EQ(record.Name, QString::fromUtf8(GetParam().predict));
+    EXPECT_EQ(record.Name, QString::fromUtf8(GetParam().line)) << "named in the legend";
     TRtSeries* series = chart->Manager()->SeriesOf(chart->PredictionSlot());
     EXPECT_EQ(series->LineStyle()->Style(), TRtLineStyle::psDash);
 
@@ -169,9 +170,11 @@ TEST_P(ExpPredictionTest, ADrawnPredictionIsKeptBesideTheRunPicturedSavedAndRemo
     EXPECT_LT(after, with - 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, ExpPredictionTest,
-    ::testing::Values(TLanguageCase{0, "预测"}, TLanguageCase{1, "Predict"}, TLanguageCase{2, "Прогноз"}),
-    [](const auto& info) {
-        return std::string(info.param.language == 0 ? "Chinese" : info.param.language == 1 ? "English" : "Russian");
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, ExpPredictionTest,
+                         ::testing::Values(TLanguageCase{0, "预测", "预测"}, TLanguageCase{1, "Predict", "Prediction"},
+                                           TLanguageCase{2, "Прогноз", "Прогноз"}),
+                         [](const auto& info) {
+                             return std::string(info.param.language == 0   ? "Chinese"
+                                                : info.param.language == 1 ? "English"
+                                                                           : "Russian");
+                         });

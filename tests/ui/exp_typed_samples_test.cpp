@@ -155,7 +155,6 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
     // A value corrected in the table afterwards.
     auto* grid = p().pgcLayouts->currentWidget()->findChild<TFGridViewForm*>();
     ASSERT_TRUE(grid);
-    grid->Reload();
     pumpFor(200);
     ASSERT_EQ(grid->Model()->DataRowCount(), 20) << "one row per point, its value beside its readings";
     int typedColumn = -1;

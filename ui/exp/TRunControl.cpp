@@ -30,6 +30,7 @@
 #include "uSetupDialogs.h"
 #include "ui/dialogs/TFrmTypedSampling.h"
 #include "ui/dialogs/TFrmTypedValue.h"
+#include "ui/views/TFGridViewForm.h"
 #include "widgets/uSeams.h"
 
 #include <QComboBox>
@@ -302,8 +303,13 @@ void TRunControl::askTypedValue(int rowsBefore)
     }
     if (!accepted || sampleRows() <= rowsBefore)
         return;
-    if (const std::optional<std::uint32_t> key = wb->LatestSampleKey())
+    if (const std::optional<std::uint32_t> key = wb->LatestSampleKey()) {
         wb->SetTypedValue(*key, *dialog.Value());
+        // A table that showed the readings already would give the late value a row of
+        // its own: it is read again, the value beside its readings.
+        for (TFGridViewForm* grid : m_p.Window.findChildren<TFGridViewForm*>())
+            grid->Reload();
+    }
 }
 
 // Without a link nothing can start, and the user is told so: the six-channel

@@ -7,6 +7,7 @@
 #include "WorkbookTestSupport.h"
 
 #include "engine/core/TGlobals.h"
+#include "engine/core/TLanguageTexts.h"
 #include "engine/workbook/T2DSerie.h"
 #include "engine/workbook/TRunList.h"
 #include "engine/workbook/TTypedSamples.h"
@@ -105,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
                          ::testing::Values(TNameCase{"mL", "", "ML"}, TNameCase{"体积", "", "TYPED"},
                                            TNameCase{"2x", "", "X"}, TNameCase{"P", "", "P_2"},
                                            TNameCase{"V", "V", "V_2"}, TNameCase{"d 1", "", "D1"}));
+
+TEST_F(TypedSamplesTest, ALineNamedAfterTimeIsNamedAfterTheTypedValue)
+{
+    const QString timed = LangTexts().U2dSerieADD_Time + QStringLiteral("-Name P1");
+    workbook->AddLine("C", timed, InitLineInfo(), "timestamp@P", "P");
+    workbook->BeginTypedSampling(QStringLiteral("V"), QStringLiteral("mL"));
+    EXPECT_EQ(xKeyOf(*workbook, "C", timed), QStringLiteral("<none>"));
+    EXPECT_EQ(xKeyOf(*workbook, "C", QStringLiteral("V-Name P1")), QStringLiteral("V"));
+}
 
 TEST_F(TypedSamplesTest, AnEmptyNameChangesNothing)
 {
