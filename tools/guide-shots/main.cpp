@@ -38,6 +38,8 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/startup/TAppObjects.h"
+#include "engine/workbook/TRunList.h"
+#include "engine/workbook/TWorkBook.h"
 #include "readout/TFMain.h"
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
@@ -331,7 +333,8 @@ int main(int argc, char** argv)
                     shots.Save(main, QStringLiteral("report"));
 
                 // The prediction: a curve drawn by hand on a graph page of its own, then
-                // the run beside it.
+                // the run beside it. The runs from here on replace the recorded rows.
+                sink.saveAnswer = TSaveAnswer::DontSave;
                 p.btnFast->click();
                 QWidget* predictPage = p.pgcLayouts->currentWidget();
                 pumpFor(300);
@@ -365,7 +368,12 @@ int main(int argc, char** argv)
                 }
 
                 // Samples with a typed value: the name and unit once, then a few points
-                // each with its value, on the page with the table.
+                // each with its value, on a page of a table and a graph of their own
+                // (the kept runs above would crowd them).
+                if (TWorkBook* wb = CurrentWorkBook())
+                    while (!wb->Runs().Empty())
+                        wb->DeleteRun(wb->Runs().Items().front().Number);
+                QWidget* typedPage = applyTemplate("RzBitBtn6");
                 p.btnTyped->click();
                 for (int i = 0; i < 5; ++i) {
                     if (!pumpUntil([&] { return p.btnHand->isEnabled(); }, 5000))
@@ -374,9 +382,9 @@ int main(int argc, char** argv)
                 }
                 p.BtnStop->click();
                 pumpUntil([&] { return !exp->Running(); }, 5000);
-                p.pgcLayouts->setCurrentWidget(tablePage);
+                p.pgcLayouts->setCurrentWidget(typedPage);
                 pumpFor(300);
-                if (auto* frame = tablePage->findChild<TFrame2DChart*>())
+                if (auto* frame = typedPage->findChild<TFrame2DChart*>())
                     frame->Button(QStringLiteral("sbAutoSize"))->click();
                 shots.Save(main, QStringLiteral("typed"));
             }
