@@ -122,7 +122,8 @@ public:
     // number are drawn against the typed values. Answers the column's VarName;
     // empty, changing nothing, for an empty name.
     QString BeginTypedSampling(const QString& name, const QString& unit);
-    // The mode goes off; the column and its values stay.
+    // The mode goes off; the column and its values stay, the lines drawn against
+    // them are drawn against time again.
     void EndTypedSampling();
     // The time key of the newest sample of the sensor columns, if any.
     std::optional<std::uint32_t> LatestSampleKey() const;
@@ -240,7 +241,8 @@ private:
     // After a load: the kept runs' columns take their run numbers again (the columns
     // section holds none above 16), and runs whose columns are gone are given up.
     void restoreRunNumbers();
-    void drawAgainstTypedValues(const QString& varName);
+    // Lines of the latest run against the typed values (`typed`), or back to time.
+    void drawAgainstTypedValues(const QString& varName, bool typed);
 
     ILayoutForm* m_layoutForm;
     QObject* m_experimentWindow = nullptr;

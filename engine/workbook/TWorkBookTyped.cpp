@@ -76,7 +76,7 @@ QString TWorkBook::BeginTypedSampling(const QString& name, const QString& unit)
         m_typed->SetVarName(column->VarName());
     }
     m_typed->SetActive(true);
-    drawAgainstTypedValues(column->VarName());
+    drawAgainstTypedValues(column->VarName(), true);
     touch();
     return column->VarName();
 }
@@ -86,16 +86,19 @@ void TWorkBook::EndTypedSampling()
     if (!m_typed->Active())
         return;
     m_typed->SetActive(false);
+    drawAgainstTypedValues(m_typed->VarName(), false);
     touch();
 }
 
-void TWorkBook::drawAgainstTypedValues(const QString& varName)
+void TWorkBook::drawAgainstTypedValues(const QString& varName, bool typed)
 {
-    const TColumnPtr typed = m_columns->FindColumn(varName);
-    const QString typedName = typed ? typed->Name() : varName;
-    // Every line over the latest run drawn against time or the row number is drawn
-    // again against the typed values; kept runs' lines and lines against another
-    // value stay as they are.
+    const TColumnPtr column = m_columns->FindColumn(varName);
+    const QString typedPrefix = (column ? column->Name() : varName) + QLatin1Char('-');
+    const QString timePrefix = LangTexts().U2dSerieADD_Time + QLatin1Char('-');
+    // On: every line over the latest run drawn against time or the row number is
+    // drawn again against the typed values. Off: the lines against the typed values
+    // go back to time, so that the next run draws. Kept runs' lines and lines
+    // against another value stay as they are.
     for (const auto& view : m_views->Items()) {
         if (view->Type != kViewType2D)
             continue;
@@ -103,6 +106,7 @@ void TWorkBook::drawAgainstTypedValues(const QString& varName)
             QString Name;
             QString NewName;
             TLineInfo Look;
+            QString XKey;
             QString YKey;
         };
         std::vector<TRedraw> redraw;
@@ -115,14 +119,20 @@ void TWorkBook::drawAgainstTypedValues(const QString& varName)
                 const TViewKey x = ParseViewKey(serie->XDataColumn);
                 const TViewKey y = ParseViewKey(serie->YDataColumn);
                 const TColumnPtr yColumn = m_columns->FindColumn(y.VarName);
-                if (!(x.Time || x.RowNumber) || y.Time || y.RowNumber || !yColumn ||
-                    yColumn->Type() == kColumnTypeTemp || y.VarName.compare(varName, Qt::CaseInsensitive) == 0)
+                if (y.Time || y.RowNumber || !yColumn || yColumn->Type() == kColumnTypeTemp ||
+                    y.VarName.compare(varName, Qt::CaseInsensitive) == 0)
                     continue;
-                // A name that tells of time tells of the typed value instead.
+                const bool againstTyped =
+                    !x.Time && !x.RowNumber && x.VarName.compare(varName, Qt::CaseInsensitive) == 0;
+                if (typed ? !(x.Time || x.RowNumber) : !againstTyped)
+                    continue;
+                // A name that tells of time tells of the typed value instead, and back.
                 QString name = serie->Name;
-                if (const QString timed = LangTexts().U2dSerieADD_Time + QLatin1Char('-'); name.startsWith(timed))
-                    name = typedName + QLatin1Char('-') + name.mid(timed.size());
-                TRedraw line{serie->Name, name, InitLineInfo(), serie->YDataColumn};
+                const QString& from = typed ? timePrefix : typedPrefix;
+                if (name.startsWith(from))
+                    name = (typed ? typedPrefix : timePrefix) + name.mid(from.size());
+                TRedraw line{serie->Name, name, InitLineInfo(),
+                             typed ? varName : QStringLiteral("timestamp@") + y.VarName, serie->YDataColumn};
                 CopyLineLook(*serie, line.Look);
                 line.Look.Name = name;
                 redraw.push_back(std::move(line));
@@ -130,7 +140,7 @@ void TWorkBook::drawAgainstTypedValues(const QString& varName)
         }
         for (const TRedraw& line : redraw) {
             RemoveSerie(view->Name, line.Name);
-            AddLine(view->Name, line.NewName, line.Look, varName, line.YKey);
+            AddLine(view->Name, line.NewName, line.Look, line.XKey, line.YKey);
         }
     }
 }

@@ -116,6 +116,19 @@ TEST_F(TypedSamplesTest, ALineNamedAfterTimeIsNamedAfterTheTypedValue)
     EXPECT_EQ(xKeyOf(*workbook, "C", QStringLiteral("V-Name P1")), QStringLiteral("V"));
 }
 
+TEST_F(TypedSamplesTest, TurnedOffTheLinesGoBackToTime)
+{
+    const QString timed = LangTexts().U2dSerieADD_Time + QStringLiteral("-Name P1");
+    workbook->AddLine("C", timed, InitLineInfo(), "timestamp@P", "P");
+    workbook->BeginTypedSampling(QStringLiteral("V"), QStringLiteral("mL"));
+    workbook->EndTypedSampling();
+    EXPECT_FALSE(workbook->TypedSamples().Active());
+    EXPECT_TRUE(workbook->TypedColumn()) << "the typed values stay";
+    EXPECT_EQ(xKeyOf(*workbook, "C", timed), QStringLiteral("timestamp@P"));
+    EXPECT_EQ(xKeyOf(*workbook, "C", "p(t)"), QStringLiteral("timestamp@P"));
+    EXPECT_EQ(xKeyOf(*workbook, "C", "p over q"), QStringLiteral("Q"));
+}
+
 TEST_F(TypedSamplesTest, AnEmptyNameChangesNothing)
 {
     EXPECT_TRUE(workbook->BeginTypedSampling(QStringLiteral("  "), QStringLiteral("mL")).isEmpty());
