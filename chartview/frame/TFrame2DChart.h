@@ -10,6 +10,7 @@
 #include "TCaptionMarker.h"
 #include "TChartTangent.h"
 #include "TSerieManager.h"
+#include "chartview/math/TPredictionStroke.h"
 #include "engine/views/TChartAnalysis.h"
 #include "engine/views/TLineInfo.h"
 
@@ -83,6 +84,8 @@ public:
         // The tangent at the point nearest the mouse, and zooming to a dragged box.
         tmTangent = 14,
         tmBoxZoom = 15,
+        // Drawing the expected curve before the run.
+        tmPredict = 16,
     };
     // One zoom step changes the zoom factor by this much (dimensionless: a tenth of
     // the remembered width comes off each side).
@@ -163,6 +166,17 @@ public:
     // Puts the points of the last deletion back; false when there is none.
     bool UndoDeletion();
     int DeletionCount() const { return static_cast<int>(m_deletions.size()); }
+    // The prediction: before a run the pupil draws the curve they expect, freehand
+    // on the empty chart; on release it is smoothed to a line, drawn dashed and
+    // kept beside the data (with the view's other additions). A new drawing
+    // replaces it.
+    void BeginPrediction();
+    bool HasPrediction() const { return PredictionSlot() >= 0; }
+    int PredictionSlot() const;
+    void RemovePrediction();
+    // Its points, empty without one.
+    std::vector<TStrokePoint> PredictionPoints() const;
+    static constexpr std::int32_t kPredictionColor = 0x505050; // 0x00BBGGRR
     void BeginHandLine();
     void EndHandLine();
     void HandTimerTick();
@@ -217,6 +231,7 @@ public:
     TRtSeries* UndoTarget() const { return m_undoTarget.data(); }
     TRtCrossHair* CrossHair() const { return RtCrossLine; }
     QMenu* PopupMenu() const { return suiPopupMenu1; }
+    QAction* DeletePredictionAction() const { return NDelPrediction; }
 
     // ---- the keyboard on the graph: Left/Right step the read-out cursor from point
     // to point of a line (Ctrl, PageUp/PageDown: ten points), Home/End go to its ends,
@@ -256,6 +271,11 @@ private:
     void FitControllerWidth();
     void ControllerSeriesChanged();
     void ControllerPointAdded(int slot, double x, double y);
+    void predictionPress(QPoint at);
+    void predictionMove(QPoint at);
+    void predictionRelease();
+    // The prediction's line with the points given, made when there is none.
+    bool showPrediction(const std::vector<TStrokePoint>& points);
 
     // controls
     QWidget* pnlControlBtn = nullptr;
@@ -272,6 +292,7 @@ private:
     QMenu* PopupMenu1 = nullptr;
     QAction* N6 = nullptr;
     QAction* NConfig = nullptr;
+    QAction* NDelPrediction = nullptr;
     QTimer* tmrDrawByHand = nullptr;
     QHash<QString, QToolButton*> m_buttons;
     // The keyboard's read-out cursor: its line, its point, and where a selection
@@ -304,6 +325,7 @@ private:
     } m_memory;
     double m_zoomFactor = 1.0;
     bool m_drawing = false;
+    TPredictionStroke m_stroke;
     double m_drawX = 0, m_drawY = 0;
     double m_lastX = 0, m_lastY = 0;
     QPointer<TRtSeries> m_undoTarget;

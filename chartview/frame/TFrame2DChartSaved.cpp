@@ -126,6 +126,7 @@ void TFrame2DChart::StoreAnalysis(TChartAnalysis& analysis) const
         } else if (qobject_cast<TRtDataSeries*>(series) && series->XData() && series->YData()) {
             line.Kind = QStringLiteral("copy");
             line.HandDrawn = record.HandDrawn;
+            line.Prediction = record.Prediction;
             const int n = std::min(series->XData()->Count(), series->YData()->Count());
             line.X.reserve(static_cast<size_t>(n));
             line.Y.reserve(static_cast<size_t>(n));
@@ -177,6 +178,7 @@ void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
         }
         TSerieSetting record;
         record.HandDrawn = line.HandDrawn;
+        record.Prediction = line.Prediction;
         record.Name = line.Name;
         record.TableAllowed = true;
         record.SetAllRights(true);

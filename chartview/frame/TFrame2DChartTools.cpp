@@ -164,6 +164,12 @@ void TFrame2DChart::BuildMenu()
     NConfig = suiPopupMenu1->addAction(tr("图线管理器"));
     NConfig->setObjectName(QStringLiteral("NConfig"));
     NConfig->setEnabled(false);
+    // Shown only while there is a prediction to take away.
+    NDelPrediction = suiPopupMenu1->addAction(tr("删除预测曲线"));
+    NDelPrediction->setObjectName(QStringLiteral("NDelPrediction"));
+    NDelPrediction->setVisible(false);
+    connect(NDelPrediction, &QAction::triggered, this, [this] { RemovePrediction(); });
+    connect(suiPopupMenu1, &QMenu::aboutToShow, this, [this] { NDelPrediction->setVisible(HasPrediction()); });
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Graph2D->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -312,6 +318,7 @@ void TFrame2DChart::SetCursorForMode()
     case tmMoveH:
     case tmMoveV:
     case tmDraw:
+    case tmPredict:
         shape = Qt::PointingHandCursor;
         break;
     case tmSelect:
@@ -622,6 +629,10 @@ void TFrame2DChart::GraphMouseDown(QPoint at, Qt::MouseButton button, QObject* s
         SetMode(tmXAxisDrag);
     else if (m_axisDragAllowed && source && source == YAxis())
         SetMode(tmYAxisDrag);
+    if (m_mode == tmPredict) {
+        predictionPress(at);
+        return;
+    }
     if (m_drawing) {
         m_drawX = XAxis()->PixelToValue(at.x());
         m_drawY = YAxis()->PixelToValue(at.y());
@@ -746,6 +757,9 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
         m_drawX = xa->PixelToValue(at.x());
         m_drawY = ya->PixelToValue(at.y());
         return;
+    case tmPredict:
+        predictionMove(at);
+        return;
     case tmTangent:
         UpdateTangent(at);
         return;
@@ -795,6 +809,10 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
 void TFrame2DChart::GraphMouseUp(QPoint at)
 {
     m_pressed = false;
+    if (m_mode == tmPredict) {
+        predictionRelease();
+        return;
+    }
     if (m_mode == tmBoxZoom) {
         BoxZoom(BoxOf(m_pressPos, at));
         return;

@@ -22,6 +22,8 @@ class TRtCustomRealVector;
 
 struct TSerieSetting {
     bool HandDrawn = false;
+    // The curve the pupil drew before the run, as expected.
+    bool Prediction = false;
     bool Removable = false;
     bool Frozen = false;
     std::int32_t Slot = -1;

@@ -154,6 +154,14 @@
         <source>快照</source>
         <translation>Snapshot</translation>
     </message>
+    <message>
+        <source>预测</source>
+        <translation>Prediction</translation>
+    </message>
+    <message>
+        <source>删除预测曲线</source>
+        <translation>Delete the prediction</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

@@ -154,6 +154,14 @@
         <source>快照</source>
         <translation>Снимок</translation>
     </message>
+    <message>
+        <source>预测</source>
+        <translation>Прогноз</translation>
+    </message>
+    <message>
+        <source>删除预测曲线</source>
+        <translation>Удалить прогноз</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

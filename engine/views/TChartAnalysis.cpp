@@ -83,6 +83,8 @@ void SaveLine(TXML& xml, TXmlElement* e, const TAnalysisLine& l)
     xml.WriteFloat(y, QStringLiteral("axis-start"), l.AxisStart);
     xml.WriteFloat(y, QStringLiteral("axis-stop"), l.AxisStop);
     xml.WriteBool(e, QStringLiteral("hand-drawn"), l.HandDrawn);
+    if (l.Prediction)
+        xml.WriteBool(e, QStringLiteral("prediction"), true);
     xml.WriteInt(e, QStringLiteral("fit-kind"), l.FitKind);
     xml.WriteInt(e, QStringLiteral("order"), l.Order);
     xml.WriteBool(e, QStringLiteral("range-limited"), l.RangeLimited);
@@ -129,6 +131,7 @@ TAnalysisLine LoadLine(TXML& xml, const TXmlElement* e)
     l.AxisStart = xml.ReadFloat(y, QStringLiteral("axis-start"), 0.0);
     l.AxisStop = xml.ReadFloat(y, QStringLiteral("axis-stop"), 0.0);
     l.HandDrawn = xml.ReadBool(e, QStringLiteral("hand-drawn"), false);
+    l.Prediction = l.HandDrawn && xml.ReadBool(e, QStringLiteral("prediction"), false);
     l.FitKind = xml.ReadInt(e, QStringLiteral("fit-kind"), 0);
     l.Order = xml.ReadInt(e, QStringLiteral("order"), 0);
     l.RangeLimited = xml.ReadBool(e, QStringLiteral("range-limited"), false);

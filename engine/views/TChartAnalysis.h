@@ -37,6 +37,9 @@ struct TAnalysisLine {
     std::int32_t PointSize = 1;
     QString XName, XUnit, XKey, YName, YUnit, YKey;
     bool HandDrawn = false;
+    // The curve the pupil drew before the run (a hand-drawn copy); written only
+    // when set.
+    bool Prediction = false;
     // On a vertical axis of its own at the right, with the limits it showed.
     bool OwnAxis = false;
     double AxisStart = 0.0, AxisStop = 0.0;

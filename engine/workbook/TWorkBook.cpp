@@ -10,6 +10,7 @@
 #include "TLayouts.h"
 #include "TRunList.h"
 #include "TSensorList.h"
+#include "TTypedSamples.h"
 #include "TViewKinds.h"
 #include "TViewThread.h"
 #include "TWorkbookProperty.h"
@@ -46,6 +47,7 @@ TWorkBook::TWorkBook(ILayoutForm* layoutForm, TWorkBookSetup setup)
     m_report = std::make_unique<TWorkbookReport>();
     m_help = std::make_unique<THelp>();
     m_runs = std::make_unique<TRunList>();
+    m_typed = std::make_unique<TTypedSamples>();
     m_acquisition = setup.Acquisition ? std::move(setup.Acquisition)
                                       : (setup.DefaultAcquisition ? CreateDefaultAcquisition() : nullptr);
     m_dataThread = std::make_unique<TDataHandleThread>(*m_columns, slotTable, pool, setup.DataPeriod);

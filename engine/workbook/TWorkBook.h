@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -32,6 +33,7 @@ class THelp;
 class TLayout;
 class TLayouts;
 class TRunList;
+class TTypedSamples;
 struct TKeptRun;
 struct TRunLine;
 class TWorkbookReport;
@@ -109,6 +111,25 @@ public:
     // The run's lines, columns and pause marks go.
     bool DeleteRun(int number);
     static QString RunLineName(const TKeptRun& run, const TRunLine& line);
+
+    // Samples with a typed value: each kept sample goes with a number the person
+    // types, held in a user-edited column of its own.
+    TTypedSamples& TypedSamples() const;
+    // The column of the typed values, or null before the mode was first set up.
+    TColumnPtr TypedColumn() const;
+    // Turns the mode on with the value's name and unit: the column is made (or
+    // renamed), and chart lines of the latest run drawn against time or the row
+    // number are drawn against the typed values. Answers the column's VarName;
+    // empty, changing nothing, for an empty name.
+    QString BeginTypedSampling(const QString& name, const QString& unit);
+    // The mode goes off; the column and its values stay, the lines drawn against
+    // them are drawn against time again.
+    void EndTypedSampling();
+    // The time key of the newest sample of the sensor columns, if any.
+    std::optional<std::uint32_t> LatestSampleKey() const;
+    // The typed value of the sample at `key`, replacing one given before. False
+    // without the column.
+    bool SetTypedValue(std::uint32_t key, double value);
 
     // File (the workbook XML). Loading adds to what the workbook holds; a file that
     // cannot be read throws EXmlError and changes nothing.
@@ -220,6 +241,8 @@ private:
     // After a load: the kept runs' columns take their run numbers again (the columns
     // section holds none above 16), and runs whose columns are gone are given up.
     void restoreRunNumbers();
+    // Lines of the latest run against the typed values (`typed`), or back to time.
+    void drawAgainstTypedValues(const QString& varName, bool typed);
 
     ILayoutForm* m_layoutForm;
     QObject* m_experimentWindow = nullptr;
@@ -245,6 +268,7 @@ private:
     std::unique_ptr<TWorkbookReport> m_report;
     std::unique_ptr<THelp> m_help;
     std::unique_ptr<TRunList> m_runs;
+    std::unique_ptr<TTypedSamples> m_typed;
 
     std::unique_ptr<IAcquireControl> m_acquisition;
     std::unique_ptr<TDataHandleThread> m_dataThread;

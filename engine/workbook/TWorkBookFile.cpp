@@ -10,6 +10,7 @@
 #include "TPauseMarksSection.h"
 #include "TRunList.h"
 #include "TSensorList.h"
+#include "TTypedSamples.h"
 #include "TWorkBookDocument.h"
 #include "TWorkbookProperty.h"
 #include "TWorkbookReport.h"
@@ -79,6 +80,8 @@ void TWorkBook::SaveToXml(TXML& xml, bool withData)
         m_runs->SetCurrentRun(m_runNumber);
         saveSection(xml, QStringLiteral("Runs"), *m_runs, withData);
     }
+    if (!m_typed->Empty())
+        saveSection(xml, QStringLiteral("TypedSamples"), *m_typed, withData);
     if (withData && !m_columns->AllPauseMarks().empty()) {
         TPauseMarksSection pauses(*m_columns);
         saveSection(xml, QStringLiteral("Pauses"), pauses, withData);
@@ -130,6 +133,10 @@ void TWorkBook::LoadSections(TXML& xml, bool withData, TColumnsSection& columns)
     pauses.LoadFromXml(xml, xml.FindSection(QStringLiteral("Pauses")), withData);
     if (runs && withData)
         restoreRunNumbers();
+    m_typed->LoadFromXml(xml, xml.FindSection(QStringLiteral("TypedSamples")), withData);
+    // A file whose column went missing has nothing to type into.
+    if (!m_typed->Empty() && !m_columns->FindColumn(m_typed->VarName()))
+        m_typed->LoadFromXml(xml, nullptr, withData);
     m_runNumber = m_columns->MaxCollectOrder();
 }
 

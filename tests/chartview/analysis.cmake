@@ -16,3 +16,7 @@ qlx_add_test(chartview_usermodel_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NistNonlinearTest.cpp
   LIBS qlx_chartviewmath NO_QT)
 target_compile_definitions(chartview_usermodel_test PRIVATE QLX_NIST_DIR="${CMAKE_CURRENT_LIST_DIR}/nist")
+# The freehand stroke of a prediction smoothed to a line.
+qlx_add_test(chartview_prediction_stroke_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PredictionStrokeTest.cpp
+  LIBS qlx_chartviewmath NO_QT)

@@ -45,3 +45,7 @@ qlx_add_test(workbook_unsaved_work_test
 qlx_add_test(workbook_runs_test
   SOURCES ${_wb}/RunsTest.cpp
   LIBS qlx_engine)
+# Samples with a typed value: the value's column, lines against it, saved and reopened.
+qlx_add_test(workbook_typed_samples_test
+  SOURCES ${_wb}/TypedSamplesTest.cpp
+  LIBS qlx_engine)

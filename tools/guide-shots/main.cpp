@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,18 +36,22 @@
 #include <map>
 #include <memory>
 
+#include "chart/TRt2DGraph.h"
 #include "chartview/dialogs/TFrm2DLineAdd.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/workbook/TAcquireThreadControl.h"
+#include "engine/workbook/TRunList.h"
 #include "engine/workbook/TWorkBook.h"
 #include "readout/TFMain.h"
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
 #include "ui/dialogs/TFrmRuns.h"
 #include "ui/dialogs/TFrmTriggerEdit.h"
+#include "ui/dialogs/TFrmTypedSampling.h"
+#include "ui/dialogs/TFrmTypedValue.h"
 #include "ui/exp/TExpWindowParts.h"
 #include "ui/exp/TLayoutPages.h"
 #include "ui/exp/TSensorStrip.h"
@@ -76,8 +81,9 @@ const char kScenario[] = R"({
   ]
 })";
 
-const QStringList kPictures = {"settings", "template", "main", "lesson-run", "chart",  "controller",
-                               "formula",  "gdm",      "save", "report",     "siphon", "trigger"};
+const QStringList kPictures = {"settings",   "template",    "main",      "lesson-run", "chart",  "controller",
+                               "formula",    "gdm",         "save",      "report",     "siphon", "trigger",
+                               "prediction", "typed-setup", "typed-ask", "typed"};
 
 bool pumpUntil(const std::function<bool()>& done, int ms)
 {
@@ -273,6 +279,7 @@ int main(int argc, char** argv)
                                                     {"FrmGdmConfig", "gdm"},
                                                     {"FrmDoSave", "save"}};
         QString templateButton;
+        int typedPoints = 0;
         TScriptedSeams seams;
         seams.onModal = [&](QDialog& dialog) {
             dialog.show();
@@ -302,6 +309,20 @@ int main(int argc, char** argv)
                 trigger->ValueEdit()->setText(QStringLiteral("2.00"));
                 trigger->BeforeBox()->setValue(1000);
                 shots.Save(dialog, QStringLiteral("trigger"));
+            } else if (auto* typed = qobject_cast<TFrmTypedSampling*>(&dialog)) {
+                // A volume in millilitres, as for Boyle's law.
+                typed->edtName->setText(QStringLiteral("V"));
+                typed->edtUnit->setText(QStringLiteral("mL"));
+                shots.Save(dialog, QStringLiteral("typed-setup"));
+                typed->btnOK->click();
+                result = dialog.result();
+            } else if (auto* ask = qobject_cast<TFrmTypedValue*>(&dialog)) {
+                ++typedPoints;
+                ask->edtValue->setText(QString::number(20 - 2 * typedPoints));
+                if (typedPoints == 3)
+                    shots.Save(dialog, QStringLiteral("typed-ask"));
+                ask->btnOK->click();
+                result = dialog.result();
             } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
                 // The force against time, as a teacher adds it with this editor.
                 lines->cbViews->setCurrentIndex(0);
@@ -428,6 +449,62 @@ int main(int argc, char** argv)
                 p.btnReport->click();
                 if (pumpUntil([&] { return p.pgcLayouts->currentWidget() == p.tabReport; }, 20000))
                     shots.Save(main, QStringLiteral("report"));
+
+                // The prediction: a curve drawn by hand on a graph page of its own, then
+                // the run beside it. The runs from here on replace the recorded rows.
+                sink.saveAnswer = TSaveAnswer::DontSave;
+                p.btnFast->click();
+                QWidget* predictPage = p.pgcLayouts->currentWidget();
+                pumpFor(300);
+                if (auto* frame = predictPage->findChild<TFrame2DChart*>()) {
+                    p.btnPredict->click();
+                    QWidget* world = frame->Graph()->DrawingWorld();
+                    const auto mouse = [world](QEvent::Type type, int i) {
+                        // A force expected to rise and level off.
+                        const double t = i / 40.0;
+                        const QPoint at(world->width() / 12 + static_cast<int>(world->width() * 0.8 * t),
+                                        static_cast<int>(world->height() * (0.85 - 0.55 * (1 - (1 - t) * (1 - t)))) +
+                                            (i % 3 == 0 ? 2 : 0));
+                        QMouseEvent event(type, QPointF(at), QPointF(world->mapToGlobal(at)),
+                                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                          Qt::NoModifier);
+                        QApplication::sendEvent(world, &event);
+                    };
+                    mouse(QEvent::MouseButtonPress, 0);
+                    for (int i = 1; i <= 40; ++i)
+                        mouse(QEvent::MouseMove, i);
+                    mouse(QEvent::MouseButtonRelease, 40);
+                    p.btnStart->click();
+                    if (pumpUntil([&] { return exp->Running(); }, 5000)) {
+                        pumpFor(4000);
+                        p.BtnStop->click();
+                        pumpUntil([&] { return !exp->Running(); }, 5000);
+                    }
+                    pumpFor(300);
+                    shots.Save(main, QStringLiteral("prediction"));
+                }
+
+                // Samples with a typed value: the name and unit once, then a few points
+                // each with its value, on a page of a table and a graph of their own
+                // (the kept runs above would crowd them).
+                if (TWorkBook* wb = CurrentWorkBook())
+                    while (!wb->Runs().Empty())
+                        wb->DeleteRun(wb->Runs().Items().front().Number);
+                QWidget* typedPage = applyTemplate("RzBitBtn6");
+                p.btnTyped->click();
+                for (int i = 0; i < 5; ++i) {
+                    if (!pumpUntil([&] { return p.btnHand->isEnabled(); }, 5000))
+                        break;
+                    p.btnHand->click();
+                }
+                p.BtnStop->click();
+                pumpUntil([&] { return !exp->Running(); }, 5000);
+                p.pgcLayouts->setCurrentWidget(typedPage);
+                pumpFor(300);
+                if (auto* frame = typedPage->findChild<TFrame2DChart*>())
+                    frame->Button(QStringLiteral("sbAutoSize"))->click();
+                shots.Save(main, QStringLiteral("typed"));
             }
         }
         TfMain::SetPackageOpener({});

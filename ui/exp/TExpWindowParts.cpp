@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "TExpWindowParts.h"
+
+#include "ui/dialogs/TFrmTypedSampling.h"
 #include "ui/report/TfReportEditor.h"
 
 #include "TClassViewShare.h"
@@ -158,6 +160,8 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     btnFunc = button(PnlControlPanel, "btnFunc", tr("公式编辑"), controls);
     BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", tr("变量编辑"), controls);
     controls = group(PnlControlPanel, "RunButtons");
+    btnPredict = button(PnlControlPanel, "btnPredict", tr("预测"), controls);
+    btnPredict->setToolTip(tr("开始之前，用鼠标在图表上画出你预测的曲线"));
     btnStart = button(PnlControlPanel, "btnStart", tr("开始"), controls);
     auto* pauseHand = new QWidget(PnlControlPanel);
     pauseHand->setFixedHeight(30);
@@ -169,6 +173,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     PauseHandStack->setCurrentWidget(btnHand);
     controls->addWidget(pauseHand);
     BtnStop = button(PnlControlPanel, "BtnStop", tr("停止"), controls);
+    btnTyped = button(PnlControlPanel, "btnTyped", TFrmTypedSampling::ButtonCaption(), controls);
     controls = group(PnlControlPanel, "ResultButtons");
     btnReport = button(PnlControlPanel, "btnReport", tr("实验报告"), controls);
     btnMould = button(PnlControlPanel, "btnMould", tr("保存实验"), controls);

@@ -87,7 +87,9 @@ public:
     QPushButton* btnReport = nullptr;
     QPushButton* btnMould = nullptr;
     QPushButton* btnToReplay = nullptr;
-    QPushButton* btnRuns = nullptr; // the runs kept side by side
+    QPushButton* btnRuns = nullptr;    // the runs kept side by side
+    QPushButton* btnTyped = nullptr;   // samples with a typed value
+    QPushButton* btnPredict = nullptr; // the expected curve, drawn before the run
     QRadioButton* rbTime = nullptr;
     QRadioButton* rbCount = nullptr;
     QComboBox* cbRule = nullptr;

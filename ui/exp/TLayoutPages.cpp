@@ -317,6 +317,7 @@ bool TLayoutPages::ActiveLayoutHas2DView() const
 void TLayoutPages::UpdateLineButton()
 {
     SetEnabledIfAvailable(m_p.btnLine, !m_p.running && ActiveLayoutHas2DView());
+    SetEnabledIfAvailable(m_p.btnPredict, !m_p.running && ActiveLayoutHas2DView());
 }
 
 void TLayoutPages::ShowPanelButtons(bool visible)

@@ -11,6 +11,7 @@
 #include "engine/acquisition/TFilter.h"
 #include "engine/calc/TGDMManager.h"
 #include "engine/calc/TZDManager.h"
+#include "engine/columns/TColumnManager.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
@@ -21,14 +22,20 @@
 #include "engine/startup/TAppObjects.h"
 #include "engine/views/uMainThread.h"
 #include "engine/workbook/TRunList.h"
+#include "engine/workbook/TTypedSamples.h"
 #include "engine/workbook/TWorkBook.h"
 #include "engine/workbook/TWorkbookProperty.h"
 #include "uAcquireParking.h"
 #include "uExpHelpers.h"
 #include "uSetupDialogs.h"
+#include "ui/dialogs/TFrmTypedSampling.h"
+#include "ui/dialogs/TFrmTypedValue.h"
+#include "ui/views/TFGridViewForm.h"
+#include "widgets/uSeams.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -40,6 +47,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -237,6 +245,8 @@ void TRunControl::UpdateButtons()
         SetEnabledIfAvailable(w, idle);
     if (m_p.Pages)
         SetEnabledIfAvailable(m_p.btnLine, idle && m_p.Pages->ActiveLayoutHas2DView());
+    if (m_p.Pages)
+        SetEnabledIfAvailable(m_p.btnPredict, idle && m_p.Pages->ActiveLayoutHas2DView());
     m_p.BtnStop->setEnabled(m_p.running);
     if (m_p.Pages)
         m_p.Pages->ShowTabCloseButtons(idle);
@@ -244,6 +254,62 @@ void TRunControl::UpdateButtons()
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_p.btnTrigger, m_p.btnSensors, m_p.btnGDM, m_p.btnZD, m_p.btnTolvane})
         SetEnabledIfAvailable(w, linked);
+    SetEnabledIfAvailable(m_p.btnTyped, idle);
+    showSamplingMode();
+}
+
+void TRunControl::showSamplingMode()
+{
+    if (m_handCaption.isEmpty())
+        m_handCaption = m_p.btnHand->text();
+    TWorkBook* wb = workbook();
+    const bool typed = wb && wb->TypedSamples().Active() && wb->TypedColumn();
+    const QString caption = typed ? TFrmTypedSampling::KeepCaption() : m_handCaption;
+    if (m_p.btnHand->text() != caption) {
+        m_p.btnHand->setText(caption);
+        m_p.btnHand->setToolTip(caption + (typed ? QStringLiteral("(Enter)") : QStringLiteral("(F7)")));
+    }
+}
+
+int TRunControl::sampleRows() const
+{
+    int rows = 0;
+    if (TWorkBook* wb = workbook())
+        for (const TColumnPtr& column : wb->Columns().Columns())
+            if (column->Type() == kColumnTypeRaw)
+                rows = std::max(rows, column->ItemCount());
+    return rows;
+}
+
+void TRunControl::askTypedValue(int rowsBefore)
+{
+    TWorkBook* wb = workbook();
+    const TColumnPtr column = wb ? wb->TypedColumn() : nullptr;
+    if (!column)
+        return;
+    QPointer<TRunControl> self(this);
+    TFrmTypedValue dialog(column->Name(), column->UnitLocal(), rowsBefore + 1, &m_p.Window);
+    const bool accepted = ExecModal(dialog) == QDialog::Accepted && dialog.Value().has_value();
+    if (!self || workbook() != wb)
+        return;
+    // The sample is taken while the value is typed; a quick hand may be faster than
+    // the rows, which the data thread hands on in batches.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_p.running && (!m_p.btnHand->isEnabled() || sampleRows() <= rowsBefore) && waited.elapsed() < 3000) {
+        PumpWithoutInput(20);
+        if (!self || workbook() != wb)
+            return;
+    }
+    if (!accepted || sampleRows() <= rowsBefore)
+        return;
+    if (const std::optional<std::uint32_t> key = wb->LatestSampleKey()) {
+        wb->SetTypedValue(*key, *dialog.Value());
+        // A table that showed the readings already would give the late value a row of
+        // its own: it is read again, the value beside its readings.
+        for (TFGridViewForm* grid : m_p.Window.findChildren<TFGridViewForm*>())
+            grid->Reload();
+    }
 }
 
 // Without a link nothing can start, and the user is told so: the six-channel
@@ -441,6 +507,8 @@ void TRunControl::HandClicked()
     TWorkBook* wb = workbook();
     if (!filter || !wb)
         return;
+    // Counted before the filter lets the sample through; a new series starts empty.
+    const int rowsBefore = m_p.running ? sampleRows() : 0;
     // A new series of single samples clears the recorded rows.
     if (!m_p.running && !confirmReplaceRows())
         return;
@@ -477,6 +545,8 @@ void TRunControl::HandClicked()
         m_p.TimerHFS->start();
     }
     m_p.btnHand->setEnabled(false);
+    if (wb->TypedSamples().Active())
+        askTypedValue(rowsBefore);
 }
 
 void TRunControl::SingleShotDone(int runSerial)

@@ -86,11 +86,19 @@ private:
     bool confirmReplaceRows();
     void installFilterEvents();
     void writeDiagnosticDumps();
+    // Samples with a typed value: the value of the sample just asked for, put beside
+    // it once its rows are in (the sensor columns then hold more than `rowsBefore`).
+    void askTypedValue(int rowsBefore);
+    // The most rows any sensor column holds.
+    int sampleRows() const;
+    // The sampling button's caption for the mode in force.
+    void showSamplingMode();
     void rebuildRule(const QStringList& rows);
     TWorkBook* workbook() const;
 
     TExpWindowParts& m_p;
     QStringList m_intervals;
+    QString m_handCaption;
     int m_timeLimitSeconds = 0;
     int m_countLimit = 0;
     std::atomic<int> m_runSerial{0};

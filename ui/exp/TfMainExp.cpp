@@ -9,6 +9,7 @@
 #include "TLayoutPages.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
+#include "chartview/frame/TFrame2DChart.h"
 #include "engine/acquisition/TFilter.h"
 #include "engine/calc/TGDMManager.h"
 #include "engine/calc/TZDManager.h"
@@ -25,6 +26,7 @@
 #include "engine/startup/TAppObjects.h"
 #include "engine/views/uMainThread.h"
 #include "engine/workbook/TLayout.h"
+#include "engine/workbook/TTypedSamples.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TViewKinds.h"
 #include "engine/workbook/TViewThread.h"
@@ -35,6 +37,7 @@
 #include "uSetupDialogs.h"
 #include "ui/dialogs/TFrmEquation.h"
 #include "ui/dialogs/TFrmRuns.h"
+#include "ui/dialogs/TFrmTypedSampling.h"
 #include "ui/forms/TfProcessAnimator.h"
 #include "ui/package/TExperimentPackage.h"
 #include "ui/report/TReportTextEdit.h"
@@ -46,13 +49,19 @@
 #include "ui/views/uViewWindowsCreate.h"
 #include "widgets/uSeams.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -61,6 +70,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace qlx {
@@ -190,6 +200,8 @@ void TfMainExp::connectControls()
     click(p.BtnVarEdit, [this] { varEditClicked(); });
     click(p.btnFunc, [this] { funcClicked(); });
     click(p.btnRuns, [this] { runsClicked(); });
+    click(p.btnTyped, [this] { typedClicked(); });
+    click(p.btnPredict, [this] { predictClicked(); });
     click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
     // The person's choice of limit and interval is stored with the experiment.
     const auto chosen = [](auto handler) {
@@ -575,6 +587,14 @@ bool TfMainExp::HandleKey(int key)
         }
     } else {
         switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Samples with a typed value: Enter keeps the next one and asks for its
+            // value, unless it belongs to a field or a table being typed into.
+            if (!typedEnterKeeps())
+                return false;
+            target = p.btnHand;
+            break;
         case Qt::Key_F1:
             target = p.btnFast;
             break;
@@ -756,6 +776,64 @@ void TfMainExp::sensorsClicked()
     app.SensorDll->SetQlxcomm(app.CalibrationLink.get());
     app.SensorDll->SensorSet();
     p.TimerRefreshSensor->start();
+}
+
+bool TfMainExp::typedEnterKeeps() const
+{
+    TWorkBook* wb = CurrentWorkBook();
+    if (!wb || !wb->TypedSamples().Active() || !wb->TypedColumn())
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+                  qobject_cast<const QTextEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus) ||
+                  qobject_cast<const QAbstractItemView*>(focus)))
+        return false;
+    if (const auto* combo = qobject_cast<const QComboBox*>(focus); combo && combo->isEditable())
+        return false;
+    return true;
+}
+
+void TfMainExp::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfMainExp::typedClicked()
+{
+    TExpWindowParts& p = *m_parts;
+    TWorkBook* wb = CurrentWorkBook();
+    if (!p.btnTyped->isEnabled() || !wb)
+        return;
+    const TColumnPtr column = wb->TypedColumn();
+    TFrmTypedSampling dialog(column ? column->Name() : QString(), column ? column->UnitLocal() : QString(),
+                             wb->TypedSamples().Active(), this);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.TurnedOff()) {
+        wb->EndTypedSampling();
+    } else {
+        const QString varName = wb->BeginTypedSampling(dialog.edtName->text(), dialog.edtUnit->text());
+        // The typed values show in every open table at once.
+        for (TFGridViewForm* grid : findChildren<TFGridViewForm*>())
+            grid->ShowNewColumn(varName);
+    }
+    p.Run->UpdateButtons();
+    MarkExperimentChanged();
+}
+
+void TfMainExp::predictClicked()
+{
+    TExpWindowParts& p = *m_parts;
+    if (!p.btnPredict->isEnabled() || p.running)
+        return;
+    QWidget* page = p.pgcLayouts->currentWidget();
+    // The page's first chart takes the drawing.
+    if (auto* chart = page ? page->findChild<TFrame2DChart*>() : nullptr)
+        chart->BeginPrediction();
 }
 
 void TfMainExp::runsClicked()

@@ -118,6 +118,9 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Keys that no control of the window took (in the program the start window
+    // hands them on before any control sees them).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void connectControls();
@@ -128,6 +131,10 @@ private:
     void varEditClicked();
     void funcClicked();
     void runsClicked();
+    void typedClicked();
+    void predictClicked();
+    // Enter keeps a sample with a typed value: the mode is on and no field has it.
+    bool typedEnterKeeps() const;
     void drawPortImage(int state);
     // Tear-down steps, none of which runs events: the timers stop; the filter and
     // the link no longer call in; the workbook and the experiment's objects go.

@@ -153,6 +153,14 @@
         <source>分享到课堂</source>
         <translation>Share with the class</translation>
     </message>
+    <message>
+        <source>预测</source>
+        <translation>Predict</translation>
+    </message>
+    <message>
+        <source>开始之前，用鼠标在图表上画出你预测的曲线</source>
+        <translation>Before the start, draw the curve you expect on the chart with the mouse</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>
@@ -699,6 +707,64 @@
     <message>
         <source>触发前保留</source>
         <translation>Keep before trigger</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTypedSampling</name>
+    <message>
+        <source>每次按“保留”（或 Enter 键）时，记录传感器当前的读数，并输入一个数值（如体积、距离、滴数）。输入的数值默认作为图表的横轴。</source>
+        <translation>Each time you press “Keep” (or Enter), the sensors’ current readings are recorded and you type a value (a volume, a distance, a number of drops). The typed values are the chart’s horizontal axis by default.</translation>
+    </message>
+    <message>
+        <source>输入值的名称</source>
+        <translation>Name of the typed value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>不再输入数值</source>
+        <translation>Stop typing values</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请输入数值的名称。</source>
+        <translation>Please enter a name for the value.</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>输入值采样</source>
+        <translation>Typed values</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTypedValue</name>
+    <message>
+        <source>第 %1 个点</source>
+        <translation>Point %1</translation>
+    </message>
+    <message>
+        <source>输入数值后按 Enter 确认。</source>
+        <translation>Type the value and press Enter.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -153,6 +153,14 @@
         <source>分享到课堂</source>
         <translation>Показать классу</translation>
     </message>
+    <message>
+        <source>预测</source>
+        <translation>Прогноз</translation>
+    </message>
+    <message>
+        <source>开始之前，用鼠标在图表上画出你预测的曲线</source>
+        <translation>До начала нарисуйте мышью на графике ожидаемую кривую</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>
@@ -699,6 +707,64 @@
     <message>
         <source>触发前保留</source>
         <translation>Сохранить до срабатывания</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTypedSampling</name>
+    <message>
+        <source>每次按“保留”（或 Enter 键）时，记录传感器当前的读数，并输入一个数值（如体积、距离、滴数）。输入的数值默认作为图表的横轴。</source>
+        <translation>При каждом нажатии «Записать» (или Enter) записываются текущие показания датчиков и вводится число (объём, расстояние, число капель). Введённые значения по умолчанию откладываются по горизонтальной оси графика.</translation>
+    </message>
+    <message>
+        <source>输入值的名称</source>
+        <translation>Название вводимой величины</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Единица</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>不再输入数值</source>
+        <translation>Больше не вводить значения</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>请输入数值的名称。</source>
+        <translation>Введите название величины.</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>输入值采样</source>
+        <translation>Ввод значений</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmTypedValue</name>
+    <message>
+        <source>第 %1 个点</source>
+        <translation>Точка %1</translation>
+    </message>
+    <message>
+        <source>输入数值后按 Enter 确认。</source>
+        <translation>Введите число и нажмите Enter.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
