@@ -101,6 +101,13 @@ public:
     // broken there.
     void AddBreak(int viewIndex);
     void RemoveLine(int viewIndex);
+    // The view's line of `viewIndex` under a new name, in its place, with its look
+    // and whatever was made from it.
+    void RenameLine(int viewIndex, const QString& name);
+    // The view's lines take the places of view lines in the legend in the order of
+    // the view's series (a line drawn again goes back where it stood); lines made
+    // from them keep theirs.
+    void FollowSeriesOrder();
     void ReloadSeries();
     void SmoothSeries();
     void StoreAxisRanges();
@@ -256,6 +263,8 @@ private:
     void FitControllerWidth();
     void ControllerSeriesChanged();
     void ControllerPointAdded(int slot, double x, double y);
+    // Points of a line went or came back: its data table shows the line as it is.
+    void ControllerPointsChanged();
 
     // controls
     QWidget* pnlControlBtn = nullptr;
