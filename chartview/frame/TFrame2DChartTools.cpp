@@ -551,6 +551,9 @@ void TFrame2DChart::DeletePoints()
         return;
     deletion.Stamp = ++m_actionStamp;
     m_deletions.push_back(std::move(deletion));
+    // Deleted from the line, so from the line's data table too; the measured rows
+    // (the experiment's table) stay as they were measured.
+    ControllerPointsChanged();
     RefreshSelectionStats();
 }
 
@@ -562,6 +565,7 @@ bool TFrame2DChart::UndoDeletion()
     m_deletions.pop_back();
     for (const TSerieManager::TDeletedPoints& deleted : deletion.Series)
         TSerieManager::RestorePoints(deleted);
+    ControllerPointsChanged();
     RefreshSelectionStats();
     return true;
 }
