@@ -156,9 +156,13 @@ TEST_F(ControllerFixture, PointsDeletedOnTheChartLeaveTheLinesDataTable)
     SetRanges(0, 10, 0, 60);
     const int a = Line(QStringLiteral("A"));
     Fill(a, {1, 2, 3, 4, 5}, {10, 20, 30, 40, 50});
-    ctrl->BuildTree();
-    ctrl->SelectSlot(a);
-    TSeriesTableModel* t = ctrl->TableModel();
+    // The chart's own line manager, as its button opens it.
+    frame->ShowController();
+    TFrm2DChartController* own = frame->Controller();
+    ASSERT_TRUE(own);
+    own->BuildTree();
+    own->SelectSlot(a);
+    TSeriesTableModel* t = own->TableModel();
     ASSERT_EQ(t->rowCount(), 5);
     Select(1.5, 3.5);
     frame->Button(QStringLiteral("spDeletePoints"))->click();
