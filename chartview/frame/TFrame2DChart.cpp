@@ -441,6 +441,9 @@ void TFrame2DChart::FollowSeriesOrder()
         wanted.at(i)->setParent(nullptr);
         wanted.at(i)->setParent(Graph2D);
     }
+    // The graph sorts its list as it lays itself out; the legends read it in that
+    // order, so it is laid out before they build their entries again.
+    Graph2D->LayoutGraph();
     Graph2D->Relayout();
     for (TRtLegend* legend : Graph2D->Legends())
         legend->Rebuild();

@@ -8,6 +8,7 @@
 
 #include "ExpWindowFixture.h"
 #include "chart/TRt2DGraph.h"
+#include "chart/TRtLegend.h"
 #include "chart/TRtSeries.h"
 #include "chart/TRtStyles.h"
 #include "chartview/frame/TFrame2DChart.h"
@@ -244,12 +245,13 @@ TEST_P(ExpRunsTest, ARestyledRunLineKeepsItsLookWhenTheRunIsRenamedOrHidden)
                 return slot;
         return -1;
     };
+    // What the legend shows once the chart is drawn.
     const auto legend = [&] {
-        // Drawn first: the graph puts its lines in order as it lays itself out.
         chart->grab();
         QStringList captions;
-        for (TRtSeries* s : chart->Graph()->SeriesList())
-            captions << s->Caption();
+        for (const TRtLegend::TRtLegendItem& item : chart->Legend()->Items())
+            if (item.Include && item.Series)
+                captions << item.Series->Caption();
         return captions;
     };
     int slot = slotOf(runLine);
