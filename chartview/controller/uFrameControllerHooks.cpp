@@ -81,6 +81,12 @@ void TFrame2DChart::ControllerSeriesChanged()
     }
 }
 
+void TFrame2DChart::ControllerPointsChanged()
+{
+    if (TFrm2DChartController* controller = Controller())
+        controller->ReselectNode();
+}
+
 void TFrame2DChart::ControllerPointAdded(int slot, double x, double y)
 {
     if (TFrm2DChartController* controller = Controller()) {

@@ -9,6 +9,7 @@
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/views/TLineInfo.h"
+#include "engine/views/TViewForm.h"
 #include "engine/workbook/T2DSerie.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
@@ -153,10 +154,23 @@ void TFrm2DLineAdd::RefreshColumns()
     cby->clear();
     cbx->addItem(LangTexts().U2dSerieADD_Time);
     cbx->addItem(LangTexts().U2dSerieADD_Index);
-    for (const TColumnListEntry& entry : columns) {
-        const QString text = entry.Column->Name() + QLatin1Char('(') + entry.Column->VarName() + QLatin1Char(')');
-        cbx->addItem(text, entry.Column->VarName());
-        cby->addItem(text, entry.Column->VarName());
+    // An imported table beside the connected sensors gives two columns of one name
+    // (the file's temperature and the sensor's): the ones holding rows come first,
+    // and while any does, the empty ones say so, lest a line be drawn over nothing.
+    std::vector<const TColumnListEntry*> ordered;
+    for (const TColumnListEntry& entry : columns)
+        if (entry.Column->RowCount() > 0)
+            ordered.push_back(&entry);
+    const bool anyRows = !ordered.empty();
+    for (const TColumnListEntry& entry : columns)
+        if (entry.Column->RowCount() == 0)
+            ordered.push_back(&entry);
+    for (const TColumnListEntry* entry : ordered) {
+        QString text = entry->Column->Name() + QLatin1Char('(') + entry->Column->VarName() + QLatin1Char(')');
+        if (anyRows && entry->Column->RowCount() == 0)
+            text += QLatin1Char(' ') + tr("[无数据]");
+        cbx->addItem(text, entry->Column->VarName());
+        cby->addItem(text, entry->Column->VarName());
     }
     cbx->setCurrentIndex(-1);
     cby->setCurrentIndex(-1);
@@ -259,8 +273,13 @@ void TFrm2DLineAdd::AddClick()
     line.LineVisible = ckLine->isChecked();
     line.PointVisible = ckPoint->isChecked();
     line.Name = name;
-    m_workbook->AddLine(view->Name, name, line, xKey, yVar);
+    const bool added = m_workbook->AddLine(view->Name, name, line, xKey, yVar);
     view->LineColors().NextColor();
+    // A line over rows already there is shown with them, not in the range the chart
+    // had before (0..1 on a new page).
+    const TColumnPtr yColumn = m_workbook->FindColumn(yVar);
+    if (added && yColumn && yColumn->RowCount() > 0 && view->Form())
+        view->Form()->FitToData();
     Timer1->stop();
     cbx->clear();
     cby->clear();

@@ -396,6 +396,60 @@ void TFrame2DChart::RemoveLine(int viewIndex)
     RemoveSeriesAndRefresh(slot);
 }
 
+void TFrame2DChart::RenameLine(int viewIndex, const QString& name)
+{
+    const int slot = m_map.value(viewIndex, -1);
+    if (!m_manager || slot < 0 || !m_manager->IsUsed(slot))
+        return;
+    TSerieSetting& record = m_manager->Setting(slot);
+    record.Name = name;
+    if (TRtSeries* series = record.Series.data())
+        series->SetCaption(name);
+    ControllerSeriesChanged();
+}
+
+void TFrame2DChart::FollowSeriesOrder()
+{
+    if (!m_view || !m_manager)
+        return;
+    QList<TRtSeries*> ordered;
+    {
+        std::lock_guard lock(m_view->Lock());
+        for (const auto& item : m_view->Series().Items()) {
+            const int slot = m_map.value(item->Index, -1);
+            if (TRtSeries* series = slot >= 0 && m_manager->IsUsed(slot) ? m_manager->SeriesOf(slot) : nullptr)
+                ordered.append(series);
+        }
+    }
+    // The graph lists its lines in the order they are its children.
+    QList<TRtSeries*> current;
+    for (QObject* child : Graph2D->children())
+        if (auto* series = qobject_cast<TRtSeries*>(child))
+            current.append(series);
+    QList<TRtSeries*> wanted = current;
+    qsizetype next = 0;
+    for (TRtSeries*& series : wanted)
+        if (ordered.contains(series))
+            series = ordered.at(next++);
+    qsizetype first = 0;
+    while (first < current.size() && current.at(first) == wanted.at(first))
+        ++first;
+    if (first == current.size())
+        return;
+    // Taken out and put back in turn, each goes to the end of the graph's children.
+    for (qsizetype i = first; i < wanted.size(); ++i) {
+        wanted.at(i)->setParent(nullptr);
+        wanted.at(i)->setParent(Graph2D);
+    }
+    // The graph sorts its list as it lays itself out; the legends read it in that
+    // order, so it is laid out before they build their entries again.
+    Graph2D->LayoutGraph();
+    Graph2D->Relayout();
+    for (TRtLegend* legend : Graph2D->Legends())
+        legend->Rebuild();
+    ControllerSeriesChanged();
+}
+
 void TFrame2DChart::RemoveSeriesAndRefresh(int slot)
 {
     if (!m_manager)

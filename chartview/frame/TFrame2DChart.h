@@ -104,6 +104,13 @@ public:
     // broken there.
     void AddBreak(int viewIndex);
     void RemoveLine(int viewIndex);
+    // The view's line of `viewIndex` under a new name, in its place, with its look
+    // and whatever was made from it.
+    void RenameLine(int viewIndex, const QString& name);
+    // The view's lines take the places of view lines in the legend in the order of
+    // the view's series (a line drawn again goes back where it stood); lines made
+    // from them keep theirs.
+    void FollowSeriesOrder();
     void ReloadSeries();
     void SmoothSeries();
     void StoreAxisRanges();
@@ -276,6 +283,8 @@ private:
     void predictionRelease();
     // The prediction's line with the points given, made when there is none.
     bool showPrediction(const std::vector<TStrokePoint>& points);
+    // Points of a line went or came back: its data table shows the line as it is.
+    void ControllerPointsChanged();
 
     // controls
     QWidget* pnlControlBtn = nullptr;

@@ -75,6 +75,18 @@ void TFrame2DChartHandle::RemoveLine(int seriesIndex)
         m_frame->RemoveLine(seriesIndex);
 }
 
+void TFrame2DChartHandle::RenameLine(int seriesIndex, const QString& name)
+{
+    if (m_frame)
+        m_frame->RenameLine(seriesIndex, name);
+}
+
+void TFrame2DChartHandle::FollowSeriesOrder()
+{
+    if (m_frame)
+        m_frame->FollowSeriesOrder();
+}
+
 void TFrame2DChartHandle::ReloadSeries()
 {
     if (m_frame)

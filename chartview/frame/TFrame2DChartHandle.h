@@ -30,6 +30,8 @@ public:
     void AddPoint(int seriesIndex, double x, double y) override;
     void AddBreak(int seriesIndex) override;
     void RemoveLine(int seriesIndex) override;
+    void RenameLine(int seriesIndex, const QString& name) override;
+    void FollowSeriesOrder() override;
     void ReloadSeries() override;
     void SmoothSeries() override;
     void StoreAxisRanges() override;

@@ -558,6 +558,9 @@ void TFrame2DChart::DeletePoints()
         return;
     deletion.Stamp = ++m_actionStamp;
     m_deletions.push_back(std::move(deletion));
+    // Deleted from the line, so from the line's data table too; the measured rows
+    // (the experiment's table) stay as they were measured.
+    ControllerPointsChanged();
     RefreshSelectionStats();
 }
 
@@ -569,6 +572,7 @@ bool TFrame2DChart::UndoDeletion()
     m_deletions.pop_back();
     for (const TSerieManager::TDeletedPoints& deleted : deletion.Series)
         TSerieManager::RestorePoints(deleted);
+    ControllerPointsChanged();
     RefreshSelectionStats();
     return true;
 }

@@ -376,6 +376,10 @@
         <source>视图</source>
         <translation>View</translation>
     </message>
+    <message>
+        <source>[无数据]</source>
+        <translation>[no data]</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmLineList</name>

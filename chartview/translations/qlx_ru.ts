@@ -376,6 +376,10 @@
         <source>视图</source>
         <translation>Вид</translation>
     </message>
+    <message>
+        <source>[无数据]</source>
+        <translation>[нет данных]</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmLineList</name>

@@ -46,6 +46,11 @@ public:
     // there (the points stay).
     virtual void AddBreak(int /*seriesIndex*/) { }
     virtual void RemoveLine(int seriesIndex) = 0;
+    // The line of the series is named anew where it is shown (legend, line list),
+    // keeping its place and look.
+    virtual void RenameLine(int /*seriesIndex*/, const QString& /*name*/) { }
+    // The view's lines stand in the legend in the order of the view's series.
+    virtual void FollowSeriesOrder() { }
     // Empties the view's lines before the view feeds its data again.
     virtual void ReloadSeries() = 0;
     virtual void SmoothSeries() = 0;

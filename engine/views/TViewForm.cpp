@@ -136,6 +136,18 @@ void T2DViewForm::AddSerie(TBaseSerie& serie)
         m_frame->AddLine(*line);
 }
 
+void T2DViewForm::RenameSerie(std::int32_t index, const QString& name)
+{
+    if (m_frame)
+        m_frame->RenameLine(index, name);
+}
+
+void T2DViewForm::OrderSeries()
+{
+    if (m_frame)
+        m_frame->FollowSeriesOrder();
+}
+
 void T2DViewForm::RestyleSeries()
 {
     if (m_frame)

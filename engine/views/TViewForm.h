@@ -57,6 +57,10 @@ public:
     // Fits the window's axes to the data it holds (after a run, or a line drawn
     // from data already there).
     virtual void FitToData() { }
+    // The series of `index` was named anew.
+    virtual void RenameSerie(std::int32_t /*index*/, const QString& /*name*/) { }
+    // The view's series were put in another order.
+    virtual void OrderSeries() { }
     // Empties the window's data; data fetched before and not yet shown is dropped.
     void UpdateData();
     virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) { }
@@ -112,6 +116,8 @@ public:
     void SetEditable(bool editable) override;
     void RemoveSerie(std::int32_t index) override;
     void AddSerie(TBaseSerie& serie) override;
+    void RenameSerie(std::int32_t index, const QString& name) override;
+    void OrderSeries() override;
     void RestyleSeries() override;
     QVariant GetPicture() override;
     void StoreAxisRange() override;

@@ -6,6 +6,7 @@
 #include "engine/viewdata/TViewColumnReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace qlx {
@@ -119,6 +120,17 @@ void TRunList::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
             xml.WriteString(l, QStringLiteral("Serie"), line.Serie);
             xml.WriteString(l, QStringLiteral("X"), line.XKey);
             xml.WriteString(l, QStringLiteral("Y"), line.YKey);
+            if (line.HasLook) {
+                const TLineInfo& look = line.Look;
+                xml.WriteInt(l, QStringLiteral("LineColor"), look.LineColor);
+                xml.WriteInt(l, QStringLiteral("LineWidth"), look.LineWidth);
+                xml.WriteInt(l, QStringLiteral("PenStyle"), look.PenStyle);
+                xml.WriteBool(l, QStringLiteral("LineVisible"), look.LineVisible);
+                xml.WriteInt(l, QStringLiteral("PointColor"), look.PointColor);
+                xml.WriteInt(l, QStringLiteral("PointSize"), look.PointSize);
+                xml.WriteInt(l, QStringLiteral("PointSymbol"), look.PointSymbol);
+                xml.WriteBool(l, QStringLiteral("PointVisible"), look.PointVisible);
+            }
         }
     }
 }
@@ -154,6 +166,22 @@ void TRunList::LoadFromXml(TXML& xml, TXmlElement* element, bool withData)
                               xml.ReadString(c, QStringLiteral("Serie"), QString()),
                               xml.ReadString(c, QStringLiteral("X"), QString()),
                               xml.ReadString(c, QStringLiteral("Y"), QString())};
+                // A line stored with its look (its run was hidden) has every field of it.
+                constexpr int kNone = std::numeric_limits<int>::min();
+                const int lineColor = xml.ReadInt(c, QStringLiteral("LineColor"), kNone);
+                if (lineColor != kNone) {
+                    TLineInfo& look = line.Look;
+                    line.HasLook = true;
+                    look.LineColor = lineColor;
+                    look.LineWidth = std::clamp(xml.ReadInt(c, QStringLiteral("LineWidth"), look.LineWidth), 1, 20);
+                    look.PenStyle = std::clamp(xml.ReadInt(c, QStringLiteral("PenStyle"), look.PenStyle), 0, 6);
+                    look.LineVisible = xml.ReadBool(c, QStringLiteral("LineVisible"), true);
+                    look.PointColor = xml.ReadInt(c, QStringLiteral("PointColor"), lineColor);
+                    look.PointSize = std::clamp(xml.ReadInt(c, QStringLiteral("PointSize"), look.PointSize), 1, 20);
+                    look.PointSymbol =
+                        std::clamp(xml.ReadInt(c, QStringLiteral("PointSymbol"), look.PointSymbol), 0, 15);
+                    look.PointVisible = xml.ReadBool(c, QStringLiteral("PointVisible"), true);
+                }
                 if (!line.View.isEmpty() && !line.XKey.isEmpty() && !line.YKey.isEmpty())
                     run.Lines.push_back(std::move(line));
             }

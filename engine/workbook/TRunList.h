@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/uAppXML.h"
+#include "engine/views/TLineInfo.h"
 
 #include <QString>
 
@@ -20,6 +21,13 @@ struct TRunLine {
     QString Serie;
     QString XKey;
     QString YKey;
+    // The look the run's line had when the run was hidden (the person may have
+    // restyled it), drawn again with it when shown.
+    bool HasLook = false;
+    TLineInfo Look;
+    // Where among the view's lines it stood then (-1: at the end), while the
+    // program runs.
+    int Place = -1;
 };
 
 // A run kept beside the others. Its rows live in TEMP columns of the workbook whose

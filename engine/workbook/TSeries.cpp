@@ -27,6 +27,18 @@ TBaseSerie* TSeries::Append(std::unique_ptr<TBaseSerie> serie)
     return m_items.back().get();
 }
 
+void TSeries::MoveTo(TBaseSerie* serie, int position)
+{
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [serie](const auto& item) { return item.get() == serie; });
+    if (it == m_items.end())
+        return;
+    std::unique_ptr<TBaseSerie> moved = std::move(*it);
+    m_items.erase(it);
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp(position, 0, static_cast<int>(m_items.size())));
+    m_items.insert(m_items.begin() + at, std::move(moved));
+}
+
 void TSeries::Remove(TBaseSerie* serie)
 {
     const auto it =

@@ -32,6 +32,8 @@ public:
     TBaseSerie* Append(std::unique_ptr<TBaseSerie> serie);
     // Frees the series and takes it out of the list.
     void Remove(TBaseSerie* serie);
+    // Puts the series at `position` of the list (clamped), the others keeping their order.
+    void MoveTo(TBaseSerie* serie, int position);
     TBaseSerie* FindByIndex(std::int32_t index) const;
     TBaseSerie* FindByName(const QString& name) const;
 

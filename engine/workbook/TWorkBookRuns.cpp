@@ -10,9 +10,13 @@
 #include "TGridSerie.h"
 #include "TRunList.h"
 #include "TView.h"
+#include "TViewManager.h"
 #include "engine/columns/TColumnManager.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/viewdata/TViewColumnReader.h"
+#include "engine/views/TViewForm.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -43,6 +47,31 @@ bool isRunColumn(const TColumnObject& column)
 {
     const QString type = column.Type();
     return type == kColumnTypeRaw || type == kColumnTypeCalculated;
+}
+
+// `formula` over the run's kept columns instead of the recorded ones, name by whole
+// name ("V" in "count@V" and "V*2", not in "V2").
+QString keptFormula(const QString& formula, const TKeptRun& run)
+{
+    if (formula.isEmpty())
+        return formula;
+    // A name starts where no letter, digit or point stands before it ("E5" in "1E5" is
+    // part of a number).
+    static const QRegularExpression kName(QStringLiteral("(?<![\\w.])[^\\W\\d]\\w*"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = kName.globalMatch(formula); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += formula.mid(from, m.capturedStart() - from);
+        QString kept;
+        for (const auto& [recorded, name] : run.Columns)
+            if (recorded.compare(m.captured(), Qt::CaseInsensitive) == 0)
+                kept = name;
+        out += kept.isEmpty() ? m.captured() : kept;
+        from = m.capturedEnd();
+    }
+    return out + formula.mid(from);
 }
 
 } // namespace
@@ -79,23 +108,27 @@ int TWorkBook::KeepCurrentRun()
     TKeptRun run;
     run.Number = number;
     run.Name = LangTexts().Runs_Name.arg(m_runs->NextOrdinal(LangTexts().Runs_Name));
-    std::vector<TColumnPtr> keptColumns;
     for (const TColumnPtr& source : recorded) {
-        TColumnInfo info = source->Info();
-        const QString base = info.VarName + QStringLiteral("_R") + QString::number(number);
+        const QString base = source->VarName() + QStringLiteral("_R") + QString::number(number);
         QString name = base;
-        for (int n = 2; m_columns->FindColumn(name); ++n)
+        for (int n = 2; m_columns->FindColumn(name) || run.Keeps(name); ++n)
             name = base + QLatin1Char('_') + QString::number(n);
+        run.Columns.emplace_back(source->VarName(), name);
+    }
+    std::vector<TColumnPtr> keptColumns;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        TColumnInfo info = recorded[i]->Info();
         info.Type = kColumnTypeTemp;
-        info.VarName = name;
+        info.VarName = run.Columns[i].second;
         info.Slot = -1;
-        info.Formula.clear();
+        // The values stay as they were calculated; the formula stays to say how, over
+        // the run's own columns. A kept column is never calculated again.
+        info.Formula = keptFormula(info.Formula, run);
         info.SyncVarName.clear();
         info.CollectOrder = number;
         auto kept = std::make_shared<TColumnObject>();
         kept->Assign(info);
         keptColumns.push_back(kept);
-        run.Columns.emplace_back(source->VarName(), name);
     }
     // Between two delivered batches: rows the data thread still hands on after a
     // stop land whole in one place, never half in the kept run.
@@ -142,13 +175,18 @@ void TWorkBook::addRunLines(const TKeptRun& run)
     for (std::size_t i = 0; i < run.Lines.size(); ++i) {
         const TRunLine& line = run.Lines[i];
         TLineInfo look = InitLineInfo();
-        // The run's line looks like the line it was recorded on, in its run's colour.
-        if (TView* view = m_views->FindView(line.View)) {
-            std::lock_guard guard(view->Lock());
-            if (const auto* serie = dynamic_cast<const T2DSerie*>(view->Series().FindByName(line.Serie)))
-                CopyLineLook(*serie, look);
+        if (line.HasLook) {
+            // Shown again as it was when hidden.
+            CopyLineLook(line.Look, look);
+        } else {
+            // The run's line looks like the line it was recorded on, in its run's colour.
+            if (TView* view = m_views->FindView(line.View)) {
+                std::lock_guard guard(view->Lock());
+                if (const auto* serie = dynamic_cast<const T2DSerie*>(view->Series().FindByName(line.Serie)))
+                    CopyLineLook(*serie, look);
+            }
+            look.LineColor = look.PointColor = RunLineColor(run.Number, static_cast<int>(i));
         }
-        look.LineColor = look.PointColor = RunLineColor(run.Number, static_cast<int>(i));
         look.Name = RunLineName(run, line);
         AddLine(line.View, look.Name, look, run.KeptKey(line.XKey), run.KeptKey(line.YKey));
     }
@@ -160,16 +198,60 @@ void TWorkBook::removeRunLines(const TKeptRun& run)
         RemoveSerie(line.View, RunLineName(run, line));
 }
 
+namespace {
+
+// Each of the run's lines takes the look its chart line has now.
+void rememberRunLooks(TViewManager& views, TKeptRun& run)
+{
+    for (TRunLine& line : run.Lines) {
+        TView* view = views.FindView(line.View);
+        if (!view)
+            continue;
+        std::lock_guard guard(view->Lock());
+        const auto& items = view->Series().Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto* serie = dynamic_cast<const T2DSerie*>(items[i].get());
+            if (!serie || serie->Name != TWorkBook::RunLineName(run, line))
+                continue;
+            CopyLineLook(*serie, line.Look);
+            line.HasLook = true;
+            line.Place = static_cast<int>(i);
+        }
+    }
+}
+
+} // namespace
+
 bool TWorkBook::ShowRun(int number, bool shown)
 {
     TKeptRun* run = m_runs->Find(number);
     if (!run || run->Shown == shown)
         return false;
     run->Shown = shown;
-    if (shown)
+    if (shown) {
         addRunLines(*run);
-    else
+        // Back where they stood among the view's lines, in the legend too.
+        std::vector<TView*> moved;
+        for (const TRunLine& line : run->Lines) {
+            TView* view = m_views->FindView(line.View);
+            if (!view || line.Place < 0)
+                continue;
+            std::lock_guard guard(view->Lock());
+            if (TBaseSerie* serie = view->Series().FindByName(RunLineName(*run, line))) {
+                view->Series().MoveTo(serie, line.Place);
+                if (std::find(moved.begin(), moved.end(), view) == moved.end())
+                    moved.push_back(view);
+            }
+        }
+        for (TView* view : moved)
+            if (TViewForm* form = view->Form())
+                form->OrderSeries();
+    } else {
+        // The charts hand over the looks the person gave their lines first.
+        m_views->StoreWindowState();
+        rememberRunLooks(*m_views, *run);
         removeRunLines(*run);
+    }
     m_modified = true;
     return true;
 }
@@ -180,12 +262,28 @@ bool TWorkBook::RenameRun(int number, const QString& name)
     const QString trimmed = name.trimmed();
     if (!run || trimmed.isEmpty() || trimmed == run->Name)
         return false;
-    // The lines carry the run's name in the legend: they are drawn again under it.
-    if (run->Shown)
-        removeRunLines(*run);
+    // The lines carry the run's name in the legend: each is named anew where it
+    // stands, with the look the person gave it and whatever was made from it.
+    const TKeptRun before = *run;
     run->Name = trimmed;
-    if (run->Shown)
-        addRunLines(*run);
+    if (run->Shown) {
+        for (const TRunLine& line : run->Lines) {
+            TView* view = m_views->FindView(line.View);
+            if (!view)
+                continue;
+            std::int32_t index = 0;
+            {
+                std::lock_guard guard(view->Lock());
+                TBaseSerie* serie = view->Series().FindByName(RunLineName(before, line));
+                if (!serie)
+                    continue;
+                serie->Name = RunLineName(*run, line);
+                index = serie->Index;
+            }
+            if (TViewForm* form = view->Form())
+                form->RenameSerie(index, RunLineName(*run, line));
+        }
+    }
     m_modified = true;
     return true;
 }

@@ -149,6 +149,33 @@ TEST_F(ControllerFixture, AScreenReaderHearsTheDataTableCellsWithTheirCaptions)
     EXPECT_EQ(t->CellText(1, 2), QStringLiteral("20.5000"));
 }
 
+// Points deleted on the chart go from the line's data table as from the line, and
+// come back to both with 撤销.
+TEST_F(ControllerFixture, PointsDeletedOnTheChartLeaveTheLinesDataTable)
+{
+    SetRanges(0, 10, 0, 60);
+    const int a = Line(QStringLiteral("A"));
+    Fill(a, {1, 2, 3, 4, 5}, {10, 20, 30, 40, 50});
+    // The chart's own line manager, as its button opens it.
+    frame->ShowController();
+    TFrm2DChartController* own = frame->Controller();
+    ASSERT_TRUE(own);
+    own->BuildTree();
+    own->SelectSlot(a);
+    TSeriesTableModel* t = own->TableModel();
+    ASSERT_EQ(t->rowCount(), 5);
+    Select(1.5, 3.5);
+    frame->Button(QStringLiteral("spDeletePoints"))->click();
+    ASSERT_EQ(Xs(a), (std::vector<double>{1, 4, 5}));
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->CellText(1, 1), QStringLiteral("4.0000"));
+    EXPECT_EQ(t->CellText(1, 2), QStringLiteral("40.0000"));
+    frame->Button(QStringLiteral("btnUndo"))->click();
+    ASSERT_EQ(t->rowCount(), 5);
+    EXPECT_EQ(t->CellText(1, 2), QStringLiteral("20.0000"));
+    EXPECT_EQ(t->CellText(4, 2), QStringLiteral("50.0000"));
+}
+
 TEST_F(ControllerFixture, DataTableEditsTheVectorsAndExportsTabbedLines)
 {
     TRecordingMessageSink sink;

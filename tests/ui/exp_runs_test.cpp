@@ -7,6 +7,14 @@
 // run kept by itself once the setting is on.
 
 #include "ExpWindowFixture.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtLegend.h"
+#include "chart/TRtSeries.h"
+#include "chart/TRtStyles.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TFrame2DChartHandle.h"
+#include "chartview/frame/TSerieManager.h"
+#include "engine/views/TViewForm.h"
 #include "engine/workbook/T2DSerie.h"
 #include "engine/workbook/TRunList.h"
 #include "engine/workbook/TViewKinds.h"
@@ -196,6 +204,93 @@ TEST_P(ExpRunsTest, WithTheSettingOnEveryRunIsKeptWithoutAsking)
     ASSERT_NO_FATAL_FAILURE(runOnce());
     EXPECT_EQ(wb.Runs().Count(), 2) << "the two runs before the latest";
     EXPECT_GE(rows()[0].size(), 9u) << "the latest run records as before";
+}
+
+// A kept run's line restyled in the chart (colour, width, pen) keeps its look and
+// its place in the legend when the run is renamed in the runs dialog, and its look
+// when the run is hidden and shown again; a kept formula column keeps its formula.
+TEST_P(ExpRunsTest, ARestyledRunLineKeepsItsLookWhenTheRunIsRenamedOrHidden)
+{
+    ASSERT_NO_FATAL_FAILURE(openIn(GetParam()));
+    TWorkBook& wb = *CurrentWorkBook();
+    const QString sensor = wb.Columns().GetColumnList().front().Column->VarName();
+    TColumnInfo formula;
+    formula.Type = kColumnTypeCalculated;
+    formula.VarName = QStringLiteral("DOUBLE");
+    formula.Name = QStringLiteral("double");
+    formula.Formula = sensor.toUpper() + QStringLiteral("*2");
+    ASSERT_TRUE(wb.AddColumn(formula, true));
+    const QString own = chartLines().front();
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_NO_FATAL_FAILURE(runOnce());
+        inRunsDialog([&](TFrmRuns& d) { d.btnKeep->click(); });
+    }
+    ASSERT_EQ(wb.Runs().Count(), 2);
+    const TKeptRun& first = wb.Runs().Items().front();
+    const TColumnPtr keptFormula = wb.FindColumn(first.KeptName(QStringLiteral("DOUBLE")));
+    ASSERT_TRUE(keptFormula);
+    EXPECT_EQ(keptFormula->Formula(), first.KeptName(sensor) + QStringLiteral("*2"));
+
+    TViewList views;
+    wb.GetViewsOfLayout(p().Pages->ActiveLayout()->Index, views, kViewType2D);
+    ASSERT_FALSE(views.empty());
+    auto* form = dynamic_cast<T2DViewForm*>(views.front().second->Form());
+    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
+    TFrame2DChart* chart = handle ? handle->Frame() : nullptr;
+    ASSERT_TRUE(chart);
+    const QString runLine = first.Name + QLatin1Char(' ') + own;
+    const auto slotOf = [&](const QString& name) {
+        for (int slot = 0; slot < TSerieManager::kSlots; ++slot)
+            if (chart->Manager()->IsUsed(slot) && chart->Manager()->Setting(slot).Name == name)
+                return slot;
+        return -1;
+    };
+    // What the legend shows once the chart is drawn.
+    const auto legend = [&] {
+        chart->grab();
+        QStringList captions;
+        for (const TRtLegend::TRtLegendItem& item : chart->Legend()->Items())
+            if (item.Include && item.Series)
+                captions << item.Series->Caption();
+        return captions;
+    };
+    int slot = slotOf(runLine);
+    ASSERT_GE(slot, 0);
+    // As the line manager restyles it: the chart's line, then its record.
+    TRtDataSeries* restyled = chart->Manager()->DataSeriesOf(slot);
+    ASSERT_TRUE(restyled);
+    restyled->LineStyle()->SetColor(0x00C0FF);
+    restyled->LineStyle()->SetWidth(4);
+    restyled->LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(2));
+    TSerieSetting& record = chart->Manager()->Setting(slot);
+    record.LineColor = 0x00C0FF;
+    record.LineWidth = 4;
+    record.PenStyle = 2;
+    const auto looksRestyled = [&](const QString& name) {
+        const int at = slotOf(name);
+        const TRtDataSeries* line = at < 0 ? nullptr : chart->Manager()->DataSeriesOf(at);
+        return line && line->LineStyle()->Color() == 0x00C0FF && line->LineStyle()->Width() == 4 &&
+               line->LineStyle()->Style() == 2;
+    };
+    ASSERT_TRUE(looksRestyled(runLine));
+    QStringList order = legend();
+
+    inRunsDialog([&](TFrmRuns& d) {
+        d.lstRuns->setCurrentRow(0);
+        seams.texts = {QStringLiteral("heavy cart")};
+        d.btnRename->click();
+    });
+    const QString renamed = QStringLiteral("heavy cart ") + own;
+    EXPECT_TRUE(looksRestyled(renamed));
+    order.replaceInStrings(runLine, renamed);
+    EXPECT_EQ(legend(), order) << "renamed where it stood";
+
+    inRunsDialog([&](TFrmRuns& d) { d.lstRuns->item(0)->setCheckState(Qt::Unchecked); });
+    EXPECT_LT(slotOf(renamed), 0);
+    inRunsDialog([&](TFrmRuns& d) { d.lstRuns->item(0)->setCheckState(Qt::Checked); });
+    EXPECT_TRUE(looksRestyled(renamed));
+    EXPECT_EQ(legend(), order) << "shown again where it stood";
+    shoot(*window, QStringLiteral("runs-restyled"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ExpRunsTest, ::testing::Values(0, 1, 2), [](const auto& info) {

@@ -189,6 +189,9 @@ bool ImportDataFile(TfMain& main, const QString& path)
         data.Tick();
         if (wasRunning)
             data.Resume();
+        // Fitted once the rows are in: before, the charts had nothing to fit to and
+        // the first rows doubled their range.
+        wb->FitViewsToData();
         wb->ClearModified();
     }
     if (skipped > 0)

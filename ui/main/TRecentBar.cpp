@@ -95,7 +95,8 @@ void TRecentBar::SetEntries(const QList<TRecentHistory::Entry>& entries,
     m_entries = entries;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const TRecentHistory::Entry& entry = m_entries[i];
-        auto* button = new TRecentButton(entry.Caption, m_page);
+        // Entries written before captions were stored on one line read the same.
+        auto* button = new TRecentButton(entry.Caption.simplified(), m_page);
         button->setObjectName(QStringLiteral("recent%1").arg(i));
         button->setToolTip(entry.Caption.isEmpty() ? entry.Path : entry.Caption + u'\n' + entry.Path);
         button->setProperty("Tag", int(i));

@@ -16,7 +16,9 @@ const QString kCaptionKey = QStringLiteral("Caption");
 
 QString cutCaption(const QString& caption)
 {
-    QString oneLine = caption;
+    // One line with single spaces: a stored run's title pads its name and breaks
+    // before its recording mode, which a narrow bar would cut off first.
+    QString oneLine = caption.simplified();
     if (oneLine.size() > TRecentHistory::kMaxCaptionChars) {
         qsizetype end = TRecentHistory::kMaxCaptionChars;
         // Never half a character.
@@ -24,7 +26,6 @@ QString cutCaption(const QString& caption)
             --end;
         oneLine.truncate(end);
     }
-    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
     return oneLine;
 }
 

@@ -118,7 +118,8 @@ TEST_F(RunsTest, KeepingMovesTheRowsIntoColumnsOfTheRun)
     ASSERT_TRUE(keptV && keptP);
     EXPECT_EQ(keptV->Type(), kColumnTypeTemp);
     EXPECT_EQ(keptV->CollectOrder(), 1);
-    EXPECT_EQ(keptP->Formula(), QString()) << "a kept formula column keeps its values, not the formula";
+    EXPECT_EQ(keptP->Type(), kColumnTypeTemp) << "never calculated again";
+    EXPECT_EQ(keptP->Formula(), QStringLiteral("v_R1*2")) << "the formula stays, over the run's own columns";
     EXPECT_EQ(values(keptV), (std::vector<double>{10, 11, 12, 13, 14}));
     EXPECT_EQ(values(keptP), (std::vector<double>{20, 22, 24, 26, 28}));
     EXPECT_EQ(keptV->GetItem(4).RowNumber, 5);
@@ -205,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                               [](TWorkBook& w) { return w.ShowRun(1, false); },
                               {kRun2 + " s", kRun2 + " p over v"},
                               {"v_R1", "p_R1", "v_R2", "p_R2"}},
-                      RunEdit{"showing_it_again_draws_them_at_the_end",
+                      RunEdit{"showing_it_again_draws_them_where_they_stood",
                               [](TWorkBook& w) { return w.ShowRun(1, false) && w.ShowRun(1, true); },
-                              {kRun2 + " s", kRun2 + " p over v", kRun1 + " s", kRun1 + " p over v"},
+                              {kRun1 + " s", kRun1 + " p over v", kRun2 + " s", kRun2 + " p over v"},
                               {"v_R1", "p_R1", "v_R2", "p_R2"}},
                       RunEdit{"a_new_name_shows_in_the_legend",
                               [](TWorkBook& w) { return w.RenameRun(2, "  heavy cart "); },
@@ -219,6 +220,86 @@ INSTANTIATE_TEST_SUITE_P(
                           {kRun2 + " s", kRun2 + " p over v"},
                           {"v_R2", "p_R2"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Formulas over the recorded columns read over the kept ones, name by whole name;
+// names of columns the run does not keep, numbers and functions stay.
+TEST_F(RunsTest, AKeptFormulaReadsOverTheRunsOwnColumns)
+{
+    TColumnInfo info;
+    info.Type = kColumnTypeCalculated;
+    info.VarName = QStringLiteral("VV");
+    info.Name = QStringLiteral("mixed");
+    info.Formula = QStringLiteral("P+V*1E5+diff(V,timestamp@V)+T+VV0");
+    workbook->AddColumn(info, false);
+    record(3, 1.0);
+    workbook->FindColumn("VV")->AddItem(TDataItem{0, 1.0, 0});
+    ASSERT_EQ(workbook->KeepCurrentRun(), 1);
+    const TColumnPtr kept = workbook->FindColumn("VV_R1");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Formula(), QStringLiteral("p_R1+v_R1*1E5+diff(v_R1,timestamp@v_R1)+T+VV0"));
+    // The next run leaves the kept rows as they were.
+    record(3, 7.0);
+    workbook->Columns().RecalculateAll();
+    EXPECT_EQ(values(workbook->FindColumn("p_R1")), (std::vector<double>{2, 4, 6}));
+}
+
+// A run's line the person restyled keeps its look and its place when the run is
+// renamed, and its look when the run is hidden, shown, saved hidden and reopened.
+TEST_F(RunsTest, ARestyledRunLineKeepsItsLookThroughRenameHideAndShow)
+{
+    record(3, 1.0);
+    workbook->KeepCurrentRun();
+    record(3, 2.0);
+    workbook->KeepCurrentRun();
+    const QString line = kRun1 + QStringLiteral(" s");
+    TLineInfo look = InitLineInfo();
+    look.LineColor = 0x00FF00;
+    look.PointColor = 0x0000FF;
+    look.LineWidth = 3;
+    look.PenStyle = 2;
+    look.PointVisible = false;
+    {
+        TView* view = workbook->FindView("C");
+        std::lock_guard guard(view->Lock());
+        CopyLineLook(look, *dynamic_cast<T2DSerie*>(view->Series().FindByName(line)));
+    }
+    const auto lookOf = [&](const QString& name) {
+        TLineInfo now = InitLineInfo();
+        const T2DSerie* s = serie(*workbook, "C", name);
+        if (s)
+            CopyLineLook(*s, now);
+        return now;
+    };
+    const auto same = [](const TLineInfo& a, const TLineInfo& b) {
+        return a.LineColor == b.LineColor && a.PointColor == b.PointColor && a.LineWidth == b.LineWidth &&
+               a.PenStyle == b.PenStyle && a.LineVisible == b.LineVisible && a.PointVisible == b.PointVisible &&
+               a.PointSize == b.PointSize && a.PointSymbol == b.PointSymbol;
+    };
+    const QStringList before = serieNames(*workbook, "C");
+
+    ASSERT_TRUE(workbook->RenameRun(1, "heavy cart"));
+    QStringList renamed = before;
+    renamed.replaceInStrings(kRun1 + QLatin1Char(' '), QStringLiteral("heavy cart "));
+    EXPECT_EQ(serieNames(*workbook, "C"), renamed) << "renamed in place";
+    EXPECT_TRUE(same(lookOf(QStringLiteral("heavy cart s")), look));
+
+    ASSERT_TRUE(workbook->ShowRun(1, false));
+    ASSERT_TRUE(workbook->ShowRun(1, true));
+    EXPECT_TRUE(same(lookOf(QStringLiteral("heavy cart s")), look));
+
+    ASSERT_TRUE(workbook->ShowRun(1, false));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hidden.xml");
+    workbook->SaveToFile(path, true);
+    auto reopened = MakeWorkBook(nullptr, nullptr, kNeverTicks);
+    reopened->LoadFromFile(path, true);
+    ASSERT_TRUE(reopened->ShowRun(1, true));
+    TLineInfo shown = InitLineInfo();
+    const T2DSerie* s = serie(*reopened, "C", QStringLiteral("heavy cart s"));
+    ASSERT_TRUE(s);
+    CopyLineLook(*s, shown);
+    EXPECT_TRUE(same(shown, look));
+}
 
 TEST_F(RunsTest, EditsOfMissingRunsOrEmptyNamesChangeNothing)
 {

@@ -6,10 +6,22 @@
 
 #include "tests/ui/ExpWindowFixture.h"
 
+#include "chart/TRtAxis.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/dialogs/TFrm2DLineAdd.h"
+#include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TFrame2DChartHandle.h"
+#include "chartview/frame/TSerieManager.h"
 #include "engine/storeddata/TCsvTable.h"
+#include "engine/views/TViewForm.h"
+#include "engine/workbook/TViewKinds.h"
 #include "ui/import/TCsvImport.h"
 #include "ui/views/TFGridViewForm.h"
 #include "widgets/TScriptedSeams.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include <cstring>
 
@@ -86,6 +98,74 @@ TEST_F(ExpWindowTest, ACsvOfARecordedRunImportsAsItsColumns)
                 << "row " << i << ": " << rows[i].Value << " vs " << recorded[c].Rows[i].Value;
         }
     }
+}
+
+// A table imported while a temperature sensor is connected: the file's temperature
+// and the sensor's (still empty) carry one name. A chart page added afterwards and
+// a line of temperature over time picked in the line editor as a teacher picks it
+// (the first temperature offered) shows the file's rows, in a range that holds them.
+TEST_F(ExpWindowTest, ALineAddedAfterAnImportShowsTheImportedRows)
+{
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2"}));
+    QByteArray csv = QString::fromUtf8("t(s),温度(C)\n").toUtf8();
+    for (int i = 1; i <= 20; ++i)
+        csv += QByteArray::number(0.2 * i) + "," + QByteArray::number(20 + i * 0.5) + "\n";
+    const TCsvReadResult read = ReadCsvTable(csv);
+    ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None);
+    TCsvImportPlan plan;
+    ASSERT_TRUE(PlanCsvImport(read.Table, plan));
+    FillCsvExperiment(*window, read.Table, plan, QStringLiteral("warming"));
+    pumpFor(200);
+    TWorkBook& wb = *CurrentWorkBook();
+    int temperatures = 0;
+    for (const TColumnListEntry& e : wb.Columns().GetColumnList())
+        temperatures += e.Column->Name() == QString::fromUtf8("温度");
+    ASSERT_EQ(temperatures, 2) << "the sensor's column and the file's";
+
+    TScriptedSeams seams;
+    seams.onModal = [](QDialog& dialog) {
+        if (auto* single = dialog.findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))) {
+            single->click();
+            return int(QDialog::Accepted);
+        }
+        auto* editor = qobject_cast<TFrm2DLineAdd*>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->cbx->setCurrentIndex(0);
+        Q_EMIT editor->cbx->activated(0);
+        for (int i = 0; i < editor->cby->count(); ++i)
+            if (editor->cby->itemText(i).startsWith(QString::fromUtf8("温度"))) {
+                editor->cby->setCurrentIndex(i);
+                Q_EMIT editor->cby->activated(i);
+                break;
+            }
+        editor->btnAdd->click();
+        editor->btnExit->click();
+        return int(QDialog::Accepted);
+    };
+    p().btnNew->click();
+    ASSERT_TRUE(p().btnLine->isEnabled());
+    p().btnLine->click();
+    pumpFor(200);
+
+    TViewList views;
+    wb.GetViewsOfLayout(p().Pages->ActiveLayout()->Index, views, kViewType2D);
+    ASSERT_EQ(views.size(), 1u);
+    auto* form = dynamic_cast<T2DViewForm*>(views[0].second->Form());
+    auto* handle = form ? dynamic_cast<TFrame2DChartHandle*>(form->Frame()) : nullptr;
+    TFrame2DChart* chart = handle ? handle->Frame() : nullptr;
+    ASSERT_TRUE(chart);
+    TRtSeries* line = chart->Manager()->SeriesOf(chart->MappedSlot(0));
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->XData()->Count(), 20);
+    EXPECT_DOUBLE_EQ(line->YData()->GetValue(19), 30.0);
+    // The rows and a little room, not the empty page's 0..1 nor a doubled live range.
+    EXPECT_LE(chart->XAxis()->Start(), 0.2);
+    EXPECT_GE(chart->XAxis()->Stop(), 4.0);
+    EXPECT_LT(chart->XAxis()->Stop(), 5.0);
+    EXPECT_LE(chart->YAxis()->Start(), 20.5);
+    EXPECT_GE(chart->YAxis()->Stop(), 30.0);
+    EXPECT_LT(chart->YAxis()->Stop(), 32.0);
 }
 
 } // namespace

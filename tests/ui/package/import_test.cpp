@@ -43,6 +43,7 @@
 #include "ui/import/TStoredDataImport.h"
 #include "ui/import/uImportActions.h"
 #include "ui/main/TMainTitleBar.h"
+#include "ui/main/TRecentBar.h"
 #include "ui/package/uPackageActions.h"
 #include "widgets/TScriptedSeams.h"
 
@@ -188,6 +189,55 @@ const TImportCase kFixtures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFixtureTest, ::testing::ValuesIn(kFixtures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stored run's title pads its name and breaks the line before its recording mode:
+// its recent entry is one line of single spaces, so that a narrow bar shows the name
+// and the date whole and cuts only what does not fit after them.
+TFrame2DChart* chartOfView(TView* view);
+
+// A stored run is shown whole with a little room at each end, not in the doubled
+// range its rows would have set one by one.
+TEST_F(ImportTest, AnImportedStoredRunIsShownWhole)
+{
+    const QString path = sourceDir() + "/tools/collector-emulator/scenarios/demo-run.zqv";
+    ASSERT_TRUE(ImportDataFile(*main, path));
+    TWorkBook& wb = *CurrentWorkBook();
+    TViewList views;
+    wb.GetViewsOfLayout(wb.Layouts().Items().front()->Index, views, kViewType2D);
+    ASSERT_EQ(views.size(), 1u);
+    TFrame2DChart* chart = chartOfView(views[0].second);
+    ASSERT_TRUE(chart);
+    TRtSeries* line = chart->Manager()->SeriesOf(chart->MappedSlot(0));
+    ASSERT_TRUE(line);
+    const int n = line->XData()->Count();
+    ASSERT_GT(n, 2);
+    const double first = line->XData()->GetValue(0), last = line->XData()->GetValue(n - 1);
+    const double margin = 0.05 * (last - first);
+    EXPECT_NEAR(chart->XAxis()->Start(), first - margin, 1e-9);
+    EXPECT_NEAR(chart->XAxis()->Stop(), last + margin, 1e-9);
+}
+
+TEST_F(ImportTest, TheRecentEntryOfAnImportedRunIsOneLineOfItsWords)
+{
+    const QString path = sourceDir() + "/tools/collector-emulator/scenarios/demo-run.zqv";
+    ASSERT_TRUE(ImportDataFile(*main, path));
+    const QString title = main->TitlePanel()->lblexprname->text();
+    ASSERT_TRUE(title.contains(u'\n')) << "the title has its two lines";
+    const QString caption = title.simplified();
+    ASSERT_TRUE(caption.startsWith(QStringLiteral("DEMO - 2024-05-06 10:20:30 "))) << caption.toStdString();
+    main->resize(1024, 768);
+    QCoreApplication::processEvents();
+    QPushButton* entry = nullptr;
+    for (QPushButton* button : main->OutlookBar()->Buttons())
+        if (button->toolTip().endsWith(path))
+            entry = button;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->toolTip(), caption + u'\n' + path);
+    EXPECT_TRUE(entry->text() == caption ||
+                (entry->text().endsWith(u'\u2026') && caption.startsWith(entry->text().chopped(1))))
+        << entry->text().toStdString();
+    EXPECT_TRUE(entry->text().startsWith(QStringLiteral("DEMO - 2024-05-06 10:20:30"))) << entry->text().toStdString();
+}
 
 TEST_F(ImportTest, AFileThatFailsLeavesTheOpenExperimentAsItWas)
 {
