@@ -16,3 +16,7 @@ qlx_add_test(chartview_usermodel_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NistNonlinearTest.cpp
   LIBS qlx_chartviewmath NO_QT)
 target_compile_definitions(chartview_usermodel_test PRIVATE QLX_NIST_DIR="${CMAKE_CURRENT_LIST_DIR}/nist")
+# A chart line heard as sound, rendered into a buffer.
+qlx_add_test(chartview_sonifier_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SonifierTest.cpp
+  LIBS qlx_chartviewmath NO_QT)
