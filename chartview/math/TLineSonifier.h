@@ -43,6 +43,7 @@ public:
     void SetTicks(std::vector<double> ticks);
 
     const TSonifyOptions& Options() const { return m_options; }
+    const std::vector<double>& Ticks() const { return m_ticks; }
     int SampleCount() const;
     double FromX() const;
     double ToX() const;

@@ -154,6 +154,10 @@
         <source>快照</source>
         <translation>Snapshot</translation>
     </message>
+    <message>
+        <source>朗读图线</source>
+        <translation>Hear the line</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

@@ -154,6 +154,10 @@
         <source>快照</source>
         <translation>Снимок</translation>
     </message>
+    <message>
+        <source>朗读图线</source>
+        <translation>Прослушать линию</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>
