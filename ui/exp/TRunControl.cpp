@@ -26,6 +26,7 @@
 #include "uAcquireParking.h"
 #include "uExpHelpers.h"
 #include "uSetupDialogs.h"
+#include "widgets/TAnnouncer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -368,6 +369,7 @@ void TRunControl::StartClicked()
         m_p.btnStart->setEnabled(false);
         m_p.paused = false;
         m_p.PauseHandStack->setCurrentWidget(m_p.btnPause);
+        TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunResumed);
         return;
     }
     if (!checkCalculators())
@@ -412,6 +414,7 @@ void TRunControl::StartClicked()
     m_p.TimerReflash->start();
     m_p.TimerHFS->start();
     m_p.PauseHandStack->setCurrentWidget(m_p.btnPause);
+    TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunStarted);
 }
 
 void TRunControl::PauseClicked()
@@ -425,6 +428,7 @@ void TRunControl::PauseClicked()
     m_p.btnPause->setEnabled(false);
     m_p.btnStart->setEnabled(true);
     m_p.paused = true;
+    TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunPaused);
 }
 
 void TRunControl::HandClicked()
@@ -530,6 +534,7 @@ void TRunControl::StopClicked()
     if (m_p.Pages)
         m_p.Pages->ShowPanelButtons(true);
     m_p.PauseHandStack->setCurrentWidget(m_p.btnHand);
+    TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunStopped);
     if (Globals().SaveTempDataOn)
         writeDiagnosticDumps();
 }
