@@ -5,7 +5,9 @@
 // a 1024 x 768 screen (a school projector's), against the collector emulator through
 // the real libraries: in English and Russian no text is left in Chinese, and in every
 // language no text of a button, label, tab, header, menu entry or list is cut or
-// wider than its control, at the window's default size and at 1024 x 768.
+// wider than its control, at the window's default size and at 1024 x 768. Every
+// dialog is walked with Tab and Shift+Tab alone and reaches each of its controls,
+// confirms with Enter (it has a default button) and closes with Esc.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -33,6 +36,7 @@
 #include "engine/workbook/TLayoutPanelInfo.h"
 #include "engine/workbook/TWorkBook.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/LanguageWindowAudit.h"
 #include "tests/support/PortlinkHarness.h"
 #include "tests/support/Prerequisite.h"
@@ -154,6 +158,30 @@ protected:
         audited.insert(where);
     }
 
+    // A dialog by the keyboard alone: Tab both ways reaches every control, Enter has
+    // a button to press.
+    void walk(QWidget* window, const QString& where)
+    {
+        const KeyboardWalkResult walked = WalkWithTab(window);
+        EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
+                                                    << DescribeWalk(walked).toStdString();
+        bool confirms = false;
+        for (const QPushButton* button : window->findChildren<QPushButton*>())
+            confirms |= button->isDefault() && button->isVisibleTo(window) && button->isEnabled();
+        EXPECT_TRUE(confirms) << where.toStdString() << ": Enter presses no button";
+    }
+
+    // Esc closes a dialog, from the control that has the focus.
+    void escape(QWidget* window, const QString& where)
+    {
+        if (!window->isVisible())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible()) << where.toStdString() << ": Esc leaves it open";
+        window->hide();
+    }
+
     // The start window at its default size on this screen and at the whole screen.
     void auditMain(const QString& state)
     {
@@ -175,6 +203,7 @@ protected:
         settle();
         const QString name = dialog.objectName();
         audit(&dialog, name);
+        walk(&dialog, name);
         const auto click = [&dialog](const char* button) {
             auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(button));
             EXPECT_TRUE(b) << button;
@@ -192,6 +221,8 @@ protected:
             for (const char* button : {"spAdd", "SpDel", "spFunc"})
                 click(button);
         }
+        if (result == QDialog::Rejected)
+            escape(&dialog, name);
         dialog.hide();
         return result;
     }
@@ -299,6 +330,8 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
         QWidget* find = p().Report1->FindDialog();
         ASSERT_TRUE(find);
         audit(find, find->objectName());
+        walk(find, find->objectName());
+        escape(find, find->objectName());
         find->close();
     }
     p().pgcLayouts->setCurrentWidget(p().tabHelp);
@@ -330,11 +363,15 @@ TEST_P(WindowLanguages, EveryDialog)
     TFrmGdmAB gates(sensors, main.get());
     gates.show();
     audit(&gates, gates.objectName());
+    walk(&gates, gates.objectName());
+    escape(&gates, gates.objectName());
     TFrmVariable variable(main.get());
     variable.Setup(QStringLiteral("TEMP"), LangTexts().UGridViewForm_Time, QStringLiteral("s"),
                    QStringLiteral("0.0000"), QStringLiteral("0.00"));
     variable.show();
     audit(&variable, variable.objectName());
+    walk(&variable, variable.objectName());
+    escape(&variable, variable.objectName());
     TFrmStatus status(main.get());
     status.Start(0, 10, LangTexts().USaving);
     audit(&status, status.objectName());
