@@ -61,6 +61,8 @@ TFrmModelFit::TFrmModelFit(std::vector<double> x, std::vector<double> y, QWidget
     memResult = new QPlainTextEdit(this);
     memResult->setObjectName(QStringLiteral("memResult"));
     memResult->setReadOnly(true);
+    // Only shown: Tab goes on to the buttons rather than into the text.
+    memResult->setTabChangesFocus(true);
     memResult->setAccessibleName(tr("拟合结果"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

@@ -62,6 +62,7 @@ QSet<const QWidget*> walk(QWidget* window, bool forward, QString* trap, int* sto
         first = QApplication::focusWidget();
     }
     QWidget* previous = first;
+    int repeats = 0;
     for (int i = 0; i < limit; ++i) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         QTest::keyClick(target, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
@@ -72,10 +73,19 @@ QSet<const QWidget*> walk(QWidget* window, bool forward, QString* trap, int* sto
         for (const QWidget* w : groupOf(now))
             reached.insert(w);
         if (now == previous) {
+            // A table takes Tab from cell to cell and lets go after its last one.
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(now);
+                view && view->tabKeyNavigation() && view->model() &&
+                ++repeats <=
+                    view->model()->rowCount(view->rootIndex()) * view->model()->columnCount(view->rootIndex())) {
+                --i;
+                continue;
+            }
             if (KeyboardControls(window).size() > 1)
                 *trap = pathOf(now, window);
             break;
         }
+        repeats = 0;
         previous = now;
         if (now == first && i > 0)
             break;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "KeyboardWalk.h"
@@ -79,6 +80,16 @@ TEST_F(KeyboardWalk, AFieldThatKeepsTabIsATrap)
     notes->setTabChangesFocus(true);
     const KeyboardWalkResult mended = WalkWithTab(&dialog);
     EXPECT_TRUE(DescribeWalk(mended).isEmpty()) << DescribeWalk(mended).toStdString();
+}
+
+TEST_F(KeyboardWalk, ATableTakesTabThroughItsCellsAndLetsGo)
+{
+    auto* table = add<QTableWidget>("table");
+    table->setRowCount(3);
+    table->setColumnCount(2);
+    dialog.setTabOrder(name, table);
+    const KeyboardWalkResult result = walk();
+    EXPECT_TRUE(DescribeWalk(result).isEmpty()) << DescribeWalk(result).toStdString();
 }
 
 TEST_F(KeyboardWalk, HiddenAndDisabledControlsAreNotAskedFor)
