@@ -259,6 +259,11 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
 
     p().btnFast->click();
     auditMain(QStringLiteral("quick experiment"));
+    {
+        const KeyboardWalkResult walked = WalkWithTab(main.get());
+        EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << "quick experiment in " << GetParam().name << ":\n"
+                                                    << DescribeWalk(walked).toStdString();
+    }
     for (const char* button : {"RzBitBtn2", "RzBitBtn3", "RzBitBtn4", "RzBitBtn5", "RzBitBtn6"}) {
         // One page at a time, as a lesson has them; many pages scroll their tabs.
         p().Pages->CloseTab(p().pgcLayouts->currentIndex());
