@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace qlx {
 
 namespace {
@@ -23,8 +25,9 @@ constexpr int kNotices = 4;
 
 class TNotice : public QWidget {
 public:
-    explicit TNotice(QWidget* window)
+    TNotice(QWidget* window, int turn)
         : QWidget(window)
+        , Turn(turn)
     {
         setObjectName(QLatin1String(kNoticeName));
         setFocusPolicy(Qt::NoFocus);
@@ -34,6 +37,9 @@ public:
         // without covering anything the eye would miss.
         setGeometry(0, 0, 1, 1);
     }
+
+    // Its place among the window's notices (the order of children changes as they show).
+    const int Turn;
 
 protected:
     void paintEvent(QPaintEvent*) override { }
@@ -64,6 +70,9 @@ QList<QWidget*> noticesOf(QWidget* window)
     for (QWidget* child : window->findChildren<QWidget*>(QLatin1String(kNoticeName), Qt::FindDirectChildrenOnly))
         if (dynamic_cast<TNotice*>(child))
             out.append(child);
+    std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
+        return static_cast<const TNotice*>(a)->Turn < static_cast<const TNotice*>(b)->Turn;
+    });
     return out;
 }
 
@@ -127,7 +136,7 @@ void TAnnouncer::Announce(QWidget* window, const QString& text)
     QList<QWidget*> notices = noticesOf(window);
     const int turn = window->property(kTurnProperty).toInt();
     if (notices.size() < kNotices && turn >= notices.size())
-        notices.append(new TNotice(window));
+        notices.append(new TNotice(window, static_cast<int>(notices.size())));
     QWidget* notice = notices[turn % notices.size()];
     window->setProperty(kTurnProperty, turn % kNotices + 1);
     // Hidden while it changes: the name and the showing again arrive as one news.

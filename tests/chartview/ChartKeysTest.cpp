@@ -155,8 +155,9 @@ TEST_F(ChartKeys, TheLineIsHeardOverTheShownRangeWithATickAtEachLabel)
 TEST_F(ChartKeys, TheSelectionIsHeardAlone)
 {
     press({Qt::Key_Home});
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 9; ++i)
         press({Qt::Key_Right});
+    ASSERT_EQ(frame->CursorIndex(), 10) << "the gap is stepped over";
     for (int i = 0; i < 10; ++i)
         press({Qt::Key_Right, Qt::ShiftModifier});
     ASSERT_TRUE(frame->Graph()->SelectVisible);

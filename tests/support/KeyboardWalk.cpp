@@ -73,7 +73,8 @@ QSet<const QWidget*> walk(QWidget* window, bool forward, QString* trap, int* sto
         for (const QWidget* w : groupOf(now))
             reached.insert(w);
         if (now == previous) {
-            // A table takes Tab from cell to cell and lets go after its last one.
+            // A table may take Tab from cell to cell; one that still holds it after
+            // every cell never lets go.
             if (const auto* view = qobject_cast<const QAbstractItemView*>(now);
                 view && view->tabKeyNavigation() && view->model() &&
                 ++repeats <=

@@ -82,14 +82,19 @@ TEST_F(KeyboardWalk, AFieldThatKeepsTabIsATrap)
     EXPECT_TRUE(DescribeWalk(mended).isEmpty()) << DescribeWalk(mended).toStdString();
 }
 
-TEST_F(KeyboardWalk, ATableTakesTabThroughItsCellsAndLetsGo)
+// A table that moves Tab from cell to cell wraps round from its last cell to its
+// first and never lets go; with the arrows for the cells it is one stop.
+TEST_F(KeyboardWalk, ATableThatKeepsTabIsATrap)
 {
     auto* table = add<QTableWidget>("table");
     table->setRowCount(3);
     table->setColumnCount(2);
     dialog.setTabOrder(name, table);
     const KeyboardWalkResult result = walk();
-    EXPECT_TRUE(DescribeWalk(result).isEmpty()) << DescribeWalk(result).toStdString();
+    EXPECT_EQ(result.trap, QStringLiteral("QTableWidget#table"));
+    table->setTabKeyNavigation(false);
+    const KeyboardWalkResult mended = WalkWithTab(&dialog);
+    EXPECT_TRUE(DescribeWalk(mended).isEmpty()) << DescribeWalk(mended).toStdString();
 }
 
 TEST_F(KeyboardWalk, HiddenAndDisabledControlsAreNotAskedFor)
