@@ -244,6 +244,7 @@ def check_news(pyatspi, app, pid, bin_dir, language, emulator):
                 if not news.wait_for(text[key], 20):
                     problems.append("qlx: after %s, no news %r (heard %r; roles %s)" %
                                     (step, text[key], news.heard, sorted(news.roles)))
+            print("%s, after %s: heard %s" % (LANGUAGES[language], step, " | ".join(news.heard)))
             news.pump(1.0)
     finally:
         news.close()
