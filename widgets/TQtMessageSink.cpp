@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "TQtMessageSink.h"
+#include "TAnnouncer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +36,9 @@ bool TQtMessageSink::ShowMessage(TMsgKind kind, const QString& caption, const QS
             return AskSave(caption, text) != TSaveAnswer::Cancel;
         }
         const bool confirm = kind == TMsgKind::Confirm;
+        // Read out at once, before the box takes the focus and the reader its title.
+        if (kind == TMsgKind::Warning || kind == TMsgKind::Error)
+            TAnnouncer::Announce(text);
         QMessageBox box(icon, caption, text, confirm ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
         const TLanguageTexts& t = LangTexts();

@@ -338,6 +338,8 @@ void TFrm2DChartController::BuildForm()
     auto* dataLayout = new QVBoxLayout(ts2);
     dataLayout->setContentsMargins(0, 0, 0, 0);
     dataGrid = new QTableView(ts2);
+    // Arrows move between cells, Tab on to the next control.
+    dataGrid->setTabKeyNavigation(false);
     dataGrid->setObjectName(QStringLiteral("dataGrid"));
     m_table = new TSeriesTableModel(this);
     dataGrid->setModel(m_table);

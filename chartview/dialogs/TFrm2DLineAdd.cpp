@@ -34,6 +34,8 @@ TFrm2DLineAdd::TFrm2DLineAdd(TWorkBook* workbook, QWidget* parent)
     setObjectName(QStringLiteral("Frm2DLineAdd"));
     setWindowTitle(tr("图线编辑"));
     RzDBGrid1 = new QTableWidget(0, 3, this);
+    // Arrows move between cells, Tab on to the next control.
+    RzDBGrid1->setTabKeyNavigation(false);
     RzDBGrid1->setObjectName(QStringLiteral("RzDBGrid1"));
     RzDBGrid1->setHorizontalHeaderLabels({tr("名称"), tr("X轴"), tr("Y轴")});
     RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

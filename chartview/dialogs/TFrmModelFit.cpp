@@ -48,6 +48,8 @@ TFrmModelFit::TFrmModelFit(std::vector<double> x, std::vector<double> y, QWidget
     edModel->setObjectName(QStringLiteral("edModel"));
     edModel->setPlaceholderText(QStringLiteral("A*sin(B*x + C) + D"));
     tblParams = new QTableWidget(0, 4, this);
+    // Arrows move between cells, Tab on to the next control.
+    tblParams->setTabKeyNavigation(false);
     tblParams->setObjectName(QStringLiteral("tblParams"));
     tblParams->setHorizontalHeaderLabels({tr("系数"), tr("初值"), tr("拟合值"), tr("标准不确定度")});
     tblParams->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -61,6 +63,8 @@ TFrmModelFit::TFrmModelFit(std::vector<double> x, std::vector<double> y, QWidget
     memResult = new QPlainTextEdit(this);
     memResult->setObjectName(QStringLiteral("memResult"));
     memResult->setReadOnly(true);
+    // Only shown: Tab goes on to the buttons rather than into the text.
+    memResult->setTabChangesFocus(true);
     memResult->setAccessibleName(tr("拟合结果"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

@@ -11,6 +11,7 @@
 #include "TChartTangent.h"
 #include "TSerieManager.h"
 #include "chartview/math/TPredictionStroke.h"
+#include "chartview/math/TLineSonifier.h"
 #include "engine/views/TChartAnalysis.h"
 #include "engine/views/TLineInfo.h"
 
@@ -34,6 +35,7 @@ namespace qlx {
 class TCaptionMarker;
 class TChartOverlay;
 class TFrm2DChartController;
+class TLinePlayer;
 class TRTErrorDataSeriesManager;
 class TRt2DGraph;
 class TRtAxis;
@@ -251,6 +253,16 @@ public:
     // "X:... Y:..." of the cursor while it shows, as the status bar writes it.
     QString CursorText() const;
 
+    // ---- the line heard as sound (Space plays and stops, Esc stops, Alt+Left and
+    // Alt+Right step one point and sound it)
+    TLineSonifier LineSound(int sampleRate = TSonifyOptions().SampleRate) const;
+    // False when there is no line or no sound output.
+    bool PlayLine();
+    void StopLine();
+    bool LinePlaying() const;
+    void StepLine(int direction);
+    QAction* SpeakAction() const { return NSpeak; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -271,6 +283,8 @@ private:
     int NextCursorSlot(int from, int direction) const;
     void MoveCursorTo(int index, bool growSelection);
     void ZoomAroundCursor(bool in);
+    TRtSeries* SoundSeries() const;
+    TLinePlayer* Player();
     // Resamples the fitted curves across the view after every move of it.
     void RefitAll();
     void AttachController();
@@ -302,6 +316,9 @@ private:
     QAction* N6 = nullptr;
     QAction* NConfig = nullptr;
     QAction* NDelPrediction = nullptr;
+    QAction* NSpeak = nullptr;
+    // Made on the first sound.
+    TLinePlayer* m_player = nullptr;
     QTimer* tmrDrawByHand = nullptr;
     QHash<QString, QToolButton*> m_buttons;
     // The keyboard's read-out cursor: its line, its point, and where a selection

@@ -57,8 +57,23 @@ bool TFrame2DChart::GraphKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ten = (modifiers & Qt::ControlModifier) || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if ((modifiers & Qt::AltModifier) && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        StepLine(key == Qt::Key_Left ? -1 : 1);
+        return true;
+    }
     switch (key) {
+    case Qt::Key_Space:
+        if (LinePlaying())
+            StopLine();
+        else
+            PlayLine();
+        return true;
     case Qt::Key_Escape:
+        // The sound stops first, before anything else Esc leaves.
+        if (LinePlaying()) {
+            StopLine();
+            return true;
+        }
         // Leaves the tool and drops the selection; a second Esc goes on to the window.
         if (m_mode == tmPointer && !Graph2D->SelectVisible && m_cursorAnchor < 0)
             return false;

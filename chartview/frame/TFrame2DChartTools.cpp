@@ -161,6 +161,19 @@ void TFrame2DChart::BuildMenu()
     addTick(tr("显示图例"), true, [this](bool on) { RtLegend1->setVisible(on); });
     addTick(tr("X轴置于上端"), false, [this](bool on) { XAxis()->SetPosition(on ? AxTopPos : AxBottomPos); });
     suiPopupMenu1->addSeparator();
+    NSpeak = suiPopupMenu1->addAction(tr("朗读图线"));
+    NSpeak->setObjectName(QStringLiteral("NSpeak"));
+    NSpeak->setCheckable(true);
+    // Shown in the menu; the graph takes the key itself when it has the focus.
+    NSpeak->setShortcut(QKeySequence(Qt::Key_Space));
+    NSpeak->setShortcutContext(Qt::WidgetShortcut);
+    connect(NSpeak, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            PlayLine();
+        else
+            StopLine();
+    });
+    suiPopupMenu1->addSeparator();
     NConfig = suiPopupMenu1->addAction(tr("图线管理器"));
     NConfig->setObjectName(QStringLiteral("NConfig"));
     NConfig->setEnabled(false);

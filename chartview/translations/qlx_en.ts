@@ -162,6 +162,10 @@
         <source>删除预测曲线</source>
         <translation>Delete the prediction</translation>
     </message>
+    <message>
+        <source>朗读图线</source>
+        <translation>Hear the line</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

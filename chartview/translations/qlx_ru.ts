@@ -162,6 +162,10 @@
         <source>删除预测曲线</source>
         <translation>Удалить прогноз</translation>
     </message>
+    <message>
+        <source>朗读图线</source>
+        <translation>Прослушать линию</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DChartController</name>

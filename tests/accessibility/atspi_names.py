@@ -4,7 +4,10 @@
 
 """QLX and Siphon as a screen reader meets them, through AT-SPI: every control that
 takes the focus in every window they open has a name, in Chinese, English and
-Russian. Run inside a session bus and an X server of its own (atspi_names.cmake).
+Russian; and what happens without a change of focus (a run starts, pauses, goes on
+and stops, the collector goes and comes back, an error) reaches the reader as news
+in the same language. Run inside a session bus and an X server of its own
+(atspi_names.cmake).
 """
 import argparse
 import os
@@ -16,6 +19,13 @@ import tempfile
 import time
 
 LANGUAGES = {0: "Chinese", 1: "English", 2: "Russian"}
+# The column of each language in the language table (key, English, Chinese, Russian).
+LAG_COLUMN = {0: 2, 1: 1, 2: 3}
+# The run buttons as the experiment window names them.
+RUN_BUTTONS = {
+    "start": {0: "\u5f00\u59cb", 1: "Start", 2: "\u0421\u0442\u0430\u0440\u0442"},
+    "pause": {0: "\u6682\u505c", 1: "Pause", 2: "\u041f\u0430\u0443\u0437\u0430"},
+}
 
 
 def start_registry():
@@ -46,15 +56,16 @@ def write_setup(bin_dir, home, language):
         f.write("\r\n".join(out) + "\r\n")
 
 
-def start_emulator(bin_dir, log_path):
+def start_emulator(bin_dir, log_path, link):
     log = open(log_path, "w")
-    emulator = subprocess.Popen([os.path.join(bin_dir, "collector-emulator"), "--sensor", "1:2", "--sensor", "2:12"],
-                                stdout=log, stderr=subprocess.STDOUT)
+    # Through a link that outlives the terminal: a pulled line comes back under it.
+    emulator = subprocess.Popen([os.path.join(bin_dir, "collector-emulator"), "--sensor", "1:2", "--sensor", "2:12",
+                                 "--link", link], stdout=log, stderr=subprocess.STDOUT)
     for _ in range(100):
         with open(log_path) as f:
             first = f.readline().strip()
         if first:
-            return emulator, first
+            return emulator, link
         time.sleep(0.1)
     emulator.kill()
     raise RuntimeError("the collector emulator reported no terminal")
@@ -109,7 +120,138 @@ def unnamed_controls(pyatspi, app):
     return found, seen
 
 
-def check(pyatspi, command, env, name, least):
+def language_texts(bin_dir, language, keys):
+    texts = {}
+    with open(os.path.join(bin_dir, "Lang", "Variables.lag"), encoding="utf-8-sig") as f:
+        for line in f:
+            fields = line.rstrip("\r\n").split("\t")
+            if fields and fields[0] in keys and len(fields) > LAG_COLUMN[language]:
+                texts[fields[0]] = fields[LAG_COLUMN[language]]
+    missing = set(keys) - set(texts)
+    if missing:
+        raise RuntimeError("the language table lacks %s" % ", ".join(sorted(missing)))
+    return texts
+
+
+class News:
+    """What the reader hears from the notification objects of one program."""
+
+    def __init__(self, pyatspi, pid):
+        from gi.repository import GLib
+        self.pyatspi, self.pid, self.heard, self.roles = pyatspi, pid, [], set()
+        self.context = GLib.MainContext.default()
+        self.events = ("object:property-change:accessible-name", "object:state-changed:showing")
+        pyatspi.Registry.registerEventListener(self.on_event, *self.events)
+
+    def close(self):
+        self.pyatspi.Registry.deregisterEventListener(self.on_event, *self.events)
+
+    def on_event(self, event):
+        try:
+            source = event.source
+            if source is None or source.get_process_id() != self.pid:
+                return
+            role = source.getRole()
+            self.roles.add(source.getRoleName())
+            if role != self.pyatspi.ROLE_NOTIFICATION:
+                return
+            if event.type.startswith("object:property-change"):
+                text = event.any_data if isinstance(event.any_data, str) else source.name
+            elif event.detail1 == 1:
+                text = source.name
+            else:
+                return
+            if text:
+                self.heard.append(text)
+        except Exception:
+            pass
+
+    def pump(self, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            while self.context.pending():
+                self.context.iteration(False)
+            time.sleep(0.02)
+
+    def wait_for(self, text, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if text in self.heard:
+                return True
+            self.pump(0.1)
+        return text in self.heard
+
+
+def find_button(pyatspi, app, name):
+    found = []
+
+    def walk(node, depth):
+        if found or depth > 40:
+            return
+        try:
+            states = node.getState()
+            if (node.getRole() == pyatspi.ROLE_PUSH_BUTTON and (node.name or "").strip() == name and
+                    states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_SENSITIVE)):
+                found.append(node)
+                return
+            for i in range(min(node.childCount, 400)):
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    walk(child, depth + 1)
+        except Exception:
+            return
+
+    for i in range(app.childCount):
+        walk(app.getChildAtIndex(i), 0)
+    return found[0] if found else None
+
+
+def press(pyatspi, app, language, button):
+    name = RUN_BUTTONS[button][language]
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        node = find_button(pyatspi, app, name)
+        if node is not None:
+            node.queryAction().doAction(0)
+            return True
+        time.sleep(0.25)
+    return False
+
+
+def check_news(pyatspi, app, pid, bin_dir, language, emulator):
+    """Runs through a lesson by the reader's own means and listens for its news."""
+    keys = ["UAnnounce_RunStarted", "UAnnounce_RunPaused", "UAnnounce_RunResumed", "UAnnounce_RunStopped",
+            "UAnnounce_LinkLost", "UAnnounce_LinkBack", "UUSBCOMM_LinkLostRun"]
+    text = language_texts(bin_dir, language, keys)
+    news = News(pyatspi, pid)
+    problems = []
+    try:
+        # A second run would first ask about the rows of the first: one run, paused and
+        # resumed, ended by pulling the line (gone, the run stopped, the error), and
+        # the line back.
+        steps = [("start", ["UAnnounce_RunStarted"]), ("pause", ["UAnnounce_RunPaused"]),
+                 ("start", ["UAnnounce_RunResumed"]),
+                 ("pull", ["UAnnounce_LinkLost", "UAnnounce_RunStopped", "UUSBCOMM_LinkLostRun",
+                           "UAnnounce_LinkBack"])]
+        for step, expected in steps:
+            news.heard.clear()
+            if step == "pull":
+                emulator.send_signal(signal.SIGUSR1)
+            elif not press(pyatspi, app, language, step):
+                problems.append("qlx: no button %r to press" % RUN_BUTTONS[step][language])
+                break
+            for key in expected:
+                if not news.wait_for(text[key], 20):
+                    problems.append("qlx: after %s, no news %r (heard %r; roles %s)" %
+                                    (step, text[key], news.heard, sorted(news.roles)))
+            print("%s, after %s: heard %s" % (LANGUAGES[language], step, " | ".join(news.heard)))
+            news.pump(1.0)
+    finally:
+        news.close()
+    return problems
+
+
+def check(pyatspi, command, env, name, least, after=None):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         app = find_app(pyatspi, name, proc.pid, 30)
@@ -121,7 +263,10 @@ def check(pyatspi, command, env, name, least):
         # Fewer objects than the window has controls: the tree is not exposed.
         if seen < least:
             return ["%s: only %d objects exposed" % (name, seen)]
-        return ["%s: unnamed control %s" % (name, where) for where in found]
+        problems = ["%s: unnamed control %s" % (name, where) for where in found]
+        if after is not None:
+            problems += after(app, proc.pid)
+        return problems
     finally:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -149,14 +294,18 @@ def main():
             home = tempfile.mkdtemp(prefix="qlx-atspi-")
             try:
                 write_setup(bin_dir, home, index)
-                emulator, port = start_emulator(bin_dir, os.path.join(home, "emulator.log"))
+                emulator, port = start_emulator(bin_dir, os.path.join(home, "emulator.log"),
+                                                os.path.join(home, "collector"))
                 try:
                     env = dict(os.environ, XDG_DATA_HOME=home, PORTLINK_SERIAL_PORT=port)
                     runtime = os.path.join(home, "runtime")
                     os.makedirs(runtime, mode=0o700)
                     env["XDG_RUNTIME_DIR"] = runtime
-                    for program, least in (("qlx", 100), ("siphon", 8)):
-                        for line in check(pyatspi, [os.path.join(bin_dir, program)], env, program, least):
+                    def news(app, pid, index=index, emulator=emulator):
+                        return check_news(pyatspi, app, pid, bin_dir, index, emulator)
+
+                    for program, least, after in (("qlx", 100, news), ("siphon", 8, None)):
+                        for line in check(pyatspi, [os.path.join(bin_dir, program)], env, program, least, after):
                             problems.append("%s, %s" % (language, line))
                 finally:
                     emulator.terminate()

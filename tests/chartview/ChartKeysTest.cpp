@@ -7,6 +7,8 @@
 
 #include "FrameFixture.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include <cmath>
@@ -129,6 +131,61 @@ TEST_F(ChartKeys, PlusAndMinusZoomAroundTheCursor)
     press({Qt::Key_Minus});
     EXPECT_GT(X()->Stop() - X()->Start(), zoomed);
     EXPECT_NEAR((X()->Start() + X()->Stop()) / 2, 21, 1e-9);
+}
+
+TEST_F(ChartKeys, TheLineIsHeardOverTheShownRangeWithATickAtEachLabel)
+{
+    const TLineSonifier sound = frame->LineSound();
+    EXPECT_DOUBLE_EQ(sound.FromX(), 0);
+    EXPECT_DOUBLE_EQ(sound.ToX(), 30);
+    const double perX = sound.Options().Seconds / 30;
+    // y = x * x: the note rises along the line, and the pause at point 5 is silent.
+    EXPECT_LT(sound.PitchAt(2 * perX), sound.PitchAt(10 * perX));
+    EXPECT_LT(sound.PitchAt(10 * perX), sound.PitchAt(25 * perX));
+    EXPECT_EQ(sound.PitchAt(5 * perX), 0.0);
+    // The ticks are the X axis's labels.
+    frame->Graph()->grab();
+    std::vector<double> labels;
+    for (const auto& label : X()->ScaleLabels())
+        labels.push_back(label.Text.toDouble());
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(sound.Ticks(), labels);
+}
+
+TEST_F(ChartKeys, TheSelectionIsHeardAlone)
+{
+    press({Qt::Key_Home});
+    for (int i = 0; i < 9; ++i)
+        press({Qt::Key_Right});
+    ASSERT_EQ(frame->CursorIndex(), 10) << "the gap is stepped over";
+    for (int i = 0; i < 10; ++i)
+        press({Qt::Key_Right, Qt::ShiftModifier});
+    ASSERT_TRUE(frame->Graph()->SelectVisible);
+    const TLineSonifier sound = frame->LineSound();
+    EXPECT_NEAR(sound.FromX(), 10, 0.2);
+    EXPECT_NEAR(sound.ToX(), 20, 0.2);
+    // The selection's own lowest and highest values take the whole scale.
+    EXPECT_NEAR(sound.PitchAt(0), sound.Options().LowHz, 0.05 * sound.Options().LowHz);
+    EXPECT_NEAR(sound.PitchAt(sound.Options().Seconds), sound.Options().HighHz, 0.05 * sound.Options().HighHz);
+}
+
+TEST_F(ChartKeys, SpacePlaysAltArrowsStepAndTheLineMenuOffersIt)
+{
+    EXPECT_TRUE(frame->GraphKey(Qt::Key_Space, Qt::NoModifier));
+    frame->StopLine();
+    EXPECT_FALSE(frame->LinePlaying());
+    press({Qt::Key_Home});
+    press({Qt::Key_Right, Qt::AltModifier});
+    press({Qt::Key_Right, Qt::AltModifier});
+    EXPECT_EQ(frame->CursorIndex(), 2);
+    press({Qt::Key_Left, Qt::AltModifier});
+    EXPECT_EQ(frame->CursorIndex(), 1);
+    EXPECT_FALSE(frame->Graph()->SelectVisible);
+
+    QAction* speak = frame->SpeakAction();
+    ASSERT_TRUE(speak);
+    EXPECT_TRUE(frame->PopupMenu()->actions().contains(speak));
+    EXPECT_EQ(speak->shortcut(), QKeySequence(Qt::Key_Space)) << "the menu shows the key";
 }
 
 TEST_F(ChartKeys, KeysTheGraphDoesNotUseGoOn)

@@ -9,6 +9,7 @@
 #include "chartview/frame/TFrame2DChart.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/views/TChartAnalysis.h"
+#include "tests/support/KeyboardWalk.h"
 #include "widgets/TScriptedSeams.h"
 
 #include <QApplication>
@@ -58,6 +59,22 @@ TEST(ModelFitDialogTest, FitsFromGuessedStartsAndShowsEachCoefficientWithItsUnce
     EXPECT_TRUE(copied.contains(QStringLiteral("RMSE = "))) << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("\nN = 201\n"))) << copied.toStdString();
     EXPECT_EQ(dialog.memResult->toPlainText(), copied);
+}
+
+// The results are only shown: Tab passes through them to the buttons.
+TEST(ModelFitDialogTest, TabAloneReachesEveryControl)
+{
+    std::vector<double> xs, ys;
+    Swing(xs, ys);
+    TFrmModelFit dialog(xs, ys);
+    dialog.edModel->setText(QStringLiteral("y = A*exp(-k*x) + C"));
+    ASSERT_TRUE(dialog.CompileModel());
+    dialog.btnFit->click();
+    ASSERT_TRUE(dialog.HasResult());
+    dialog.show();
+    dialog.edModel->setFocus();
+    const qlxtest::KeyboardWalkResult walked = qlxtest::WalkWithTab(&dialog);
+    EXPECT_TRUE(qlxtest::DescribeWalk(walked).isEmpty()) << qlxtest::DescribeWalk(walked).toStdString();
 }
 
 // A fit that stops at the iteration limit says so with the count, and OK stays

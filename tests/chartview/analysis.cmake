@@ -20,3 +20,7 @@ target_compile_definitions(chartview_usermodel_test PRIVATE QLX_NIST_DIR="${CMAK
 qlx_add_test(chartview_prediction_stroke_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PredictionStrokeTest.cpp
   LIBS qlx_chartviewmath NO_QT)
+# A chart line heard as sound, rendered into a buffer.
+qlx_add_test(chartview_sonifier_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SonifierTest.cpp
+  LIBS qlx_chartviewmath NO_QT)

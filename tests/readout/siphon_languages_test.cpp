@@ -18,6 +18,7 @@
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
 #include "readout/TFMain.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/LanguageWindowAudit.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestSupport.h"
@@ -65,6 +66,9 @@ TEST_P(SiphonLanguages, TheWindowAndItsFolderDialogShowEveryTextWhole)
     SettleEvents();
     EXPECT_TRUE(sink.shown.isEmpty());
     audit(&window, QStringLiteral("window"));
+    // The keyboard alone reaches every control of the window, both ways.
+    const KeyboardWalkResult walked = WalkWithTab(&window);
+    EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << GetParam().name << ":\n" << DescribeWalk(walked).toStdString();
 
     bool looked = false;
     QTimer::singleShot(0, [&] {

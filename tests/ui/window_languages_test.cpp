@@ -5,7 +5,9 @@
 // a 1024 x 768 screen (a school projector's), against the collector emulator through
 // the real libraries: in English and Russian no text is left in Chinese, and in every
 // language no text of a button, label, tab, header, menu entry or list is cut or
-// wider than its control, at the window's default size and at 1024 x 768.
+// wider than its control, at the window's default size and at 1024 x 768. Every
+// dialog and the experiment window are walked with Tab and Shift+Tab alone and
+// reach each of their controls.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@
 #include "engine/workbook/TLayoutPanelInfo.h"
 #include "engine/workbook/TWorkBook.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/LanguageWindowAudit.h"
 #include "tests/support/PortlinkHarness.h"
 #include "tests/support/Prerequisite.h"
@@ -154,6 +157,14 @@ protected:
         audited.insert(where);
     }
 
+    // A dialog by the keyboard alone: Tab both ways reaches every control.
+    void walk(QWidget* window, const QString& where)
+    {
+        const KeyboardWalkResult walked = WalkWithTab(window);
+        EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
+                                                    << DescribeWalk(walked).toStdString();
+    }
+
     // The start window at its default size on this screen and at the whole screen.
     void auditMain(const QString& state)
     {
@@ -175,6 +186,7 @@ protected:
         settle();
         const QString name = dialog.objectName();
         audit(&dialog, name);
+        walk(&dialog, name);
         const auto click = [&dialog](const char* button) {
             auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(button));
             EXPECT_TRUE(b) << button;
@@ -228,6 +240,11 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
 
     p().btnFast->click();
     auditMain(QStringLiteral("quick experiment"));
+    {
+        const KeyboardWalkResult walked = WalkWithTab(main.get());
+        EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << "quick experiment in " << GetParam().name << ":\n"
+                                                    << DescribeWalk(walked).toStdString();
+    }
     for (const char* button : {"RzBitBtn2", "RzBitBtn3", "RzBitBtn4", "RzBitBtn5", "RzBitBtn6"}) {
         // One page at a time, as a lesson has them; many pages scroll their tabs.
         p().Pages->CloseTab(p().pgcLayouts->currentIndex());
@@ -299,6 +316,7 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
         QWidget* find = p().Report1->FindDialog();
         ASSERT_TRUE(find);
         audit(find, find->objectName());
+        walk(find, find->objectName());
         find->close();
     }
     p().pgcLayouts->setCurrentWidget(p().tabHelp);
@@ -330,11 +348,13 @@ TEST_P(WindowLanguages, EveryDialog)
     TFrmGdmAB gates(sensors, main.get());
     gates.show();
     audit(&gates, gates.objectName());
+    walk(&gates, gates.objectName());
     TFrmVariable variable(main.get());
     variable.Setup(QStringLiteral("TEMP"), LangTexts().UGridViewForm_Time, QStringLiteral("s"),
                    QStringLiteral("0.0000"), QStringLiteral("0.00"));
     variable.show();
     audit(&variable, variable.objectName());
+    walk(&variable, variable.objectName());
     TFrmStatus status(main.get());
     status.Start(0, 10, LangTexts().USaving);
     audit(&status, status.objectName());

@@ -57,6 +57,8 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent)
     m_rows = new QStandardItemModel(0, FieldCount, this);
     m_rows->setHorizontalHeaderLabels({tr("变量名"), tr("名称"), tr("单位"), LangTexts().UDecimalPlaces, tr("公式")});
     m_table = new QTableView(this);
+    // Arrows move between cells, Tab on to the next control.
+    m_table->setTabKeyNavigation(false);
     m_table->setObjectName(QStringLiteral("RzDBGrid1"));
     m_table->setModel(m_rows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -214,6 +214,8 @@ QWidget* TFrmGdmConfig::BuildParamsPage()
     m_pnlParam = new QWidget(page);
     m_pnlParam->setObjectName(QStringLiteral("pnlParam"));
     m_sgParam = new QTableWidget(0, 2, m_pnlParam);
+    // Arrows move between cells, Tab on to the next control.
+    m_sgParam->setTabKeyNavigation(false);
     m_sgParam->setObjectName(QStringLiteral("sgParam"));
     m_sgParam->horizontalHeader()->hide();
     m_sgParam->verticalHeader()->hide();

@@ -144,6 +144,8 @@ public:
     bool replayMode = false;
     bool setUp = false;
     bool done = false;
+    // The collector's state last told to a screen reader: -1 none yet, 0 gone, 1 there.
+    int linkAnnounced = -1;
 
     std::unique_ptr<TExpViewWindowFactory> Factory;
     std::unique_ptr<TRunControl> Run;

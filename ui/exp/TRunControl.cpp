@@ -32,6 +32,7 @@
 #include "ui/dialogs/TFrmTypedValue.h"
 #include "ui/views/TFGridViewForm.h"
 #include "widgets/uSeams.h"
+#include "widgets/TAnnouncer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -434,6 +435,7 @@ void TRunControl::StartClicked()
         m_p.btnStart->setEnabled(false);
         m_p.paused = false;
         m_p.PauseHandStack->setCurrentWidget(m_p.btnPause);
+        TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunResumed);
         return;
     }
     if (!checkCalculators())
@@ -478,6 +480,7 @@ void TRunControl::StartClicked()
     m_p.TimerReflash->start();
     m_p.TimerHFS->start();
     m_p.PauseHandStack->setCurrentWidget(m_p.btnPause);
+    TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunStarted);
 }
 
 void TRunControl::PauseClicked()
@@ -491,6 +494,7 @@ void TRunControl::PauseClicked()
     m_p.btnPause->setEnabled(false);
     m_p.btnStart->setEnabled(true);
     m_p.paused = true;
+    TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunPaused);
 }
 
 void TRunControl::HandClicked()
@@ -600,6 +604,7 @@ void TRunControl::StopClicked()
     if (m_p.Pages)
         m_p.Pages->ShowPanelButtons(true);
     m_p.PauseHandStack->setCurrentWidget(m_p.btnHand);
+    TAnnouncer::Announce(&m_p.Window, LangTexts().UAnnounce_RunStopped);
     if (Globals().SaveTempDataOn)
         writeDiagnosticDumps();
 }

@@ -47,6 +47,7 @@
 #include "ui/views/TFGridViewForm.h"
 #include "ui/views/TFrmGrid.h"
 #include "ui/views/uViewWindowsCreate.h"
+#include "widgets/TAnnouncer.h"
 #include "widgets/uSeams.h"
 
 #include <QAbstractItemView>
@@ -528,6 +529,11 @@ void TfMainExp::LinkStateChanged(bool connected)
         return;
     const int type = Globals().InterfaceType;
     TUSBComm* link = App().LinkObject.get();
+    // Only a change is news: the first state seen is what the window shows anyway.
+    const int up = connected && link ? 1 : 0;
+    if (p.linkAnnounced >= 0 && p.linkAnnounced != up)
+        TAnnouncer::Announce(this, up ? LangTexts().UAnnounce_LinkBack : LangTexts().UAnnounce_LinkLost);
+    p.linkAnnounced = up;
     if (!connected || !link) {
         if (type == 1 || type == 9)
             drawPortImage(2);

@@ -51,6 +51,8 @@ TFrmTextEncoding::TFrmTextEncoding(const QByteArray& bytes, const QByteArray& gu
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("memoPreview"));
     m_preview->setReadOnly(true);
+    // Only shown: Tab goes on to the buttons rather than into the text.
+    m_preview->setTabChangesFocus(true);
     m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(m_preview, 1);
     auto* buttons = new QDialogButtonBox(this);

@@ -123,6 +123,9 @@ TGridTableView::TGridTableView(QWidget* parent)
     : QTableView(parent)
 {
     setVerticalScrollBar(new TGridScrollBar(Qt::Vertical));
+    // The arrows move between cells; Tab goes on to the next control (a table that
+    // takes Tab wraps round from its last cell and never lets the keyboard out).
+    setTabKeyNavigation(false);
 }
 
 void TGridTableView::setModel(QAbstractItemModel* model)
