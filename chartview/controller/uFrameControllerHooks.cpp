@@ -20,6 +20,12 @@ void TFrame2DChart::RefitAll()
 {
     if (m_manager)
         qlx::RefitAll(*m_manager);
+    UpdateFitMarks();
+}
+
+void TFrame2DChart::FitRangeChanged()
+{
+    Q_EMIT FitRangeMoved(m_activeFit);
 }
 
 TFrm2DChartController* TFrame2DChart::Controller() const

@@ -16,3 +16,7 @@ qlx_add_test(chartview_usermodel_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NistNonlinearTest.cpp
   LIBS qlx_chartviewmath NO_QT)
 target_compile_definitions(chartview_usermodel_test PRIVATE QLX_NIST_DIR="${CMAKE_CURRENT_LIST_DIR}/nist")
+# The unit of a formula column worked out from its variables' units.
+qlx_add_test(chartview_formula_unit_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormulaUnitTest.cpp
+  LIBS qlx_chartviewmath NO_QT)
