@@ -118,17 +118,18 @@ void TResidualChart::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
     painter.drawLine(plot.left(), zero, plot.right(), zero);
 
-    // The title, and the scale beside the plot as the chart above writes its own.
+    // The title, the zero beside the plot, and the scale inside it at its top and
+    // foot, where a long number has room.
     painter.setPen(Qt::black);
     const QString title = m_unit.isEmpty() ? tr("残差") : tr("残差") + QStringLiteral(" (") + m_unit + ')';
     painter.drawText(QRect(plot.left() + 4, 0, plot.width() - 8, kTop), Qt::AlignLeft | Qt::AlignVCenter, title);
-    const QString top = ShownNumber(QString::number(m_scale, 'g', 3));
-    const QString foot = ShownNumber(QString::number(-m_scale, 'g', 3));
-    const QRect side(0, 0, std::max(0, plot.left() - 4), height());
-    painter.drawText(QRect(side.left(), plot.top() - 8, side.width(), 16), Qt::AlignRight | Qt::AlignVCenter, top);
-    painter.drawText(QRect(side.left(), zero - 8, side.width(), 16), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRect(0, zero - 8, std::max(0, plot.left() - 4), 16), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("0"));
-    painter.drawText(QRect(side.left(), plot.bottom() - 8, side.width(), 16), Qt::AlignRight | Qt::AlignVCenter, foot);
+    painter.setPen(QColor(90, 90, 90));
+    const QRect inside = plot.adjusted(4, 1, -4, -1);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("+") + ShownNumber(QString::number(m_scale, 'g', 3)));
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignBottom, ShownNumber(QString::number(-m_scale, 'g', 3)));
 
     TSerieManager* manager = m_frame->Manager();
     if (m_slot < 0 || !manager || !manager->SeriesOf(m_slot))

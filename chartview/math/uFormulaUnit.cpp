@@ -97,6 +97,13 @@ std::string PowerText(double power)
         return kSquare;
     if (power == 3)
         return kCube;
+    // Whole powers in superscript digits, as ² and ³; others after "^".
+    if (power == std::floor(power) && power < 100) {
+        static const char* const digits[] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
+                                             "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+        const int whole = int(power);
+        return (whole >= 10 ? std::string(digits[whole / 10]) : std::string()) + digits[whole % 10];
+    }
     std::ostringstream out;
     out << '^' << power;
     return out.str();

@@ -303,6 +303,14 @@ TEST_P(ChartLanguages, TheFitToolsShowEveryTextWhole)
     frame->SetFitInLegend(fit, true);
     frame->ShowResiduals(fit);
     SettleEvents();
+    // Under the graph, beside the controller as the graph is.
+    QWidget* residuals = frame->findChild<QWidget*>(QStringLiteral("ResidualChart"));
+    ASSERT_NE(residuals, nullptr);
+    ASSERT_TRUE(residuals->isVisible());
+    EXPECT_GE(residuals->mapTo(frame.get(), QPoint(0, 0)).y(),
+              graph->mapTo(frame.get(), QPoint(0, graph->height() - 1)).y());
+    EXPECT_LE(residuals->mapTo(frame.get(), QPoint(residuals->width(), 0)).x(),
+              controller->mapTo(frame.get(), QPoint(0, 0)).x());
     audit(frame.get(), QStringLiteral("chart with the fit tools"));
 }
 

@@ -57,6 +57,7 @@ TEST(UnitPower, WritesPowersAsTheProgramWritesUnits)
     EXPECT_EQ(UnitPower("m/s^2", 1), "m/s\xC2\xB2");
     EXPECT_EQ(UnitPower("m/s^2", -1), "s\xC2\xB2/m");
     EXPECT_EQ(UnitPower("N*m", -2), "1/(N\xC2\xB2\xC2\xB7m\xC2\xB2)");
+    EXPECT_EQ(UnitPower("m/s^2", -2), "s\u2074/m\u00B2");
     EXPECT_EQ(UnitPower("", 3), "");
 }
 
