@@ -432,17 +432,24 @@ QString FitResultsLine(const TSerieSetting& record)
         const bool exponent = record.FitKind == fkExponential && i == 0;
         if (exponent)
             v = std::exp(v);
-        QString text = (at < names.size() ? QString::fromStdString(names[at]) : QStringLiteral("k%1").arg(i)) +
-                       QStringLiteral(" = ") + FitValueText(v);
         const double u = at < record.FitUncertainties.size() ? record.FitUncertainties[at] : NAN;
         // As the parameter page: an uncertainty at the rounding level of the value is noise.
-        if (std::isfinite(u) && u > 1e-12 * std::fabs(v) && !exponent)
-            text += QStringLiteral(" ± ") + ShownNumber(QString::number(u, 'g', 3));
-        parts << text;
+        const bool shown = std::isfinite(u) && u > 1e-12 * std::fabs(v) && !exponent;
+        parts << (at < names.size() ? QString::fromStdString(names[at]) : QStringLiteral("k%1").arg(i)) +
+                     QStringLiteral(" = ") + ValueWithUncertainty(v, shown ? u : NAN);
     }
     if (std::isfinite(record.Params[9]))
-        parts << QStringLiteral("RMSE = ") + FitValueText(record.Params[9]);
+        parts << QStringLiteral("RMSE = ") + ShownNumber(QString::number(record.Params[9], 'g', 3));
     return parts.join(QStringLiteral(", "));
+}
+
+QString ValueWithUncertainty(double value, double uncertainty)
+{
+    if (!std::isfinite(uncertainty) || uncertainty <= 0)
+        return ShownNumber(QString::number(value, 'g', 6));
+    const int decimals = std::clamp(1 - int(std::floor(std::log10(uncertainty))), 0, 15);
+    return ShownNumber(QString::number(value, 'f', decimals)) + QStringLiteral(" ± ") +
+           ShownNumber(QString::number(uncertainty, 'f', decimals));
 }
 
 QString FitCurveName(int kind, int order)

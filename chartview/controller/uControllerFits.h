@@ -72,6 +72,10 @@ std::vector<double> FitCurveValues(const TSerieManager& manager, int slot, const
 // The fit's results on one line, "k1 = 2.013 ± 0.004, …, RMSE = 0.02", for the
 // legend.
 QString FitResultsLine(const TSerieSetting& record);
+// A value with its standard uncertainty as a lab report writes it: the
+// uncertainty to two significant digits, the value to the same decimal place
+// ("9.791 ± 0.041"); the value alone (six digits) without an uncertainty.
+QString ValueWithUncertainty(double value, double uncertainty);
 
 QString FitCurveName(int kind, int order);
 QString FitFormula(int kind, int order);

@@ -402,8 +402,7 @@ TEST_F(FitRange, AFitsResultsShowInTheLegendOnRequest)
     inLegend->trigger();
     auto expected = [&] {
         const TSerieSetting& r = M().Setting(s);
-        return QStringLiteral("k1 = ") + FitValueText(r.Params[1]) + QStringLiteral(" ± ") +
-               QString::number(r.FitUncertainties[1], 'g', 3);
+        return QStringLiteral("k1 = ") + ValueWithUncertainty(r.Params[1], r.FitUncertainties[1]);
     };
     EXPECT_TRUE(curve->Caption().startsWith(M().Setting(s).Name + QStringLiteral("  k0 = ")))
         << curve->Caption().toStdString();
@@ -427,5 +426,25 @@ TEST_F(FitRange, AFitsResultsShowInTheLegendOnRequest)
     EXPECT_TRUE(M().Setting(back).FitInLegend);
     EXPECT_TRUE(M().SeriesOf(back)->Caption().contains(QStringLiteral("RMSE = ")));
 }
+
+struct RoundingCase {
+    double value, uncertainty;
+    const char* text;
+};
+
+class Rounding : public ::testing::TestWithParam<RoundingCase> { };
+
+TEST_P(Rounding, KeepsTheValueToTheUncertaintysTwoDigits)
+{
+    EXPECT_EQ(ValueWithUncertainty(GetParam().value, GetParam().uncertainty), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, Rounding,
+                         ::testing::Values(RoundingCase{9.79124, 0.04123, "9.791 ± 0.041"},
+                                           RoundingCase{96.9093, 2.72, "96.9 ± 2.7"},
+                                           RoundingCase{-2.5757, 0.616, "-2.58 ± 0.62"},
+                                           RoundingCase{1234.4, 25, "1234 ± 25"}, RoundingCase{150, 230, "150 ± 230"},
+                                           RoundingCase{3.2e-5, 1.1e-6, "0.0000320 ± 0.0000011"},
+                                           RoundingCase{2.5, NAN, "2.5"}));
 
 } // namespace
