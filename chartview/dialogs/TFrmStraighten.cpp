@@ -29,7 +29,7 @@ namespace {
 struct TTransformText {
     const char* formula;
     const char* shown;
-    const char* suffix;  // of the new variable's name
+    const char* suffix; // of the new variable's name
 };
 
 const TTransformText kTransforms[] = {
@@ -160,7 +160,10 @@ void TFrmStraighten::Suggest()
         edName->setText(QString::fromUtf8(kTransforms[chosen].shown).replace(QStringLiteral("%1"), name));
     }
     // A variable name of letters, digits and "_" that no column has yet.
-    QString base = var + QString::fromUtf8(chosen == tFormula ? "F" : kTransforms[chosen].suffix);
+    // "F1" squared is "F1_2", not "F12".
+    const bool digitLast = !var.isEmpty() && var.back().isDigit();
+    QString base = var + (digitLast ? QStringLiteral("_") : QString()) +
+                   QString::fromUtf8(chosen == tFormula ? "F" : kTransforms[chosen].suffix);
     base.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
     if (base.isEmpty() || base.front().isDigit())
         base.prepend(QLatin1Char('V'));
