@@ -13,10 +13,13 @@
 #include "chart/TRtEditControls.h"
 #include "chart/math/RtPolynomialSolve.h"
 #include "chart/math/TRtRealVector.h"
+#include "chartview/dialogs/TFrmManualModel.h"
 #include "chartview/dialogs/TFrmModelFit.h"
 #include "chartview/dialogs/TFrmSaveGridCol.h"
+#include "chartview/dialogs/TFrmStraighten.h"
 #include "chartview/frame/TChartTangent.h"
 #include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TResidualChart.h"
 #include "chartview/frame/uSaveSeriesColumn.h"
 #include "chartview/frame/uToolGlyphs.h"
 #include "chartview/math/TCurveFit.h"
@@ -27,6 +30,8 @@
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/core/uPubFunction.h"
+#include "engine/viewdata/TViewColumnReader.h"
+#include "engine/views/TLineInfo.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
 #include "uDerivedLines.h"
@@ -139,6 +144,8 @@ TFrm2DChartController::TFrm2DChartController(TFrame2DChart* frame, QWidget* pare
     };
     BuildForm();
     BuildMenu();
+    if (frame)
+        connect(frame, &TFrame2DChart::FitRangeMoved, this, &TFrm2DChartController::FitRangeChanged);
     // Every tab keeps its whole caption: the panel widens instead of hiding tabs
     // behind scroll arrows.
     pgc1->tabBar()->setUsesScrollButtons(false);
@@ -478,6 +485,37 @@ void TFrm2DChartController::BuildMenu()
     }
     // The Gaussian model is built but not offered.
     Action(QStringLiteral("actGaussian"))->setVisible(false);
+    auto* extend = new QAction(tr("延长拟合线"), this);
+    extend->setObjectName(QStringLiteral("actExtendFit"));
+    extend->setCheckable(true);
+    m_actions.insert(extend->objectName(), extend);
+    connect(extend, &QAction::triggered, this, [this](bool on) { ExtendFit(on); });
+    auto* manual = new QAction(tr("手动模型..."), this);
+    manual->setObjectName(QStringLiteral("actManualModel"));
+    m_actions.insert(manual->objectName(), manual);
+    connect(manual, &QAction::triggered, this, [this] { ManualModel(); });
+    pmLineTree->addAction(manual);
+    auto* straighten = new QAction(tr("曲线改直..."), this);
+    straighten->setObjectName(QStringLiteral("actStraighten"));
+    m_actions.insert(straighten->objectName(), straighten);
+    connect(straighten, &QAction::triggered, this, [this] { Straighten(); });
+    pmLineTree->addAction(straighten);
+    pmLineTree->addAction(extend);
+    auto* residuals = new QAction(tr("残差图"), this);
+    residuals->setObjectName(QStringLiteral("actResiduals"));
+    residuals->setCheckable(true);
+    m_actions.insert(residuals->objectName(), residuals);
+    connect(residuals, &QAction::triggered, this, [this](bool on) { ShowResiduals(on); });
+    pmLineTree->addAction(residuals);
+    auto* inLegend = new QAction(tr("图例中显示拟合结果"), this);
+    inLegend->setObjectName(QStringLiteral("actFitInLegend"));
+    inLegend->setCheckable(true);
+    m_actions.insert(inLegend->objectName(), inLegend);
+    connect(inLegend, &QAction::triggered, this, [this](bool on) {
+        if (m_frame)
+            m_frame->SetFitInLegend(m_selectedSlot, on);
+    });
+    pmLineTree->addAction(inLegend);
     NFit = pmLineTree->addSeparator();
     NFit->setObjectName(QStringLiteral("NFit"));
     pmLineTree->addAction(
@@ -514,6 +552,27 @@ void TFrm2DChartController::MenuPopup()
                              "actExpLine", "actSinFit", "actCosFit", "actModelFit"})
         Action(QString::fromUtf8(name))->setVisible(r.RightFits);
     NFit->setVisible(r.RightFits);
+    {
+        TSerieManager* manager = Manager();
+        const bool partFit = manager && manager->IsUsed(r.Slot) && manager->SeriesOf(r.Slot) &&
+                             manager->SeriesOf(r.Slot)->Tag() == TSerieManager::kFittedTag &&
+                             manager->Setting(r.Slot).RangeLimited;
+        QAction* extend = Action(QStringLiteral("actExtendFit"));
+        extend->setVisible(partFit);
+        extend->setChecked(partFit && manager->Setting(r.Slot).FitExtended);
+        Action(QStringLiteral("actManualModel"))->setVisible(r.RightFits);
+        Action(QStringLiteral("actStraighten"))
+            ->setVisible(r.RightFits && m_frame && m_frame->Workbook() && m_frame->View() &&
+                         m_frame->FindViewIndex(r.Slot) >= 0);
+        const bool fit = manager && manager->IsUsed(r.Slot) && manager->SeriesOf(r.Slot) &&
+                         manager->SeriesOf(r.Slot)->Tag() == TSerieManager::kFittedTag;
+        QAction* inLegend = Action(QStringLiteral("actFitInLegend"));
+        inLegend->setVisible(fit);
+        inLegend->setChecked(fit && manager->Setting(r.Slot).FitInLegend);
+        QAction* residuals = Action(QStringLiteral("actResiduals"));
+        residuals->setVisible(manager && CanRefit(*manager, r.Slot));
+        residuals->setChecked(m_frame && m_frame->Residuals() && m_frame->Residuals()->Fit() == r.Slot);
+    }
     Action(QStringLiteral("actSmooth"))->setEnabled(r.RightSmooth);
     Action(QStringLiteral("actIntegralLine"))->setVisible(r.RightIntegral);
     Action(QStringLiteral("actRemoveIntegral"))->setVisible(r.RightIntegral);
@@ -653,6 +712,8 @@ void TFrm2DChartController::NodeClicked()
         Edit1->setText(record.Name);
     }
     TRtSeries* series = Manager() ? Manager()->SeriesOf(record.Slot) : nullptr;
+    if (m_frame)
+        m_frame->SetActiveFit(series && series->Tag() == TSerieManager::kFittedTag ? record.Slot : -1);
     if (series && series->Tag() == TSerieManager::kFittedTag) {
         pgc1->setTabVisible(pgc1->indexOf(ts1), true);
         pgc1->setCurrentWidget(ts1);
@@ -1013,6 +1074,9 @@ void TFrm2DChartController::FitByKind(int kind, int order)
     }
     const int slot = AddFitSeries(*manager, kind, kind == fkPolynomial ? order : 0, selection, k, from, to,
                                   FitCurveName(kind, order));
+    // The fit remembers its line, to be made again when its range moves.
+    if (slot >= 0)
+        manager->Setting(slot).Parent = m_selectedSlot;
     // The straight line and the polynomials are least squares in y itself: their
     // coefficients' uncertainties mean what a student expects.
     const int degree = kind == fkLine ? 1 : kind == fkParabolic ? 2 : kind == fkPolynomial ? order : 0;
@@ -1035,6 +1099,8 @@ void TFrm2DChartController::FitByKind(int kind, int order)
     m_fitNode = added;
     tvLines->setCurrentItem(added);
     NodeClicked();
+    if (m_frame)
+        m_frame->SetFitFollowsSelection(selection);
 }
 
 void TFrm2DChartController::FitUserModelAction()
@@ -1085,6 +1151,7 @@ void TFrm2DChartController::FitUserModelAction()
     const int slot = AddFitSeries(*manager, fkUserModel, count, selection, k, from, to, FitCurveName(fkUserModel, 0));
     if (slot < 0)
         return;
+    manager->Setting(slot).Parent = m_selectedSlot;
     manager->Setting(slot).FitModel = dialog.ModelText();
     manager->Setting(slot).FitUncertainties = result.uncertainties;
     if (m_frame)
@@ -1095,6 +1162,179 @@ void TFrm2DChartController::FitUserModelAction()
     m_fitNode = added;
     tvLines->setCurrentItem(added);
     NodeClicked();
+    if (m_frame)
+        m_frame->SetFitFollowsSelection(selection);
+}
+
+void TFrm2DChartController::FitRangeChanged(int slot)
+{
+    TSerieManager* manager = Manager();
+    if (!manager || slot != m_selectedSlot || !manager->IsUsed(slot))
+        return;
+    ShowFitParameters(manager->Setting(slot));
+}
+
+int TFrm2DChartController::ManualModel()
+{
+    TSerieManager* manager = Manager();
+    QTreeWidgetItem* node = SelectedNode();
+    const int source = m_selectedSlot;
+    if (!manager || !node || !manager->IsUsed(source))
+        return -1;
+    TRtSeries* series = manager->SeriesOf(source);
+    if (!series || !series->XData() || !series->YData())
+        return -1;
+    double from = 0, to = 0;
+    const bool selection = SelectionShown();
+    if (selection)
+        SelectionValues(from, to);
+    std::vector<double> xs, ys;
+    const int n = std::min(series->XData()->Count(), series->YData()->Count());
+    for (int i = 0; i < n; ++i) {
+        const double x = series->XData()->GetValue(i), y = series->YData()->GetValue(i);
+        if ((selection && !(from < x && x < to)) || !std::isfinite(x) || !std::isfinite(y))
+            continue;
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    TFrmManualModel dialog(xs, ys, this);
+    int slot = -1;
+    // The line follows the dialog: drawn across the chart, its error over the points.
+    dialog.OnChanged = [&] {
+        const int count = dialog.Count();
+        if (count < 1 || count > kMaxUserModelParams)
+            return;
+        TFitParams k{};
+        std::copy(dialog.Values().begin(), dialog.Values().end(), k.begin());
+        k[8] = dialog.Rmse() * dialog.Rmse();
+        k[9] = dialog.Rmse();
+        if (slot < 0) {
+            slot = AddFitSeries(*manager, fkUserModel, count, false, k, from, to, LangTexts().cManualModel);
+            if (slot < 0)
+                return;
+            manager->Setting(slot).Parent = source;
+        }
+        TSerieSetting& record = manager->Setting(slot);
+        record.FitModel = dialog.ModelText();
+        record.Order = count;
+        std::copy(k.begin(), k.end(), record.Params.begin());
+        record.FitUncertainties.clear();
+        manager->ClearSeriesData(slot, false);
+        SampleFitCurve(*manager, slot, fkUserModel, k, false, from, to, count);
+        if (m_frame)
+            m_frame->UpdateFitMarks();
+    };
+    dialog.CompileModel();
+    if (ExecModal(dialog) != QDialog::Accepted || slot < 0) {
+        if (slot >= 0 && m_frame)
+            m_frame->RemoveSeriesAndRefresh(slot);
+        else if (slot >= 0)
+            manager->RemoveSeries(slot);
+        return -1;
+    }
+    if (m_frame)
+        m_frame->UpdateAxisCaptions();
+    RefitAll(*manager);
+    BuildTree();
+    SelectSlot(slot);
+    return slot;
+}
+
+int TFrm2DChartController::Straighten()
+{
+    TSerieManager* manager = Manager();
+    TWorkBook* workbook = m_frame ? m_frame->Workbook() : nullptr;
+    TView* view = m_frame ? m_frame->View() : nullptr;
+    const int slot = m_selectedSlot;
+    if (!manager || !workbook || !view || !manager->IsUsed(slot) || m_frame->FindViewIndex(slot) < 0)
+        return -1;
+    const TSerieSetting record = manager->Setting(slot);
+    const TViewKey xKey = ParseViewKey(record.XKey), yKey = ParseViewKey(record.YKey);
+    TStraightenSource source;
+    source.XName = record.XName;
+    source.XUnit = record.XUnit;
+    if (!xKey.Time && !xKey.RowNumber)
+        source.XVar = xKey.VarName;
+    source.YName = record.YName;
+    source.YUnit = record.YUnit;
+    source.YVar = yKey.VarName;
+    for (const TColumnListEntry& entry : workbook->Columns().GetColumnList()) {
+        const TColumnPtr& column = entry.Column;
+        TUnitVariable variable;
+        variable.name = column->VarName().toStdString();
+        variable.unit = column->UnitLocal().toStdString();
+        // A value the column really takes: the formula is tried where it is defined.
+        for (int i = 0; i < column->ItemCount(); ++i)
+            if (const double v = column->GetItem(i).Value; std::isfinite(v) && v != 0) {
+                variable.value = v;
+                break;
+            }
+        source.Variables.push_back(variable);
+        source.TakenVarNames << column->VarName();
+    }
+    TFrmStraighten dialog(source, this);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return -1;
+    TColumnInfo info;
+    info.Type = kColumnTypeCalculated;
+    info.Name = dialog.ColumnName();
+    info.UnitLocal = dialog.Unit();
+    info.VarName = dialog.VarName();
+    info.Formula = dialog.Formula();
+    info.FormatStr = QStringLiteral("0.0000");
+    info.CollectOrder = 1;
+    if (!workbook->AddColumn(info, true))
+        return -1;
+    // The new column against the other coordinate, as the line had it.
+    QString newX = record.XKey, newY = info.VarName;
+    if (dialog.TransformsX()) {
+        newX = info.VarName;
+        newY = record.YKey;
+    } else if (xKey.Time) {
+        newX = QStringLiteral("timestamp@") + info.VarName;
+    } else if (xKey.RowNumber) {
+        newX = QStringLiteral("count@") + info.VarName;
+    }
+    QString name = info.Name;
+    for (int n = 1; manager->NameExists(name); ++n)
+        name = info.Name + QLatin1Char('_') + QString::number(n);
+    TLineInfo line = InitLineInfo();
+    line.LineColor = view->LineColors().CurrentColor();
+    line.PointColor = line.LineColor;
+    line.LineVisible = false;
+    line.PointVisible = true;
+    line.Name = name;
+    if (!workbook->AddLine(view->Name, name, line, newX, newY))
+        return -1;
+    view->LineColors().NextColor();
+    int added = -1;
+    for (int s = 0; s < TSerieManager::kSlots; ++s)
+        if (manager->IsUsed(s) && manager->Setting(s).Name == name && m_frame->FindViewIndex(s) >= 0)
+            added = s;
+    if (added < 0)
+        return -1;
+    m_frame->FitToData();
+    BuildTree();
+    SelectSlot(added);
+    // Its straight line over all of it: a selection made on the old x means nothing on the new one.
+    const bool selection = m_graph->SelectVisible;
+    if (dialog.TransformsX())
+        m_graph->SelectVisible = false;
+    FitByKind(fkLine, -1);
+    m_graph->SelectVisible = selection;
+    return added;
+}
+
+void TFrm2DChartController::ShowResiduals(bool shown)
+{
+    if (m_frame)
+        m_frame->ShowResiduals(shown ? m_selectedSlot : -1);
+}
+
+void TFrm2DChartController::ExtendFit(bool extended)
+{
+    if (m_frame)
+        m_frame->SetFitExtended(m_selectedSlot, extended);
 }
 
 void TFrm2DChartController::ShowFitParameters(const TSerieSetting& record)

@@ -72,6 +72,19 @@ public:
     // The fit of a model the user writes, on the selected range of the line (or
     // all of it), through the model dialog.
     void FitUserModelAction();
+    // The fit in `slot` was made again over a new range on the chart.
+    void FitRangeChanged(int slot);
+    // Draws the chosen fit on, dashed, beyond the range it was fitted on (or not).
+    void ExtendFit(bool extended);
+    // The chosen line straightened: a new calculated column from a transform of
+    // its x or y (the dialog's), drawn against the other with its straight-line
+    // fit. The new line's slot, -1 when nothing was made.
+    int Straighten();
+    // A model line moved by hand over the chosen line (the dialog's sliders and
+    // boxes), redrawn at every change; kept on OK. Its slot, -1 when none was kept.
+    int ManualModel();
+    // Shows the chosen fit's residuals under the chart (or hides them).
+    void ShowResiduals(bool shown);
     void AddIntegral();
     void DifferentialLine();
     void Derivative();

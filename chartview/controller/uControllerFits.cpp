@@ -6,6 +6,7 @@
 #include "base/ShownNumber.h"
 #include "chart/TRt2DGraph.h"
 #include "chart/TRtAxis.h"
+#include "chart/math/RtPolynomialSolve.h"
 #include "chart/math/TRtLiveVector.h"
 #include "chartview/frame/TSerieManager.h"
 #include "chartview/math/SineFitStart.h"
@@ -15,6 +16,8 @@
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uFormatFloat.h"
 #include "uDerivedLines.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +301,155 @@ int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited,
     series->SetYData(made.Y);
     series->SetTag(TSerieManager::kFittedTag);
     return made.Slot;
+}
+
+bool CanRefit(const TSerieManager& manager, int slot)
+{
+    if (!manager.IsUsed(slot))
+        return false;
+    const TSerieSetting& record = manager.Setting(slot);
+    const TRtSeries* series = record.Series.data();
+    if (!series || series->Tag() != TSerieManager::kFittedTag || !IsFitKind(record.FitKind))
+        return false;
+    const int source = record.Parent;
+    return source >= 0 && source < TSerieManager::kSlots && source != slot && manager.IsUsed(source) &&
+           manager.SeriesOf(source) && manager.SeriesOf(source)->XData() && manager.SeriesOf(source)->YData();
+}
+
+bool RefitOnRange(TSerieManager& manager, int slot, double from, double to)
+{
+    if (!CanRefit(manager, slot))
+        return false;
+    if (to < from)
+        std::swap(from, to);
+    TSerieSetting& record = manager.Setting(slot);
+    const int kind = record.FitKind;
+    TRtSeries* source = manager.SeriesOf(record.Parent);
+    std::vector<double> xs, ys;
+    const int n = std::min(source->XData()->Count(), source->YData()->Count());
+    for (int i = 0; i < n; ++i) {
+        const double x = source->XData()->GetValue(i), y = source->YData()->GetValue(i);
+        if (!(from < x && x < to) || !std::isfinite(x) || !std::isfinite(y))
+            continue;
+        if (kind == fkExponential) {
+            // Fitted on the logarithms, as when it was made.
+            if (y > 0) {
+                xs.push_back(x);
+                ys.push_back(std::log(y));
+            }
+            continue;
+        }
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    if (xs.size() < 2)
+        return false;
+    TFitParams k{};
+    std::vector<double> uncertainties;
+    if (kind == fkUserModel) {
+        TUserModel model;
+        std::string message;
+        if (!model.Compile(record.FitModel.toStdString(), message) || model.ParameterCount() != record.Order ||
+            record.Order > kMaxUserModelParams)
+            return false;
+        const std::vector<double> start(record.Params.begin(), record.Params.begin() + record.Order);
+        TFitResult result;
+        if (FitUserModel(model, xs, ys, start, result) != TModelFitStatus::Converged)
+            return false;
+        std::copy(result.values.begin(), result.values.end(), k.begin());
+        k[8] = result.rmse * result.rmse;
+        k[9] = result.rmse;
+        uncertainties = result.uncertainties;
+    } else {
+        TCurveFit fit;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            fit.AddPoint(xs[i], ys[i]);
+        if (kind == fkSine || kind == fkCosine) {
+            // The period the fit had is the best guess for the next range.
+            const double w = record.Params[1];
+            SimplexSineFit(kind == fkCosine, fit, w != 0 ? 2 * M_PI / std::fabs(w) : to - from, k);
+        } else if (!LeastSquaresFit(kind, record.Order, fit, k)) {
+            return false;
+        }
+        const int degree = kind == fkLine ? 1 : kind == fkParabolic ? 2 : kind == fkPolynomial ? record.Order : 0;
+        TRtRealArray coefficients;
+        if (degree > 0 && !SolvePolynomialLeastSquares(xs, ys, nullptr, degree, coefficients, &uncertainties))
+            uncertainties.clear();
+    }
+    if (!std::all_of(k.begin(), k.begin() + 8, [](double v) { return std::isfinite(v); }))
+        return false;
+    std::copy(k.begin(), k.end(), record.Params.begin());
+    record.FitFrom = from;
+    record.FitTo = to;
+    record.RangeLimited = true;
+    record.FitUncertainties = uncertainties;
+    manager.ClearSeriesData(slot, false);
+    SampleFitCurve(manager, slot, kind, k, true, from, to, record.Order);
+    return true;
+}
+
+std::vector<double> FitCurveValues(const TSerieManager& manager, int slot, const std::vector<double>& xs)
+{
+    std::vector<double> ys(xs.size(), std::numeric_limits<double>::quiet_NaN());
+    if (!manager.IsUsed(slot))
+        return ys;
+    const TSerieSetting& record = manager.Setting(slot);
+    TFitParams k{};
+    std::copy(record.Params.begin(), record.Params.end(), k.begin());
+    if (record.FitKind == fkUserModel) {
+        TUserModel model;
+        std::string message;
+        if (!model.Compile(record.FitModel.toStdString(), message) || model.ParameterCount() != record.Order ||
+            record.Order > kMaxUserModelParams)
+            return ys;
+        model.SetParameters(k.data());
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            ys[i] = model.Value(xs[i]);
+        return ys;
+    }
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        double y = 0;
+        if (FitModelValue(record.FitKind, k, record.Order, xs[i], y))
+            ys[i] = y;
+    }
+    return ys;
+}
+
+QString FitResultsLine(const TSerieSetting& record)
+{
+    std::vector<std::string> names;
+    if (record.FitKind == fkUserModel) {
+        TUserModel model;
+        std::string message;
+        if (model.Compile(record.FitModel.toStdString(), message))
+            names = model.ParameterNames();
+    }
+    QStringList parts;
+    const int count = FitParamCount(record.FitKind, record.Order);
+    for (int i = 0; i < count && i < 8; ++i) {
+        const std::size_t at = std::size_t(i);
+        double v = record.Params[at];
+        const bool exponent = record.FitKind == fkExponential && i == 0;
+        if (exponent)
+            v = std::exp(v);
+        const double u = at < record.FitUncertainties.size() ? record.FitUncertainties[at] : NAN;
+        // As the parameter page: an uncertainty at the rounding level of the value is noise.
+        const bool shown = std::isfinite(u) && u > 1e-12 * std::fabs(v) && !exponent;
+        parts << (at < names.size() ? QString::fromStdString(names[at]) : QStringLiteral("k%1").arg(i)) +
+                     QStringLiteral(" = ") + ValueWithUncertainty(v, shown ? u : NAN);
+    }
+    if (std::isfinite(record.Params[9]))
+        parts << QStringLiteral("RMSE = ") + ShownNumber(QString::number(record.Params[9], 'g', 3));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ValueWithUncertainty(double value, double uncertainty)
+{
+    if (!std::isfinite(uncertainty) || uncertainty <= 0)
+        return ShownNumber(QString::number(value, 'g', 6));
+    const int decimals = std::clamp(1 - int(std::floor(std::log10(uncertainty))), 0, 15);
+    return ShownNumber(QString::number(value, 'f', decimals)) + QStringLiteral(" ± ") +
+           ShownNumber(QString::number(uncertainty, 'f', decimals));
 }
 
 QString FitCurveName(int kind, int order)

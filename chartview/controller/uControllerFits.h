@@ -16,6 +16,7 @@ namespace qlx {
 
 class TCurveFit;
 class TSerieManager;
+struct TSerieSetting;
 
 enum TFitKind : int {
     fkSine = 3,
@@ -57,6 +58,24 @@ void RefitAll(TSerieManager& manager);
 // A new fitted curve in a slot of its own; -1 when none is free.
 int AddFitSeries(TSerieManager& manager, int kind, int order, bool rangeLimited, const TFitParams& k, double from,
                  double to, const QString& name);
+
+// The fit in `slot` made again on the points of the line it was made from (its
+// Parent) with from < x < to, drawn over that range: the same model, started where
+// the fit stood. False, and the fit left as it was, when it has no such line or
+// the new range gives no fit.
+bool RefitOnRange(TSerieManager& manager, int slot, double from, double to);
+// Whether the fit in `slot` can follow a new range (it knows its line).
+bool CanRefit(const TSerieManager& manager, int slot);
+// The value of the fit in `slot` at each x (NaN where it has none).
+std::vector<double> FitCurveValues(const TSerieManager& manager, int slot, const std::vector<double>& xs);
+
+// The fit's results on one line, "k1 = 2.013 ± 0.004, …, RMSE = 0.02", for the
+// legend.
+QString FitResultsLine(const TSerieSetting& record);
+// A value with its standard uncertainty as a lab report writes it: the
+// uncertainty to two significant digits, the value to the same decimal place
+// ("9.791 ± 0.041"); the value alone (six digits) without an uncertainty.
+QString ValueWithUncertainty(double value, double uncertainty);
 
 QString FitCurveName(int kind, int order);
 QString FitFormula(int kind, int order);

@@ -7,6 +7,7 @@
 
 #include "TFrm2DChartController.h"
 #include "chartview/frame/TFrame2DChart.h"
+#include "chartview/frame/TResidualChart.h"
 #include "uControllerFits.h"
 
 #include <QBoxLayout>
@@ -20,6 +21,12 @@ void TFrame2DChart::RefitAll()
 {
     if (m_manager)
         qlx::RefitAll(*m_manager);
+    UpdateFitMarks();
+}
+
+void TFrame2DChart::FitRangeChanged()
+{
+    Q_EMIT FitRangeMoved(m_activeFit);
 }
 
 TFrm2DChartController* TFrame2DChart::Controller() const
@@ -53,10 +60,16 @@ void TFrame2DChart::ShowController()
         Panel1->installEventFilter(this);
         auto* column = static_cast<QBoxLayout*>(Panel1->layout());
         column->removeWidget(Graph2D);
+        column->removeWidget(m_residuals);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        row->addWidget(Graph2D, 1);
+        // The residuals stay under the graph whose x axis they share.
+        auto* charts = new QVBoxLayout;
+        charts->setContentsMargins(0, 0, 0, 0);
+        charts->addWidget(Graph2D, 1);
+        charts->addWidget(m_residuals);
+        row->addLayout(charts, 1);
         row->addWidget(controller);
         column->addLayout(row);
         m_controller = controller;

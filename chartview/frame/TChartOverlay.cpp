@@ -3,6 +3,7 @@
 
 #include "TChartOverlay.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,14 +17,29 @@ TChartOverlay::TChartOverlay(QWidget* graph)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(graph->rect());
+    graph->installEventFilter(this);
     hide();
+}
+
+bool TChartOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    // The marks are drawn in the graph's pixels: the overlay keeps its size.
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TChartOverlay::SetMarks(std::function<void(QPainter&)> paint)
+{
+    m_marks = std::move(paint);
+    Follow();
 }
 
 void TChartOverlay::Follow()
 {
     if (QWidget* graph = parentWidget())
         setGeometry(graph->rect());
-    setVisible(m_tangent || m_band);
+    setVisible(m_tangent || m_band || m_marks);
     raise();
     update();
 }
@@ -62,6 +78,11 @@ void TChartOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_marks) {
+        painter.save();
+        m_marks(painter);
+        painter.restore();
+    }
     if (m_band) {
         QPen pen(QColor(0, 90, 200), 1, Qt::DashLine);
         painter.setPen(pen);

@@ -8,9 +8,12 @@
 // covers the graph, lets the mouse through and is part of the chart's picture.
 
 #include <QLineF>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace qlx {
 
@@ -27,6 +30,11 @@ public:
     QString TangentText() const { return m_text; }
     QLineF TangentLine() const { return m_line; }
 
+    // What the chart draws over its curves as long as it has any (the range of a
+    // fit and its dashed extension): painted first, under the tools' marks.
+    void SetMarks(std::function<void(QPainter&)> paint);
+    bool MarksShown() const { return bool(m_marks); }
+
     void ShowBand(const QRect& band);
     void HideBand();
     bool BandShown() const { return m_band; }
@@ -34,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Follow();
@@ -43,6 +52,7 @@ private:
     QPointF m_at;
     QString m_text;
     QRect m_clip;
+    std::function<void(QPainter&)> m_marks;
     bool m_band = false;
     QRect m_bandRect;
 };

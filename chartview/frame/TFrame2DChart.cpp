@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "TFrame2DChart.h"
+#include "TResidualChart.h"
 
 #include "chart/math/RtAutoRange.h"
 #include "chartview/controller/TFrm2DChartController.h"
@@ -109,6 +110,8 @@ TFrame2DChart::TFrame2DChart(QWidget* parent)
     Graph2D->setFocusPolicy(Qt::StrongFocus);
     InstallChartAccessibility();
     chartLayout->addWidget(Graph2D);
+    m_residuals = new TResidualChart(this, Panel1);
+    chartLayout->addWidget(m_residuals);
     layout->addWidget(Panel1, 1);
 
     pnlStatBar = new QWidget(this);
@@ -464,6 +467,7 @@ void TFrame2DChart::RemoveSeriesAndRefresh(int slot)
     }
     UpdateAxisCaptions();
     ControllerSeriesChanged();
+    UpdateFitMarks();
 }
 
 void TFrame2DChart::ReloadSeries()

@@ -10,8 +10,8 @@
 #include "TCaptionMarker.h"
 #include "TChartTangent.h"
 #include "TSerieManager.h"
-#include "chartview/math/TPredictionStroke.h"
 #include "chartview/math/TLineSonifier.h"
+#include "chartview/math/TPredictionStroke.h"
 #include "engine/views/TChartAnalysis.h"
 #include "engine/views/TLineInfo.h"
 
@@ -27,6 +27,7 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class QTimer;
 class QToolButton;
 
@@ -37,6 +38,7 @@ class TChartOverlay;
 class TFrm2DChartController;
 class TLinePlayer;
 class TRTErrorDataSeriesManager;
+class TResidualChart;
 class TRt2DGraph;
 class TRtAxis;
 class TRtCrossHair;
@@ -242,6 +244,28 @@ public:
     QMenu* PopupMenu() const { return suiPopupMenu1; }
     QAction* DeletePredictionAction() const { return NDelPrediction; }
 
+    // ---- the range of a fit: the fit chosen in the line list (or just made) has its
+    // range marked by two lines on the chart; dragging one fits it again over the
+    // new range. A fit made on the selection follows the selection while it stays,
+    // so the keyboard moves its range too. A fit over part of its line may be
+    // extended: the model is then drawn dashed beyond the range it was fitted on.
+    void SetActiveFit(int slot);
+    int ActiveFit() const;
+    void SetFitFollowsSelection(bool follows) { m_fitFollowsSelection = follows; }
+    bool FitFollowsSelection() const { return m_fitFollowsSelection; }
+    // The bound of the active fit under the pixel: 0 its start, 1 its end, -1 none.
+    int FitBoundAt(QPoint at) const;
+    void SetFitExtended(int slot, bool extended);
+    // The fit's results after its name in the legend (and the report's picture).
+    void SetFitInLegend(int slot, bool shown);
+    // Shows the marks of the fits again (after a fit or the view changed).
+    void UpdateFitMarks();
+    // The residuals of the fit in `slot` in a small chart under this one (-1: none).
+    void ShowResiduals(int slot);
+    TResidualChart* Residuals() const { return m_residuals; }
+    // Pixels from a bound within which a press takes it.
+    static constexpr int kBoundReach = 5;
+
     // ---- the keyboard on the graph: Left/Right step the read-out cursor from point
     // to point of a line (Ctrl, PageUp/PageDown: ten points), Home/End go to its ends,
     // Up/Down change the line, Shift grows a selection from where the cursor was, +/-
@@ -262,6 +286,9 @@ public:
     bool LinePlaying() const;
     void StepLine(int direction);
     QAction* SpeakAction() const { return NSpeak; }
+Q_SIGNALS:
+    // The fit in `slot` was made again over a new range on the chart.
+    void FitRangeMoved(int slot);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -288,6 +315,10 @@ private:
     // Resamples the fitted curves across the view after every move of it.
     void RefitAll();
     void AttachController();
+    void PaintFitMarks(QPainter& painter) const;
+    void DragFitBound(QPoint at);
+    // The controller shows the fit's new coefficients.
+    void FitRangeChanged();
     // The line manager never takes more than half the page from the graph.
     void FitControllerWidth();
     void ControllerSeriesChanged();
@@ -374,6 +405,11 @@ private:
     bool m_legendPlaced = false;
     bool m_legendUserPlaced = false;
     QPoint m_legendAt;
+    TResidualChart* m_residuals = nullptr;
+    int m_activeFit = -1;
+    bool m_fitFollowsSelection = false;
+    // The bound being dragged (0 start, 1 end), -1 none.
+    int m_boundDrag = -1;
 };
 
 } // namespace qlx

@@ -241,8 +241,9 @@ void TFrame2DChart::PlaceLegend()
         RtLegend1->move(m_legendAt);
         RtLegend1->raise();
     } else if (!docked) {
-        // No corner is free: beside the plot.
-        RtLegend1->SetInGraphPosition(AxRightPos);
+        // No corner is free: beside the plot, or above it when the legend is wide
+        // (a fit's results in it) and beside it would leave the plot a strip.
+        RtLegend1->SetInGraphPosition(3 * size.width() > Graph2D->width() ? AxTopPos : AxRightPos);
     }
     m_legendPlaced = true;
     m_legendAt = RtLegend1->pos();

@@ -144,8 +144,11 @@ void TFrame2DChart::MoveCursorTo(int index, bool growSelection)
         index += direction;
     if (index < 0 || index >= count)
         return;
-    if (growSelection && m_cursorAnchor < 0)
+    if (growSelection && m_cursorAnchor < 0) {
         m_cursorAnchor = m_cursorIndex < 0 ? index : previous;
+        // A new selection lets go of the fit made on the old one.
+        m_fitFollowsSelection = false;
+    }
     if (!growSelection)
         m_cursorAnchor = -1;
     m_cursorIndex = index;

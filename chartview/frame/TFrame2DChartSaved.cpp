@@ -115,6 +115,11 @@ void TFrame2DChart::StoreAnalysis(TChartAnalysis& analysis) const
             line.To = differential->CalculationStop();
         } else if (series->Tag() == TSerieManager::kFittedTag && IsFitKind(record.FitKind)) {
             line.Kind = QStringLiteral("fit");
+            line.SourceIndex = FindViewIndex(record.Parent);
+            if (line.SourceIndex < 0 && record.Parent != slot && m_manager->IsUsed(record.Parent))
+                line.SourceName = m_manager->Setting(record.Parent).Name;
+            line.Extended = record.FitExtended;
+            line.InLegend = record.FitInLegend;
             line.FitKind = record.FitKind;
             line.Order = record.Order;
             line.RangeLimited = record.RangeLimited;
@@ -220,6 +225,14 @@ void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
                 continue;
             m_manager->Setting(slot).FitModel = line.Model;
             m_manager->Setting(slot).FitUncertainties = line.Uncertainties;
+            m_manager->Setting(slot).FitExtended = line.Extended;
+            m_manager->Setting(slot).FitInLegend = line.InLegend;
+            // The line it was fitted on, so that its range can move again.
+            int source = sourceSlot(line);
+            for (int other = 0; source < 0 && !line.SourceName.isEmpty() && other < TSerieManager::kSlots; ++other)
+                if (other != slot && m_manager->IsUsed(other) && m_manager->Setting(other).Name == line.SourceName)
+                    source = other;
+            m_manager->Setting(slot).Parent = source >= 0 ? source : -99;
         } else {
             continue;
         }
@@ -261,6 +274,7 @@ void TFrame2DChart::RestoreAnalysis(const TChartAnalysis& analysis)
     }
     UpdateAxisCaptions();
     ControllerSeriesChanged();
+    UpdateFitMarks();
     Graph2D->update();
 }
 

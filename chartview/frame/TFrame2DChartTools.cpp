@@ -17,6 +17,7 @@
 #include "chart/math/RtHelpers.h"
 #include "chart/math/TRtLiveVector.h"
 #include "chart/math/TRtRealVector.h"
+#include "chartview/controller/uControllerFits.h"
 #include "chartview/dialogs/TFrmLineList.h"
 #include "chartview/dialogs/TFrmMarkerEditor.h"
 #include "chartview/dialogs/TFrmXYRange.h"
@@ -447,6 +448,7 @@ void TFrame2DChart::FitToData()
 
 void TFrame2DChart::ClearSelection()
 {
+    m_fitFollowsSelection = false;
     Graph2D->SelectVisible = false;
     Graph2D->DrawingWorld()->Invalidate();
     Graph2D->update();
@@ -459,7 +461,10 @@ void TFrame2DChart::SelectionRefresh()
     Graph2D->DrawingWorld()->Invalidate();
     Graph2D->DrawingWorld()->update();
     const QRect r = Graph2D->SelectionRect;
-    UpdateSelectionStats(true, XAxis()->PixelToValue(r.left()), XAxis()->PixelToValue(r.right()));
+    const double from = XAxis()->PixelToValue(r.left()), to = XAxis()->PixelToValue(r.right());
+    UpdateSelectionStats(true, from, to);
+    if (m_fitFollowsSelection && ActiveFit() >= 0 && RefitOnRange(*m_manager, m_activeFit, from, to))
+        FitRangeChanged();
     RefitAll();
 }
 
@@ -641,6 +646,15 @@ void TFrame2DChart::GraphMouseDown(QPoint at, Qt::MouseButton button, QObject* s
     m_pressPos = at;
     m_lastMovePos = at;
     RememberView();
+    // A bound of the marked fit is taken before any tool.
+    m_boundDrag = button == Qt::LeftButton && (m_mode == tmPointer || m_mode == tmSelect || m_mode == tmMoveSelection)
+                      ? FitBoundAt(at)
+                      : -1;
+    if (m_boundDrag >= 0)
+        return;
+    // A new selection lets go of the fit made on the old one.
+    if (m_mode == tmSelect)
+        m_fitFollowsSelection = false;
     // The axes lie above the drawing world and take their own presses.
     if (m_axisDragAllowed && source && source == XAxis())
         SetMode(tmXAxisDrag);
@@ -717,6 +731,10 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
         } else if (m_mode == tmTangent) {
             UpdateTangent(at);
         }
+        return;
+    }
+    if (m_boundDrag >= 0) {
+        DragFitBound(at);
         return;
     }
     const int dx = at.x() - m_pressPos.x();
@@ -826,6 +844,11 @@ void TFrame2DChart::GraphMouseMove(QPoint at, bool pressed)
 void TFrame2DChart::GraphMouseUp(QPoint at)
 {
     m_pressed = false;
+    if (m_boundDrag >= 0) {
+        DragFitBound(at);
+        m_boundDrag = -1;
+        return;
+    }
     if (m_mode == tmPredict) {
         predictionRelease();
         return;

@@ -51,6 +51,11 @@ struct TSerieSetting {
     std::vector<double> FitUncertainties;
     bool TableAllowed = false;
     bool RangeLimited = false;
+    // A fit over part of its line drawn on, dashed, beyond that part.
+    bool FitExtended = false;
+    // The fit's results (coefficients with their uncertainties, RMSE) follow its
+    // name in the chart's legend, and so in the report's picture.
+    bool FitInLegend = false;
     // Times the user smoothed the line's values in place.
     std::int32_t Smoothings = 0;
     // Menu rights: fits, smooth, integral, differential line, derivative, overlay

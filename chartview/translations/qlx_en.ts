@@ -333,6 +333,26 @@
         <source>自定义模型拟合...</source>
         <translation>Fit a model...</translation>
     </message>
+    <message>
+        <source>延长拟合线</source>
+        <translation>Extend the fitted line</translation>
+    </message>
+    <message>
+        <source>手动模型...</source>
+        <translation>Manual model...</translation>
+    </message>
+    <message>
+        <source>曲线改直...</source>
+        <translation>Straighten...</translation>
+    </message>
+    <message>
+        <source>残差图</source>
+        <translation>Residuals</translation>
+    </message>
+    <message>
+        <source>图例中显示拟合结果</source>
+        <translation>Show the fit results in the legend</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DLineAdd</name>
@@ -398,6 +418,29 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmManualModel</name>
+    <message>
+        <source>手动模型</source>
+        <translation>Manual model</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>模型 y =</source>
+        <translation>Model y =</translation>
+    </message>
+    <message>
+        <source>拖动滑块或键入系数，图上的模型线随之移动。</source>
+        <translation>Drag a slider or type a coefficient: the model line on the graph moves with it.</translation>
     </message>
 </context>
 <context>
@@ -514,6 +557,69 @@
     </message>
 </context>
 <context>
+    <name>qlx::TFrmStraighten</name>
+    <message>
+        <source>曲线改直</source>
+        <translation>Straighten a curve</translation>
+    </message>
+    <message>
+        <source>变换 y：%1</source>
+        <translation>Transform y: %1</translation>
+    </message>
+    <message>
+        <source>变换 x：%1</source>
+        <translation>Transform x: %1</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>变换</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Variable name</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>新列按公式计算，与另一坐标一起画出，并作直线拟合。</source>
+        <translation>The new column is calculated from the formula, plotted against the other coordinate and fitted with a straight line.</translation>
+    </message>
+    <message>
+        <source>公式...</source>
+        <translation>Formula...</translation>
+    </message>
+    <message>
+        <source>单位：由公式推得，为纯数。</source>
+        <translation>Unit: worked out from the formula; a pure number.</translation>
+    </message>
+    <message>
+        <source>单位：由公式推得。</source>
+        <translation>Unit: worked out from the formula.</translation>
+    </message>
+    <message>
+        <source>单位无法由公式推得，请填写。</source>
+        <translation>The unit cannot be worked out from the formula; please type it.</translation>
+    </message>
+</context>
+<context>
     <name>qlx::TFrmXYRange</name>
     <message>
         <source>坐标轴设置</source>
@@ -542,6 +648,13 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TResidualChart</name>
+    <message>
+        <source>残差</source>
+        <translation>Residuals</translation>
     </message>
 </context>
 <context>

@@ -333,6 +333,26 @@
         <source>自定义模型拟合...</source>
         <translation>Подбор модели...</translation>
     </message>
+    <message>
+        <source>延长拟合线</source>
+        <translation>Продлить линию подбора</translation>
+    </message>
+    <message>
+        <source>手动模型...</source>
+        <translation>Ручная модель...</translation>
+    </message>
+    <message>
+        <source>曲线改直...</source>
+        <translation>Спрямить...</translation>
+    </message>
+    <message>
+        <source>残差图</source>
+        <translation>Остатки</translation>
+    </message>
+    <message>
+        <source>图例中显示拟合结果</source>
+        <translation>Результаты подбора в легенде</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrm2DLineAdd</name>
@@ -398,6 +418,29 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TFrmManualModel</name>
+    <message>
+        <source>手动模型</source>
+        <translation>Ручная модель</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>模型 y =</source>
+        <translation>Модель y =</translation>
+    </message>
+    <message>
+        <source>拖动滑块或键入系数，图上的模型线随之移动。</source>
+        <translation>Двигайте ползунок или введите коэффициент: линия модели на графике следует за ним.</translation>
     </message>
 </context>
 <context>
@@ -514,6 +557,69 @@
     </message>
 </context>
 <context>
+    <name>qlx::TFrmStraighten</name>
+    <message>
+        <source>曲线改直</source>
+        <translation>Спрямление кривой</translation>
+    </message>
+    <message>
+        <source>变换 y：%1</source>
+        <translation>Преобразовать y: %1</translation>
+    </message>
+    <message>
+        <source>变换 x：%1</source>
+        <translation>Преобразовать x: %1</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>变换</source>
+        <translation>Преобразование</translation>
+    </message>
+    <message>
+        <source>公式</source>
+        <translation>Формула</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>变量名</source>
+        <translation>Имя переменной</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Единица</translation>
+    </message>
+    <message>
+        <source>新列按公式计算，与另一坐标一起画出，并作直线拟合。</source>
+        <translation>Новый столбец вычисляется по формуле, строится против другой координаты и аппроксимируется прямой.</translation>
+    </message>
+    <message>
+        <source>公式...</source>
+        <translation>Формула...</translation>
+    </message>
+    <message>
+        <source>单位：由公式推得，为纯数。</source>
+        <translation>Единица выведена из формулы: безразмерная величина.</translation>
+    </message>
+    <message>
+        <source>单位：由公式推得。</source>
+        <translation>Единица выведена из формулы.</translation>
+    </message>
+    <message>
+        <source>单位无法由公式推得，请填写。</source>
+        <translation>Единицу нельзя вывести из формулы; введите её.</translation>
+    </message>
+</context>
+<context>
     <name>qlx::TFrmXYRange</name>
     <message>
         <source>坐标轴设置</source>
@@ -542,6 +648,13 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::TResidualChart</name>
+    <message>
+        <source>残差</source>
+        <translation>Остатки</translation>
     </message>
 </context>
 <context>

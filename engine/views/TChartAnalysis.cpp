@@ -95,6 +95,10 @@ void SaveLine(TXML& xml, TXmlElement* e, const TAnalysisLine& l)
         xml.WriteString(e, QStringLiteral("model"), l.Model);
     if (!l.Uncertainties.empty())
         xml.WriteString(e, QStringLiteral("uncertainties"), NumbersText(l.Uncertainties));
+    if (l.Extended)
+        xml.WriteBool(e, QStringLiteral("extended"), true);
+    if (l.InLegend)
+        xml.WriteBool(e, QStringLiteral("in-legend"), true);
     if (!l.X.empty() || !l.Y.empty()) {
         xml.WriteString(e, QStringLiteral("x-values"), NumbersText(l.X));
         xml.WriteString(e, QStringLiteral("y-values"), NumbersText(l.Y));
@@ -142,6 +146,8 @@ TAnalysisLine LoadLine(TXML& xml, const TXmlElement* e)
         l.Params[i] = k[i];
     l.Model = xml.ReadString(e, QStringLiteral("model"), QString());
     l.Uncertainties = ReadNumbers(xml.ReadString(e, QStringLiteral("uncertainties"), QString()));
+    l.Extended = xml.ReadBool(e, QStringLiteral("extended"), false);
+    l.InLegend = xml.ReadBool(e, QStringLiteral("in-legend"), false);
     if (l.Uncertainties.size() > l.Params.size())
         l.Uncertainties.resize(l.Params.size());
     l.X = ReadNumbers(xml.ReadString(e, QStringLiteral("x-values"), QString()));

@@ -54,6 +54,10 @@ struct TAnalysisLine {
     // only when present, so older readers meet nothing new on other fits.
     QString Model;
     std::vector<double> Uncertainties;
+    // A fit over part of its line, drawn on beyond it (dashed); written only when set.
+    bool Extended = false;
+    // Its results shown in the legend; written only when set.
+    bool InLegend = false;
     // Copies: their points, and the indexes their line is broken before.
     std::vector<double> X, Y;
     std::vector<int> Breaks;

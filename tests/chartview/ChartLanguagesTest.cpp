@@ -31,9 +31,11 @@
 #include "chartview/controller/uControllerFits.h"
 #include "chartview/dialogs/TFrm2DLineAdd.h"
 #include "chartview/dialogs/TFrmLineList.h"
+#include "chartview/dialogs/TFrmManualModel.h"
 #include "chartview/dialogs/TFrmMarkerEditor.h"
 #include "chartview/dialogs/TFrmModelFit.h"
 #include "chartview/dialogs/TFrmSaveGridCol.h"
+#include "chartview/dialogs/TFrmStraighten.h"
 #include "chartview/dialogs/TFrmXYRange.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "chartview/frame/TSerieManager.h"
@@ -263,6 +265,53 @@ TEST_P(ChartLanguages, EveryChartDialogShowsEveryTextWhole)
     model.btnFit->click();
     ASSERT_TRUE(model.HasResult());
     auditDialog(model, QStringLiteral("model fit"));
+    TFrmManualModel manual(xs, ys);
+    manual.edModel->setText(QStringLiteral("A*exp(-k*x) + C"));
+    ASSERT_TRUE(manual.CompileModel());
+    auditDialog(manual, QStringLiteral("manual model"));
+    TStraightenSource source;
+    source.XName = LangTexts().UAccelerate;
+    source.XVar = QStringLiteral("A1");
+    source.XUnit = QStringLiteral("m/s^2");
+    source.YName = LangTexts().UZDWheel5;
+    source.YVar = QStringLiteral("A2");
+    source.YUnit = QStringLiteral("s");
+    source.Variables = {{"A1", "m/s^2", 2.5}, {"A2", "s", 1.5}};
+    TFrmStraighten straighten(source);
+    straighten.SetTransform(TFrmStraighten::tInverseSquare, true);
+    auditDialog(straighten, QStringLiteral("straighten"));
+}
+
+// A fit on part of a line with its range marked, drawn on dashed, its results in
+// the legend and its residuals under the chart.
+TEST_P(ChartLanguages, TheFitToolsShowEveryTextWhole)
+{
+    auto frame = chart();
+    frame->resize(1024, 768);
+    SettleEvents();
+    TFrm2DChartController* controller = frame->Controller();
+    QTreeWidget* tree = controller->Tree();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    TRt2DGraph* graph = frame->Graph();
+    graph->SelectionRect =
+        QRect(QPoint(frame->XAxis()->ValueToPixel(0.5), 10), QPoint(frame->XAxis()->ValueToPixel(1.2), 50));
+    graph->SelectVisible = true;
+    controller->FitAction(fkParabolic);
+    const int fit = controller->SelectedSlot();
+    graph->SelectVisible = false;
+    frame->SetFitExtended(fit, true);
+    frame->SetFitInLegend(fit, true);
+    frame->ShowResiduals(fit);
+    SettleEvents();
+    // Under the graph, beside the controller as the graph is.
+    QWidget* residuals = frame->findChild<QWidget*>(QStringLiteral("ResidualChart"));
+    ASSERT_NE(residuals, nullptr);
+    ASSERT_TRUE(residuals->isVisible());
+    EXPECT_GE(residuals->mapTo(frame.get(), QPoint(0, 0)).y(),
+              graph->mapTo(frame.get(), QPoint(0, graph->height() - 1)).y());
+    EXPECT_LE(residuals->mapTo(frame.get(), QPoint(residuals->width(), 0)).x(),
+              controller->mapTo(frame.get(), QPoint(0, 0)).x());
+    audit(frame.get(), QStringLiteral("chart with the fit tools"));
 }
 
 TEST_P(ChartLanguages, TheColourPickerSpeaksTheLanguage)

@@ -102,6 +102,45 @@ TEST(ControllerLive, ARunThenAFitADerivativeAndASavedColumn)
     EXPECT_NEAR(frame->Manager()->Setting(fit).Params[0], k0, 1e-9 * (1 + std::fabs(k0)));
     EXPECT_GT(frame->Manager()->SeriesOf(fit)->XData()->Count(), 100);
 
+    // On a selection of the run: only its points are fitted, and the fit drawn
+    // over it; its end dragged further, the fit is made again over the new range.
+    auto lineOver = [&](double from, double to, double& slope, double& intercept) {
+        double ax = 0, ay = 0, axx = 0, axy = 0, count = 0;
+        for (int i = 0; i < n; ++i) {
+            const double x = series->XData()->GetValue(i), y = series->YData()->GetValue(i);
+            if (!(from < x && x < to) || std::isnan(y))
+                continue;
+            ax += x, ay += y, axx += x * x, axy += x * y, count += 1;
+        }
+        slope = (count * axy - ax * ay) / (count * axx - ax * ax);
+        intercept = (ay - slope * ax) / count;
+    };
+    ctrl->SelectSlot(a);
+    TRtAxis* xAxis = frame->XAxis();
+    frame->Graph()->SelectionRect = QRect(QPoint(xAxis->ValueToPixel(series->XData()->GetValue(n / 5)), 10),
+                                          QPoint(xAxis->ValueToPixel(series->XData()->GetValue(n / 2)), 50));
+    frame->Graph()->SelectVisible = true;
+    ctrl->FitByKind(fkLine, -1);
+    const int part = ctrl->SelectedSlot();
+    ASSERT_NE(part, fit);
+    const TSerieSetting& ranged = frame->Manager()->Setting(part);
+    EXPECT_TRUE(ranged.RangeLimited);
+    double slope = 0, intercept = 0;
+    lineOver(ranged.FitFrom, ranged.FitTo, slope, intercept);
+    EXPECT_NEAR(ranged.Params[1], slope, 1e-9 * (1 + std::fabs(slope)));
+    EXPECT_NEAR(ranged.Params[0], intercept, 1e-9 * (1 + std::fabs(intercept)));
+    EXPECT_GE(frame->Manager()->SeriesOf(part)->XData()->GetValue(0), ranged.FitFrom);
+    frame->GraphKey(Qt::Key_Escape, Qt::NoModifier);
+    const int y = frame->Graph()->DataRect.center().y();
+    const int end = xAxis->ValueToPixel(ranged.FitTo);
+    ASSERT_EQ(frame->FitBoundAt(QPoint(end, y)), 1);
+    frame->GraphMouseDown(QPoint(end, y), Qt::LeftButton);
+    frame->GraphMouseUp(QPoint(xAxis->ValueToPixel(series->XData()->GetValue(4 * n / 5)), y));
+    EXPECT_GT(ranged.FitTo, series->XData()->GetValue(n / 2));
+    lineOver(ranged.FitFrom, ranged.FitTo, slope, intercept);
+    EXPECT_NEAR(ranged.Params[1], slope, 1e-9 * (1 + std::fabs(slope)));
+    EXPECT_NEAR(ranged.Params[0], intercept, 1e-9 * (1 + std::fabs(intercept)));
+
     // The derivative of the run's points.
     ctrl->SelectSlot(a);
     ctrl->Derivative();

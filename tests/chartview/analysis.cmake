@@ -24,3 +24,7 @@ qlx_add_test(chartview_prediction_stroke_test
 qlx_add_test(chartview_sonifier_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SonifierTest.cpp
   LIBS qlx_chartviewmath NO_QT)
+# The unit of a formula column worked out from its variables' units.
+qlx_add_test(chartview_formula_unit_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormulaUnitTest.cpp
+  LIBS qlx_chartviewmath NO_QT)

@@ -37,6 +37,10 @@
 #include <memory>
 
 #include "chart/TRt2DGraph.h"
+#include "chart/TRtSeries.h"
+#include "chart/math/TRtCustomRealVector.h"
+#include "chartview/controller/TFrm2DChartController.h"
+#include "chartview/controller/uControllerFits.h"
 #include "chartview/dialogs/TFrm2DLineAdd.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "engine/core/TGlobals.h"
@@ -81,9 +85,10 @@ const char kScenario[] = R"({
   ]
 })";
 
-const QStringList kPictures = {"settings",   "template",    "main",      "lesson-run", "chart",  "controller",
-                               "formula",    "gdm",         "save",      "report",     "siphon", "trigger",
-                               "prediction", "typed-setup", "typed-ask", "typed"};
+const QStringList kPictures = {"settings",   "template",  "main",       "lesson-run",   "chart",
+                               "controller", "formula",   "gdm",        "save",         "report",
+                               "siphon",     "trigger",   "prediction", "typed-setup",  "typed-ask",
+                               "typed",      "fit-range", "residuals",  "manual-model", "straighten"};
 
 bool pumpUntil(const std::function<bool()>& done, int ms)
 {
@@ -191,6 +196,47 @@ private:
     QSet<QString> m_taken;
 };
 
+// The fit tools on the force: a parabola fitted on a selection about one of its
+// peaks (by keys, as the guide tells), drawn on dashed beyond it, with its results
+// in the legend and its residuals under the graph; then the manual model and the
+// straightening dialogs, pictured and closed by the seams.
+void ShowFitTools(TFrame2DChart& frame, TFrm2DChartController& lines, QWidget& page, TShots& shots)
+{
+    int force = -1;
+    for (int slot = 0; slot < TSerieManager::kSlots && force < 0; ++slot)
+        if (frame.FindViewIndex(slot) >= 0)
+            force = slot;
+    TRtSeries* series = force >= 0 ? frame.Manager()->SeriesOf(force) : nullptr;
+    if (!series || series->XData()->Count() < 40)
+        return;
+    // The highest point of the first two seconds, and a quarter period about it.
+    int peak = 0;
+    for (int i = 0; i < series->XData()->Count() && series->XData()->GetValue(i) < 2.0; ++i)
+        if (series->YData()->GetValue(i) > series->YData()->GetValue(peak))
+            peak = i;
+    double step = series->XData()->GetValue(1) - series->XData()->GetValue(0);
+    const int half = std::max(3, int(0.25 / std::max(step, 1e-3)));
+    lines.SelectSlot(force);
+    frame.GraphKey(Qt::Key_Home, Qt::NoModifier);
+    for (int i = 0; i < std::max(0, peak - half); ++i)
+        frame.GraphKey(Qt::Key_Right, Qt::NoModifier);
+    for (int i = 0; i < 2 * half; ++i)
+        frame.GraphKey(Qt::Key_Right, Qt::ShiftModifier);
+    lines.FitByKind(fkParabolic, -1);
+    const int fit = lines.SelectedSlot();
+    frame.SetFitExtended(fit, true);
+    frame.SetFitInLegend(fit, true);
+    frame.GraphKey(Qt::Key_Escape, Qt::NoModifier);
+    frame.SetActiveFit(fit);
+    shots.Save(page, QStringLiteral("fit-range"));
+    frame.ShowResiduals(fit);
+    shots.Save(frame, QStringLiteral("residuals"));
+    lines.SelectSlot(force);
+    lines.ManualModel();
+    lines.SelectSlot(force);
+    lines.Straighten();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -273,11 +319,10 @@ int main(int argc, char** argv)
 
         // Each dialog the guide shows is pictured where the program opens it, then
         // closed as Cancel would (the template picker takes the button asked for).
-        const std::map<QString, QString> dialogs = {{"FrmAppConfig", "settings"},
-                                                    {"FrmTemplate", "template"},
-                                                    {"FrmEquation", "formula"},
-                                                    {"FrmGdmConfig", "gdm"},
-                                                    {"FrmDoSave", "save"}};
+        const std::map<QString, QString> dialogs = {{"FrmAppConfig", "settings"},   {"FrmTemplate", "template"},
+                                                    {"FrmEquation", "formula"},     {"FrmGdmConfig", "gdm"},
+                                                    {"FrmDoSave", "save"},          {"FrmManualModel", "manual-model"},
+                                                    {"FrmStraighten", "straighten"}};
         QString templateButton;
         int typedPoints = 0;
         TScriptedSeams seams;
@@ -415,6 +460,8 @@ int main(int argc, char** argv)
                         manager && manager->isEnabled()) {
                         manager->click();
                         shots.Save(*graphPage, QStringLiteral("controller"));
+                        if (TFrm2DChartController* lines = frame->Controller())
+                            ShowFitTools(*frame, *lines, *graphPage, shots);
                     }
                 }
 
