@@ -153,6 +153,14 @@
         <source>分享到课堂</source>
         <translation>Share with the class</translation>
     </message>
+    <message>
+        <source>投影模式</source>
+        <translation>Projector</translation>
+    </message>
+    <message>
+        <source>图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出</source>
+        <translation>Charts and meters fill the screen with large text and lines, for the whole class to see; Esc or a second press leaves</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>

@@ -153,6 +153,14 @@
         <source>分享到课堂</source>
         <translation>Показать классу</translation>
     </message>
+    <message>
+        <source>投影模式</source>
+        <translation>Проектор</translation>
+    </message>
+    <message>
+        <source>图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出</source>
+        <translation>Графики и приборы на весь экран, крупный текст и линии — видно всему классу; Esc или повторное нажатие — выход</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>
