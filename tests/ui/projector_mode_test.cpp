@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -19,11 +20,15 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "chart/RtColors.h"
 #include "chart/TRt2DGraph.h"
 #include "chart/TRtAxis.h"
+#include "chart/TRtLegend.h"
 #include "chart/TRtSeries.h"
 #include "chart/TRtStyles.h"
 #include "engine/columns/TColumnManager.h"
@@ -78,28 +83,50 @@ int inkHeight(const QImage& picture)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
-// How many pixels of the line's colour a column of the graph holds, on average over
-// the columns the line crosses: its drawn width, near enough.
+// The drawn width of the graph's line across its own direction: in each column of the
+// data area the run of the line's colour, shortened by the slope its neighbours give;
+// the median over the columns, so that legends and crossings do not count.
 double lineThickness(TRt2DGraph& graph, const QColor& color)
 {
     const QImage picture = graph.grab().toImage();
-    long pixels = 0;
-    int columns = 0;
-    for (int x = graph.DataRect.left() + 2; x < graph.DataRect.right() - 2; ++x) {
-        int here = 0;
-        for (int y = graph.DataRect.top() + 1; y < graph.DataRect.bottom(); ++y) {
-            const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                    std::abs(c.blue() - color.blue()) <
-                90)
-                ++here;
-        }
-        if (here > 0) {
-            pixels += here;
-            ++columns;
+    const auto near = [&](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                   std::abs(c.blue() - color.blue()) <
+               90;
+    };
+    QRect legends;
+    for (const TRtLegend* legend : graph.Legends())
+        legends |= legend->geometry();
+    const QRect area = graph.DataRect.adjusted(2, 1, -2, -1);
+    std::vector<double> centre(std::size_t(graph.width()), -1.0);
+    std::vector<int> run(std::size_t(graph.width()), 0);
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int first = -1;
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (!legends.contains(x, y) && near(x, y)) {
+                if (first < 0)
+                    first = y;
+                ++count;
+            }
+        if (first >= 0) {
+            centre[std::size_t(x)] = first + count / 2.0;
+            run[std::size_t(x)] = count;
         }
     }
-    return columns == 0 ? 0.0 : double(pixels) / columns;
+    std::vector<double> across;
+    for (int x = area.left() + 1; x < area.right(); ++x) {
+        const auto i = std::size_t(x);
+        if (run[i] == 0 || centre[i - 1] < 0 || centre[i + 1] < 0)
+            continue;
+        const double slope = (centre[i + 1] - centre[i - 1]) / 2.0;
+        across.push_back(run[i] / std::sqrt(1.0 + slope * slope));
+    }
+    if (across.empty())
+        return 0.0;
+    std::nth_element(across.begin(), across.begin() + long(across.size() / 2), across.end());
+    return across[across.size() / 2];
 }
 
 class ProjectorMode : public ::testing::TestWithParam<ProjectorCase> {
@@ -161,10 +188,13 @@ protected:
 
     int axisTextPixels() { return QFontInfo(graph->PrimaryYAxis()->Font()).pixelSize(); }
 
-    QColor lineColor()
+    // The widest of the graph's lines (a line without points draws nothing).
+    double drawnLineWidth()
     {
-        EXPECT_FALSE(graph->SeriesList().isEmpty());
-        return graph->SeriesList().isEmpty() ? QColor() : ToQColor(graph->SeriesList().front()->LineStyle()->Color());
+        double widest = 0.0;
+        for (TRtSeries* series : graph->SeriesList())
+            widest = std::max(widest, lineThickness(*graph, ToQColor(series->LineStyle()->Color())));
+        return widest;
     }
 
     // Pictures for a person to look at, when asked for.
@@ -197,6 +227,9 @@ TEST_P(ProjectorMode, FillsTheScreenLargeRunsTheCollectorAndEscGivesTheWindowBac
     const QRect before = window->geometry();
     const int normalDigits = digitHeight();
     const int normalAxisText = axisTextPixels();
+    const QFont normalDigitFont = meter->DigitalView()->font();
+    const QRect meterPlace = meter->geometry();
+    const QSize graphSize = graph->size();
     ASSERT_GT(normalDigits, 0);
     ASSERT_TRUE(p().btnFast->isVisible());
     shoot(QStringLiteral("before"));
@@ -235,7 +268,7 @@ TEST_P(ProjectorMode, FillsTheScreenLargeRunsTheCollectorAndEscGivesTheWindowBac
     EXPECT_GE(recorded, 20);
     pumpFor(600);
     EXPECT_TRUE(window->isFullScreen()) << "the run's end keeps the projector";
-    const double projectedLine = lineThickness(*graph, lineColor());
+    const double projectedLine = drawnLineWidth();
     shoot(QStringLiteral("projector"));
 
     ASSERT_TRUE(window->HandleKey(Qt::Key_Escape));
@@ -247,10 +280,12 @@ TEST_P(ProjectorMode, FillsTheScreenLargeRunsTheCollectorAndEscGivesTheWindowBac
                                                          p().cbRule, p().pgcLayouts->tabBar(), p().btnStart})
         EXPECT_TRUE(back->isVisible()) << back->objectName().toStdString();
     EXPECT_EQ(axisTextPixels(), normalAxisText);
-    EXPECT_NEAR(digitHeight(), normalDigits, 2);
-    const double normalLine = lineThickness(*graph, lineColor());
+    EXPECT_EQ(meter->geometry(), meterPlace);
+    EXPECT_EQ(graph->size(), graphSize);
+    EXPECT_EQ(QFontInfo(meter->DigitalView()->font()).pixelSize(), QFontInfo(normalDigitFont).pixelSize());
+    const double normalLine = drawnLineWidth();
     EXPECT_GT(normalLine, 0.0);
-    EXPECT_GE(projectedLine, 2.0 * normalLine) << "normal " << normalLine;
+    EXPECT_GE(projectedLine, normalLine + 1.5) << "normal " << normalLine;
     shoot(QStringLiteral("after"));
 
     // Again by the button; a second press leaves.

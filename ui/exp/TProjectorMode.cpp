@@ -4,8 +4,10 @@
 #include "TProjectorMode.h"
 
 #include "TExpWindowParts.h"
+#include "TLayoutPages.h"
 #include "TfMainExp.h"
 #include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
 #include "ui/views/TFGridViewForm.h"
 #include "ui/views/TFrm1DView.h"
 
@@ -14,7 +16,9 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qlx {
@@ -82,6 +86,10 @@ void TProjectorMode::Enter()
     m_topState = m_top->windowState();
     m_topGeometry = m_top->saveGeometry();
     m_active = true;
+    // A splitter shares a new size out by its own rule, which need not lead back to
+    // where the person had put it.
+    for (QSplitter* splitter : m_top->findChildren<QSplitter*>())
+        m_splits.push_back({splitter, splitter->sizes()});
 
     // Whatever the start window shows around the experiment (title, menus, status
     // bar) goes for the time being.
@@ -154,6 +162,16 @@ void TProjectorMode::Leave()
         m_top->setWindowState(m_topState);
         m_top->restoreGeometry(m_topGeometry);
     }
+    // The panes follow the window's size once its layouts have taken it, as they did
+    // when it got that size first; then the splitters go back where they were.
+    QTimer::singleShot(0, &m_p.Window, [&parts = m_p, splits = std::move(m_splits)] {
+        if (parts.Pages)
+            parts.Pages->ResizeSplitPanels();
+        for (const TSplit& split : splits)
+            if (split.splitter)
+                split.splitter->setSizes(split.sizes);
+    });
+    m_splits.clear();
     m_top = nullptr;
 }
 

@@ -11,7 +11,9 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QList>
 #include <QPointer>
+#include <QSplitter>
 #include <QWidget>
 
 #include <vector>
@@ -19,13 +21,14 @@
 namespace qlx {
 
 class TExpWindowParts;
+
 class TFrm1DView;
 class TRt2DGraph;
 
 class TProjectorMode {
 public:
     // A meter's digits stand at least this share of the screen's height.
-    static constexpr double kDigitShare = 0.09;
+    static constexpr double kDigitShare = 0.08;
     static constexpr int kLineScale = 3;
     static constexpr double kTextScale = 2.0;
 
@@ -56,6 +59,12 @@ private:
         int maximumHeight = 0;
     };
     std::vector<TButtonLook> m_buttons;
+
+    struct TSplit {
+        QPointer<QSplitter> splitter;
+        QList<int> sizes;
+    };
+    std::vector<TSplit> m_splits;
     std::vector<QPointer<TRt2DGraph>> m_graphs;
     std::vector<QPointer<TFrm1DView>> m_meters;
 };
