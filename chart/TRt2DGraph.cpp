@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qlx {
 
@@ -352,6 +353,38 @@ void TRt2DGraph::SetShowTitle(bool on)
     if (m_primaryY)
         m_primaryY->Relayout();
     Relayout();
+}
+
+void TRt2DGraph::SetEnlargement(int lineScale, double textScale)
+{
+    lineScale = std::max(1, lineScale);
+    textScale = std::max(1.0, textScale);
+    if (lineScale == m_lineScale && textScale == m_textScale)
+        return;
+    // The axes' own fonts come back first, so that a second enlargement scales them
+    // and not the fonts of the first.
+    for (const TOwnFonts& own : std::as_const(m_ownFonts))
+        if (own.axis)
+            own.axis->ShowFonts(own.labels, own.caption);
+    m_ownFonts.clear();
+    m_lineScale = lineScale;
+    m_textScale = textScale;
+    if (textScale > 1.0) {
+        const auto scaled = [textScale](QFont font) {
+            if (font.pixelSize() > 0)
+                font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * textScale)));
+            else
+                font.setPointSizeF(font.pointSizeF() * textScale);
+            return font;
+        };
+        for (TRtAxis* axis : Axes()) {
+            m_ownFonts.append({axis, axis->Font(), axis->CaptionFont()});
+            axis->ShowFonts(scaled(axis->Font()), scaled(axis->CaptionFont()));
+        }
+    }
+    InvalidateSeries();
+    Relayout();
+    update();
 }
 
 void TRt2DGraph::SetCaption(const QString& caption)

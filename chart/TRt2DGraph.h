@@ -10,6 +10,7 @@
 #include "chart/math/IRtUndoRecorder.h"
 #include "chart/math/TRtAxisKinds.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -157,6 +158,12 @@ public:
     void SetShowTitle(bool on);
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
+    // Seen from the back of a classroom: lines drawn `lineScale` times as wide and
+    // the axes' texts `textScale` times as large. It is never stored nor undone;
+    // 1 and 1 give back the graph's own widths and fonts.
+    void SetEnlargement(int lineScale, double textScale);
+    int LineScale() const { return m_lineScale; }
+    double TextScale() const { return m_textScale; }
     TRtNotifyEvent OnStartZoom;
     TRtNotifyEvent OnZoomed;
 
@@ -268,6 +275,14 @@ private:
     TRtLineStyle* m_minorGridX;
     TRtLineStyle* m_minorGridY;
     bool m_zeroOrigin = false;
+    int m_lineScale = 1;
+    double m_textScale = 1.0;
+    struct TOwnFonts {
+        QPointer<TRtAxis> axis;
+        QFont labels;
+        QFont caption;
+    };
+    QList<TOwnFonts> m_ownFonts;
     int m_titleBorderGap = 0;
     int m_titleAfterGap = 0;
     bool m_showTitle = false;

@@ -294,6 +294,16 @@ void TRtAxis::SetCaptionFont(const QFont& font)
     Relayout();
 }
 
+void TRtAxis::ShowFonts(const QFont& labels, const QFont& caption)
+{
+    setFont(labels);
+    m_captionFont = caption;
+    if (m_captionLabel)
+        m_captionLabel->setFont(caption);
+    InvalidateSeries();
+    Relayout();
+}
+
 void TRtAxis::SetStartEnd(TRtAxEnd end)
 {
     // The slit belongs to the stop end; its start end is fixed.

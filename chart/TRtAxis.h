@@ -146,6 +146,8 @@ public:
     void SetTransparent(bool on);
     QFont CaptionFont() const { return m_captionFont; }
     void SetCaptionFont(const QFont& font);
+    // Both fonts for a passing enlargement of the whole graph: no undo step.
+    void ShowFonts(const QFont& labels, const QFont& caption);
     TRtColor AxisColor() const { return m_axisColor; }
     void SetAxisColor(TRtColor color);
     TRtColor TickColor() const { return m_tickColor; }

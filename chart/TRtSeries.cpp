@@ -934,7 +934,14 @@ void TRtSeries::ClipToVisibleData(QPainter& canvas) const
 
 bool TRtSeries::RasterLine() const
 {
-    return !OnGetPointStyle && m_lineStyle->Style() == TRtLineStyle::psSolid && m_lineStyle->Width() <= 1;
+    return !OnGetPointStyle && m_lineStyle->Style() == TRtLineStyle::psSolid &&
+           ShownLineWidth(m_lineStyle->Width()) <= 1;
+}
+
+int TRtSeries::ShownLineWidth(int width) const
+{
+    const int scale = m_graph ? m_graph->LineScale() : 1;
+    return scale > 1 ? std::max(1, width) * scale : width;
 }
 
 void TRtSeries::DrawLinePoints(QPainter& canvas, const QPoint* points, int count) const
@@ -948,6 +955,7 @@ void TRtSeries::DrawLinePoints(QPainter& canvas, const QPoint* points, int count
         return;
     }
     QPen pen = m_lineStyle->Pen();
+    pen.setWidth(ShownLineWidth(pen.width()));
     FixPenWidth(pen);
     canvas.save();
     ClipToVisibleData(canvas);
@@ -1010,7 +1018,7 @@ void TRtSeries::DrawLineAndArea(QPainter& canvas)
                 continue;
             QPen pen(ToQColor(rec.LineColor));
             pen.setStyle(ToQtPenStyle(rec.LineStyle));
-            pen.setWidth(rec.LineWidth);
+            pen.setWidth(ShownLineWidth(rec.LineWidth));
             FixPenWidth(pen);
             canvas.setPen(pen);
             canvas.drawLine(p[k - 1], p[k]);

@@ -212,6 +212,8 @@ protected:
     // A one-pixel solid line is written straight into the image, which also
     // lets the points be reduced per pixel column.
     bool RasterLine() const;
+    // The width a line is drawn with: its own, times the graph's enlargement.
+    int ShownLineWidth(int width) const;
     void DrawLinePoints(QPainter& canvas, const QPoint* points, int count) const;
     // The kept points as one polyline per stretch between breaks (`indexes` are
     // their data indexes).

@@ -29,8 +29,16 @@ QByteArray classroomScreenPlatform(QString* configPath)
     QFile config(*configPath);
     if (!config.open(QIODevice::WriteOnly))
         return "offscreen";
+#ifdef QLX_TEST_FULL_HD_SCREEN
+    // And a full-HD screen to its right.
+    config.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},)"
+                 R"( {"name": "fullhd", "x": 1024, "y": 0, "width": 1920, "height": 1080,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+#else
     config.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
                  R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+#endif
     return "offscreen:configfile=" + configPath->toLocal8Bit();
 }
 

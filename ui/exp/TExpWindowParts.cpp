@@ -9,6 +9,7 @@
 #include "TClassViewShare.h"
 #include "TExpViewWindowFactory.h"
 #include "TLayoutPages.h"
+#include "TProjectorMode.h"
 #include "TRunBar.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
@@ -179,6 +180,10 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     btnMould = button(PnlControlPanel, "btnMould", tr("保存实验"), controls);
     btnToReplay = button(PnlControlPanel, "btnToReplay", tr("回放模式"), controls);
     btnRuns = button(PnlControlPanel, "btnRuns", tr("各次数据"), controls);
+    controls = group(PnlControlPanel, "ProjectorButtons");
+    btnProjector = button(PnlControlPanel, "btnProjector", tr("投影模式"), controls);
+    btnProjector->setCheckable(true);
+    btnProjector->setAccessibleDescription(tr("图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出"));
     controls = group(PnlControlPanel, "SamplingControls", true);
     rbTime = new QRadioButton(tr("时间"), PnlControlPanel);
     rbTime->setObjectName(QStringLiteral("rbTime"));
@@ -268,6 +273,7 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     Factory = std::make_unique<TExpViewWindowFactory>();
     Run = std::make_unique<TRunControl>(*this);
     Pages = std::make_unique<TLayoutPages>(*this);
+    Projector = std::make_unique<TProjectorMode>(*this);
 }
 
 TExpWindowParts::~TExpWindowParts() = default;

@@ -46,6 +46,7 @@ class TRunBar;
 class TExpViewWindowFactory;
 class TfReportEditor;
 class TClassViewShare;
+class TProjectorMode;
 struct TExperimentHost;
 
 class TExpWindowParts {
@@ -90,6 +91,7 @@ public:
     QPushButton* btnRuns = nullptr;    // the runs kept side by side
     QPushButton* btnTyped = nullptr;   // samples with a typed value
     QPushButton* btnPredict = nullptr; // the expected curve, drawn before the run
+    QPushButton* btnProjector = nullptr;
     QRadioButton* rbTime = nullptr;
     QRadioButton* rbCount = nullptr;
     QComboBox* cbRule = nullptr;
@@ -151,6 +153,8 @@ public:
     std::unique_ptr<TRunControl> Run;
     std::unique_ptr<TLayoutPages> Pages;
     std::unique_ptr<TClassViewShare> ClassView;
+    // Last, so that it leaves the mode while the controls it changed are still there.
+    std::unique_ptr<TProjectorMode> Projector;
 };
 
 } // namespace qlx

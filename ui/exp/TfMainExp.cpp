@@ -7,6 +7,7 @@
 #include "TExpViewWindowFactory.h"
 #include "TExpWindowParts.h"
 #include "TLayoutPages.h"
+#include "TProjectorMode.h"
 #include "TRunControl.h"
 #include "TSensorStrip.h"
 #include "chartview/frame/TFrame2DChart.h"
@@ -203,6 +204,7 @@ void TfMainExp::connectControls()
     click(p.btnRuns, [this] { runsClicked(); });
     click(p.btnTyped, [this] { typedClicked(); });
     click(p.btnPredict, [this] { predictClicked(); });
+    click(p.btnProjector, [this] { m_parts->Projector->Toggle(); });
     click(p.btnMould, [this] { TExperimentPackage::Of(*this).SaveClicked(); });
     // The person's choice of limit and interval is stored with the experiment.
     const auto chosen = [](auto handler) {
@@ -286,7 +288,8 @@ void TfMainExp::Setup()
         {p.ReplayStart, "(F1)"}, {p.ReplayPause, "(F2)"}, {p.ReplayStop, "(F3)"}, {p.btnToCollect, "(F4)"},
         {p.btnFast, "(F1)"},     {p.btnNew, "(F2)"},      {p.btnLine, "(F3)"},    {p.btnFunc, "(F4)"},
         {p.BtnVarEdit, "(F5)"},  {p.btnStart, "(F6)"},    {p.btnPause, "(F7)"},   {p.btnHand, "(F7)"},
-        {p.BtnStop, "(F8)"},     {p.btnReport, "(F9)"},   {p.btnMould, "(F10)"},  {p.btnToReplay, "(F11)"}};
+        {p.BtnStop, "(F8)"},     {p.btnReport, "(F9)"},   {p.btnMould, "(F10)"},  {p.btnProjector, "(F11)"},
+        {p.btnToReplay, "(F12)"}};
     for (const auto& [control, key] : hints) {
         auto* b = static_cast<QPushButton*>(control);
         b->setToolTip(b->text() + QLatin1String(key));
@@ -399,6 +402,8 @@ void TfMainExp::DoneExperiment()
         return;
     TBusyGuard busy;
     p.done = true;
+    // The start window gets its bars and size back before the experiment goes.
+    p.Projector->Leave();
     TAppObjects& app = App();
     // The pupils' pages stop following before the run and the workbook go.
     p.ClassView->Stop();
@@ -573,6 +578,20 @@ bool TfMainExp::HandleKey(int key)
     if (Busy())
         return false;
     TExpWindowParts& p = *m_parts;
+    if (!p.replayMode && key == Qt::Key_F11) {
+        p.Projector->Toggle();
+        return true;
+    }
+    if (p.Projector->Active()) {
+        if (key == Qt::Key_Escape) {
+            p.Projector->Leave();
+            return true;
+        }
+        // Only the run's own keys reach the hidden bar: nothing else of the
+        // experiment is to be changed (or stored enlarged) from the projector.
+        if (key != Qt::Key_F6 && key != Qt::Key_F7 && key != Qt::Key_F8)
+            return true;
+    }
     QPushButton* target = nullptr;
     if (p.replayMode) {
         switch (key) {
@@ -633,7 +652,7 @@ bool TfMainExp::HandleKey(int key)
         case Qt::Key_F10:
             target = p.btnMould;
             break;
-        case Qt::Key_F11:
+        case Qt::Key_F12:
             target = p.btnToReplay;
             break;
         default:
@@ -706,6 +725,9 @@ void TfMainExp::resizeEvent(QResizeEvent* event)
 void TfMainExp::contextMenuEvent(QContextMenuEvent* event)
 {
     TExpWindowParts& p = *m_parts;
+    // Its entries bring the bars back, which the projector hides.
+    if (p.Projector->Active())
+        return;
     TLayout* layout = p.Pages->ActiveLayout();
     const bool normal = layout && layout->Type.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
     p.PopSeparator->setVisible(normal);

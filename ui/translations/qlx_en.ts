@@ -161,6 +161,14 @@
         <source>开始之前，用鼠标在图表上画出你预测的曲线</source>
         <translation>Before the start, draw the curve you expect on the chart with the mouse</translation>
     </message>
+    <message>
+        <source>投影模式</source>
+        <translation>Projector</translation>
+    </message>
+    <message>
+        <source>图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出</source>
+        <translation>Charts and meters fill the screen with large text and lines, for the whole class to see; Esc or a second press leaves</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>

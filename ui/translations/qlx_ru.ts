@@ -161,6 +161,14 @@
         <source>开始之前，用鼠标在图表上画出你预测的曲线</source>
         <translation>До начала нарисуйте мышью на графике ожидаемую кривую</translation>
     </message>
+    <message>
+        <source>投影模式</source>
+        <translation>Проектор</translation>
+    </message>
+    <message>
+        <source>图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出</source>
+        <translation>Графики и приборы на весь экран, крупный текст и линии — видно всему классу; Esc или повторное нажатие — выход</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFGridViewForm</name>

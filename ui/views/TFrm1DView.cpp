@@ -17,6 +17,8 @@
 #include "uViewDock.h"
 
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -411,6 +413,15 @@ void TFrm1DView::contextMenuEvent(QContextMenuEvent* event)
     m_menu->popup(event->globalPos());
 }
 
+void TFrm1DView::SetMinimumDigitHeight(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == m_minDigitHeight)
+        return;
+    m_minDigitHeight = pixels;
+    LayoutPages();
+}
+
 void TFrm1DView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -428,6 +439,16 @@ void TFrm1DView::LayoutPages()
     m_digital->setGeometry(3, kHeadHeight, std::max(1, w - 6), std::max(1, h - 6 - kHeadHeight));
     QFont digits = m_digital->font();
     digits.setPointSize(std::max(6, static_cast<int>((w - 6) / 8.5)));
+    if (m_minDigitHeight > 0) {
+        // A digit's ink is well under the font's size, and by how much depends on the
+        // font: measured once at a large size and scaled.
+        QFont probe = digits;
+        probe.setPixelSize(200);
+        const int ink = std::max(1, QFontMetrics(probe).tightBoundingRect(QStringLiteral("0")).height());
+        const int needed = (m_minDigitHeight * 200 + ink - 1) / ink + 1;
+        if (needed > QFontInfo(digits).pixelSize())
+            digits.setPixelSize(needed);
+    }
     m_digital->setFont(digits);
     const int squareSide = std::min(side, std::max(10, w - 6));
     m_angle->setGeometry(3 + (w - 6 - squareSide) / 2, top, squareSide, squareSide);

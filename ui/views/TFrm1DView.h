@@ -76,6 +76,10 @@ public:
     void MenuDisplay(int item);
 
     int CurrentPage() const;
+    // The digits are drawn at least this many pixels high (a projector); 0: as the
+    // window's width gives.
+    void SetMinimumDigitHeight(int pixels);
+    int MinimumDigitHeight() const { return m_minDigitHeight; }
     QString ViewKind() const { return m_viewKind; }
     int PictureKind() const { return m_pictureKind; }
     bool FixedRange() const { return m_fixedRange; }
@@ -124,6 +128,7 @@ private:
     QString m_formatText;
     bool m_editable = true;
     int m_pictureKind = 0;
+    int m_minDigitHeight = 0;
     QString m_columnVar;
     QString m_viewKind;
     QString m_caption;
