@@ -162,10 +162,11 @@ void TRunList::LoadFromXml(TXML& xml, TXmlElement* element, bool withData)
                 if (!from.isEmpty() && !to.isEmpty())
                     run.Columns.emplace_back(from, to);
             } else if (named(c, "Line")) {
-                TRunLine line{xml.ReadString(c, QStringLiteral("View"), QString()),
-                              xml.ReadString(c, QStringLiteral("Serie"), QString()),
-                              xml.ReadString(c, QStringLiteral("X"), QString()),
-                              xml.ReadString(c, QStringLiteral("Y"), QString())};
+                TRunLine line;
+                line.View = xml.ReadString(c, QStringLiteral("View"), QString());
+                line.Serie = xml.ReadString(c, QStringLiteral("Serie"), QString());
+                line.XKey = xml.ReadString(c, QStringLiteral("X"), QString());
+                line.YKey = xml.ReadString(c, QStringLiteral("Y"), QString());
                 // A line stored with its look (its run was hidden) has every field of it.
                 constexpr int kNone = std::numeric_limits<int>::min();
                 const int lineColor = xml.ReadInt(c, QStringLiteral("LineColor"), kNone);

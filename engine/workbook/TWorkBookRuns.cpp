@@ -159,8 +159,14 @@ int TWorkBook::KeepCurrentRun()
             continue;
         for (const auto& item : view->Series().Items()) {
             const auto* serie = dynamic_cast<const T2DSerie*>(item.get());
-            if (serie && !run.KeptKey(serie->XDataColumn).isEmpty() && !run.KeptKey(serie->YDataColumn).isEmpty())
-                run.Lines.push_back({view->Name, serie->Name, serie->XDataColumn, serie->YDataColumn});
+            if (serie && !run.KeptKey(serie->XDataColumn).isEmpty() && !run.KeptKey(serie->YDataColumn).isEmpty()) {
+                TRunLine line;
+                line.View = view->Name;
+                line.Serie = serie->Name;
+                line.XKey = serie->XDataColumn;
+                line.YKey = serie->YDataColumn;
+                run.Lines.push_back(std::move(line));
+            }
         }
     }
     m_runs->Add(std::move(run));

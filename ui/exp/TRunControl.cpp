@@ -31,8 +31,8 @@
 #include "ui/dialogs/TFrmTypedSampling.h"
 #include "ui/dialogs/TFrmTypedValue.h"
 #include "ui/views/TFGridViewForm.h"
-#include "widgets/uSeams.h"
 #include "widgets/TAnnouncer.h"
+#include "widgets/uSeams.h"
 
 #include <QComboBox>
 #include <QDir>
