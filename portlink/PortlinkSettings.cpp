@@ -16,7 +16,7 @@ QString PortlinkSetupIniPath()
 
 QString PortlinkSerialPortName()
 {
-    const QString fromEnv = qEnvironmentVariable("PORTLINK_SERIAL_PORT");
+    QString fromEnv = qEnvironmentVariable("PORTLINK_SERIAL_PORT");
     if (!fromEnv.isEmpty())
         return fromEnv;
     return TIniFile(PortlinkSetupIniPath())

@@ -221,7 +221,8 @@ bool LoadScenario(const QString& path, TScenario* scenario, QString* error)
         if (!holds.isArray())
             return (*error = wrong, false);
         double last = 0;
-        for (const QJsonValue& v : holds.toArray()) {
+        const QJsonArray list = holds.toArray();
+        for (const auto& v : list) {
             const double d = v.toDouble(-1);
             if (!v.isDouble() || d != static_cast<double>(static_cast<std::uint64_t>(d)) || d <= last || d > 1e12)
                 return (*error = wrong, false);

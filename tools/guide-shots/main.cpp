@@ -264,7 +264,7 @@ int main(int argc, char** argv)
     }
     const QString bin = QDir(args[1]).absolutePath();
     const int language = languageIndex(args[2]);
-    const QString out = args[3];
+    const QString& out = args[3];
     if (!QDir().mkpath(out)) {
         std::fprintf(stderr, "guide shots: cannot make %s\n", qPrintable(out));
         return 1;

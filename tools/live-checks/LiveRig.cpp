@@ -336,6 +336,7 @@ std::vector<int> ParseNumberOptions(const QCoreApplication& app, const QString& 
     }
     parser.process(app);
     std::vector<int> values;
+    values.reserve(added.size());
     for (const QCommandLineOption& o : added)
         values.push_back(parser.value(o).toInt());
     return values;

@@ -61,9 +61,10 @@ constexpr int kBytesPerRowLimit = 128;
 
 long long lastValue(const QStringList& events, const QString& prefix, const QString& key)
 {
-    for (auto it = events.crbegin(); it != events.crend(); ++it)
-        if (it->startsWith(prefix))
-            return qlxtest::EventValue(*it, key);
+    // The newest event first.
+    for (qsizetype i = events.size() - 1; i >= 0; --i)
+        if (events[i].startsWith(prefix))
+            return qlxtest::EventValue(events[i], key);
     return -1;
 }
 
