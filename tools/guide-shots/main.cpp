@@ -72,12 +72,13 @@ namespace {
 
 // A force that swings to and fro every two seconds, as a spring-mass lesson shows it.
 // The emulator's samples depend on their number alone; its stream halts at the
-// counts where the lesson pauses, goes on and stops, and what the sensor strip shows
+// counts where the lesson pauses, goes on, stops or takes a typed-value point, and
+// what the sensor strip shows
 // between runs is the last sample's value: every build takes the same pictures,
 // however fast the machine is.
 const char kScenario[] = R"({
   "firmware": "3.50 guide",
-  "holdAt": [25, 35, 40, 60],
+  "holdAt": [25, 35, 40, 60, 70],
   "valuesFromStream": true,
   "sensors": [
     { "channel": 1, "id": 3, "rangeMin": -50, "rangeMax": 50,
@@ -325,6 +326,9 @@ int main(int argc, char** argv)
                                                     {"FrmStraighten", "straighten"}};
         QString templateButton;
         int typedPoints = 0;
+        // While the typed values are asked for, the stream stands at a hold: the
+        // answer lets the next sample go, and that sample is the point taken.
+        bool releaseOnTypedValue = false;
         TScriptedSeams seams;
         seams.onModal = [&](QDialog& dialog) {
             dialog.show();
@@ -366,6 +370,8 @@ int main(int argc, char** argv)
                 ask->edtValue->setText(QString::number(20 - 2 * typedPoints));
                 if (typedPoints == 3)
                     shots.Save(dialog, QStringLiteral("typed-ask"));
+                if (releaseOnTypedValue)
+                    stream.Release();
                 ask->btnOK->click();
                 result = dialog.result();
             } else if (auto* lines = qobject_cast<TFrm2DLineAdd*>(&dialog)) {
@@ -524,7 +530,8 @@ int main(int argc, char** argv)
                     mouse(QEvent::MouseButtonRelease, 40);
                     p.btnStart->click();
                     if (pumpUntil([&] { return exp->Running(); }, 5000)) {
-                        pumpFor(4000);
+                        if (!stream.ReachHold(25))
+                            exitCode = 1;
                         p.BtnStop->click();
                         pumpUntil([&] { return !exp->Running(); }, 5000);
                     }
@@ -540,13 +547,30 @@ int main(int argc, char** argv)
                         wb->DeleteRun(wb->Runs().Items().front().Number);
                 QWidget* typedPage = applyTemplate("RzBitBtn6");
                 p.btnTyped->click();
-                for (int i = 0; i < 5; ++i) {
-                    if (!pumpUntil([&] { return p.btnHand->isEnabled(); }, 5000))
-                        break;
+                // The first point starts the stream and takes its first sample; the
+                // others are taken at the holds, and the stream stops at the last hold,
+                // so that the points and the strip's value are the same in every build.
+                const auto takeTypedPoint = [&] {
+                    if (!pumpUntil([&] { return p.btnHand->isEnabled(); }, 5000)) {
+                        std::fprintf(stderr, "guide shots: no typed-value sample could be taken\n");
+                        exitCode = 1;
+                        return;
+                    }
                     p.btnHand->click();
+                };
+                takeTypedPoint();
+                releaseOnTypedValue = true;
+                for (const std::uint64_t hold : {25, 35, 40, 60}) {
+                    if (!stream.ReachHold(hold))
+                        exitCode = 1;
+                    takeTypedPoint();
                 }
+                releaseOnTypedValue = false;
+                if (!stream.ReachHold(70))
+                    exitCode = 1;
                 p.BtnStop->click();
                 pumpUntil([&] { return !exp->Running(); }, 5000);
+                stripShowsAValue();
                 p.pgcLayouts->setCurrentWidget(typedPage);
                 pumpFor(300);
                 if (auto* frame = typedPage->findChild<TFrame2DChart*>())
