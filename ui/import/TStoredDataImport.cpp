@@ -122,7 +122,8 @@ bool ImportCounter(double rowX, int samplingIndex, std::uint32_t& counter)
 QString ImportTitle(TExplain& decoder, const QString& intervalText)
 {
     const TLanguageTexts& t = LangTexts();
-    const QString head = decoder.GetName() + QStringLiteral(" - ") +
+    // The collector fills the name field to its width with blanks or zero bytes.
+    const QString head = TrimText(decoder.GetName()) + QStringLiteral(" - ") +
                          decoder.GetStartTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          QStringLiteral("\r\n");
     switch (decoder.GetRecordMode()) {

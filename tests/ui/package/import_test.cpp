@@ -25,6 +25,7 @@
 #include "engine/device/TSensorInfo.h"
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/storeddata/TExplain.h"
+#include "engine/storeddata/uZqvCodec.h"
 #include "engine/views/TViewForm.h"
 #include "engine/workbook/T2DSerie.h"
 #include "engine/workbook/TGridSerie.h"
@@ -238,6 +239,50 @@ TEST_F(ImportTest, TheRecentEntryOfAnImportedRunIsOneLineOfItsWords)
         << entry->text().toStdString();
     EXPECT_TRUE(entry->text().startsWith(QStringLiteral("DEMO - 2024-05-06 10:20:30"))) << entry->text().toStdString();
 }
+
+// The collector fills a run's name field to its eight bytes with blanks or zero
+// bytes; the window shows the name itself, and the file keeps its bytes.
+struct TPaddedNameCase {
+    const char* name;
+    const char* storedHex; // the name field as stored: last character first, KOI8-R
+    const char* shown;     // UTF-8
+};
+
+class PaddedRunNameTest : public ImportTest, public ::testing::WithParamInterface<TPaddedNameCase> { };
+
+TEST_P(PaddedRunNameTest, TheTitleShowsTheNameWithoutItsPadding)
+{
+    const TPaddedNameCase& c = GetParam();
+    QByteArray bytes = ReadFile(sourceDir() + "/tools/collector-emulator/scenarios/demo-run.zqv");
+    // The header frame as hex text: the name field starts at its sixth byte.
+    const int at = 2 * zqv::kNameOffset;
+    ASSERT_EQ(bytes.mid(at, 2 * zqv::kNameLength), QByteArray("202020204F4D4544")) << "the fixture's own name";
+    bytes.replace(at, 2 * zqv::kNameLength, QByteArray(c.storedHex));
+    const QString path = WriteFile(data.path() + "/padded.zqv", bytes);
+    ASSERT_TRUE(ImportDataFile(*main, path));
+    const QString title = main->TitlePanel()->lblexprname->text();
+    const QString expected = QString::fromUtf8(c.shown) + QStringLiteral(" - 2024-05-06 10:20:30");
+    EXPECT_EQ(title.section(QStringLiteral("\r\n"), 0, 0).toStdString(), expected.toStdString());
+    EXPECT_FALSE(title.contains(QChar(0)));
+    QPushButton* entry = nullptr;
+    for (QPushButton* button : main->OutlookBar()->Buttons())
+        if (button->toolTip().endsWith(path))
+            entry = button;
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->toolTip().startsWith(expected + u' ')) << entry->toolTip().toStdString();
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+const TPaddedNameCase kPaddedNames[] = {
+    {"Blanks", "202020204F4D4544", "DEMO"},
+    {"ZeroBytes", "000000004F4D4544", "DEMO"},
+    {"ZeroBytesAndBlanks", "200020004F4D4544", "DEMO"},
+    {"BlanksBeforeTheName", "4F4D454420200000", "DEMO"},
+    {"CyrillicZeroPadded", "00000000F4F9F0EF", "\u041e\u041f\u042b\u0422"},
+    {"InnerBlankKept", "0000004F4D452044", "D EMO"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, PaddedRunNameTest, ::testing::ValuesIn(kPaddedNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, AFileThatFailsLeavesTheOpenExperimentAsItWas)
 {
