@@ -55,9 +55,7 @@ step ctest --preset default
 # overrides with its reason); installed on this machine by their autopkgtest; and
 # built a second time from another folder, later, to be byte for byte the same. The
 # second build takes the first one's compiled objects from the compiler cache.
-# Run by hand for now: the guide's picture of typed-value samples (typed.png) is not
-# yet paced sample by sample, so the second build's copy can differ.
-# step ctest --preset package
+step ctest --preset package
 
 # The program against the collector emulator for longer: a minute of the soak at
 # 1.25 ms (tools/live-checks; run it with --seconds 3600 for the full hour), and a
