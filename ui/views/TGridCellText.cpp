@@ -5,8 +5,10 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 
 #include <cmath>
@@ -64,6 +66,13 @@ qreal TGridCellText::PairAdvance(int a, int b)
 void TGridCellText::Draw(QPainter& painter, const QRect& rect, const QString& text)
 {
     const auto general = [&] { painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text); };
+    // The glyphs are shaped at the screen's resolution; a device of another one (a
+    // printer) has the font scaled to it by drawText.
+    const QPaintDevice* device = painter.device();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!device || !screen || device->logicalDpiY() != qRound(screen->logicalDotsPerInchY()) ||
+        device->logicalDpiX() != qRound(screen->logicalDotsPerInchX()))
+        return general();
     UseFont(painter.font());
     const qsizetype length = text.size();
     if (!m_usable || length == 0 || length > 64)

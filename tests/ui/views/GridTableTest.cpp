@@ -808,11 +808,13 @@ struct CellTextCase {
     int width;
     int height;
     int pointSize; // 0: the application's font
+    int dpi = 0;   // 0: the screen's resolution
 };
 
 void PrintTo(const CellTextCase& c, std::ostream* out)
 {
-    *out << '"' << c.text << "\" in " << c.width << 'x' << c.height << " at " << c.pointSize << "pt";
+    *out << '"' << c.text << "\" in " << c.width << 'x' << c.height << " at " << c.pointSize << "pt, " << c.dpi
+         << " dpi";
 }
 
 class GridCellText : public ::testing::TestWithParam<CellTextCase> { };
@@ -830,6 +832,10 @@ TEST_P(GridCellText, GivesThePixelsOfTheTextLaidOutAfresh)
     const auto paint = [&](bool cached) {
         QImage image(c.width + 8, c.height + 6, QImage::Format_RGB32);
         image.fill(Qt::white);
+        if (c.dpi > 0) {
+            image.setDotsPerMeterX(qRound(c.dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(c.dpi / 0.0254));
+        }
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
@@ -863,6 +869,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, GridCellText,
                                            CellTextCase{"1.11", 80, 16, 7}, CellTextCase{"0.000", 33, 16, 0},
                                            // Taller than the cell: cut at its edges.
                                            CellTextCase{"98.76", 80, 8, 20},
+                                           // A device of another resolution (a printer's) has the font scaled to it.
+                                           CellTextCase{"-0.841", 200, 60, 0, 300},
                                            // Wider than the cell, not numbers, empty: the general path.
                                            CellTextCase{"123456789012345678901234567890", 40, 16, 0},
                                            CellTextCase{"电压", 80, 16, 0}, CellTextCase{"n/a", 80, 16, 0},
