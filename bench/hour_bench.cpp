@@ -5,7 +5,7 @@
 // sensor columns of 2,880,000 rows each (1.25 ms apart). Timed, each against one
 // second: the package save (the workbook XML with data, the description, zipped
 // with the package password), the package open (unpacked, the workbook loaded),
-// the CSV export of both columns, and the first draw of both lines on a
+// the CSV and the Excel export of both columns, and the first draw of both lines on a
 // 1200 x 800 chart after their data arrive (autoscaled axes). The resident memory
 // the loaded workbook adds is printed against its raw values (8-byte values and
 // 4-byte time keys) and against three times that.
@@ -35,6 +35,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -159,6 +160,21 @@ void csv_export(benchmark::State& state)
     state.counters["csv_MB"] = QFileInfo(file).size() / 1048576.0;
 }
 
+// The same table as an Excel workbook; a sheet holds at most 1,048,575 rows below
+// its header, so an hour's run fills one sheet and the rest is left out.
+void xlsx_export(benchmark::State& state)
+{
+    const QString file = g_shared->dir.filePath(QStringLiteral("hour.xlsx"));
+    int rows = 0;
+    for ([[maybe_unused]] auto _ : state)
+        rows = SaveTableAsXlsx(file, *g_shared->recorded, {QStringLiteral("U1"), QStringLiteral("U2")},
+                               QStringLiteral("时间(s)"), {QStringLiteral("通道1(V)"), QStringLiteral("通道2(V)")});
+    if (rows != std::min(RowCount(), 1048575))
+        state.SkipWithError("rows missing from the Excel workbook");
+    state.counters["rows"] = rows;
+    state.counters["xlsx_MB"] = QFileInfo(file).size() / 1048576.0;
+}
+
 // Both columns on one chart with autoscaled axes.
 struct THourChart {
     std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
@@ -257,7 +273,8 @@ int main(int argc, char** argv)
     shared.recorded = RecordedWorkBook(RowCount());
     const int reps = Repetitions();
     for (auto [name, fn] : {std::pair{"package_save", &package_save}, std::pair{"package_open", &package_open},
-                            std::pair{"csv_export", &csv_export}, std::pair{"first_chart_draw", &first_chart_draw}})
+                            std::pair{"csv_export", &csv_export}, std::pair{"xlsx_export", &xlsx_export},
+                            std::pair{"first_chart_draw", &first_chart_draw}})
         benchmark::RegisterBenchmark(name, fn)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)

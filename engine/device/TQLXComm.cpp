@@ -5,12 +5,19 @@
 
 #include "engine/core/uPubFunction.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <thread>
+
 namespace qlx {
 
 namespace {
 constexpr std::uint8_t kCommandConnect = 2;
 constexpr std::uint8_t kCommandStop = 10;
 constexpr int kStartupAnswerWaitMs = 200;
+// After the firmware text the collector sends its sensors; they follow at once.
+constexpr int kStartupTrailingReadMs = 10;
 } // namespace
 
 void TQLXComm::SetParser(TProtocolParser* parser)
@@ -35,9 +42,33 @@ void TQLXComm::RaiseLinkState(bool connected)
 
 void ConnectAtStartup(TQLXComm& link)
 {
-    link.SendCommand(kCommandConnect);
-    DelayWithMessages(kStartupAnswerWaitMs);
-    link.Drain();
+    TProtocolParser* parser = link.Parser();
+    if (parser)
+        parser->ClearFirmwareVersion();
+    const bool sent = link.SendCommand(kCommandConnect);
+    if (!sent || !parser) {
+        // Without a written command nothing answers; without a parser the answer
+        // cannot be seen, so the collector is given its whole time.
+        if (sent)
+            DelayWithMessages(kStartupAnswerWaitMs);
+        link.Drain();
+        link.Drain();
+        return;
+    }
+    // The answer is read as soon as it comes rather than after a fixed wait: a start
+    // with a collector then costs what the collector takes, and at most the wait.
+    const QDeadlineTimer deadline(kStartupAnswerWaitMs);
+    QDeadlineTimer trailing(QDeadlineTimer::Forever);
+    for (;;) {
+        if (!link.Drain())
+            break;
+        if (trailing.isForever() && !parser->FirmwareVersion().isEmpty())
+            trailing.setRemainingTime(kStartupTrailingReadMs);
+        if (trailing.hasExpired() || deadline.hasExpired())
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     link.Drain();
 }
 

@@ -78,9 +78,10 @@ private:
     TProtocolParser* m_parser = nullptr;
 };
 
-// The start-up exchange: the connect command "0201", 200 ms for the collector to
-// answer (events are processed meanwhile), then two drains so that its firmware
-// text reaches the parser. Main thread only.
+// The start-up exchange: the connect command "0201", then the link is read until
+// the collector's firmware text has reached the parser and the reports right
+// behind it (its sensors) are in, at most 200 ms (events are processed meanwhile).
+// Main thread only.
 void ConnectAtStartup(TQLXComm& link);
 
 } // namespace qlx

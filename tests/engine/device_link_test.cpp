@@ -39,6 +39,9 @@ struct FakeDevice {
     std::vector<QByteArray> writes;
     // The collector's reaction to a command it was written.
     std::function<void(const QByteArray&)> onWrite;
+    // Called each time the link asks how many reports wait: a collector that
+    // answers late.
+    std::function<void()> onQuery;
 
     void queueReports(int count, std::uint8_t type = 0x00)
     {
@@ -94,6 +97,8 @@ std::int32_t fakeWrite(std::int32_t, const void* bytes, std::int32_t* length)
 
 std::int32_t fakeQuery(std::int32_t)
 {
+    if (g_device->onQuery)
+        g_device->onQuery();
     return g_device->waitingOverride ? *g_device->waitingOverride : static_cast<std::int32_t>(g_device->queue.size());
 }
 
@@ -120,6 +125,8 @@ public:
     {
         fed.emplace_back(report.begin(), report.end());
         real.FeedPacket(report);
+        // What the link sees of the answer: the firmware text the real parser read.
+        SetFirmwareVersion(real.FirmwareVersion());
     }
     void SetSamplingIndex(int index) override
     {
@@ -426,6 +433,38 @@ TEST_F(DeviceLinkTest, ConnectAtStartupBringsTheFirmwareText)
     ConnectAtStartup(*link);
     EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x01})});
     EXPECT_TRUE(parser.real.FirmwareVersion().startsWith("V3"));
+}
+
+// The answer to the connect command is awaited, not taken from a fixed number of
+// reads: however many times the link looks before it comes, the firmware text and
+// the sensors behind it reach the parser.
+class ConnectAtStartupLate : public DeviceLinkTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(ConnectAtStartupLate, ReadsTheAnswerWhenItComes)
+{
+    makeLink(false);
+    device.onQuery = [this, queries = 0]() mutable {
+        if (device.writes.empty() || ++queries != GetParam())
+            return;
+        ReportBuilder fw(0x82);
+        fw.u8(1, 'V').u8(2, '3');
+        device.queue.push_back(fw.bytes);
+        device.queueReports(1, 0x83);
+    };
+    ConnectAtStartup(*link);
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x01})});
+    EXPECT_TRUE(parser.real.FirmwareVersion().startsWith("V3"));
+    EXPECT_TRUE(device.queue.empty()) << "the sensors sent behind the firmware text are read too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ConnectAtStartupLate, ::testing::Values(1, 2, 3, 8, 30));
+
+TEST_F(DeviceLinkTest, ConnectAtStartupWithoutAnAnswerLeavesNoFirmwareText)
+{
+    makeLink(false);
+    ConnectAtStartup(*link);
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x01})});
+    EXPECT_TRUE(parser.real.FirmwareVersion().isEmpty());
 }
 
 // ---------------------------------------------------------------- open and close

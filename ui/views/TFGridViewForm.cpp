@@ -5,6 +5,7 @@
 
 #include "TFrmCustomGrid.h"
 #include "TFrmGridCol.h"
+#include "TGridCellText.h"
 #include "TGridModel.h"
 #include "TGridTableView.h"
 #include "engine/columns/TColumnManager.h"
@@ -125,8 +126,7 @@ public:
         }
         painter->fillRect(option.rect, back);
         painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
-        painter->drawText(option.rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+        m_text.Draw(*painter, option.rect.adjusted(2, 2, -2, -2), index.data(Qt::DisplayRole).toString());
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -143,6 +143,8 @@ public:
 
 private:
     TGridModel& m_model;
+    // Painting keeps the glyphs it shaped; it changes nothing a caller sees.
+    mutable TGridCellText m_text;
 };
 
 QToolButton* ToolButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)

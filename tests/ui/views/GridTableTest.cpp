@@ -13,12 +13,14 @@
 #include "ui/views/TFGridViewForm.h"
 #include "ui/views/TFrmCustomGrid.h"
 #include "ui/views/TFrmGridCol.h"
+#include "ui/views/TGridCellText.h"
 #include "ui/views/TGridModel.h"
 #include "ui/views/uGridCellEdit.h"
 #include "ui/views/uGridExport.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
@@ -41,6 +44,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ostream>
 
 using namespace qlx;
 using namespace viewtest;
@@ -796,3 +800,80 @@ TEST(AddVariable, MakesAnEditedColumnAndShowsEveryColumn)
     EXPECT_EQ(grid->Model()->Column(1).Header, QStringLiteral("质量(kg)"));
     EXPECT_TRUE(grid->Model()->Column(1).UserEdited);
 }
+
+namespace {
+
+struct CellTextCase {
+    const char* text;
+    int width;
+    int height;
+    int pointSize; // 0: the application's font
+    int dpi = 0;   // 0: the screen's resolution
+};
+
+void PrintTo(const CellTextCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" in " << c.width << 'x' << c.height << " at " << c.pointSize << "pt, " << c.dpi
+         << " dpi";
+}
+
+class GridCellText : public ::testing::TestWithParam<CellTextCase> { };
+
+// The cell's text drawn from the shaped-once glyphs must give the pixels of the
+// text laid out by the painter, for numbers and for what takes the general path.
+TEST_P(GridCellText, GivesThePixelsOfTheTextLaidOutAfresh)
+{
+    const CellTextCase& c = GetParam();
+    QFont font = QApplication::font();
+    if (c.pointSize > 0)
+        font.setPointSize(c.pointSize);
+    const QString text = QString::fromUtf8(c.text);
+    const QRect cell(3, 2, c.width, c.height);
+    const auto paint = [&](bool cached) {
+        QImage image(c.width + 8, c.height + 6, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (c.dpi > 0) {
+            image.setDotsPerMeterX(qRound(c.dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(c.dpi / 0.0254));
+        }
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        if (cached) {
+            TGridCellText cellText;
+            // Twice: the second draw uses what the first one measured.
+            cellText.Draw(painter, cell, text);
+            painter.fillRect(image.rect(), Qt::white);
+            cellText.Draw(painter, cell, text);
+        } else {
+            painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+        }
+        return image;
+    };
+    const QImage laidOut = paint(false);
+    const QImage cached = paint(true);
+    EXPECT_EQ(cached, laidOut);
+    // The case draws something, so the comparison means something.
+    if (!text.isEmpty()) {
+        QImage blank(laidOut.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_NE(laidOut, blank);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, GridCellText,
+                         ::testing::Values(CellTextCase{"1", 80, 16, 0}, CellTextCase{"30000", 80, 16, 0},
+                                           CellTextCase{"-0.841", 80, 16, 0}, CellTextCase{"1.2345E-05", 80, 16, 0},
+                                           CellTextCase{"-1.7e+308", 81, 17, 0}, CellTextCase{"12:30:05", 79, 16, 0},
+                                           CellTextCase{"3,1416", 80, 15, 0}, CellTextCase{"-7.77", 80, 16, 13},
+                                           CellTextCase{"1.11", 80, 16, 7}, CellTextCase{"0.000", 33, 16, 0},
+                                           // Taller than the cell: cut at its edges.
+                                           CellTextCase{"98.76", 80, 8, 20},
+                                           // A device of another resolution (a printer's) has the font scaled to it.
+                                           CellTextCase{"-0.841", 200, 60, 0, 300},
+                                           // Wider than the cell, not numbers, empty: the general path.
+                                           CellTextCase{"123456789012345678901234567890", 40, 16, 0},
+                                           CellTextCase{"电压", 80, 16, 0}, CellTextCase{"n/a", 80, 16, 0},
+                                           CellTextCase{"", 80, 16, 0}));
+
+} // namespace
