@@ -24,10 +24,9 @@ TPanelCaptionBar::TPanelCaptionBar(QWidget* frame)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Highlight));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    // The theme's selection colours, which follow a change of theme.
+    setBackgroundRole(QPalette::Highlight);
+    setForegroundRole(QPalette::HighlightedText);
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -93,9 +92,7 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
     setObjectName(record.Name);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackgroundRole(QPalette::Base);
     setProperty("Tag", layout.Index);
     setGeometry(ClampedBounds(record));
 

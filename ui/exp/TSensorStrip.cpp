@@ -61,7 +61,7 @@ TSensorStrip::TSensorStrip(QWidget* strip)
         QFont offsetFont(QStringLiteral("Tahoma"));
         offsetFont.setPixelSize(11);
         c.offset->setFont(offsetFont);
-        c.offset->setStyleSheet(QStringLiteral("color: red"));
+        c.offset->setStyleSheet(QStringLiteral("color: #C00000"));
         c.offset->setAlignment(Qt::AlignRight);
         setColor(c, kPanelColor);
         if (row)
@@ -98,6 +98,8 @@ void TSensorStrip::setColor(TChannelPanel& c, std::uint32_t color)
     c.color = color;
     QPalette pal = c.panel->palette();
     pal.setColor(QPalette::Window, ColorFromBgr(color));
+    // The panels keep their light state colours in every theme, so their texts stay dark.
+    pal.setColor(QPalette::WindowText, Qt::black);
     c.panel->setPalette(pal);
 }
 
@@ -117,7 +119,7 @@ void TSensorStrip::Refresh(bool running, const TLiveReadings* live)
 
         if (g.InterfaceType == 8 && n > 2) {
             const bool sound = id == k.SensorID1 || id == k.SensorID62;
-            c.name->setStyleSheet(sound ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+            c.name->setStyleSheet(sound ? QStringLiteral("color: #C00000") : QStringLiteral("color: black"));
             c.name->setToolTip(sound ? t.USoundLink12 : QString());
         }
 
