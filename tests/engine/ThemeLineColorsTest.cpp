@@ -161,9 +161,9 @@ TEST(Ciede2000, MatchesTheReferencePairs)
         EXPECT_NEAR(ciede2000(pair.a, pair.b), pair.distance, 1e-4);
 }
 
-class ThemeLineColors : public ::testing::TestWithParam<TTheme> { };
+class ThemeLinePalettes : public ::testing::TestWithParam<TTheme> { };
 
-TEST_P(ThemeLineColors, TheFirstSixStayApartForEveryDeficiency)
+TEST_P(ThemeLinePalettes, TheFirstSixStayApartForEveryDeficiency)
 {
     // The colours new lines of a chart take, as the program hands them out.
     TGlobalsScope scope;
@@ -187,8 +187,8 @@ TEST_P(ThemeLineColors, TheFirstSixStayApartForEveryDeficiency)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, ThemeLineColors, ::testing::Values(TTheme::Light, TTheme::Dark, TTheme::HighContrast),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeLinePalettes,
+                         ::testing::Values(TTheme::Light, TTheme::Dark, TTheme::HighContrast), [](const auto& info) {
                              switch (info.param) {
                              case TTheme::Dark:
                                  return std::string("Dark");
