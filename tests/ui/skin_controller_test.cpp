@@ -171,6 +171,7 @@ TEST_F(SkinControllerTest, AThemeDressesEveryWindowAndGoesBackToTheSkin)
     QList<TTheme> shown;
     QObject::connect(&skin, &TSkinController::ThemeShown, [&](TTheme t) { shown.append(t); });
     skin.SetTheme(TTheme::Dark);
+    QCoreApplication::processEvents();
     EXPECT_EQ(TSkinController::ShownTheme(), TTheme::Dark);
     EXPECT_EQ(shown, QList<TTheme>{TTheme::Dark});
     // The start window too, although it keeps no skin.
@@ -183,6 +184,7 @@ TEST_F(SkinControllerTest, AThemeDressesEveryWindowAndGoesBackToTheSkin)
         4.5);
 
     skin.SetTheme(TTheme::Light);
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.styleSheet(), skinSheet);
     EXPECT_EQ(label->styleSheet(), QStringLiteral("color: #0a2a6a;"));
     EXPECT_EQ(QApplication::palette(), before);

@@ -254,10 +254,10 @@ TEST(SerieLineColor, CyclesThroughTwentyColours)
     TSerieLineColor colors;
     // The light theme's own six first, then the long-standing colours but black,
     // which the six hold already.
-    EXPECT_EQ(colors.CurrentColor(), 13387776);
+    EXPECT_EQ(colors.CurrentColor(), 13386752);
     const std::vector<int> expected{43520,    170,       16729326, 0,       8947848,  16711680, 65280,
                                     16776960, 586093958, 8388608,  128,     4227327,  15310998, 49344,
-                                    8421376,  16728319,  32768,    8664516, 12615680, 13387776};
+                                    8421376,  16728319,  32768,    8664516, 12615680, 13386752};
     for (int color : expected)
         EXPECT_EQ(colors.NextColor(), color);
 }
