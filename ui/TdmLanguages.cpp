@@ -11,6 +11,7 @@
 #include "base/TextCodec.h"
 #include "chart/RtColors.h"
 #include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "widgets/TAccessibleNames.h"
