@@ -56,8 +56,7 @@ TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
     });
     const TTheme theme =
         ThemeOf(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Theme"), 0));
-    if (theme != TTheme::Light)
-        m_skin.SetTheme(theme);
+    m_skin.SetTheme(theme);
     m_sibPath = g.AppDir + QStringLiteral("Lang/") + sibName;
     m_sibLoaded = QFile::exists(m_sibPath);
     if (!m_sibLoaded)

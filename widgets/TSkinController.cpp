@@ -8,6 +8,9 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/TextCodec.h"
 #include "engine/core/uSkins.h"
 
@@ -60,6 +63,21 @@ const TThemeColors& themeColors(TTheme theme)
     return theme == TTheme::HighContrast ? contrast : dark;
 }
 
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+// The contrast ratio of two colours by their relative luminances, 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void applyThemedSheet(QWidget* widget)
 {
     const QStringList sheets = widget->property(kThemedSheetsProperty).toStringList();
@@ -103,7 +121,9 @@ void TSkinController::SetTheme(TTheme theme)
     }
     m_theme = theme;
     g_shownTheme = theme;
-    m_sheet = theme == TTheme::Light ? m_skinSheet : ThemeStyleSheet(theme);
+    // The other themes are palettes alone: under a style sheet, a widget's own palette
+    // would no longer reach its children.
+    m_sheet = theme == TTheme::Light ? m_skinSheet : QString();
     QApplication::setPalette(ThemePalette(theme, m_lightPalette));
     dress();
     for (QWidget* widget : QApplication::allWidgets())
@@ -122,8 +142,19 @@ TTheme TSkinController::ShownTheme()
 
 QPalette TSkinController::ThemePalette(TTheme theme, const QPalette& light)
 {
-    if (theme == TTheme::Light)
-        return light;
+    if (theme == TTheme::Light) {
+        // The platform's selection blue carries white text at less than 4.5:1; a
+        // darker shade of it reads.
+        QPalette p = light;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            QColor back = p.color(group, QPalette::Highlight);
+            const QColor text = p.color(group, QPalette::HighlightedText);
+            for (int step = 0; step < 20 && contrast(text, back) < 4.5; ++step)
+                back = back.darker(110);
+            p.setColor(group, QPalette::Highlight, back);
+        }
+        return p;
+    }
     const TThemeColors& c = themeColors(theme);
     QPalette p;
     setColors(p, QPalette::Window, c.window, c.window);
@@ -147,16 +178,6 @@ QPalette TSkinController::ThemePalette(TTheme theme, const QPalette& light)
     setColors(p, QPalette::Dark, c.dark, c.dark);
     setColors(p, QPalette::Shadow, c.shadow, c.shadow);
     return p;
-}
-
-QString TSkinController::ThemeStyleSheet(TTheme theme)
-{
-    if (theme == TTheme::Light)
-        return {};
-    const TThemeColors& c = themeColors(theme);
-    // Tool tips: the palette leaves them to the platform.
-    return QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; }\n")
-        .arg(c.text.name(), c.base.name(), c.highlight.name());
 }
 
 void TSkinController::dress()

@@ -19,7 +19,7 @@ namespace qlx {
 // unless its object name is in the excluded list (QLX's start window "fMain" keeps
 // its own look). The light theme is the skins' look; the dark and the high-contrast
 // themes put their palette on the whole program, the excluded windows included,
-// and their sheet in place of the skin's.
+// and take the skin's sheet off.
 class TSkinController : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     // Loads AppDir + "skins/<name>.qss" for the index; false when the file is missing
     // (windows are then left as they are).
     bool SetSkin(int skinIndex);
-    // The sheet windows wear: the skin's in the light theme, else the theme's.
+    // The sheet windows wear: the skin's in the light theme, else none.
     const QString& StyleSheet() const { return m_sheet; }
     void Exclude(const QString& objectName) { m_excluded.insert(objectName); }
 
@@ -42,7 +42,6 @@ public:
     // The palette of a theme; the light theme's is `light`, the palette the program
     // had before any theme.
     static QPalette ThemePalette(TTheme theme, const QPalette& light);
-    static QString ThemeStyleSheet(TTheme theme);
 
 Q_SIGNALS:
     // After the theme changed, for what draws itself in the theme's colours.

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,6 +38,9 @@ QString shownText(const QWidget* w)
 {
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return label->pixmap().isNull() ? label->text() : QString();
+    if (const auto* tool = qobject_cast<const QToolButton*>(w))
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return {};
     if (const auto* button = qobject_cast<const QAbstractButton*>(w))
         return button->text();
     if (const auto* combo = qobject_cast<const QComboBox*>(w))
@@ -49,27 +54,47 @@ QString shownText(const QWidget* w)
     return {};
 }
 
-// The commonest colour of the picture within `area`, leaving out the ink itself and
-// its anti-aliased edge.
-QColor commonestColour(const QImage& shot, const QRect& area, const QColor& ink)
+// What the widget paints its text on: in the picture of the window with the widget
+// painted again on top (so that nothing lying over it counts), inside its frame, the commonest colour leaving out
+// the ink and its anti-aliased edge. Colours are counted in coarse steps and the
+// commonest step averaged, so that a gradient counts as the colours it spans.
+QColor backgroundOf(QWidget* w, QWidget* window, const QImage& windowShot, const QColor& ink)
 {
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(shot.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[shot.pixel(x, y) | 0xFF000000u];
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const QColor c(it.key());
-        if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 24)
-            continue;
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
+    const qreal scale = windowShot.devicePixelRatio();
+    QImage shot = windowShot.copy(QRect(w->mapTo(window, QPoint(0, 0)) * scale, w->size() * scale));
+    {
+        // The widget's own painting over what lies behind it, without the window
+        // background a picture of it alone would put under it.
+        QPainter painter(&shot);
+        w->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
     }
-    return most < 0 ? QColor(ink) : QColor(best);
+    QRect inside = shot.rect();
+    if (inside.width() > 8 && inside.height() > 8)
+        inside.adjust(2, 2, -2, -2);
+    struct TSum {
+        int n = 0;
+        qint64 r = 0, g = 0, b = 0;
+    };
+    QHash<int, TSum> steps;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (std::abs(qRed(c) - ink.red()) + std::abs(qGreen(c) - ink.green()) + std::abs(qBlue(c) - ink.blue()) <
+                48)
+                continue;
+            TSum& sum = steps[(qRed(c) >> 5) << 6 | (qGreen(c) >> 5) << 3 | (qBlue(c) >> 5)];
+            ++sum.n;
+            sum.r += qRed(c);
+            sum.g += qGreen(c);
+            sum.b += qBlue(c);
+        }
+    const TSum* best = nullptr;
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+        if (!best || it->n > best->n)
+            best = &it.value();
+    if (!best)
+        return ink;
+    return QColor(int(best->r / best->n), int(best->g / best->n), int(best->b / best->n));
 }
 
 } // namespace
@@ -84,13 +109,18 @@ double ContrastRatio(const QColor& a, const QColor& b)
 QList<TextContrastFinding> AuditTextContrast(QWidget* window, double minimum)
 {
     QList<TextContrastFinding> findings;
-    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal scale = shot.devicePixelRatio();
+    const QImage windowShot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : std::as_const(widgets)) {
         if (!w->isVisibleTo(window) || !w->isEnabled() || w->width() <= 0 || w->height() <= 0)
             continue;
+        // A text that another widget lies over is not seen.
+        if (w != window) {
+            const QWidget* top = window->childAt(w->mapTo(window, w->rect().center()));
+            if (top && top != w && !w->isAncestorOf(top))
+                continue;
+        }
         QColor ink;
         QColor background;
         QString text;
@@ -106,8 +136,7 @@ QList<TextContrastFinding> AuditTextContrast(QWidget* window, double minimum)
             if (text.trimmed().isEmpty())
                 continue;
             ink = w->palette().color(QPalette::Active, w->foregroundRole());
-            const QRect area(w->mapTo(window, QPoint(0, 0)) * scale, w->size() * scale);
-            background = commonestColour(shot, area, ink);
+            background = backgroundOf(w, window, windowShot, ink);
         }
         const double ratio = ContrastRatio(ink, background);
         if (ratio + 1e-9 < minimum)

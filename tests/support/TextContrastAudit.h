@@ -5,7 +5,7 @@
 
 // How well a window's texts read: the colour each visible text is drawn with (its
 // widget's palette, as the style and any style sheet left it) against the colour it
-// is painted on (the commonest colour under the widget in a picture of the window),
+// is painted on (the commonest colour in a picture of the widget),
 // by the WCAG contrast ratio of relative luminances.
 
 #include <QColor>

@@ -151,6 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Themes, ThemePalettes,
                          ::testing::Values(ThemeContrastCase{TTheme::Dark, 4.5},
                                            ThemeContrastCase{TTheme::HighContrast, 7.0}));
 
+// The light theme is the platform's palette, but for a selection that reads.
+TEST(LightTheme, SelectedTextReadsOnTheSelection)
+{
+    const QPalette platform = QApplication::style()->standardPalette();
+    const QPalette light = TSkinController::ThemePalette(TTheme::Light, platform);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        EXPECT_GE(qlxtest::ContrastRatio(light.color(group, QPalette::HighlightedText),
+                                         light.color(group, QPalette::Highlight)),
+                  4.5)
+            << group;
+    EXPECT_EQ(light.color(QPalette::Window), platform.color(QPalette::Window));
+    EXPECT_EQ(light.color(QPalette::Text), platform.color(QPalette::Text));
+}
+
 TEST_F(SkinControllerTest, AThemeDressesEveryWindowAndGoesBackToTheSkin)
 {
     TSkinController skin;
@@ -187,7 +201,8 @@ TEST_F(SkinControllerTest, AThemeDressesEveryWindowAndGoesBackToTheSkin)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.styleSheet(), skinSheet);
     EXPECT_EQ(label->styleSheet(), QStringLiteral("color: #0a2a6a;"));
-    EXPECT_EQ(QApplication::palette(), before);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+        EXPECT_EQ(QApplication::palette().color(role), before.color(role)) << role;
 }
 
 } // namespace

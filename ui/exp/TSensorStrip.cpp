@@ -43,6 +43,8 @@ TSensorStrip::TSensorStrip(QWidget* strip)
         c.panel->setFixedSize(121, 50);
         c.panel->setFrameShape(QFrame::Box);
         c.panel->setAutoFillBackground(true);
+        // The panels keep their light state colours in every theme, so their texts stay dark.
+        c.panel->setStyleSheet(QStringLiteral("QLabel { color: black; }"));
         c.panel->setProperty("Tag", n);
         c.name = new QLabel(LangTexts().frmMain_NoSensor, c.panel);
         c.name->setObjectName(QStringLiteral("csensor%1").arg(n));
@@ -98,8 +100,6 @@ void TSensorStrip::setColor(TChannelPanel& c, std::uint32_t color)
     c.color = color;
     QPalette pal = c.panel->palette();
     pal.setColor(QPalette::Window, ColorFromBgr(color));
-    // The panels keep their light state colours in every theme, so their texts stay dark.
-    pal.setColor(QPalette::WindowText, Qt::black);
     c.panel->setPalette(pal);
 }
 
