@@ -63,7 +63,7 @@ TSensorStrip::TSensorStrip(QWidget* strip)
         QFont offsetFont(QStringLiteral("Tahoma"));
         offsetFont.setPixelSize(11);
         c.offset->setFont(offsetFont);
-        c.offset->setStyleSheet(QStringLiteral("color: #C00000"));
+        c.offset->setStyleSheet(QStringLiteral("color: darkred"));
         c.offset->setAlignment(Qt::AlignRight);
         setColor(c, kPanelColor);
         if (row)
@@ -119,7 +119,7 @@ void TSensorStrip::Refresh(bool running, const TLiveReadings* live)
 
         if (g.InterfaceType == 8 && n > 2) {
             const bool sound = id == k.SensorID1 || id == k.SensorID62;
-            c.name->setStyleSheet(sound ? QStringLiteral("color: #C00000") : QStringLiteral("color: black"));
+            c.name->setStyleSheet(sound ? QStringLiteral("color: darkred") : QStringLiteral("color: black"));
             c.name->setToolTip(sound ? t.USoundLink12 : QString());
         }
 
