@@ -52,6 +52,44 @@ QColor PaletteColor(int index)
 
 } // namespace
 
+namespace {
+
+TRtThemeLook& ThemeLook()
+{
+    static TRtThemeLook look;
+    return look;
+}
+
+} // namespace
+
+void SetRtThemeLook(const TRtThemeLook& look)
+{
+    ThemeLook() = look;
+}
+
+const TRtThemeLook& RtThemeLook()
+{
+    return ThemeLook();
+}
+
+QColor ShownColor(TRtColor stored, TRtShownPart part)
+{
+    const TRtThemeLook& look = ThemeLook();
+    if (!look.active)
+        return ToQColor(stored);
+    switch (part) {
+    case TRtShownPart::Window:
+        return look.window;
+    case TRtShownPart::Data:
+        return look.data;
+    case TRtShownPart::Ink:
+        return look.ink;
+    case TRtShownPart::Grid:
+        return look.grid;
+    }
+    return ToQColor(stored);
+}
+
 QColor ToQColor(TRtColor color)
 {
     if (IsSystemColor(color))

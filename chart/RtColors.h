@@ -55,6 +55,25 @@ inline bool IsSystemColor(TRtColor color)
 QColor ToQColor(TRtColor color);
 // The stored form of a drawn colour (alpha dropped).
 TRtColor FromQColor(const QColor& color);
+
+// The colours a program theme puts on every chart while it is in force. They are
+// only shown: the chart's stored colours stay as they are, are saved as they are and
+// come back when the theme is left.
+struct TRtThemeLook {
+    bool active = false;
+    QColor window; // around the data area, behind the axes, legends and labels
+    QColor data;   // the data area
+    QColor ink;    // frames, axes and ticks
+    QColor grid;
+};
+void SetRtThemeLook(const TRtThemeLook& look);
+const TRtThemeLook& RtThemeLook();
+
+enum class TRtShownPart { Window, Data, Ink, Grid };
+// The colour to draw a part of the chart with: the theme's while one is active,
+// else the stored one.
+QColor ShownColor(TRtColor stored, TRtShownPart part);
+
 inline int RedOf(TRtColor c)
 {
     return c & 0xFF;

@@ -55,7 +55,7 @@ void TRtDrawingWorld::RenderNow()
         return;
     m_stale = false;
     QPainter canvas(&m_image);
-    canvas.fillRect(m_image.rect(), ToQColor(m_graph->DataColor()));
+    canvas.fillRect(m_image.rect(), ShownColor(m_graph->DataColor(), TRtShownPart::Data));
     m_graph->DrawGrids(canvas);
     m_graph->DrawSeriesList(canvas, m_graph->SeriesList());
     m_graph->DrawSelection(canvas);
@@ -602,9 +602,10 @@ void TRt2DGraph::paintEvent(QPaintEvent*)
         EndUpdate();
     }
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(m_color));
+    painter.fillRect(rect(), ShownColor(m_color, TRtShownPart::Window));
     if (m_frameLine->Visible()) {
         QPen pen = m_frameLine->Pen();
+        pen.setColor(ShownColor(m_frameLine->Color(), TRtShownPart::Ink));
         painter.setBrush(Qt::NoBrush);
         if (m_frameLine->Width() < 2) {
             pen.setWidth(0);
@@ -616,8 +617,8 @@ void TRt2DGraph::paintEvent(QPaintEvent*)
             painter.drawRect(0, 0, width(), height());
         }
     }
-    if (m_color != m_dataColor)
-        painter.fillRect(DataRect, ToQColor(m_dataColor));
+    if (m_color != m_dataColor || RtThemeLook().active)
+        painter.fillRect(DataRect, ShownColor(m_dataColor, TRtShownPart::Data));
 }
 
 // ---------------------------------------------------------------- world drawing
@@ -628,6 +629,7 @@ void TRt2DGraph::DrawGrids(QPainter& canvas)
         if (!axis || !style->Visible())
             return;
         QPen pen = style->Pen();
+        pen.setColor(ShownColor(style->Color(), TRtShownPart::Grid));
         FixPenWidth(pen);
         canvas.setPen(pen);
         const auto& pixels = axis->TickPixels();

@@ -30,7 +30,7 @@ bool IsVerticalPosition(TRtAxisPos position)
 // which DrawLine leaves out.
 QPen AxisPen(TRtColor color, int width)
 {
-    QPen pen(ToQColor(color), width);
+    QPen pen(ShownColor(color, TRtShownPart::Ink), width);
     if (width > 1)
         pen.setCapStyle(Qt::FlatCap);
     return pen;
@@ -935,7 +935,7 @@ void TRtAxis::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     if (!m_transparent)
-        painter.fillRect(rect(), ToQColor(m_color));
+        painter.fillRect(rect(), ShownColor(m_color, TRtShownPart::Window));
     DrawTicks(painter);
 
     painter.setPen(AxisPen(m_axisColor, m_axisThicknes));

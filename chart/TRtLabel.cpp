@@ -270,7 +270,7 @@ void TRtLabel::paintEvent(QPaintEvent*)
     if (!m_transparent) {
         const QColor fill = m_parentColor && parentWidget()
                                 ? parentWidget()->palette().color(parentWidget()->backgroundRole())
-                                : ToQColor(m_color);
+                                : ShownColor(m_color, TRtShownPart::Window);
         painter.fillRect(rect(), fill);
     }
     painter.setBrush(Qt::NoBrush);

@@ -324,12 +324,14 @@ void TRtLegend::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     const int penWidth = m_frame->Width();
-    QPen pen = m_frame->Visible() ? m_frame->Pen() : QPen(ToQColor(m_color));
+    QPen pen = m_frame->Visible() ? m_frame->Pen() : QPen(ShownColor(m_color, TRtShownPart::Window));
+    if (m_frame->Visible())
+        pen.setColor(ShownColor(m_frame->Color(), TRtShownPart::Ink));
     pen.setWidth(penWidth);
     if (!m_frame->Visible())
         pen.setStyle(Qt::NoPen);
     painter.setPen(pen);
-    painter.setBrush(ToQColor(m_color));
+    painter.setBrush(ShownColor(m_color, TRtShownPart::Window));
     const int w = penWidth / 2;
     // Qt strokes a QRect one pixel beyond its right and bottom.
     painter.drawRoundedRect(QRect(QPoint(w, w), QPoint(width() - w - 2, height() - w - 2)), m_cornerX / 2.0,

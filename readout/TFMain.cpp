@@ -106,6 +106,8 @@ TFMain::TFMain(std::unique_ptr<TCallDll> transport, QWidget* parent)
     connect(m_readData, &TReadData::CloseRequested, this, &QWidget::close, Qt::QueuedConnection);
     LoadLanguageFile(settings.LanguageIndex);
     m_skin.SetSkin(settings.SkinIndex);
+    if (ThemeOf(settings.ThemeIndex) != TTheme::Light)
+        m_skin.SetTheme(ThemeOf(settings.ThemeIndex));
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

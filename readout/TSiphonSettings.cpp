@@ -17,6 +17,7 @@ TSiphonSettings LoadSettings()
     s.InterfaceType = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Interface"), -1);
     s.LanguageIndex = ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), -1);
     s.SkinIndex = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Skin"), 1);
+    s.ThemeIndex = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Theme"), 0);
     if (s.InterfaceType == -1) {
         s.InterfaceType = 1;
         s.LanguageIndex = 0;
@@ -29,6 +30,7 @@ TSiphonSettings LoadSettings()
     g.InterfaceType = static_cast<std::uint8_t>(s.InterfaceType);
     g.LanguageIndex = s.LanguageIndex;
     g.SkinIndex = s.SkinIndex;
+    g.ThemeIndex = s.ThemeIndex;
     g.LanguageDir = s.LanguageDir;
     LoadLanguageTexts(g.AppDir, s.LanguageIndex);
     return s;

@@ -12,10 +12,11 @@ struct TSiphonSettings {
     int InterfaceType = 1;
     int LanguageIndex = 0; // 0 Chinese, 1 English, 2 Russian
     int SkinIndex = 1;
+    int ThemeIndex = 0; // [Config] Theme, the colour theme QLX's settings chose
     QString LanguageDir;
 };
 
-// Reads [Config] Interface, [Language] Active and [Config] Skin, works out the
+// Reads [Config] Interface, [Language] Active, [Config] Skin and Theme, works out the
 // language folder and loads the language texts; the values also go to Globals().
 // A file without [Config] Interface is a first start: interface 1 and Chinese.
 TSiphonSettings LoadSettings();

@@ -9,11 +9,36 @@
 
 #include "base/TIniFile.h"
 #include "base/TextCodec.h"
+#include "chart/RtColors.h"
+#include "chart/TRt2DGraph.h"
+#include "chart/TRtAxis.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "widgets/TAccessibleNames.h"
 
 namespace qlx {
+
+namespace {
+
+// The charts' colours in a theme; the light theme shows each chart's own.
+TRtThemeLook chartLook(TTheme theme)
+{
+    TRtThemeLook look;
+    switch (theme) {
+    case TTheme::Light:
+        break;
+    case TTheme::Dark:
+        look = {true, QColor(0x1E, 0x1F, 0x22), QColor(0x14, 0x15, 0x17), QColor(0xE8, 0xE8, 0xE8),
+                QColor(0x4A, 0x4D, 0x55)};
+        break;
+    case TTheme::HighContrast:
+        look = {true, QColor(Qt::black), QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80)};
+        break;
+    }
+    return look;
+}
+
+} // namespace
 
 TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
     : QObject(parent)
@@ -21,6 +46,17 @@ TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
     const TGlobals& g = Globals();
     m_skin.Exclude(QStringLiteral("fMain"));
     m_skin.SetSkin(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Skin"), 1));
+    connect(&m_skin, &TSkinController::ThemeShown, this, [](TTheme theme) {
+        SetRtThemeLook(chartLook(theme));
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* graph = qobject_cast<TRt2DGraph*>(widget)) {
+                graph->InvalidateSeries();
+                graph->update();
+            }
+    });
+    const TTheme theme =
+        ThemeOf(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Theme"), 0));
+    m_skin.SetTheme(theme);
     m_sibPath = g.AppDir + QStringLiteral("Lang/") + sibName;
     m_sibLoaded = QFile::exists(m_sibPath);
     if (!m_sibLoaded)

@@ -156,6 +156,7 @@ void ReadSettings()
     g.LanguageIndex =
         static_cast<std::uint8_t>(ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Active"), 0));
     g.SkinIndex = ini.ReadInteger(config, QStringLiteral("Skin"), 1);
+    g.ThemeIndex = ini.ReadInteger(config, QStringLiteral("Theme"), 0);
     g.QlxExpFlag = ini.ReadBool(config, QStringLiteral("QlxExp"), false);
     ini.WriteBool(config, QStringLiteral("QlxExp"), false);
     g.TabletMode = ini.ReadBool(config, QStringLiteral("Tablet"), false);

@@ -50,6 +50,7 @@ struct TGlobals {
     bool SmoothOn = false;
     bool SaveTempDataOn = false;
     int SkinIndex = 1;
+    int ThemeIndex = 0; // [Config] Theme: 0 light, 1 dark, 2 high contrast
     bool QlxExpFlag = false;
     bool TabletMode = false;
     std::array<int, 256> PicShowTable{}; // index = sensor ID 1..255

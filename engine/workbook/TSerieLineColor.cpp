@@ -3,17 +3,36 @@
 
 #include "TSerieLineColor.h"
 
+#include "engine/core/TGlobals.h"
+
 namespace qlx {
 
+namespace {
+
+// The colours after the theme's own, in the order lines have always taken them.
+const char* const kFurtherColors[] = {"16711680", "65280",    "16776960", "586093958", "8388608",  "128",   "0",
+                                      "4227327",  "15310998", "49344",    "8421376",   "16728319", "32768", "8664516",
+                                      "12615680", "32896",    "16744576", "8421631",   "8454016",  "255"};
+
+} // namespace
+
 TSerieLineColor::TSerieLineColor()
-    : m_colors{QStringLiteral("16711680"),  QStringLiteral("65280"),    QStringLiteral("16776960"),
-               QStringLiteral("586093958"), QStringLiteral("8388608"),  QStringLiteral("128"),
-               QStringLiteral("0"),         QStringLiteral("4227327"),  QStringLiteral("15310998"),
-               QStringLiteral("49344"),     QStringLiteral("8421376"),  QStringLiteral("16728319"),
-               QStringLiteral("32768"),     QStringLiteral("8664516"),  QStringLiteral("12615680"),
-               QStringLiteral("32896"),     QStringLiteral("16744576"), QStringLiteral("8421631"),
-               QStringLiteral("8454016"),   QStringLiteral("255")}
+    : TSerieLineColor(ThemeOf(Globals().ThemeIndex))
 { }
+
+TSerieLineColor::TSerieLineColor(TTheme theme)
+{
+    // The theme's colours come first: they are the ones chosen to stay apart for
+    // every pupil; the rest follow without repeating one of them.
+    for (const std::int32_t colour : ThemeLineColors(theme))
+        m_colors.append(QString::number(colour));
+    for (const char* colour : kFurtherColors) {
+        if (m_colors.size() == kColorCount)
+            break;
+        if (!m_colors.contains(QLatin1String(colour)))
+            m_colors.append(QString::fromLatin1(colour));
+    }
+}
 
 std::int32_t TSerieLineColor::CurrentColor() const
 {

@@ -7,14 +7,19 @@
 
 #include <cstdint>
 
+#include "engine/core/uThemes.h"
+
 namespace qlx {
 
-// Cycles through the 20 line colours that new lines take in turn.
+// Cycles through the 20 line colours that new lines take in turn, the colour
+// theme's own first.
 class TSerieLineColor {
 public:
     static constexpr int kColorCount = 20;
 
+    // In the theme of the user's settings.
     TSerieLineColor();
+    explicit TSerieLineColor(TTheme theme);
     // The colour at the cursor.
     std::int32_t CurrentColor() const;
     // Advances the cursor (after the last colour back to the first) and answers the

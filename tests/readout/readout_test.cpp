@@ -460,11 +460,14 @@ TEST_F(SiphonSettingsTest, SettingsTable)
         int skin;
         const char* exportText;
         const char* folder;
+        int theme = 0;
     } table[] = {
         {nullptr, 1, 0, 1, "导出", "Lang/CHS/"},
         // No language chosen yet means Chinese, not blank texts.
         {"[Config]\nInterface=2\n", 2, 0, 1, "导出", "Lang/CHS/"},
         {"[Config]\nInterface=2\nSkin=3\n[Language]\nActive=1\nDirect=CHS|ENG|RUS\n", 2, 1, 3, "Export", "Lang/ENG/"},
+        // The colour theme QLX's settings chose.
+        {"[Config]\nInterface=2\nSkin=3\nTheme=2\n", 2, 0, 3, "导出", "Lang/CHS/", 2},
         // A first start (no interface yet) is Chinese whatever the language key says.
         {"[Language]\nActive=2\n", 1, 0, 1, "导出", "Lang/CHS/"},
         {"[config]\ninterface=9\n[language]\nactive=2\n", 9, 2, 1, "Экс", "Lang/CHS/"},
@@ -479,6 +482,8 @@ TEST_F(SiphonSettingsTest, SettingsTable)
         EXPECT_EQ(s.InterfaceType, row.interfaceType) << what.toStdString();
         EXPECT_EQ(s.LanguageIndex, row.language) << what.toStdString();
         EXPECT_EQ(s.SkinIndex, row.skin) << what.toStdString();
+        EXPECT_EQ(s.ThemeIndex, row.theme) << what.toStdString();
+        EXPECT_EQ(Globals().ThemeIndex, row.theme) << what.toStdString();
         EXPECT_EQ(LangTexts().Siphon_Export, QString::fromUtf8(row.exportText)) << what.toStdString();
         EXPECT_EQ(s.LanguageDir, Globals().AppDir + QString::fromUtf8(row.folder)) << what.toStdString();
     }

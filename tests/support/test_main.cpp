@@ -22,22 +22,30 @@ using TestApplication = QApplication;
 namespace {
 
 // The offscreen platform's one screen, 1024 x 768 at 96 dpi, described in a file the
-// platform reads; the file goes when the test ends.
+// platform reads; the file goes when the test ends. Under QT_SCALE_FACTOR the screen
+// has as many more pixels, so that the windows still get 1024 x 768 of room, drawn
+// larger: a 150 % or 200 % desktop of the same size.
 QByteArray classroomScreenPlatform(QString* configPath)
 {
     *configPath = QDir::tempPath() + QStringLiteral("/qlx-classroom-screen-%1.json").arg(::getpid());
     QFile config(*configPath);
     if (!config.open(QIODevice::WriteOnly))
         return "offscreen";
+    bool scaled = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (!scaled || scale < 1.0)
+        scale = 1.0;
+    const auto pixels = [scale](int size) { return QByteArray::number(qRound(size * scale)); };
+    const QByteArray classroom = R"({"name": "classroom", "x": 0, "y": 0, "width": )" + pixels(1024) +
+                                 R"(, "height": )" + pixels(768) +
+                                 R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})";
 #ifdef QLX_TEST_FULL_HD_SCREEN
     // And a full-HD screen to its right.
-    config.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
-                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},)"
-                 R"( {"name": "fullhd", "x": 1024, "y": 0, "width": 1920, "height": 1080,)"
-                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.write(R"({"screens": [)" + classroom + R"(, {"name": "fullhd", "x": )" + pixels(1024) +
+                 R"(, "y": 0, "width": )" + pixels(1920) + R"(, "height": )" + pixels(1080) +
+                 R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
 #else
-    config.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1024, "height": 768,)"
-                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.write(R"({"screens": [)" + classroom + "]}");
 #endif
     return "offscreen:configfile=" + configPath->toLocal8Bit();
 }

@@ -143,9 +143,12 @@ protected:
         InitGlobalPaths(bin, data.path());
         WriteFile(
             Globals().SetupIniPath(),
-            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+            QStringLiteral(
+                "[Config]\r\nInterface=2\r\nTheme=%3\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
                 .arg(GetParam().language.index)
                 .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+                // The pictures asked for with QLX_SHOTS can be taken in another colour theme.
+                .arg(qEnvironmentVariableIntValue("QLX_SHOTS_THEME"))
                 .toUtf8());
         ASSERT_TRUE(emulator.Start({"--sensor", "1:2"}));
         qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
@@ -177,6 +180,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        if (languages)
+            languages->Skin().SetTheme(TTheme::Light);
         languages.reset();
         FreeApplicationObjects();
         qunsetenv("PORTLINK_SERIAL_PORT");
@@ -205,7 +210,8 @@ protected:
             return;
         QDir().mkpath(folder);
         window->grab().save(folder + QStringLiteral("/projector-%1-%2x%3-%4.png")
-                                         .arg(name)
+                                         .arg(name + QStringLiteral("-theme") +
+                                              QString::number(qEnvironmentVariableIntValue("QLX_SHOTS_THEME")))
                                          .arg(screen->geometry().width())
                                          .arg(screen->geometry().height())
                                          .arg(QString::fromLatin1(GetParam().language.name)));

@@ -3,7 +3,7 @@
 
 qlx_add_test(ui_skin_controller_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_controller_test.cpp
-  LIBS qlx_widgets)
+  LIBS qlx_widgets qlx_widgetaudit)
 
 qlx_add_test(ui_qt_translation_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/qt_translation_test.cpp

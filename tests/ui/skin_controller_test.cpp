@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QStyle>
@@ -18,6 +19,7 @@
 
 #include "engine/core/TGlobals.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrastAudit.h"
 #include "widgets/TSkinController.h"
 
 namespace {
@@ -110,6 +112,97 @@ TEST_F(SkinControllerTest, BothStatesOfBoxesAndDotsAreVisible)
         }
     }
     QApplication::setStyle(previousStyle);
+}
+
+// Every pair of text and background roles a theme's palette offers reads at the
+// theme's contrast, disabled texts included.
+struct ThemeContrastCase {
+    TTheme theme;
+    double minimum;
+};
+
+class ThemePalettes : public ::testing::TestWithParam<ThemeContrastCase> { };
+
+TEST_P(ThemePalettes, EveryTextRoleReadsOnItsBackground)
+{
+    const QPalette p = TSkinController::ThemePalette(GetParam().theme, QPalette());
+    const struct {
+        QPalette::ColorRole text, back;
+    } pairs[] = {{QPalette::WindowText, QPalette::Window},
+                 {QPalette::Text, QPalette::Base},
+                 {QPalette::Text, QPalette::AlternateBase},
+                 {QPalette::ButtonText, QPalette::Button},
+                 {QPalette::HighlightedText, QPalette::Highlight},
+                 {QPalette::ToolTipText, QPalette::ToolTipBase},
+                 {QPalette::PlaceholderText, QPalette::Base},
+                 {QPalette::Link, QPalette::Base},
+                 {QPalette::Text, QPalette::Window},
+                 {QPalette::WindowText, QPalette::Base}};
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto& pair : pairs) {
+            if (group == QPalette::Disabled && pair.text == QPalette::HighlightedText)
+                continue; // nothing disabled is drawn selected
+            const double ratio = qlxtest::ContrastRatio(p.color(group, pair.text), p.color(group, pair.back));
+            EXPECT_GE(ratio, GetParam().minimum) << "group " << group << ", role " << pair.text << " on " << pair.back;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemePalettes,
+                         ::testing::Values(ThemeContrastCase{TTheme::Dark, 4.5},
+                                           ThemeContrastCase{TTheme::HighContrast, 7.0}));
+
+// The light theme is the platform's palette, but for a selection that reads.
+TEST(LightTheme, SelectedTextReadsOnTheSelection)
+{
+    const QPalette platform = QApplication::style()->standardPalette();
+    const QPalette light = TSkinController::ThemePalette(TTheme::Light, platform);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        EXPECT_GE(qlxtest::ContrastRatio(light.color(group, QPalette::HighlightedText),
+                                         light.color(group, QPalette::Highlight)),
+                  4.5)
+            << group;
+    EXPECT_EQ(light.color(QPalette::Window), platform.color(QPalette::Window));
+    EXPECT_EQ(light.color(QPalette::Text), platform.color(QPalette::Text));
+}
+
+TEST_F(SkinControllerTest, AThemeDressesEveryWindowAndGoesBackToTheSkin)
+{
+    TSkinController skin;
+    skin.Exclude(QStringLiteral("fMain"));
+    ASSERT_TRUE(skin.SetSkin(1));
+    const QPalette before = QApplication::palette();
+    QMainWindow start;
+    start.setObjectName(QStringLiteral("fMain"));
+    QDialog dialog;
+    auto* label = new QLabel(QStringLiteral("value"), &dialog);
+    qlx::SetThemedStyleSheet(label, QStringLiteral("color: #0a2a6a;"), QStringLiteral("color: palette(window-text);"));
+    start.show();
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QString skinSheet = dialog.styleSheet();
+    ASSERT_FALSE(skinSheet.isEmpty());
+
+    QList<TTheme> shown;
+    QObject::connect(&skin, &TSkinController::ThemeShown, [&](TTheme t) { shown.append(t); });
+    skin.SetTheme(TTheme::Dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TSkinController::ShownTheme(), TTheme::Dark);
+    EXPECT_EQ(shown, QList<TTheme>{TTheme::Dark});
+    // The start window too, although it keeps no skin.
+    EXPECT_EQ(start.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    EXPECT_LT(start.palette().color(QPalette::Window).lightness(), 64);
+    EXPECT_NE(dialog.styleSheet(), skinSheet) << "the skin's light colours would stay";
+    EXPECT_EQ(label->styleSheet(), QStringLiteral("color: palette(window-text);"));
+    EXPECT_GE(
+        qlxtest::ContrastRatio(label->palette().color(QPalette::WindowText), dialog.palette().color(QPalette::Window)),
+        4.5);
+
+    skin.SetTheme(TTheme::Light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.styleSheet(), skinSheet);
+    EXPECT_EQ(label->styleSheet(), QStringLiteral("color: #0a2a6a;"));
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+        EXPECT_EQ(QApplication::palette().color(role), before.color(role)) << role;
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "chartview/controller/uControllerFits.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
+#include "engine/core/uThemes.h"
 #include "tests/support/TestSupport.h"
 #include "ui/dialogs/uDecimals.h"
 #include "ui/exp/uSamplingTables.h"
@@ -312,6 +313,32 @@ TEST_F(SettingsDialog, CancelUndoesThePreviewAndWritesNothing)
     }));
     EXPECT_EQ(skin.StyleSheet(), QStringLiteral("/* skin 1 */"));
     EXPECT_EQ(qlxtest::ReadFile(Globals().SetupIniPath()), before);
+}
+
+// A theme is shown as soon as it is picked, kept by OK without a restart and taken
+// back by Cancel; the skins, which dress the light theme only, wait meanwhile.
+TEST_F(SettingsDialog, ThemeIsPreviewedKeptByOkAndUndoneByCancel)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const bool restart = run([&](TFrmAppConfig& d) {
+            EXPECT_EQ(d.cbTheme->count(), kThemeCount);
+            EXPECT_EQ(d.cbTheme->currentIndex(), 0);
+            d.cbTheme->setCurrentIndex(static_cast<int>(TTheme::HighContrast));
+            EXPECT_EQ(skin.Theme(), TTheme::HighContrast);
+            EXPECT_FALSE(d.cbSkin->isEnabled());
+            (ok ? d.btnOK : d.btnCancel)->click();
+        });
+        EXPECT_FALSE(restart);
+        if (!ok) {
+            EXPECT_EQ(skin.Theme(), TTheme::Light);
+            EXPECT_EQ(ini("Config", "Theme"), -1);
+        }
+    }
+    EXPECT_EQ(skin.Theme(), TTheme::HighContrast);
+    EXPECT_EQ(ini("Config", "Theme"), static_cast<int>(TTheme::HighContrast));
+    EXPECT_EQ(Globals().ThemeIndex, static_cast<int>(TTheme::HighContrast));
+    skin.SetTheme(TTheme::Light);
 }
 
 TEST_F(SettingsDialog, TabletShowsTheLabelInPlaceOfTheCollectorList)

@@ -7,7 +7,9 @@
 // language no text of a button, label, tab, header, menu entry or list is cut or
 // wider than its control, at the window's default size and at 1024 x 768. Every
 // dialog and the experiment window are walked with Tab and Shift+Tab alone and
-// reach each of their controls.
+// reach each of their controls. Each language runs in one of the colour themes
+// (Chinese light, English dark, Russian high contrast), and every text of every
+// window reads against what it is painted on at 4.5:1, 7:1 in high contrast.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
+#include "engine/core/uThemes.h"
 #include "engine/sensors/TSensorDLLDeclare.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/workbook/TLayout.h"
@@ -40,6 +43,7 @@
 #include "tests/support/PortlinkHarness.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrastAudit.h"
 #include "ui/TdmLanguages.h"
 #include "ui/TfMain.h"
 #include "ui/dialogs/TFrmGdmAB.h"
@@ -57,6 +61,7 @@
 #include "ui/views/TFrm1DView.h"
 #include "ui/views/TGridModel.h"
 #include "widgets/TScriptedSeams.h"
+#include "widgets/TSkinController.h"
 
 namespace {
 
@@ -77,6 +82,12 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// The colour theme each language's run shows its windows in.
+TTheme themeOf(const TestLanguage& language)
+{
+    return ThemeOf(language.index);
+}
+
 class WindowLanguages : public ::testing::TestWithParam<TestLanguage> {
 protected:
     void SetUp() override
@@ -90,9 +101,11 @@ protected:
         InitGlobalPaths(bin, data.path());
         WriteFile(
             Globals().SetupIniPath(),
-            QStringLiteral("[Config]\r\nInterface=2\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
+            QStringLiteral(
+                "[Config]\r\nInterface=2\r\nTheme=%3\r\n[Language]\r\nActive=%1\r\nName=%2\r\nDirect=CHS|ENG|RUS\r\n")
                 .arg(GetParam().index)
                 .arg(QString::fromUtf8("\u4e2d\u6587|English|\u0420\u0443\u0441\u0441\u043a\u0438\u0439"))
+                .arg(static_cast<int>(themeOf(GetParam())))
                 .toUtf8());
         ASSERT_TRUE(emulator.Start(kSensors));
         qputenv("PORTLINK_SERIAL_PORT", emulator.Path().toLocal8Bit());
@@ -100,6 +113,7 @@ protected:
         ASSERT_EQ(Globals().LanguageIndex, GetParam().index);
         languages = std::make_unique<TdmLanguages>();
         languages->SetActiveLanguage(TdmLanguages::DispatcherLanguage(GetParam().index));
+        ASSERT_EQ(languages->Skin().Theme(), themeOf(GetParam()));
         InstallExperimentPackage();
         InstallStoredDataImport();
         seams.onModal = [this](QDialog& dialog) { return modal(dialog); };
@@ -110,6 +124,8 @@ protected:
         main.reset();
         TfMain::SetPackageOpener({});
         TfMain::SetStoredDataImporter({});
+        if (languages)
+            languages->Skin().SetTheme(TTheme::Light); // the next test starts in the program's own colours
         languages.reset();
         FreeApplicationObjects();
         qunsetenv("PORTLINK_SERIAL_PORT");
@@ -154,6 +170,11 @@ protected:
         const QString problems = AuditLanguageWindow(window, GetParam(), where, QString(), options);
         EXPECT_TRUE(problems.isEmpty()) << where.toStdString() << " in " << GetParam().name << ":\n"
                                         << problems.toStdString();
+        const double minimum = themeOf(GetParam()) == TTheme::HighContrast ? 7.0 : 4.5;
+        const QList<TextContrastFinding> faint = AuditTextContrast(window, minimum);
+        EXPECT_TRUE(faint.isEmpty()) << where.toStdString() << " in " << GetParam().name << ", texts below " << minimum
+                                     << ":1:\n"
+                                     << DescribeContrastFindings(faint).toStdString();
         audited.insert(where);
     }
 

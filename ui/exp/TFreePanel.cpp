@@ -6,6 +6,7 @@
 #include "engine/workbook/TLayout.h"
 #include "uExpHelpers.h"
 #include "ui/media/uFreePanelContent.h"
+#include "widgets/TSkinController.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -24,10 +25,9 @@ TPanelCaptionBar::TPanelCaptionBar(QWidget* frame)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Highlight));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    // The theme's selection colours, which follow a change of theme.
+    setBackgroundRole(QPalette::Highlight);
+    setForegroundRole(QPalette::HighlightedText);
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -93,9 +93,7 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
     setObjectName(record.Name);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackgroundRole(QPalette::Base);
     setProperty("Tag", layout.Index);
     setGeometry(ClampedBounds(record));
 
@@ -111,6 +109,10 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
     m_close->setObjectName(record.Name + QStringLiteral("btn"));
     m_close->setFlat(true);
     m_close->setFixedSize(16, 18);
+    // On the caption bar's selection colour, in the theme's text colour for it.
+    const QString closeLook =
+        QStringLiteral("QPushButton { color: palette(highlighted-text); border: none; background: transparent; }");
+    SetThemedStyleSheet(m_close, closeLook, closeLook);
     auto* bar = new QHBoxLayout(m_caption);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addStretch(1);

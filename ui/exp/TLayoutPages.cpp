@@ -101,9 +101,8 @@ QWidget* TLayoutPages::newPanel(QWidget* parent, int index, const QString& suffi
     const QString name = QStringLiteral("pl_") + QString::number(index) + suffix;
     panel->setObjectName(name);
     panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
+    // White in the light theme, the theme's page colour in the others.
+    panel->setBackgroundRole(QPalette::Base);
     auto* inner = new QVBoxLayout(panel);
     inner->setContentsMargins(0, 0, 0, 0);
     m_panels[name.toLower()] = panel;

@@ -43,6 +43,8 @@ TSensorStrip::TSensorStrip(QWidget* strip)
         c.panel->setFixedSize(121, 50);
         c.panel->setFrameShape(QFrame::Box);
         c.panel->setAutoFillBackground(true);
+        // The panels keep their light state colours in every theme, so their texts stay dark.
+        c.panel->setStyleSheet(QStringLiteral("QLabel { color: black; }"));
         c.panel->setProperty("Tag", n);
         c.name = new QLabel(LangTexts().frmMain_NoSensor, c.panel);
         c.name->setObjectName(QStringLiteral("csensor%1").arg(n));
@@ -61,7 +63,7 @@ TSensorStrip::TSensorStrip(QWidget* strip)
         QFont offsetFont(QStringLiteral("Tahoma"));
         offsetFont.setPixelSize(11);
         c.offset->setFont(offsetFont);
-        c.offset->setStyleSheet(QStringLiteral("color: red"));
+        c.offset->setStyleSheet(QStringLiteral("color: darkred"));
         c.offset->setAlignment(Qt::AlignRight);
         setColor(c, kPanelColor);
         if (row)
@@ -117,7 +119,7 @@ void TSensorStrip::Refresh(bool running, const TLiveReadings* live)
 
         if (g.InterfaceType == 8 && n > 2) {
             const bool sound = id == k.SensorID1 || id == k.SensorID62;
-            c.name->setStyleSheet(sound ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+            c.name->setStyleSheet(sound ? QStringLiteral("color: darkred") : QStringLiteral("color: black"));
             c.name->setToolTip(sound ? t.USoundLink12 : QString());
         }
 

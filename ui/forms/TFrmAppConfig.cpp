@@ -14,6 +14,7 @@
 #include "base/TIniFile.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
+#include "engine/core/uThemes.h"
 #include "widgets/TSkinController.h"
 
 namespace qlx {
@@ -89,6 +90,11 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
     cbSkin->setObjectName(QStringLiteral("cbSkin"));
     cbSkin->addItems({t.USkin1, t.USkin2, t.USkin3, t.USkin4, t.USkin5});
 
+    // In the order of the themes' numbers in setup.ini.
+    cbTheme = new QComboBox(this);
+    cbTheme->setObjectName(QStringLiteral("cbTheme"));
+    cbTheme->addItems({tr("浅色"), tr("深色"), tr("高对比度")});
+
     Image = new QLabel(this);
     Image->setObjectName(QStringLiteral("Image"));
     Image->setFixedSize(kPictureSize, kPictureSize);
@@ -108,6 +114,9 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
     cbInterface->setCurrentIndex(cbInterface->findData(m_openedInterface));
     drawCollectorPicture();
     cbSkin->setCurrentIndex(g.SkinIndex >= 0 && g.SkinIndex < cbSkin->count() ? g.SkinIndex : -1);
+    cbTheme->setCurrentIndex(static_cast<int>(ThemeOf(g.ThemeIndex)));
+    // The skins dress the light theme only.
+    cbSkin->setEnabled(cbTheme->currentIndex() == static_cast<int>(TTheme::Light));
 
     auto* form = new QFormLayout;
     auto* interfaceRow = new QHBoxLayout;
@@ -116,6 +125,7 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
     form->addRow(tr("采集器选择"), interfaceRow);
     form->addRow(tr("语言选择"), cbLanguage);
     form->addRow(tr("界面选择"), cbSkin);
+    form->addRow(tr("配色主题"), cbTheme);
     auto* body = new QHBoxLayout;
     body->addLayout(form, 1);
     body->addWidget(Image);
@@ -130,6 +140,7 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
 
     connect(cbInterface, &QComboBox::currentIndexChanged, this, &TFrmAppConfig::drawCollectorPicture);
     connect(cbSkin, &QComboBox::currentIndexChanged, this, &TFrmAppConfig::skinChanged);
+    connect(cbTheme, &QComboBox::currentIndexChanged, this, &TFrmAppConfig::themeChanged);
     connect(btnOK, &QPushButton::clicked, this, &TFrmAppConfig::okClicked);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -137,8 +148,11 @@ TFrmAppConfig::TFrmAppConfig(TSkinController* skin, QWidget* parent)
 TFrmAppConfig::~TFrmAppConfig()
 {
     // Undoes a preview after Cancel; after OK it is the chosen skin already.
-    if (m_skin)
+    if (m_skin) {
         m_skin->SetSkin(Globals().SkinIndex);
+        if (m_skin->Theme() != ThemeOf(Globals().ThemeIndex))
+            m_skin->SetTheme(ThemeOf(Globals().ThemeIndex));
+    }
 }
 
 void TFrmAppConfig::drawCollectorPicture()
@@ -159,6 +173,15 @@ void TFrmAppConfig::skinChanged(int row)
         m_skin->SetSkin(row);
 }
 
+void TFrmAppConfig::themeChanged(int row)
+{
+    if (row < 0)
+        return;
+    cbSkin->setEnabled(row == static_cast<int>(TTheme::Light));
+    if (m_skin)
+        m_skin->SetTheme(ThemeOf(row));
+}
+
 void TFrmAppConfig::okClicked()
 {
     TGlobals& g = Globals();
@@ -171,10 +194,14 @@ void TFrmAppConfig::okClicked()
     // The collector and the language take effect when the program starts again; the
     // running program keeps the ones its objects were made for.
     g.SkinIndex = skin;
+    // Themes take effect at once, like skins.
+    if (cbTheme->currentIndex() >= 0)
+        g.ThemeIndex = cbTheme->currentIndex();
     TIniFile ini(g.SetupIniPath());
     ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Interface"), interfaceType);
     ini.WriteInteger(QStringLiteral("Language"), QStringLiteral("Active"), language);
     ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Skin"), skin);
+    ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Theme"), g.ThemeIndex);
     accept();
 }
 

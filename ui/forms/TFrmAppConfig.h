@@ -15,8 +15,8 @@ namespace qlx {
 
 class TSkinController;
 
-// The settings dialog: collector, language and skin. A skin change is previewed at
-// once and undone when the dialog ends without OK. OK writes the user's setup.ini
+// The settings dialog: collector, language, skin and colour theme. A skin or theme
+// change is previewed at once and undone when the dialog ends without OK. OK writes the user's setup.ini
 // and tells the caller whether the change needs a restart (collector or language).
 class TFrmAppConfig : public QDialog {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
     QLabel* lblTablet = nullptr;
     QComboBox* cbLanguage = nullptr;
     QComboBox* cbSkin = nullptr;
+    QComboBox* cbTheme = nullptr;
     QLabel* Image = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -38,6 +39,7 @@ public:
 private:
     void drawCollectorPicture();
     void skinChanged(int row);
+    void themeChanged(int row);
     void okClicked();
 
     TSkinController* m_skin;

@@ -87,6 +87,8 @@ TfWelcome::TfWelcome(QWidget* parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
+    // White whatever the skin or colour theme, so its texts are black.
+    pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setFixedSize(460, 260);
 

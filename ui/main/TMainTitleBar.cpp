@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "ui/forms/TfWelcome.h"
+#include "widgets/TSkinController.h"
 
 namespace qlx {
 
@@ -39,12 +40,15 @@ TMainTitleBar::TMainTitleBar(QWidget* parent)
     setObjectName(QStringLiteral("TitlePanel"));
     setFixedHeight(kHeight);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackgroundRole(QPalette::Base);
     // The menu buttons take the inactive-caption gradient colour under the mouse.
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px 10px; background: white; }"
-                                 "QPushButton:hover { background: #d7e4f2; }"));
+    SetThemedStyleSheet(this,
+                        QStringLiteral("QPushButton { border: none; padding: 4px 10px; background: white; }"
+                                       "QPushButton:hover { background: #d7e4f2; }"),
+                        QStringLiteral("QPushButton { border: none; padding: 4px 10px; background: palette(base); "
+                                       "color: palette(text); }"
+                                       "QPushButton:hover { background: palette(highlight); "
+                                       "color: palette(highlighted-text); }"));
 
     imgCorvel = new QLabel(this);
     imgCorvel->setObjectName(QStringLiteral("imgCorvel"));

@@ -409,7 +409,22 @@ void TfReportEditor::Initialise(const QColor& barColour)
         QPalette pal = bar->palette();
         pal.setColor(QPalette::Window, barColour);
         pal.setColor(QPalette::Button, barColour);
+        // The skin's colour stays in every colour theme: its texts are black or
+        // white, whichever reads on it.
+        const QColor ink = barColour.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+        pal.setColor(QPalette::WindowText, ink);
+        pal.setColor(QPalette::ButtonText, ink);
         bar->setPalette(pal);
+        // Each text drawn on the bar itself too: under a style sheet higher up, the
+        // bar's palette does not reach them. Lists and fields keep their own ground.
+        for (QWidget* child : bar->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(child) && !qobject_cast<QToolButton*>(child))
+                continue;
+            QPalette own = child->palette();
+            own.setColor(QPalette::WindowText, ink);
+            own.setColor(QPalette::ButtonText, ink);
+            child->setPalette(own);
+        }
     }
     m_fileName = kUntitled;
     setTitle(m_fileName);

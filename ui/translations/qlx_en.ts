@@ -359,6 +359,22 @@
         <source>界面选择</source>
         <translation>Appearance</translation>
     </message>
+    <message>
+        <source>浅色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>高对比度</source>
+        <translation>High contrast</translation>
+    </message>
+    <message>
+        <source>配色主题</source>
+        <translation>Colour theme</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmCustomGrid</name>

@@ -359,6 +359,22 @@
         <source>界面选择</source>
         <translation>Оформление</translation>
     </message>
+    <message>
+        <source>浅色</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>高对比度</source>
+        <translation>Высокий контраст</translation>
+    </message>
+    <message>
+        <source>配色主题</source>
+        <translation>Цветовая тема</translation>
+    </message>
 </context>
 <context>
     <name>qlx::TFrmCustomGrid</name>

@@ -119,13 +119,17 @@ public:
         const bool selected =
             option.state.testFlag(QStyle::State_Selected) && (!option.widget || option.widget->hasFocus());
         QColor back = option.palette.color(QPalette::Base);
+        QColor ink = option.palette.color(QPalette::Text);
         if (selected) {
             back = option.palette.color(QPalette::Highlight);
+            ink = option.palette.color(QPalette::HighlightedText);
         } else if (const QVariant fill = index.data(Qt::BackgroundRole); fill.isValid()) {
+            // A cell of its own colour: black or white, whichever reads on it.
             back = fill.value<QBrush>().color();
+            ink = back.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
         }
         painter->fillRect(option.rect, back);
-        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+        painter->setPen(ink);
         m_text.Draw(*painter, option.rect.adjusted(2, 2, -2, -2), index.data(Qt::DisplayRole).toString());
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

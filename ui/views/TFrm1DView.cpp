@@ -15,6 +15,7 @@
 #include "engine/workbook/TWorkBook.h"
 #include "uMeterGauges.h"
 #include "uViewDock.h"
+#include "widgets/TSkinController.h"
 
 #include <QContextMenuEvent>
 #include <QFontInfo>
@@ -72,9 +73,12 @@ TMeterHead::TMeterHead(QWidget* parent)
 {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
-    setStyleSheet(
+    SetThemedStyleSheet(
+        this,
         QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, "
-                       "stop:1 #c9d5e6); color: #10305a; font-weight: bold; border-bottom: 1px solid #8a9bb4; }"));
+                       "stop:1 #c9d5e6); color: #10305a; font-weight: bold; border-bottom: 1px solid #8a9bb4; }"),
+        QStringLiteral("QLabel { background: palette(button); color: palette(button-text); font-weight: bold; "
+                       "border-bottom: 1px solid palette(mid); }"));
     setText(LangTexts().frmMain_NoSensor);
     setCursor(Qt::PointingHandCursor);
 }
@@ -145,7 +149,7 @@ void TFrm1DView::BuildPages()
     digits.setPointSize(48);
     digits.setBold(true);
     m_digital->setFont(digits);
-    m_digital->setStyleSheet(QStringLiteral("color: #0a2a6a;"));
+    SetThemedStyleSheet(m_digital, QStringLiteral("color: #0a2a6a;"), QStringLiteral("color: palette(window-text);"));
 
     m_angle = new TDialGauge(m_pages[Angle]);
     m_angle->setObjectName(QStringLiteral("AngleView"));

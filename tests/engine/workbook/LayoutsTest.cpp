@@ -5,11 +5,16 @@
 
 #include "WorkbookFakes.h"
 
+#include "engine/core/TGlobals.h"
+#include "engine/core/uThemes.h"
 #include "engine/workbook/TLayouts.h"
 #include "engine/workbook/TSerieLineColor.h"
 #include "engine/workbook/uBareFileName.h"
 
 #include <QBuffer>
+
+#include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -247,10 +252,40 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SerieLineColor, CyclesThroughTwentyColours)
 {
     TSerieLineColor colors;
-    EXPECT_EQ(colors.CurrentColor(), 16711680);
-    const std::vector<int> expected{65280,    16776960, 586093958, 8388608,  128,   0,       4227327,
-                                    15310998, 49344,    8421376,   16728319, 32768, 8664516, 12615680,
-                                    32896,    16744576, 8421631,   8454016,  255,   16711680};
+    // The light theme's own six first, then the long-standing colours but black,
+    // which the six hold already.
+    EXPECT_EQ(colors.CurrentColor(), 13386752);
+    const std::vector<int> expected{43520,    170,       16729326, 0,       8947848,  16711680, 65280,
+                                    16776960, 586093958, 8388608,  128,     4227327,  15310998, 49344,
+                                    8421376,  16728319,  32768,    8664516, 12615680, 13386752};
     for (int color : expected)
         EXPECT_EQ(colors.NextColor(), color);
+}
+
+// Each theme's new lines start with its own colours and still cycle through twenty
+// different ones.
+class SerieLineColorThemes : public ::testing::TestWithParam<TTheme> { };
+
+TEST_P(SerieLineColorThemes, TheThemesColoursComeFirstAndNoneRepeats)
+{
+    TSerieLineColor colors(GetParam());
+    std::vector<std::int32_t> cycle{colors.CurrentColor()};
+    for (int i = 1; i < TSerieLineColor::kColorCount; ++i)
+        cycle.push_back(colors.NextColor());
+    const auto& own = ThemeLineColors(GetParam());
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), cycle.begin()));
+    EXPECT_EQ(std::set<std::int32_t>(cycle.begin(), cycle.end()).size(), cycle.size());
+    EXPECT_EQ(colors.NextColor(), own.front()) << "back to the first after the twentieth";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, SerieLineColorThemes,
+                         ::testing::Values(TTheme::Light, TTheme::Dark, TTheme::HighContrast));
+
+TEST(SerieLineColor, FollowsTheThemeOfTheSettings)
+{
+    TGlobalsScope scope;
+    Globals().ThemeIndex = static_cast<int>(TTheme::Dark);
+    EXPECT_EQ(TSerieLineColor().CurrentColor(), ThemeLineColors(TTheme::Dark).front());
+    Globals().ThemeIndex = 17;
+    EXPECT_EQ(TSerieLineColor().CurrentColor(), ThemeLineColors(TTheme::Light).front());
 }
