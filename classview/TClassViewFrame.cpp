@@ -3,6 +3,7 @@
 
 #include "TClassViewFrame.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +77,37 @@ void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double
 }
 
 } // namespace
+
+void MergeFrame(TClassViewFrame& held, TClassViewFrame update)
+{
+    QHash<quint64, QList<QPointF>*> previous;
+    for (TClassViewChart& chart : held.Charts)
+        for (TClassViewLine& line : chart.Lines)
+            previous.insert(line.Id, &line.Points);
+    for (TClassViewChart& chart : update.Charts) {
+        for (TClassViewLine& line : chart.Lines) {
+            QList<QPointF>* before = previous.value(line.Id);
+            if (line.From > 0) {
+                if (before && before->size() == line.From) {
+                    // Moved, not copied: the held list is dropped with `held` below.
+                    QList<QPointF> joined = std::move(*before);
+                    joined.append(line.Points);
+                    line.Points = std::move(joined);
+                } else if (before && before->size() > line.From) {
+                    QList<QPointF> joined = before->first(line.From);
+                    joined.append(line.Points);
+                    line.Points = std::move(joined);
+                } else {
+                    line.Points = before ? std::move(*before) : QList<QPointF>{};
+                }
+            }
+            line.From = 0;
+            // Taken once: two lines with one id cannot share a list that was moved.
+            previous.remove(line.Id);
+        }
+    }
+    held = std::move(update);
+}
 
 QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width)
 {
