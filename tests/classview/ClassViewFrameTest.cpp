@@ -216,3 +216,45 @@ TEST(MergeFrame, UpdatesInARowLoseNoPointAndTakeTheNewestShape)
 }
 
 } // namespace
+
+namespace {
+
+// The charts' part of a frame is written by hand: whatever the names hold and
+// however large or small the values, the page still reads it.
+TEST(EncodeFrame, ChartsStayValidJsonWhateverTheirNamesAndValues)
+{
+    const QString awkward = QStringLiteral("a \"quoted\" \\ back\nslash\t温度 </script>");
+    TClassViewChart chart;
+    chart.Title = awkward;
+    chart.XName = awkward;
+    chart.YUnit = QStringLiteral("°C");
+    TClassViewLine line;
+    line.Name = awkward;
+    line.Color = 0x00123456;
+    line.Points = {{0, 1e-12}, {1e9, -2.5e20}, {2, kNaN}, {3, 123456789.0}, {4, -0.0}};
+    chart.Lines = {line, line};
+    TClassViewFrame frame;
+    frame.Charts = {chart, chart};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(EncodeFrame(frame, 390), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonArray charts = document.object()[QStringLiteral("charts")].toArray();
+    ASSERT_EQ(charts.size(), 2);
+    EXPECT_EQ(charts[1][QStringLiteral("title")].toString(), awkward);
+    EXPECT_EQ(charts[1][QStringLiteral("xName")].toString(), awkward);
+    EXPECT_EQ(charts[1][QStringLiteral("yUnit")].toString(), QStringLiteral("°C"));
+    const QJsonObject second = charts[1][QStringLiteral("lines")][1].toObject();
+    EXPECT_EQ(second[QStringLiteral("name")].toString(), awkward);
+    EXPECT_EQ(second[QStringLiteral("color")].toString(), QStringLiteral("#563412"));
+    const QJsonArray xy = second[QStringLiteral("xy")].toArray();
+    ASSERT_EQ(xy.size(), 10);
+    EXPECT_DOUBLE_EQ(xy[1].toDouble(), 1e-12);
+    EXPECT_DOUBLE_EQ(xy[2].toDouble(), 1e9);
+    EXPECT_DOUBLE_EQ(xy[3].toDouble(), -2.5e20);
+    EXPECT_TRUE(xy[5].isNull());
+    // Seven significant digits.
+    EXPECT_NEAR(xy[7].toDouble(), 123456789.0, 100);
+    EXPECT_EQ(document.object()[QStringLiteral("state")].toString(), QStringLiteral("waiting"));
+}
+
+} // namespace

@@ -22,6 +22,9 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qlxtest {
 namespace {
 
@@ -154,8 +157,11 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
             const QJsonArray xy = line[QStringLiteral("xy")].toArray();
             const std::vector<double>& values = table.Table.Columns[w.Column + 1].Values;
             ASSERT_EQ(xy.size(), 2 * static_cast<qsizetype>(values.size())) << w.Name.toStdString();
+            // Written with seven significant digits, finer than any screen.
             for (std::size_t i = 0; i < values.size(); ++i)
-                EXPECT_DOUBLE_EQ(xy[2 * static_cast<qsizetype>(i) + 1].toDouble(), values[i]) << i;
+                EXPECT_NEAR(xy[2 * static_cast<qsizetype>(i) + 1].toDouble(), values[i],
+                            1e-6 * std::max(1.0, std::abs(values[i])))
+                    << i;
         }
     }
 
