@@ -156,10 +156,12 @@ double serverThreadCpuSeconds()
 // A 1.25 ms run of one channel from its samples' arrival to the pupils' pages: the
 // samples arrive on the run's clock, the window hands the new ones over on its 100 ms
 // look as the experiment window does (only the new points of the chart's line, the
-// last value on the meter), and each page notes when the value of a sample reaches
-// it. The figures: the median and the 95th percentile of the time from a sample's
-// arrival to a frame holding it, over the run, and the serving thread's processor
-// time per viewer (the run without viewers is the peer).
+// last value on the meter), and each page notes when each sample first reaches it.
+// The figures: the median and the 95th percentile of the time from a sample's arrival
+// to the first frame holding it, over every sample and page of the run, and the
+// serving thread's processor time per viewer (the run without viewers is the peer).
+// The look's and the server's clocks both tick every 100 ms; here they start
+// together, in the program their phases fall as they may.
 void BM_SampleArrivalToViewer(benchmark::State& state)
 {
     const int viewers = static_cast<int>(state.range(0));
@@ -180,15 +182,23 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
     QElapsedTimer run;
     std::vector<double> latencies;
     std::vector<std::unique_ptr<QWebSocket>> pages;
+    // The newest sample each page has seen.
+    std::vector<qint64> seen(static_cast<std::size_t>(viewers), -1);
     for (int i = 0; i < viewers; ++i) {
         pages.push_back(std::make_unique<QWebSocket>());
-        QObject::connect(pages.back().get(), &QWebSocket::textMessageReceived, [&](const QString& text) {
+        QObject::connect(pages.back().get(), &QWebSocket::textMessageReceived, [&, i](const QString& text) {
             const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
             const QJsonValue value =
                 QJsonDocument::fromJson(text.toUtf8()).object()[QStringLiteral("meters")][0][QStringLiteral("value")];
-            // The meter holds the newest sample's number; it arrived at number x period.
-            if (value.isDouble())
-                latencies.push_back(now - value.toDouble() * kPeriodMs);
+            if (!value.isDouble())
+                return;
+            // The meter holds the newest sample's number, and sample k arrived at k
+            // periods: every sample the page had not seen reached it now.
+            const qint64 newest = static_cast<qint64>(value.toDouble());
+            qint64& last = seen[static_cast<std::size_t>(i)];
+            for (qint64 k = last + 1; k <= newest; ++k)
+                latencies.push_back(now - static_cast<double>(k) * kPeriodMs);
+            last = std::max(last, newest);
         });
         pages.back()->open(QUrl(url));
     }
@@ -202,6 +212,7 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
     }
     for ([[maybe_unused]] auto _ : state) {
         latencies.clear();
+        std::fill(seen.begin(), seen.end(), -1);
         qint64 handed = 0;
         const double cpu0 = serverThreadCpuSeconds();
         QTimer look;
@@ -239,7 +250,7 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
         };
         state.counters["latency_median_ms"] = at(0.5);
         state.counters["latency_p95_ms"] = at(0.95);
-        state.counters["frames"] = static_cast<double>(latencies.size());
+        state.counters["samples_seen"] = static_cast<double>(latencies.size());
         state.counters["server_cpu_pct"] = 100 * cpu / seconds;
         state.counters["server_cpu_pct_per_viewer"] = viewers > 0 ? 100 * cpu / seconds / viewers : 0;
         state.counters["points"] = static_cast<double>(handed);
