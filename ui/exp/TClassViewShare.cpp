@@ -33,6 +33,8 @@ namespace {
 constexpr quint16 kDefaultPort = 8390;
 // Rows the page shows under its charts.
 constexpr int kShownRows = 8;
+// Looks (ten a second) between two searches of the window for its table.
+constexpr int kLooksPerTableSearch = 20;
 
 QString section()
 {
@@ -149,16 +151,25 @@ void TClassViewShare::viewersChanged(int count)
         m_code->SetViewers(count);
 }
 
-TFGridViewForm* TClassViewShare::table() const
+TFGridViewForm* TClassViewShare::table()
 {
+    // Searching the whole window is most of a look's cost: the table found is kept
+    // and looked for again only every couple of seconds (a page switched to shows
+    // its own table soon enough) or when it is gone.
+    if (m_grid && ++m_gridLooks < kLooksPerTableSearch)
+        return m_grid;
+    m_gridLooks = 0;
     // The table of the page in view first, else any.
     TFGridViewForm* any = nullptr;
     for (TFGridViewForm* grid : m_window.findChildren<TFGridViewForm*>()) {
-        if (grid->isVisible())
+        if (grid->isVisible()) {
+            m_grid = grid;
             return grid;
+        }
         if (!any)
             any = grid;
     }
+    m_grid = any;
     return any;
 }
 
@@ -204,10 +215,11 @@ void TClassViewShare::forgetSent()
     m_published = false;
 }
 
-QWidget* TClassViewShare::sheet() const
+QWidget* TClassViewShare::sheet()
 {
-    auto* pages = m_window.findChild<QTabWidget*>(QStringLiteral("pgcLayouts"));
-    QWidget* current = pages ? pages->currentWidget() : nullptr;
+    if (!m_pages)
+        m_pages = m_window.findChild<QTabWidget*>(QStringLiteral("pgcLayouts"));
+    QWidget* current = m_pages ? m_pages->currentWidget() : nullptr;
     return current ? current : &m_window;
 }
 

@@ -24,6 +24,7 @@
 
 class QLabel;
 class QStatusBar;
+class QTabWidget;
 class QTimer;
 
 namespace qlx {
@@ -86,8 +87,8 @@ private:
     };
 
     void viewersChanged(int count);
-    TFGridViewForm* table() const;
-    QWidget* sheet() const;
+    TFGridViewForm* table();
+    QWidget* sheet();
     void publish(TClassRunState state);
     // Takes the table's rows added since the last look; true when there were any.
     bool takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame);
@@ -108,6 +109,9 @@ private:
     TClassRunState m_state = TClassRunState::Waiting;
     bool m_tableSent = false;
     QByteArray m_lastTable;
+    QPointer<TFGridViewForm> m_grid;
+    int m_gridLooks = 0;
+    QPointer<QTabWidget> m_pages;
     // The table's rows, read on from where the last look stopped.
     std::unique_ptr<TViewData> m_rows;
     TWorkBook* m_rowsBook = nullptr;
