@@ -101,6 +101,14 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     });
     pupil.open(QUrl(feed + QStringLiteral("/feed?w=390")));
     ASSERT_TRUE(pumpUntil([&] { return share.Server().ViewerCount() == 1; }, 5000));
+    // Before the run the sheet's lines are empty and nothing changes: nothing is
+    // handed over however often the window looks.
+    {
+        const quint64 before = share.Server().UpdateCount();
+        for (int i = 0; i < 5; ++i)
+            share.Refresh();
+        EXPECT_EQ(share.Server().UpdateCount(), before);
+    }
 
     p().btnStart->click();
     ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));

@@ -373,7 +373,9 @@ bool TClassViewShare::takeCharts(TClassViewFrame& frame)
             }
             const int count = std::min(series->XData()->Count(), series->YData()->Count());
             TSentLine sent;
-            if (auto it = m_lines.find(series); it != m_lines.end() && it->second.Series == series)
+            const auto it = m_lines.find(series);
+            const bool known = it != m_lines.end() && it->second.Series == series;
+            if (known)
                 sent = it->second;
             else
                 sent.Id = m_nextLineId++;
@@ -382,10 +384,14 @@ bool TClassViewShare::takeCharts(TClassViewFrame& frame)
             const auto breaksBefore = [&](int n) {
                 return static_cast<std::size_t>(std::lower_bound(breaks.begin(), breaks.end(), n) - breaks.begin());
             };
-            const bool whole =
-                sent.Points == 0 || count < sent.Points || sent.Smoothings != setting.Smoothings ||
-                breaksBefore(sent.Points) != sent.Breaks ||
-                !samePoint(sent.Last, QPointF(series->XValue(sent.Points - 1), series->YValue(sent.Points - 1)));
+            // A line edited where it was already handed over (points deleted,
+            // smoothed, a pause put in, a fit drawn anew) goes again whole.
+            const bool edited =
+                count < sent.Points ||
+                (sent.Points > 0 &&
+                 (sent.Smoothings != setting.Smoothings || breaksBefore(sent.Points) != sent.Breaks ||
+                  !samePoint(sent.Last, QPointF(series->XValue(sent.Points - 1), series->YValue(sent.Points - 1)))));
+            const bool whole = !known || edited;
             TClassViewLine line;
             line.Name = setting.Name;
             line.Color = static_cast<quint32>(setting.LineVisible ? setting.LineColor : setting.PointColor);
