@@ -10,18 +10,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace qlx;
 
@@ -126,9 +131,145 @@ void BM_SampleToPage(benchmark::State& state)
     server.Stop();
 }
 
+// The processor time of the class view's serving thread so far, in seconds.
+double serverThreadCpuSeconds()
+{
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "ClassView")
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // Fields after the command's closing parenthesis; utime and stime are the 14th
+        // and 15th of the whole line.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return 0;
+}
+
+// A 1.25 ms run of one channel from its samples' arrival to the pupils' pages: the
+// samples arrive on the run's clock, the window hands the new ones over on its 100 ms
+// look as the experiment window does (only the new points of the chart's line, the
+// last value on the meter), and each page notes when each sample first reaches it.
+// The figures: the median and the 95th percentile of the time from a sample's arrival
+// to the first frame holding it, over every sample and page of the run, and the
+// serving thread's processor time per viewer (the run without viewers is the peer).
+// The look's and the server's clocks both tick every 100 ms; here they start
+// together, in the program their phases fall as they may.
+void BM_SampleArrivalToViewer(benchmark::State& state)
+{
+    const int viewers = static_cast<int>(state.range(0));
+    const int seconds = qEnvironmentVariableIsSet("QLX_BENCH_SHORT") ? 2 : 20;
+    constexpr double kPeriodMs = 1.25;
+    TClassViewServer server;
+    TClassViewOptions options;
+    options.Addresses = {QHostAddress(QHostAddress::LocalHost)};
+    options.PageDir = qEnvironmentVariable("QLX_BIN_DIR", QCoreApplication::applicationDirPath() + "/../bin") +
+                      QStringLiteral("/classview");
+    if (!server.Start(options)) {
+        state.SkipWithError("no server on the loopback");
+        return;
+    }
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/%2/feed?w=390")
+                            .arg(server.Port())
+                            .arg(QString::fromLatin1(server.Code().Text()));
+    QElapsedTimer run;
+    std::vector<double> latencies;
+    std::vector<std::unique_ptr<QWebSocket>> pages;
+    // The newest sample each page has seen.
+    std::vector<qint64> seen(static_cast<std::size_t>(viewers), -1);
+    for (int i = 0; i < viewers; ++i) {
+        pages.push_back(std::make_unique<QWebSocket>());
+        QObject::connect(pages.back().get(), &QWebSocket::textMessageReceived, [&, i](const QString& text) {
+            const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
+            const QJsonValue value =
+                QJsonDocument::fromJson(text.toUtf8()).object()[QStringLiteral("meters")][0][QStringLiteral("value")];
+            if (!value.isDouble())
+                return;
+            // The meter holds the newest sample's number, and sample k arrived at k
+            // periods: every sample the page had not seen reached it now.
+            const qint64 newest = static_cast<qint64>(value.toDouble());
+            qint64& last = seen[static_cast<std::size_t>(i)];
+            for (qint64 k = last + 1; k <= newest; ++k)
+                latencies.push_back(now - static_cast<double>(k) * kPeriodMs);
+            last = std::max(last, newest);
+        });
+        pages.back()->open(QUrl(url));
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (server.ViewerCount() < viewers && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (server.ViewerCount() < viewers) {
+        state.SkipWithError("the pages did not join");
+        return;
+    }
+    for ([[maybe_unused]] auto _ : state) {
+        latencies.clear();
+        std::fill(seen.begin(), seen.end(), -1);
+        qint64 handed = 0;
+        const double cpu0 = serverThreadCpuSeconds();
+        QTimer look;
+        look.setInterval(100);
+        run.start();
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
+            const qint64 arrived = static_cast<qint64>(now / kPeriodMs);
+            if (arrived <= handed)
+                return;
+            TClassViewFrame frame;
+            frame.State = TClassRunState::Recording;
+            frame.ElapsedSeconds = now / 1000;
+            TClassViewChart chart;
+            TClassViewLine line;
+            line.Id = 1;
+            line.From = handed;
+            for (qint64 k = handed; k < arrived; ++k)
+                line.Points.append(QPointF(static_cast<double>(k) * kPeriodMs / 1000, std::sin(k * 0.01)));
+            chart.Lines = {line};
+            frame.Charts = {chart};
+            frame.Meters = {{QStringLiteral("n"), {}, static_cast<double>(arrived - 1), true}};
+            handed = arrived;
+            server.Publish(frame);
+        });
+        look.start();
+        while (run.elapsed() < seconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        look.stop();
+        const double cpu = serverThreadCpuSeconds() - cpu0;
+        state.SetIterationTime(static_cast<double>(run.nsecsElapsed()) / 1e9);
+        std::sort(latencies.begin(), latencies.end());
+        const auto at = [&](double q) {
+            return latencies.empty() ? 0.0 : latencies[static_cast<std::size_t>(q * (latencies.size() - 1))];
+        };
+        state.counters["latency_median_ms"] = at(0.5);
+        state.counters["latency_p95_ms"] = at(0.95);
+        state.counters["samples_seen"] = static_cast<double>(latencies.size());
+        state.counters["server_cpu_pct"] = 100 * cpu / seconds;
+        state.counters["server_cpu_pct_per_viewer"] = viewers > 0 ? 100 * cpu / seconds / viewers : 0;
+        state.counters["points"] = static_cast<double>(handed);
+    }
+    state.counters["viewers"] = viewers;
+    server.Stop();
+}
+
 } // namespace
 
 BENCHMARK(BM_SampleToPage)->Arg(0)->Arg(1)->Arg(10)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleArrivalToViewer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(40)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

@@ -3,12 +3,15 @@
 
 #include "TClassViewFrame.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace qlx {
@@ -32,6 +35,26 @@ const char* stateName(TClassRunState state)
 QJsonValue number(double v)
 {
     return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
+}
+
+// A string as a JSON value, quotes and escapes included.
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A finite value with seven significant digits; null for NaN and the infinities.
+void appendNumber(QByteArray& out, double v)
+{
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    // to_chars, not printf: a Russian or German locale writes a decimal comma.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 7);
+    out.append(text, written.ptr - text);
 }
 
 // The points of one stretch without a pause, x assumed non-decreasing as recorded.
@@ -76,6 +99,37 @@ void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double
 }
 
 } // namespace
+
+void MergeFrame(TClassViewFrame& held, TClassViewFrame update)
+{
+    QHash<quint64, QList<QPointF>*> previous;
+    for (TClassViewChart& chart : held.Charts)
+        for (TClassViewLine& line : chart.Lines)
+            previous.insert(line.Id, &line.Points);
+    for (TClassViewChart& chart : update.Charts) {
+        for (TClassViewLine& line : chart.Lines) {
+            QList<QPointF>* before = previous.value(line.Id);
+            if (line.From > 0) {
+                if (before && before->size() == line.From) {
+                    // Moved, not copied: the held list is dropped with `held` below.
+                    QList<QPointF> joined = std::move(*before);
+                    joined.append(line.Points);
+                    line.Points = std::move(joined);
+                } else if (before && before->size() > line.From) {
+                    QList<QPointF> joined = before->first(line.From);
+                    joined.append(line.Points);
+                    line.Points = std::move(joined);
+                } else {
+                    line.Points = before ? std::move(*before) : QList<QPointF>{};
+                }
+            }
+            line.From = 0;
+            // Taken once: two lines with one id cannot share a list that was moved.
+            previous.remove(line.Id);
+        }
+    }
+    held = std::move(update);
+}
 
 QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width)
 {
@@ -126,36 +180,43 @@ QByteArray EncodeFrame(const TClassViewFrame& frame, int width)
     for (const QStringList& row : frame.TableRows)
         rows.append(QJsonArray::fromStringList(row));
     root.insert(QStringLiteral("rows"), rows);
-    QJsonArray charts;
-    for (const TClassViewChart& c : frame.Charts) {
-        QJsonObject o;
-        o.insert(QStringLiteral("title"), c.Title);
-        o.insert(QStringLiteral("xName"), c.XName);
-        o.insert(QStringLiteral("xUnit"), c.XUnit);
-        o.insert(QStringLiteral("yName"), c.YName);
-        o.insert(QStringLiteral("yUnit"), c.YUnit);
-        QJsonArray lines;
-        for (const TClassViewLine& l : c.Lines) {
-            QJsonObject lo;
-            lo.insert(QStringLiteral("name"), l.Name);
-            lo.insert(QStringLiteral("color"), QStringLiteral("#%1%2%3")
-                                                   .arg(l.Color & 0xff, 2, 16, QLatin1Char('0'))
-                                                   .arg((l.Color >> 8) & 0xff, 2, 16, QLatin1Char('0'))
-                                                   .arg((l.Color >> 16) & 0xff, 2, 16, QLatin1Char('0')));
+    // The charts are written here rather than through QJsonArray: their points are
+    // most of a frame, which goes to every viewer ten times a second, and seven
+    // significant digits are far finer than a screen's pixels.
+    QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    out.chop(1);
+    out += ",\"charts\":[";
+    for (qsizetype ci = 0; ci < frame.Charts.size(); ++ci) {
+        const TClassViewChart& c = frame.Charts[ci];
+        if (ci > 0)
+            out += ',';
+        out += "{\"title\":" + jsonString(c.Title) + ",\"xName\":" + jsonString(c.XName) +
+               ",\"xUnit\":" + jsonString(c.XUnit) + ",\"yName\":" + jsonString(c.YName) +
+               ",\"yUnit\":" + jsonString(c.YUnit) + ",\"lines\":[";
+        for (qsizetype li = 0; li < c.Lines.size(); ++li) {
+            const TClassViewLine& l = c.Lines[li];
+            if (li > 0)
+                out += ',';
+            char color[8];
+            std::snprintf(color, sizeof color, "#%02x%02x%02x", l.Color & 0xff, (l.Color >> 8) & 0xff,
+                          (l.Color >> 16) & 0xff);
+            out += "{\"name\":" + jsonString(l.Name) + ",\"color\":\"" + color + "\",\"xy\":[";
             // x and y interleaved, null for a pause.
-            QJsonArray xy;
+            bool first = true;
             for (const QPointF& p : DecimateMinMax(l.Points, width)) {
-                xy.append(number(p.x()));
-                xy.append(std::isnan(p.y()) ? QJsonValue() : number(p.y()));
+                if (!first)
+                    out += ',';
+                first = false;
+                appendNumber(out, p.x());
+                out += ',';
+                appendNumber(out, p.y());
             }
-            lo.insert(QStringLiteral("xy"), xy);
-            lines.append(lo);
+            out += "]}";
         }
-        o.insert(QStringLiteral("lines"), lines);
-        charts.append(o);
+        out += "]}";
     }
-    root.insert(QStringLiteral("charts"), charts);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    out += "]}";
+    return out;
 }
 
 } // namespace qlx

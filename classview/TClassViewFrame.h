@@ -29,6 +29,12 @@ struct TClassViewLine {
     quint32 Color = 0; // 0x00BBGGRR, as the chart keeps it
     // In the order recorded; a point whose y is NaN marks a pause (the line breaks).
     QList<QPointF> Points;
+    // Which line of the sheet this is, the same from one update to the next.
+    quint64 Id = 0;
+    // In an update: the index in the whole line of Points' first point. 0 hands over
+    // the whole line; more appends to what the server holds, so that a long run's
+    // points cross between the threads once each.
+    qsizetype From = 0;
 };
 
 struct TClassViewChart {
@@ -52,6 +58,13 @@ struct TClassViewFrame {
     // A finished run can be downloaded.
     bool TableReady = false;
 };
+
+// `update` laid over `held`: everything but the lines' points is taken as it comes;
+// a line's points go on from where `held`'s line of the same id stands when the
+// update starts there, and replace them otherwise (From 0, or a line that was edited
+// and sent again). An update that starts beyond what is held cannot be joined to it:
+// the line keeps what it has until the whole of it is sent again.
+void MergeFrame(TClassViewFrame& held, TClassViewFrame update);
 
 // Per pixel column the first, lowest, highest and last point, in recorded order, so
 // that the line drawn through them covers the same pixels as one through all of them.

@@ -72,7 +72,7 @@ void TClassViewServer::Publish(const TClassViewFrame& frame)
     if (!m_shared)
         return;
     const std::lock_guard lock(m_shared->Lock);
-    m_shared->Frame = frame;
+    m_shared->Updates.append(frame);
     ++m_shared->Version;
 }
 
@@ -82,6 +82,14 @@ void TClassViewServer::SetTable(const QByteArray& csv)
         return;
     const std::lock_guard lock(m_shared->Lock);
     m_shared->Table = csv;
+}
+
+quint64 TClassViewServer::UpdateCount() const
+{
+    if (!m_shared)
+        return 0;
+    const std::lock_guard lock(m_shared->Lock);
+    return m_shared->Version;
 }
 
 TClassViewStats TClassViewServer::Stats() const

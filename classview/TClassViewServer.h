@@ -50,6 +50,8 @@ struct TClassViewStats {
     qint64 FramesDropped = 0;
     // The largest unsent backlog a viewer had when a frame was queued to it.
     qint64 LargestBacklog = 0;
+    // The largest unsent backlog of a viewer at the last update, sent or not.
+    qint64 LargestQueueNow = 0;
     qint64 ViewersRefused = 0;
     qint64 ViewersClosed = 0;
 };
@@ -57,7 +59,8 @@ struct TClassViewStats {
 // The read-only share of a live run with the pupils' devices. Lives on the main
 // thread; the sockets, the encoding and the sending live on a thread of its own, so
 // a slow network never stalls the windows or the acquisition. The only ways in from
-// the main thread are Publish() and SetTable(), which copy under a leaf lock.
+// the main thread are Publish() and SetTable(), which copy under a leaf lock only
+// what they are given.
 class TClassViewServer : public QObject {
     Q_OBJECT
 
@@ -76,12 +79,16 @@ public:
     // "http://<address>:<port>/<code>" for the address given.
     QString Address(const QHostAddress& host) const;
 
-    // The run as it is now; the latest replaces one not sent yet. Any thread.
+    // The run as it is now. A line whose From is above 0 carries only the points
+    // it gained since the last update: updates are kept in order until the serving
+    // thread joins them, so none is lost. Any thread.
     void Publish(const TClassViewFrame& frame);
     // The finished run's CSV for Download; empty while none is ready. Any thread.
     void SetTable(const QByteArray& csv);
 
     int ViewerCount() const { return m_viewers.load(); }
+    // Updates handed over by Publish() since Start().
+    quint64 UpdateCount() const;
     // Counters of the serving thread (waits for it briefly).
     TClassViewStats Stats() const;
 

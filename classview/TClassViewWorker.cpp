@@ -393,25 +393,33 @@ QString TClassViewWorker::frameFor(int width)
 
 void TClassViewWorker::tick()
 {
+    QList<TClassViewFrame> updates;
     {
         const std::lock_guard lock(m_shared->Lock);
         if (m_shared->Version != m_version) {
             m_version = m_shared->Version;
-            // Implicitly shared: a copy of the handles, not of the points.
-            m_frame = m_shared->Frame;
-            m_encoded.clear();
+            updates.swap(m_shared->Updates);
         }
+    }
+    if (!updates.isEmpty()) {
+        // Joined here rather than on the publishing thread, which only hands over
+        // what is new.
+        for (TClassViewFrame& update : updates)
+            MergeFrame(m_frame, std::move(update));
+        m_encoded.clear();
     }
     if (m_version == 0)
         return;
     qint64 sent = 0;
     qint64 dropped = 0;
     qint64 largest = 0;
+    qint64 queueNow = 0;
     QList<QWebSocket*> stalled;
     for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
         TViewer& viewer = it.value();
         QWebSocket* socket = it.key();
         const qint64 backlog = socket->bytesToWrite();
+        queueNow = std::max(queueNow, backlog);
         if (backlog == 0)
             viewer.LastProgress.restart();
         if (viewer.SentVersion == m_version)
@@ -436,6 +444,7 @@ void TClassViewWorker::tick()
     m_stats.FramesSent += sent;
     m_stats.FramesDropped += dropped;
     m_stats.LargestBacklog = std::max(m_stats.LargestBacklog, largest);
+    m_stats.LargestQueueNow = queueNow;
 }
 
 void TClassViewWorker::ping()

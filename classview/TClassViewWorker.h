@@ -25,7 +25,9 @@ namespace qlx {
 // while it is held, and it is held only to copy.
 struct TClassViewShared {
     std::mutex Lock;
-    TClassViewFrame Frame;
+    // Updates not yet taken by the serving thread, oldest first; each holds only
+    // the points its lines gained since the one before.
+    QList<TClassViewFrame> Updates;
     quint64 Version = 0;
     QByteArray Table;
 };
@@ -98,7 +100,8 @@ private:
     // Sockets handed to the WebSocket handshake, with when.
     QHash<QTcpSocket*, QElapsedTimer> m_upgrading;
     QHash<QWebSocket*, TViewer> m_viewers;
-    // The frame of m_version encoded per width (widths rounded up to 100 pixels).
+    // The run as the updates up to m_version built it, encoded per width (widths
+    // rounded up to 100 pixels).
     quint64 m_version = 0;
     TClassViewFrame m_frame;
     QHash<int, QString> m_encoded;

@@ -219,7 +219,10 @@
     const charts = frame.charts || [];
     const box = $('charts');
     while (box.children.length > charts.length) box.lastChild.remove();
-    charts.forEach((c, i) => drawChart(chartBox(i), c));
+    // Every chart's box first: a box added after a chart was drawn narrows it, and
+    // its picture would be squeezed into the narrower box.
+    const boxes = charts.map((c, i) => chartBox(i));
+    charts.forEach((c, i) => drawChart(boxes[i], c));
     renderTable(frame.header || [], frame.rows || []);
     $('download').hidden = !(frame.state === 'ended' && frame.tableReady);
     $('link').textContent = '';

@@ -132,3 +132,129 @@ TEST(EncodeFrame, WritesWhatThePageReads)
 }
 
 } // namespace
+
+namespace {
+
+// Points at x = first, first + 1, ... with y = x.
+QList<QPointF> run(int first, int count)
+{
+    QList<QPointF> points;
+    for (int i = first; i < first + count; ++i)
+        points.append(QPointF(i, i));
+    return points;
+}
+
+TClassViewFrame oneLine(quint64 id, qsizetype from, QList<QPointF> points)
+{
+    TClassViewLine line;
+    line.Id = id;
+    line.From = from;
+    line.Points = std::move(points);
+    TClassViewChart chart;
+    chart.Lines = {line};
+    TClassViewFrame frame;
+    frame.Charts = {chart};
+    return frame;
+}
+
+struct TMergeCase {
+    const char* name;
+    int held;         // points held of line 1
+    quint64 id;       // the update's line
+    qsizetype from;   // its From
+    int first, count; // its points, run(first, count)
+    QList<QPointF> expected;
+};
+
+class MergeFrameTest : public testing::TestWithParam<TMergeCase> { };
+
+TEST_P(MergeFrameTest, JoinsALinesNewPointsToWhatIsHeld)
+{
+    const TMergeCase& c = GetParam();
+    TClassViewFrame held = oneLine(1, 0, run(0, c.held));
+    MergeFrame(held, oneLine(c.id, c.from, run(c.first, c.count)));
+    ASSERT_EQ(held.Charts.size(), 1);
+    ASSERT_EQ(held.Charts[0].Lines.size(), 1);
+    EXPECT_EQ(held.Charts[0].Lines[0].Points, c.expected);
+    EXPECT_EQ(held.Charts[0].Lines[0].From, 0) << "what is held is always whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeFrameTest,
+                         testing::Values(TMergeCase{"WholeLineReplaces", 5, 1, 0, 100, 3, run(100, 3)},
+                                         TMergeCase{"NewPointsAppend", 5, 1, 5, 5, 3, run(0, 8)},
+                                         TMergeCase{"NothingNewKeepsAll", 5, 1, 5, 5, 0, run(0, 5)},
+                                         TMergeCase{"StartBeforeTheEndReplacesTheRest", 5, 1, 3, 3, 4, run(0, 7)},
+                                         // A gap cannot be filled: the line stays as it was until sent whole.
+                                         TMergeCase{"StartBeyondTheEndKeepsWhatIsHeld", 5, 1, 9, 9, 2, run(0, 5)},
+                                         TMergeCase{"AnotherLineStartsFromNothing", 5, 2, 4, 4, 2, {}},
+                                         TMergeCase{"AnotherLineWhole", 5, 2, 0, 7, 2, run(7, 2)}),
+                         [](const testing::TestParamInfo<TMergeCase>& info) { return std::string(info.param.name); });
+
+TEST(MergeFrame, UpdatesInARowLoseNoPointAndTakeTheNewestShape)
+{
+    TClassViewFrame held;
+    TClassViewFrame first = oneLine(1, 0, run(0, 4));
+    first.State = TClassRunState::Recording;
+    MergeFrame(held, first);
+    TClassViewFrame second = oneLine(1, 4, run(4, 3));
+    second.Charts[0].Title = QStringLiteral("v-t");
+    second.Charts[0].Lines[0].Name = QStringLiteral("速度");
+    second.State = TClassRunState::Ended;
+    // A second chart appears with a line of its own.
+    second.Charts.append(oneLine(2, 0, run(50, 2)).Charts[0]);
+    MergeFrame(held, second);
+    MergeFrame(held, oneLine(1, 7, run(7, 1)));
+    ASSERT_EQ(held.Charts.size(), 1) << "the newest shape: the second chart went";
+    EXPECT_EQ(held.Charts[0].Lines[0].Points, run(0, 8));
+    EXPECT_EQ(held.State, TClassRunState::Waiting);
+
+    MergeFrame(held, second);
+    ASSERT_EQ(held.Charts.size(), 2);
+    EXPECT_EQ(held.Charts[0].Title, QStringLiteral("v-t"));
+    EXPECT_EQ(held.Charts[0].Lines[0].Name, QStringLiteral("速度"));
+    EXPECT_EQ(held.Charts[1].Lines[0].Points, run(50, 2));
+}
+
+} // namespace
+
+namespace {
+
+// The charts' part of a frame is written by hand: whatever the names hold and
+// however large or small the values, the page still reads it.
+TEST(EncodeFrame, ChartsStayValidJsonWhateverTheirNamesAndValues)
+{
+    const QString awkward = QStringLiteral("a \"quoted\" \\ back\nslash\t温度 </script>");
+    TClassViewChart chart;
+    chart.Title = awkward;
+    chart.XName = awkward;
+    chart.YUnit = QStringLiteral("°C");
+    TClassViewLine line;
+    line.Name = awkward;
+    line.Color = 0x00123456;
+    line.Points = {{0, 1e-12}, {1e9, -2.5e20}, {2, kNaN}, {3, 123456789.0}, {4, -0.0}};
+    chart.Lines = {line, line};
+    TClassViewFrame frame;
+    frame.Charts = {chart, chart};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(EncodeFrame(frame, 390), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonArray charts = document.object()[QStringLiteral("charts")].toArray();
+    ASSERT_EQ(charts.size(), 2);
+    EXPECT_EQ(charts[1][QStringLiteral("title")].toString(), awkward);
+    EXPECT_EQ(charts[1][QStringLiteral("xName")].toString(), awkward);
+    EXPECT_EQ(charts[1][QStringLiteral("yUnit")].toString(), QStringLiteral("°C"));
+    const QJsonObject second = charts[1][QStringLiteral("lines")][1].toObject();
+    EXPECT_EQ(second[QStringLiteral("name")].toString(), awkward);
+    EXPECT_EQ(second[QStringLiteral("color")].toString(), QStringLiteral("#563412"));
+    const QJsonArray xy = second[QStringLiteral("xy")].toArray();
+    ASSERT_EQ(xy.size(), 10);
+    EXPECT_DOUBLE_EQ(xy[1].toDouble(), 1e-12);
+    EXPECT_DOUBLE_EQ(xy[2].toDouble(), 1e9);
+    EXPECT_DOUBLE_EQ(xy[3].toDouble(), -2.5e20);
+    EXPECT_TRUE(xy[5].isNull());
+    // Seven significant digits.
+    EXPECT_NEAR(xy[7].toDouble(), 123456789.0, 100);
+    EXPECT_EQ(document.object()[QStringLiteral("state")].toString(), QStringLiteral("waiting"));
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -292,6 +293,36 @@ TEST_F(ClassViewServer, ViewersFollowTheNewestState)
     ASSERT_TRUE(pumpUntil([&] { return viewer.lastMeter() == 5; }, 5000));
     EXPECT_LE(viewer.frames.size(), 2) << "states published between two updates are not queued";
     EXPECT_EQ(viewer.frames.last()[QStringLiteral("state")].toString(), QStringLiteral("recording"));
+}
+
+// The run hands over only each line's new points; however many updates come
+// between two sends, the page's line holds every point once, in order.
+TEST_F(ClassViewServer, PointsHandedOverInPiecesReachThePageWhole)
+{
+    start();
+    TViewerClient viewer(feedUrl() + QStringLiteral("?w=4000"));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1; }, 5000));
+    int points = 0;
+    auto piece = [&](int count, double meter) {
+        TClassViewFrame frame = frameWithPoints(0, meter);
+        TClassViewLine& line = frame.Charts[0].Lines[0];
+        line.Id = 7;
+        line.From = points;
+        for (int i = 0; i < count; ++i, ++points)
+            line.Points.append(QPointF(points, points % 13));
+        return frame;
+    };
+    server.Publish(piece(100, 1));
+    for (int k = 2; k <= 40; ++k)
+        server.Publish(piece(10, k));
+    ASSERT_TRUE(pumpUntil([&] { return viewer.lastMeter() == 40; }, 5000));
+    const QJsonArray xy =
+        viewer.frames.last()[QStringLiteral("charts")][0][QStringLiteral("lines")][0][QStringLiteral("xy")].toArray();
+    ASSERT_EQ(xy.size(), 2 * points);
+    for (int i = 0; i < points; ++i) {
+        ASSERT_EQ(xy[2 * i].toDouble(), i);
+        ASSERT_EQ(xy[2 * i + 1].toDouble(), i % 13);
+    }
 }
 
 // Updates go out on the server's own clock, however often the run publishes.

@@ -139,6 +139,29 @@ class PageTest(unittest.TestCase):
         self.assertEqual(gap[1], 0, gap)
         self.assertGreater(gap[2], 0, gap)
 
+    def test_each_chart_of_the_sheet_with_its_lines(self):
+        driver, _ = self.open("en")
+        charts = driver.find_elements(By.CSS_SELECTOR, "#charts .chart")
+        self.assertEqual(len(self.frame["charts"]), 2)
+        self.assertEqual(len(charts), len(self.frame["charts"]))
+        for element, chart in zip(charts, self.frame["charts"]):
+            self.assertEqual(element.find_element(By.TAG_NAME, "h3").text, chart["title"])
+            legend = [s.text for s in element.find_elements(By.CSS_SELECTOR, ".legend span")]
+            self.assertEqual(legend, [line["name"] for line in chart["lines"]])
+            # Each line drawn in its own colour somewhere on its chart's canvas.
+            for line in chart["lines"]:
+                colour = [int(line["color"][k:k + 2], 16) for k in (1, 3, 5)]
+                found = driver.execute_script("""
+                    const c = arguments[0], want = arguments[1];
+                    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                    let n = 0;
+                    for (let i = 0; i < data.length; i += 4)
+                      if (Math.abs(data[i] - want[0]) < 40 && Math.abs(data[i + 1] - want[1]) < 40 &&
+                          Math.abs(data[i + 2] - want[2]) < 40 && data[i + 3] > 100) n++;
+                    return n;
+                """, element.find_element(By.TAG_NAME, "canvas"), colour)
+                self.assertGreater(found, 20, line["name"])
+
     def test_download_is_the_table_csv(self):
         driver, downloads = self.open("en")
         link = driver.find_element(By.ID, "download")

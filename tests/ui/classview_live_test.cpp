@@ -7,8 +7,11 @@
 
 #include "tests/ui/ExpWindowFixture.h"
 
+#include "chartview/frame/TFrame2DChart.h"
 #include "classview/TClassViewServer.h"
 #include "engine/storeddata/TCsvTable.h"
+#include "engine/views/TLineInfo.h"
+#include "engine/workbook/TViewKinds.h"
 #include "ui/exp/TClassViewShare.h"
 #include "ui/views/TFGridViewForm.h"
 #include "widgets/TScriptedSeams.h"
@@ -18,6 +21,9 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QWebSocket>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qlxtest {
 namespace {
@@ -52,6 +58,35 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     auto* grid = window->findChild<TFGridViewForm*>();
     ASSERT_TRUE(grid);
     grid->ShowAllColumns();
+    // The sheet in view holds two charts, each with lines of its own, which the page
+    // shows as the sheet does: not a chart per table column.
+    p().Pages->ApplyTemplate(QStringLiteral("LR"), QStringLiteral("LR"));
+    pumpFor(100);
+    TWorkBook* wb = CurrentWorkBook();
+    const TLayout* layout = p().Pages->ActiveLayout();
+    ASSERT_TRUE(wb && layout);
+    TViewList views;
+    ASSERT_EQ(wb->GetViewsOfLayout(layout->Index, views, kViewType2D), 2);
+    const std::vector<TColumnListEntry> columns = wb->Columns().GetColumnList();
+    ASSERT_GE(columns.size(), 2u);
+    struct TWanted {
+        std::size_t View;
+        std::size_t Column;
+        QString Name;
+        std::int32_t Color; // 0x00BBGGRR
+        QString Html;
+    };
+    const std::vector<TWanted> wanted{{0, 1, QStringLiteral("左边的线"), 0x0000ff, QStringLiteral("#ff0000")},
+                                      {1, 0, QStringLiteral("右一"), 0x00ff00, QStringLiteral("#00ff00")},
+                                      {1, 1, QStringLiteral("右二"), 0xff0000, QStringLiteral("#0000ff")}};
+    for (const TWanted& w : wanted) {
+        TLineInfo line = InitLineInfo();
+        line.LineColor = line.PointColor = w.Color;
+        line.Name = w.Name;
+        const QString var = columns[w.Column].Column->VarName();
+        ASSERT_TRUE(wb->AddLine(views[w.View].first, w.Name, line, QStringLiteral("timestamp@") + var, var));
+    }
+    pumpFor(100);
 
     TClassViewShare& share = *p().ClassView;
     ASSERT_TRUE(share.Start({QHostAddress(QHostAddress::LocalHost)}, 0));
@@ -66,6 +101,14 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     });
     pupil.open(QUrl(feed + QStringLiteral("/feed?w=390")));
     ASSERT_TRUE(pumpUntil([&] { return share.Server().ViewerCount() == 1; }, 5000));
+    // Before the run the sheet's lines are empty and nothing changes: nothing is
+    // handed over however often the window looks.
+    {
+        const quint64 before = share.Server().UpdateCount();
+        for (int i = 0; i < 5; ++i)
+            share.Refresh();
+        EXPECT_EQ(share.Server().UpdateCount(), before);
+    }
 
     p().btnStart->click();
     ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
@@ -103,10 +146,32 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
         EXPECT_EQ(lastRow[c].toString(),
                   QString::number(table.Table.Columns[static_cast<std::size_t>(c)].Values.back(), 'g', 6))
             << c;
-    // Each column's chart holds the run's points against time.
+    // The sheet's two charts with their lines, names and colours, each line with the
+    // points its chart holds, handed over piece by piece during the run.
     const QJsonArray charts = last[QStringLiteral("charts")].toArray();
-    ASSERT_EQ(charts.size(), meters.size());
-    EXPECT_EQ(charts[0][QStringLiteral("lines")][0][QStringLiteral("xy")].toArray().size(), 2 * table.Table.RowCount());
+    ASSERT_EQ(charts.size(), 2);
+    const QList<TFrame2DChart*> frames = p().pgcLayouts->currentWidget()->findChildren<TFrame2DChart*>();
+    ASSERT_EQ(frames.size(), 2);
+    std::size_t k = 0;
+    for (qsizetype c = 0; c < charts.size(); ++c) {
+        const QJsonArray lines = charts[c][QStringLiteral("lines")].toArray();
+        ASSERT_EQ(lines.size(), c == 0 ? 1 : 2) << c;
+        EXPECT_FALSE(charts[c][QStringLiteral("xUnit")].toString().isEmpty()) << "the time axis has its unit";
+        for (const QJsonValue& line : lines) {
+            const TWanted& w = wanted[k++];
+            EXPECT_EQ(line[QStringLiteral("name")].toString(), w.Name);
+            EXPECT_EQ(line[QStringLiteral("color")].toString(), w.Html);
+            // Few enough points that none is thinned out at 390 pixels.
+            const QJsonArray xy = line[QStringLiteral("xy")].toArray();
+            const std::vector<double>& values = table.Table.Columns[w.Column + 1].Values;
+            ASSERT_EQ(xy.size(), 2 * static_cast<qsizetype>(values.size())) << w.Name.toStdString();
+            // Written with seven significant digits, finer than any screen.
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_NEAR(xy[2 * static_cast<qsizetype>(i) + 1].toDouble(), values[i],
+                            1e-6 * std::max(1.0, std::abs(values[i])))
+                    << i;
+        }
+    }
 
     // Closing the experiment ends the share.
     window->DoneExperiment();

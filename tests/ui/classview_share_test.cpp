@@ -76,6 +76,47 @@ TEST_F(ClassViewShareTest, ThePortIsKeptInTheSettings)
     EXPECT_EQ(TClassViewShare::SavedPort(), 9123);
 }
 
+// The window's look at the run costs the main thread nothing while nobody follows,
+// and hands over nothing while nothing changes.
+TEST_F(ClassViewShareTest, HandsOverNothingWhileNobodyFollowsOrNothingChanges)
+{
+    QMainWindow start;
+    TExperimentHost host;
+    auto window = std::make_unique<TfMainExp>(&start, host);
+    TClassViewShare& share = *window->Parts().ClassView;
+    bool running = false;
+    share.SetRunState([&] { return TClassViewShare::TRunFlags{running, false, false}; });
+    ASSERT_TRUE(share.Start(kLoopback, 0));
+    const quint64 first = share.Server().UpdateCount();
+    EXPECT_EQ(first, 1u) << "the state a first viewer gets at once";
+    running = true;
+    for (int i = 0; i < 10; ++i)
+        share.Refresh();
+    EXPECT_EQ(share.Server().UpdateCount(), first) << "nobody follows";
+
+    QWebSocket pupil;
+    QList<QJsonObject> frames;
+    QObject::connect(&pupil, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { frames.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
+    pupil.open(QUrl(feedOf(share.ShownAddress())));
+    ASSERT_TRUE(pumpUntil([&] { return share.Server().ViewerCount() == 1; }, 5000));
+    share.Refresh();
+    EXPECT_GT(share.Server().UpdateCount(), first) << "the run started while nobody followed";
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !frames.isEmpty() && frames.last()[QStringLiteral("state")] == QStringLiteral("recording"); },
+        5000));
+    // A paused run: its clock stands, nothing changes.
+    share.SetRunState([&] { return TClassViewShare::TRunFlags{true, true, false}; });
+    share.Refresh();
+    const quint64 paused = share.Server().UpdateCount();
+    for (int i = 0; i < 10; ++i)
+        share.Refresh();
+    EXPECT_EQ(share.Server().UpdateCount(), paused);
+    share.SetRunState([&] { return TClassViewShare::TRunFlags{false, false, true}; });
+    share.Refresh();
+    EXPECT_GT(share.Server().UpdateCount(), paused) << "the run ended";
+}
+
 TEST_F(ClassViewShareTest, ActionShowsTheCodeCountsViewersAndEndsWithTheWindow)
 {
     QMainWindow start;

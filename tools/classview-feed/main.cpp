@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A class view server on the loopback with a run of known values, for the page's
-// browser test: a recording state with meters, table rows, a chart whose line has a
-// pause, and a finished table for Download. Prints the page's address and then what
-// it published (one JSON object), and serves until its input closes or the time given
-// (seconds, at most 300) is over.
+// browser test: a recording state with meters, table rows, two charts (the first's
+// line has a pause, the second holds two lines), and a finished table for Download. Prints the page's address and then
+// what it published (one JSON object), and serves until its input closes or the time given (seconds, at most 300) is
+// over.
 //
 //   qlx-classview-feed <program folder> [seconds]
 #include "classview/TClassViewFrame.h"
@@ -70,7 +70,23 @@ int main(int argc, char** argv)
             line.Points.append(QPointF(t, 2.5 * std::sin(i * 0.002)));
     }
     chart.Lines = {line};
-    frame.Charts = {chart};
+    // A second chart of the sheet, with two lines of its own.
+    TClassViewChart second;
+    second.Title = QStringLiteral("温度");
+    second.XName = QStringLiteral("时间");
+    second.XUnit = QStringLiteral("s");
+    second.YName = QStringLiteral("温度");
+    second.YUnit = QStringLiteral("°C");
+    for (int l = 0; l < 2; ++l) {
+        TClassViewLine probe;
+        probe.Name = l == 0 ? QStringLiteral("水") : QStringLiteral("空气");
+        probe.Color = l == 0 ? 0x000000C0 : 0x0000A000;
+        probe.Id = static_cast<quint64>(l) + 2;
+        for (int i = 0; i < 300; ++i)
+            probe.Points.append(QPointF(i * 0.1, 20 + l * 5 + std::sin(i * 0.05)));
+        second.Lines.append(probe);
+    }
+    frame.Charts = {chart, second};
     QByteArray csv = "\xEF\xBB\xBF" + frame.TableHeader.join(u',').toUtf8() + "\r\n";
     for (int r = 0; r < 5; ++r) {
         const QStringList row{QString::number(r * 0.5), QString::number(2.5 - r * 0.25),

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -348,7 +349,10 @@ TMeasuredApplication::TMeasuredApplication(int& argc, char** argv)
 
 bool TMeasuredApplication::notify(QObject* receiver, QEvent* event)
 {
-    if (m_depth > 0)
+    // Events of other threads (the class view's server, the data threads) come here
+    // too: they are not the main thread's work, and the counters are the main
+    // thread's alone.
+    if (m_depth > 0 || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     // Taken first: the event may free its receiver (a deferred delete).
     const int type = event->type();

@@ -5,20 +5,26 @@
 
 #include "TfClassViewCode.h"
 #include "base/TIniFile.h"
+#include "chart/TRtAxis.h"
+#include "chartview/frame/TFrame2DChart.h"
 #include "classview/TShareAddress.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/viewdata/TViewData.h"
+#include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
 #include "ui/views/TFGridViewForm.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qlx {
 
@@ -27,10 +33,8 @@ namespace {
 constexpr quint16 kDefaultPort = 8390;
 // Rows the page shows under its charts.
 constexpr int kShownRows = 8;
-// The state is looked at ten times a second; the copy of the table for the pupils is
-// made on every third look (and at once when the run starts or ends), which keeps the
-// main thread's share of a long run small.
-constexpr int kTicksPerFrame = 3;
+// Looks (ten a second) between two searches of the window for its table.
+constexpr int kLooksPerTableSearch = 20;
 
 QString section()
 {
@@ -85,10 +89,9 @@ bool TClassViewShare::Start(const QList<QHostAddress>& addresses, quint16 port)
         return false;
     m_address = m_server.Address(AddressToShow(m_server.BoundAddresses()));
     m_tableSent = false;
-    m_ticks = 0;
     m_state = TClassRunState::Waiting;
+    forgetSent();
     Refresh();
-    publish(m_state);
     if (!m_code) {
         m_code = new TfClassViewCode(&m_window);
         m_code->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -148,16 +151,25 @@ void TClassViewShare::viewersChanged(int count)
         m_code->SetViewers(count);
 }
 
-TFGridViewForm* TClassViewShare::table() const
+TFGridViewForm* TClassViewShare::table()
 {
+    // Searching the whole window is most of a look's cost: the table found is kept
+    // and looked for again only every couple of seconds (a page switched to shows
+    // its own table soon enough) or when it is gone.
+    if (m_grid && ++m_gridLooks < kLooksPerTableSearch)
+        return m_grid;
+    m_gridLooks = 0;
     // The table of the page in view first, else any.
     TFGridViewForm* any = nullptr;
     for (TFGridViewForm* grid : m_window.findChildren<TFGridViewForm*>()) {
-        if (grid->isVisible())
+        if (grid->isVisible()) {
+            m_grid = grid;
             return grid;
+        }
         if (!any)
             any = grid;
     }
+    m_grid = any;
     return any;
 }
 
@@ -174,17 +186,244 @@ void TClassViewShare::Refresh()
         m_tableSent = false;
         m_lastTable.clear();
         m_server.SetTable({});
+        // A new run fills its columns and lines from the start: all is read again.
+        m_rows.reset();
+        m_lines.clear();
     }
     if (state == TClassRunState::Recording && !paused && m_runClock.isValid())
         m_elapsed = m_runClock.elapsed() / 1000.0;
-    const bool changed = state != m_state;
     m_state = state;
     if (!m_server.IsRunning())
         return;
-    if (changed || ++m_ticks >= kTicksPerFrame) {
-        m_ticks = 0;
-        publish(state);
+    // Nobody follows: nothing is read or handed over. The first viewer's look reads
+    // on from where the last one stopped.
+    if (m_server.ViewerCount() == 0 && m_published)
+        return;
+    publish(state);
+}
+
+void TClassViewShare::forgetSent()
+{
+    m_rows.reset();
+    m_rowsBook = nullptr;
+    m_rowKeys.clear();
+    m_header.clear();
+    m_tail.clear();
+    m_meters.clear();
+    m_lines.clear();
+    m_lastShape = TClassViewFrame();
+    m_published = false;
+}
+
+QWidget* TClassViewShare::sheet()
+{
+    if (!m_pages)
+        m_pages = m_window.findChild<QTabWidget*>(QStringLiteral("pgcLayouts"));
+    QWidget* current = m_pages ? m_pages->currentWidget() : nullptr;
+    return current ? current : &m_window;
+}
+
+bool TClassViewShare::takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame)
+{
+    TWorkBook* workbook = CurrentWorkBook();
+    QStringList keys;
+    QStringList headers;
+    QString timeHeader;
+    if (!grid || !workbook || !grid->TableColumns(keys, headers, timeHeader) || keys.isEmpty()) {
+        const bool had = !m_header.isEmpty();
+        m_rows.reset();
+        m_header.clear();
+        m_tail.clear();
+        m_meters.clear();
+        return had;
     }
+    bool changed = false;
+    const QStringList header = QStringList{timeHeader} + headers;
+    if (!m_rows || workbook != m_rowsBook || keys != m_rowKeys || header != m_header) {
+        m_rows = std::make_unique<TViewData>(workbook->Columns());
+        m_rows->Bind(keys);
+        m_rowsBook = workbook;
+        m_rowKeys = keys;
+        m_header = header;
+        m_tail.clear();
+        m_meters.clear();
+        for (const QString& name : headers) {
+            TClassViewMeter meter;
+            meter.Name = name;
+            m_meters.append(meter);
+        }
+        changed = true;
+    }
+    TMDRealArray rows;
+    m_rows->GetRows(rows);
+    if (!rows.empty()) {
+        changed = true;
+        const std::size_t first = rows.size() > kShownRows ? rows.size() - kShownRows : 0;
+        for (std::size_t r = first; r < rows.size(); ++r) {
+            QStringList cells;
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                cells.append(number(c == 0 ? rows[r][c] / 1e6 : rows[r][c]));
+            m_tail.append(cells);
+        }
+        if (m_tail.size() > kShownRows)
+            m_tail.remove(0, m_tail.size() - kShownRows);
+        // Each meter shows its column's last value; a column without one in the new
+        // rows keeps the one it had.
+        for (qsizetype c = 0; c < m_meters.size(); ++c) {
+            const std::size_t column = static_cast<std::size_t>(c) + 1;
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                if (column < it->size() && std::isfinite((*it)[column])) {
+                    m_meters[c].Value = (*it)[column];
+                    m_meters[c].HasValue = true;
+                    break;
+                }
+            }
+        }
+    }
+    frame.TableHeader = m_header;
+    frame.TableRows = m_tail;
+    frame.Meters = m_meters;
+    return changed;
+}
+
+namespace {
+
+bool samePoint(QPointF a, QPointF b)
+{
+    auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+    return same(a.x(), b.x()) && same(a.y(), b.y());
+}
+
+// Points from..to-1 of the series, a NaN y before each point a pause comes before.
+void appendPoints(const TRtSeries& series, int from, int to, QList<QPointF>& out)
+{
+    const std::vector<int>& breaks = series.Breaks();
+    auto next = std::lower_bound(breaks.begin(), breaks.end(), from);
+    out.reserve(out.size() + (to - from));
+    for (int i = from; i < to; ++i) {
+        const double x = series.XValue(i);
+        if (next != breaks.end() && *next == i) {
+            if (i > 0)
+                out.append(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
+            ++next;
+        }
+        out.append(QPointF(x, series.YValue(i)));
+    }
+}
+
+bool sameShape(const TClassViewFrame& a, const TClassViewFrame& b)
+{
+    if (a.State != b.State || a.ElapsedSeconds != b.ElapsedSeconds || a.TableReady != b.TableReady ||
+        a.Title != b.Title || a.Charts.size() != b.Charts.size())
+        return false;
+    for (qsizetype c = 0; c < a.Charts.size(); ++c) {
+        const TClassViewChart& p = a.Charts[c];
+        const TClassViewChart& q = b.Charts[c];
+        if (p.Title != q.Title || p.XName != q.XName || p.XUnit != q.XUnit || p.YName != q.YName ||
+            p.YUnit != q.YUnit || p.Lines.size() != q.Lines.size())
+            return false;
+        for (qsizetype l = 0; l < p.Lines.size(); ++l) {
+            const TClassViewLine& u = p.Lines[l];
+            const TClassViewLine& v = q.Lines[l];
+            if (u.Id != v.Id || u.Name != v.Name || u.Color != v.Color)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TClassViewShare::takeCharts(TClassViewFrame& frame)
+{
+    bool changed = false;
+    std::unordered_map<const TRtSeries*, TSentLine> kept;
+    QWidget* page = sheet();
+    QList<TFrame2DChart*> charts = page->findChildren<TFrame2DChart*>();
+    // In reading order, as the teacher's sheet shows them: top to bottom, left to right.
+    std::stable_sort(charts.begin(), charts.end(), [page](const QWidget* a, const QWidget* b) {
+        const QPoint p = a->mapTo(page, QPoint(0, 0));
+        const QPoint q = b->mapTo(page, QPoint(0, 0));
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    });
+    for (TFrame2DChart* chart : std::as_const(charts)) {
+        TSerieManager* manager = chart->Manager();
+        if (!manager)
+            continue;
+        TClassViewChart out;
+        if (chart->View())
+            out.Title = chart->View()->Caption;
+        bool first = true;
+        bool sameY = true;
+        for (int slot = 0; slot < TSerieManager::kSlots; ++slot) {
+            if (!manager->IsUsed(slot))
+                continue;
+            const TSerieSetting& setting = manager->Setting(slot);
+            TRtSeries* series = setting.Series.data();
+            if (!series || !series->XData() || !series->YData() || !series->IsDrawable())
+                continue;
+            if (first) {
+                out.XName = setting.XName;
+                out.XUnit = setting.XUnit;
+                out.YName = setting.YName;
+                out.YUnit = setting.YUnit;
+                first = false;
+            } else if (setting.YName != out.YName || setting.YUnit != out.YUnit) {
+                sameY = false;
+            }
+            const int count = std::min(series->XData()->Count(), series->YData()->Count());
+            TSentLine sent;
+            const auto it = m_lines.find(series);
+            const bool known = it != m_lines.end() && it->second.Series == series;
+            if (known)
+                sent = it->second;
+            else
+                sent.Id = m_nextLineId++;
+            sent.Series = series;
+            const std::vector<int>& breaks = series->Breaks();
+            const auto breaksBefore = [&](int n) {
+                return static_cast<std::size_t>(std::lower_bound(breaks.begin(), breaks.end(), n) - breaks.begin());
+            };
+            // A line edited where it was already handed over (points deleted,
+            // smoothed, a pause put in, a fit drawn anew) goes again whole.
+            const bool edited =
+                count < sent.Points ||
+                (sent.Points > 0 &&
+                 (sent.Smoothings != setting.Smoothings || breaksBefore(sent.Points) != sent.Breaks ||
+                  !samePoint(sent.Last, QPointF(series->XValue(sent.Points - 1), series->YValue(sent.Points - 1)))));
+            const bool whole = !known || edited;
+            TClassViewLine line;
+            line.Name = setting.Name;
+            line.Color = static_cast<quint32>(setting.LineVisible ? setting.LineColor : setting.PointColor);
+            line.Id = sent.Id;
+            if (whole) {
+                line.From = 0;
+                appendPoints(*series, 0, count, line.Points);
+                sent.Entries = line.Points.size();
+                changed = true;
+            } else {
+                line.From = sent.Entries;
+                appendPoints(*series, sent.Points, count, line.Points);
+                sent.Entries += line.Points.size();
+                changed = changed || !line.Points.isEmpty();
+            }
+            sent.Points = count;
+            sent.Breaks = breaksBefore(count);
+            sent.Smoothings = setting.Smoothings;
+            if (count > 0)
+                sent.Last = QPointF(series->XValue(count - 1), series->YValue(count - 1));
+            kept[series] = sent;
+            out.Lines.append(line);
+        }
+        if (!sameY && chart->YAxis()) {
+            // Lines of different quantities: the axis says what the sheet's axis says.
+            out.YName = chart->YAxis()->Caption();
+            out.YUnit.clear();
+        }
+        frame.Charts.append(out);
+    }
+    m_lines = std::move(kept);
+    return changed;
 }
 
 void TClassViewShare::publish(TClassRunState state)
@@ -194,51 +433,8 @@ void TClassViewShare::publish(TClassRunState state)
     frame.ElapsedSeconds = m_elapsed;
     frame.Title = QCoreApplication::applicationName();
     TFGridViewForm* grid = table();
-    TWorkBook* workbook = CurrentWorkBook();
-    QStringList keys;
-    QStringList headers;
-    QString timeHeader;
-    if (grid && workbook && grid->TableColumns(keys, headers, timeHeader) && !keys.isEmpty()) {
-        TMDRealArray rows;
-        TViewData data(workbook->Columns());
-        data.Bind(keys);
-        data.GetRows(rows);
-        frame.TableHeader = QStringList{timeHeader} + headers;
-        const std::size_t first = rows.size() > kShownRows ? rows.size() - kShownRows : 0;
-        for (std::size_t r = first; r < rows.size(); ++r) {
-            QStringList cells;
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                cells.append(number(c == 0 ? rows[r][c] / 1e6 : rows[r][c]));
-            frame.TableRows.append(cells);
-        }
-        for (qsizetype c = 0; c < headers.size(); ++c) {
-            TClassViewMeter meter;
-            meter.Name = headers[c];
-            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-                const std::size_t column = static_cast<std::size_t>(c) + 1;
-                if (column < it->size() && std::isfinite((*it)[column])) {
-                    meter.Value = (*it)[column];
-                    meter.HasValue = true;
-                    break;
-                }
-            }
-            frame.Meters.append(meter);
-            TClassViewChart chart;
-            chart.Title = headers[c];
-            chart.XName = timeHeader;
-            chart.YName = headers[c];
-            TClassViewLine line;
-            line.Name = headers[c];
-            line.Color = 0x00B0501F;
-            line.Points.reserve(static_cast<qsizetype>(rows.size()));
-            for (const TMDReal& row : rows) {
-                const std::size_t column = static_cast<std::size_t>(c) + 1;
-                line.Points.append(QPointF(row[0] / 1e6, column < row.size() ? row[column] : std::nan("")));
-            }
-            chart.Lines = {line};
-            frame.Charts.append(chart);
-        }
-    }
+    bool changed = takeNewRows(grid, frame);
+    changed = takeCharts(frame) || changed;
     // The last rows of a run reach the table shortly after it stopped: the table is
     // offered once two looks in a row find it the same.
     if (state == TClassRunState::Ended && grid && !m_tableSent) {
@@ -249,7 +445,14 @@ void TClassViewShare::publish(TClassRunState state)
         m_lastTable = std::move(csv);
     }
     frame.TableReady = m_tableSent;
+    if (m_published && !changed && sameShape(frame, m_lastShape))
+        return;
     m_server.Publish(frame);
+    m_published = true;
+    m_lastShape = frame;
+    for (TClassViewChart& chart : m_lastShape.Charts)
+        for (TClassViewLine& line : chart.Lines)
+            line.Points.clear();
 }
 
 } // namespace qlx

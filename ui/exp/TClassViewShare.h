@@ -5,9 +5,10 @@
 
 // "分享到课堂": the experiment window's share of its run with the pupils' browsers.
 // It starts and stops the class view's server, shows the code window, counts the
-// devices in the status bar, and hands the server a copy of what the table shows a
-// few times a second. Main thread only; the server copies what it is given and does
-// its encoding and sending on its own thread.
+// devices in the status bar, and hands the server what changed on the current sheet
+// ten times a second: the charts' new points, the table's new rows, the state. While
+// nobody follows, or nothing changed, it hands over nothing. Main thread only; the
+// server joins the updates, encodes and sends on its own thread.
 
 #include "TfClassViewCode.h"
 #include "classview/TClassViewServer.h"
@@ -18,14 +19,20 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class QLabel;
 class QStatusBar;
+class QTabWidget;
 class QTimer;
 
 namespace qlx {
 
 class TFGridViewForm;
+class TRtSeries;
+class TViewData;
+class TWorkBook;
 
 class TClassViewShare : public QObject {
     Q_OBJECT
@@ -65,9 +72,29 @@ Q_SIGNALS:
     void RunningChanged(bool running);
 
 private:
+    // What of a chart's line the server was handed.
+    struct TSentLine {
+        QPointer<TRtSeries> Series;
+        quint64 Id = 0;
+        // Points of the series handed over, and list entries (pauses included).
+        int Points = 0;
+        qsizetype Entries = 0;
+        // Pauses before Points, smoothings, and the last point handed over: any of
+        // them changing means the line was edited and goes again whole.
+        std::size_t Breaks = 0;
+        int Smoothings = 0;
+        QPointF Last;
+    };
+
     void viewersChanged(int count);
-    TFGridViewForm* table() const;
+    TFGridViewForm* table();
+    QWidget* sheet();
     void publish(TClassRunState state);
+    // Takes the table's rows added since the last look; true when there were any.
+    bool takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame);
+    // The charts of the current sheet; true when a line gained points or went again.
+    bool takeCharts(TClassViewFrame& frame);
+    void forgetSent();
 
     QWidget& m_window;
     std::function<TRunFlags()> m_runState;
@@ -80,9 +107,24 @@ private:
     QElapsedTimer m_runClock;
     double m_elapsed = 0;
     TClassRunState m_state = TClassRunState::Waiting;
-    int m_ticks = 0;
     bool m_tableSent = false;
     QByteArray m_lastTable;
+    QPointer<TFGridViewForm> m_grid;
+    int m_gridLooks = 0;
+    QPointer<QTabWidget> m_pages;
+    // The table's rows, read on from where the last look stopped.
+    std::unique_ptr<TViewData> m_rows;
+    TWorkBook* m_rowsBook = nullptr;
+    QStringList m_rowKeys;
+    QStringList m_header;
+    QList<QStringList> m_tail;
+    QList<TClassViewMeter> m_meters;
+    // The charts' lines handed over, by series.
+    std::unordered_map<const TRtSeries*, TSentLine> m_lines;
+    quint64 m_nextLineId = 1;
+    // What the last update said, to hand over nothing when nothing changed.
+    TClassViewFrame m_lastShape;
+    bool m_published = false;
 };
 
 } // namespace qlx
