@@ -104,7 +104,7 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
             xml.WriteString(e, kTimeZero, QString::number(column->TimeOrigin()));
         if (withData) {
             TXmlElement* data = xml.AddChild(e, QStringLiteral("DATA"));
-            data->SetChildWriter([rows = column->ReadRows(0, true)](TXmlOutput& output) {
+            data->SetChildWriter([rows = column->ReadStoredRows()](TXmlOutput& output) {
                 const QString item = QStringLiteral("item");
                 for (const TDataItem& row : rows) {
                     output.BeginElement(item);
