@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <utility>
 
@@ -187,12 +188,22 @@ void TRunJournal::run()
         taken.swap(m_queue);
         const bool flush = std::exchange(m_flushWanted, false) || m_stop;
         guard.unlock();
-        for (TPost& item : taken)
+        bool pictured = false;
+        for (TPost& item : taken) {
             handle(item);
+            pictured = pictured || item.Kind == TKind::Experiment;
+        }
         if (m_unsynced && (flush || std::chrono::steady_clock::now() >= m_firstUnsynced + m_syncEvery))
             sync();
+        const std::size_t handled = taken.size();
+        taken.clear();
+        // A picture held a copy of every row for a moment; the allocator would keep
+        // the pages of such copies as the process's own for good, growing with the
+        // kept runs. They go back to the system once the picture is written.
+        if (pictured)
+            ::malloc_trim(0);
         guard.lock();
-        m_handled += taken.size();
+        m_handled += handled;
         if (!m_unsynced)
             m_synced = m_handled;
         m_done.notify_all();
