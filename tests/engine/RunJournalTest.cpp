@@ -13,6 +13,7 @@
 #include "engine/sensors/SensorSlots.h"
 #include "engine/sensors/TDataPool.h"
 #include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TRunList.h"
 #include "engine/workbook/TWorkBook.h"
 #include "engine/workbook/TWorkbookProperty.h"
 
@@ -497,3 +498,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, JournalRecoveryOfATriggeredRun,
                                          TZeroMoved{"zero_a_tick_ahead", true, false},
                                          TZeroMoved{"picture_after_the_zero", false, true}),
                          [](const testing::TestParamInfo<TZeroMoved>& info) { return std::string(info.param.name); });
+
+// Kept runs are written into a picture straight from their columns: a recovered
+// experiment has each kept run with its rows and the run recorded after them.
+TEST(JournalRecovery, KeptRunsComeBackWithTheirRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("experiment.journal"));
+    TJournaledWorkbook w;
+    w.Acquire(0, 5);
+    ASSERT_GE(w.workbook->KeepCurrentRun(), 0);
+    w.Acquire(100, 3);
+    ASSERT_GE(w.workbook->KeepCurrentRun(), 0);
+    std::vector<std::vector<std::pair<std::uint32_t, double>>> kept;
+    for (const TKeptRun& run : w.workbook->Runs().Items())
+        kept.push_back(rowsOf(w.workbook->FindColumn(run.KeptName(QStringLiteral("U")))));
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(kept[0].size(), 5u);
+    ASSERT_EQ(kept[1].size(), 3u);
+
+    TJournalKeeper keeper(path, [&w] { return w.workbook.get(); });
+    w.workbook->MarkModified();
+    keeper.Check();
+    w.Acquire(1000, 4);
+    keeper.Journal().Flush();
+    const QString xml = dir.filePath(QStringLiteral("recovered.xml"));
+    ASSERT_TRUE(WriteRecoveredExperiment(path, xml));
+    TSensorIndicator slots;
+    TDataPool pool;
+    const std::unique_ptr<TWorkBook> back = reopened(xml, slots, pool);
+    ASSERT_EQ(back->Runs().Count(), 2);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const TKeptRun& run = back->Runs().Items()[i];
+        EXPECT_EQ(rowsOf(back->FindColumn(run.KeptName(QStringLiteral("U")))), kept[i]) << run.Name.toStdString();
+    }
+    EXPECT_EQ(rowsOf(back->FindColumn(QStringLiteral("U"))).size(), 4u);
+    w.workbook->DataThread().SetJournal(nullptr);
+}
