@@ -74,12 +74,12 @@ QLX_COLUMN_GETTER(std::int32_t, CollectOrder, m_info.CollectOrder)
 QLX_COLUMN_GETTER(double, Max, m_info.Max)
 QLX_COLUMN_GETTER(double, Min, m_info.Min)
 QLX_COLUMN_GETTER(int, DuplicateCounter, m_duplicateCounter)
-QLX_COLUMN_GETTER(TDataItem, FirstItem, m_table.First())
-QLX_COLUMN_GETTER(TDataItem, LastItem, m_table.Last())
+QLX_COLUMN_GETTER(TDataItem, FirstItem, shownRows() > 0 ? m_table.First() : TDataItem::Empty())
+QLX_COLUMN_GETTER(TDataItem, LastItem, m_table.GetItem(shownRows() - 1))
 QLX_COLUMN_GETTER(TDataItem, LastAdded, m_lastItem)
-QLX_COLUMN_GETTER(int, RowCount, std::min(m_table.Count(), kMaxReaderRows))
-QLX_COLUMN_GETTER(int, ItemCount, m_table.Count())
-QLX_COLUMN_GETTER(std::uint32_t, LastTime, m_table.Count() > 0 ? m_table.Last().TimeKey : 0u)
+QLX_COLUMN_GETTER(int, RowCount, std::min(shownRows(), kMaxReaderRows))
+QLX_COLUMN_GETTER(int, ItemCount, shownRows())
+QLX_COLUMN_GETTER(std::uint32_t, LastTime, shownRows() > 0 ? m_table.GetItem(shownRows() - 1).TimeKey : 0u)
 QLX_COLUMN_GETTER(QString, FormulaError, m_formulaError)
 
 #undef QLX_COLUMN_GETTER
@@ -87,7 +87,7 @@ QLX_COLUMN_GETTER(QString, FormulaError, m_formulaError)
 TDataItem TColumnObject::GetItem(int index) const
 {
     std::lock_guard guard(m_lock);
-    return m_table.GetItem(index);
+    return index < shownRows() ? m_table.GetItem(index) : TDataItem::Empty();
 }
 
 QString TColumnObject::GetFormatStr() const
@@ -155,6 +155,9 @@ int TColumnObject::AddItemLocked(const TDataItem& item)
 int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
 {
     std::lock_guard guard(m_lock);
+    // A replayed column shows its stored rows: an edit then would land among them.
+    if (m_inReplay)
+        return -1;
     const int index = AddItemLocked(item);
     m_edits.fetch_add(1, std::memory_order_relaxed);
     if (stored)
@@ -165,6 +168,8 @@ int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
 void TColumnObject::DeleteItem(int index)
 {
     std::lock_guard guard(m_lock);
+    if (m_inReplay)
+        return;
     if (index >= 0 && index < m_table.Count())
         m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.Delete(index);
@@ -173,6 +178,8 @@ void TColumnObject::DeleteItem(int index)
 void TColumnObject::InsertItem(int index, const TDataItem& item)
 {
     std::lock_guard guard(m_lock);
+    if (m_inReplay)
+        return;
     if (index >= 0 && index <= m_table.Count())
         m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.Insert(index, item);
@@ -181,6 +188,8 @@ void TColumnObject::InsertItem(int index, const TDataItem& item)
 void TColumnObject::SetItem(int index, const TDataItem& item)
 {
     std::lock_guard guard(m_lock);
+    if (m_inReplay)
+        return;
     if (index >= 0 && index < m_table.Count())
         m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.SetItem(index, item);
@@ -190,8 +199,16 @@ std::vector<TDataItem> TColumnObject::ReadRows(int from, bool allRows) const
 {
     std::vector<TDataItem> rows;
     std::lock_guard guard(m_lock);
-    const int to = allRows ? m_table.Count() : std::min(m_table.Count(), kMaxReaderRows);
+    const int to = allRows ? shownRows() : std::min(shownRows(), kMaxReaderRows);
     m_table.CopyRange(from, to, rows);
+    return rows;
+}
+
+std::vector<TDataItem> TColumnObject::ReadStoredRows() const
+{
+    std::vector<TDataItem> rows;
+    std::lock_guard guard(m_lock);
+    m_table.CopyRange(0, m_table.Count(), rows);
     return rows;
 }
 
@@ -206,6 +223,11 @@ void TColumnObject::ClearData()
     m_arrived = 0;
     m_lastItem = TDataItem::Zero();
     m_formulaError.clear();
+    // A replay starts over from no row shown; the stored rows stay where they are.
+    if (m_inReplay) {
+        m_replayPosition = 0;
+        return;
+    }
     if (m_table.Count() > 0)
         m_edits.fetch_add(1, std::memory_order_relaxed);
     m_table.ClearKeepingStorage();
@@ -220,7 +242,7 @@ std::shared_ptr<TColumnObject> TColumnObject::Clone() const
     {
         std::lock_guard guard(m_lock);
         info = m_info;
-        m_table.CopyRange(0, m_table.Count(), rows);
+        m_table.CopyRange(0, shownRows(), rows);
         copy->m_elementName = m_elementName;
     }
     copy->Assign(info);
@@ -264,11 +286,10 @@ void TColumnObject::EnterReplay()
     std::lock_guard guard(m_lock);
     if (m_inReplay)
         return;
-    m_replay.Clear();
-    for (int i = 0; i < m_table.Count(); ++i)
-        m_replay.Add(m_table.GetItem(i));
-    m_table.Clear();
+    // The replay shows the stored rows one after the other in place: no copy of
+    // them is made, and none has to be put back.
     m_replayPosition = 0;
+    m_lastItem = TDataItem::Zero();
     m_inReplay = true;
 }
 
@@ -278,7 +299,7 @@ void TColumnObject::RestartReplay()
     if (!m_inReplay)
         return;
     m_replayPosition = 0;
-    m_table.Clear();
+    m_lastItem = TDataItem::Zero();
 }
 
 bool TColumnObject::ReplayStep(std::int32_t run, std::uint64_t clock)
@@ -286,13 +307,14 @@ bool TColumnObject::ReplayStep(std::int32_t run, std::uint64_t clock)
     std::lock_guard guard(m_lock);
     if (!m_inReplay || m_info.CollectOrder != run)
         return true;
-    const int count = m_replay.Count();
+    const int count = m_table.Count();
     while (m_replayPosition < count) {
-        const TDataItem row = m_replay.GetItem(m_replayPosition);
+        const TDataItem row = m_table.GetItem(m_replayPosition);
         if (row.TimeKey > clock)
             break;
-        AddItemLocked(row);
         ++m_replayPosition;
+        m_lastItem = row;
+        m_lastItem.RowNumber = m_replayPosition;
     }
     return m_replayPosition >= count;
 }
@@ -302,12 +324,14 @@ void TColumnObject::LeaveReplay()
     std::lock_guard guard(m_lock);
     if (!m_inReplay)
         return;
-    m_table.Clear();
     m_replayPosition = 0;
-    for (int i = 0; i < m_replay.Count(); ++i)
-        AddItemLocked(m_replay.GetItem(i));
-    m_replay.Clear();
     m_inReplay = false;
+    m_lastItem = m_table.Count() > 0 ? m_table.Last() : TDataItem::Zero();
+}
+
+int TColumnObject::shownRows() const
+{
+    return m_inReplay ? m_replayPosition : m_table.Count();
 }
 
 bool TColumnObject::InReplay() const

@@ -100,6 +100,8 @@ public:
     // Copies the rows from `from` up to RowCount (or up to the last row when
     // `allRows`), in one pass under the lock.
     std::vector<TDataItem> ReadRows(int from, bool allRows = false) const;
+    // Every stored row, also those a replay has not shown yet: what a save keeps.
+    std::vector<TDataItem> ReadStoredRows() const;
     // Time key of the last row, 0 when empty.
     std::uint32_t LastTime() const;
     // The time key that reads as 0 s. A run recorded with the points before its
@@ -133,12 +135,13 @@ public:
     // Rows the column holds memory for (the readers' limit aside).
     int ReservedRows() const;
 
-    // Replay. EnterReplay moves every row into the replay store (the table is left
-    // empty); RestartReplay empties the table and starts the store over; ReplayStep
-    // appends the stored rows of run `run` whose time key is at or below `clock` and
-    // answers whether the store is used up (a column of another run answers true);
-    // LeaveReplay puts every stored row back. Entering twice or leaving without
-    // entering changes nothing, so no rows are lost.
+    // Replay. While replayed a column shows only the first of its stored rows, as
+    // many as were handed back so far; the rows themselves stay where they are.
+    // EnterReplay and RestartReplay show none; ReplayStep shows the next rows of run
+    // `run` whose time key is at or below `clock` and answers whether every row is
+    // shown (a column of another run answers true); LeaveReplay shows every row
+    // again. Entering twice or leaving without entering changes nothing, so no rows
+    // are lost; clearing the data while replayed shows none and keeps the rows.
     void EnterReplay();
     void RestartReplay();
     bool ReplayStep(std::int32_t run, std::uint64_t clock);
@@ -176,8 +179,9 @@ private:
     TColumnInfo m_info;
     TDataTable m_table;
     TDataItem m_lastItem = TDataItem::Zero();
-    // The rows of the column while it is replayed, and how many were handed back.
-    TDataTable m_replay;
+    // Rows the readers see: while replayed, only the first m_replayPosition.
+    int shownRows() const;
+    // How many rows the replay has handed back.
     int m_replayPosition = 0;
     bool m_inReplay = false;
     QString m_elementName = QStringLiteral("Column");

@@ -40,10 +40,31 @@ std::uint32_t getU32(const char* at)
 bool knownKind(std::uint8_t kind)
 {
     return kind == std::uint8_t(TJournalBlockKind::Experiment) ||
-           kind == std::uint8_t(TJournalBlockKind::SlotColumns) || kind == std::uint8_t(TJournalBlockKind::Rows);
+           kind == std::uint8_t(TJournalBlockKind::SlotColumns) || kind == std::uint8_t(TJournalBlockKind::Rows) ||
+           kind == std::uint8_t(TJournalBlockKind::TimeOrigin);
 }
 
 } // namespace
+
+std::uint32_t ChecksumStart(TJournalBlockKind kind)
+{
+    const auto k = static_cast<std::uint8_t>(kind);
+    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), &k, 1));
+}
+
+std::uint32_t ChecksumAdd(std::uint32_t crc, const char* bytes, std::size_t size)
+{
+    return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size)));
+}
+
+QByteArray EncodeBlockHeader(TJournalBlockKind kind, std::uint32_t length, std::uint32_t crc)
+{
+    QByteArray out;
+    putU32(out, length);
+    putU32(out, crc);
+    out.append(static_cast<char>(kind));
+    return out;
+}
 
 QByteArray EncodeBlock(TJournalBlockKind kind, const QByteArray& payload)
 {
@@ -123,6 +144,21 @@ bool DecodeRows(const QByteArray& payload, std::vector<TDataItemNode>& rows)
         node.SensorID = -1;
         rows.push_back(std::move(node));
     }
+    return true;
+}
+
+QByteArray EncodeTimeOrigin(std::uint32_t origin)
+{
+    QByteArray out;
+    putU32(out, origin);
+    return out;
+}
+
+bool DecodeTimeOrigin(const QByteArray& payload, std::uint32_t& origin)
+{
+    if (payload.size() != 4)
+        return false;
+    origin = getU32(payload.constData());
     return true;
 }
 

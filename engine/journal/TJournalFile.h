@@ -34,6 +34,10 @@ enum class TJournalBlockKind : std::uint8_t {
     SlotColumns = 'M',
     // Rows appended: (slot, time key, value) triples in the order appended.
     Rows = 'R',
+    // The run's time zero moved to this time key (u32) before the rows that follow:
+    // a run that kept the points before its trigger. Journals without it are runs
+    // that count from key 0.
+    TimeOrigin = 'Z',
 };
 
 struct TJournalBlock {
@@ -61,6 +65,11 @@ inline constexpr int kRowBytes = 16;
 
 // The block as it goes to the file.
 QByteArray EncodeBlock(TJournalBlockKind kind, const QByteArray& payload);
+// For a payload written in pieces: the checksum started with the kind and carried
+// over each piece, then the header that goes before the payload.
+std::uint32_t ChecksumStart(TJournalBlockKind kind);
+std::uint32_t ChecksumAdd(std::uint32_t crc, const char* bytes, std::size_t size);
+QByteArray EncodeBlockHeader(TJournalBlockKind kind, std::uint32_t length, std::uint32_t crc);
 // Every whole block of the file's bytes, in order.
 TJournalRead ReadBlocks(const QByteArray& bytes);
 // The journal's file, read whole; an unreadable file holds nothing.
@@ -69,6 +78,10 @@ TJournalRead ReadFile(const QString& path);
 QByteArray EncodeRows(const TDataItemNode* items, std::size_t count);
 // False when the payload is not a whole number of rows.
 bool DecodeRows(const QByteArray& payload, std::vector<TDataItemNode>& rows);
+
+QByteArray EncodeTimeOrigin(std::uint32_t origin);
+// False when the payload is not one time key.
+bool DecodeTimeOrigin(const QByteArray& payload, std::uint32_t& origin);
 
 using TSlotColumns = std::vector<std::pair<int, QString>>;
 QByteArray EncodeSlotColumns(const TSlotColumns& map);

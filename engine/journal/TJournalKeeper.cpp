@@ -3,6 +3,7 @@
 
 #include "TJournalKeeper.h"
 
+#include "engine/core/XmlWriter.h"
 #include "engine/core/uAppXML.h"
 #include "engine/workbook/IAcquireControl.h"
 #include "engine/workbook/TDataHandleThread.h"
@@ -75,7 +76,8 @@ void TJournalKeeper::picture(TWorkBook& workbook)
     {
         std::unique_lock hold = m_journal->HoldBatches();
         workbook.SaveToXml(*xml, true);
-        m_journal->PostExperiment([xml] { return xml->SaveToData(); });
+        m_journal->PostExperimentWriter(
+            [xml](QIODevice& device) { return WriteXmlDocument(device, *xml->Root(), xml->CodePage()); });
     }
     m_pictured = true;
     m_fileMayExist = true;

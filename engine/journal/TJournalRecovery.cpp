@@ -72,6 +72,13 @@ long long RecoverJournal(const TJournalRead& read, TWorkBook& workbook, const QS
                     mapped.insert(slot);
                 }
             }
+        } else if (block.Kind == TJournalBlockKind::TimeOrigin) {
+            std::uint32_t origin = 0;
+            if (!journal::DecodeTimeOrigin(block.Payload, origin))
+                continue;
+            TDataObject moved;
+            moved.TimeOrigin = origin;
+            columns.AppendPooled(moved);
         } else if (block.Kind == TJournalBlockKind::Rows) {
             batch.Items.clear();
             if (!journal::DecodeRows(block.Payload, batch.Items))

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <utility>
 
@@ -19,10 +20,8 @@ namespace qlx {
 
 namespace {
 
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, const char* at, qint64 left)
 {
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, at, static_cast<std::size_t>(left));
         if (n < 0) {
@@ -35,6 +34,45 @@ bool writeAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    return writeAll(fd, bytes.constData(), bytes.size());
+}
+
+// The payload of one block as it is written, piece by piece, with its length and
+// checksum counted on the way.
+class TPayloadDevice final : public QIODevice {
+public:
+    TPayloadDevice(int fd, TJournalBlockKind kind)
+        : m_fd(fd)
+        , m_crc(journal::ChecksumStart(kind))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    qint64 Length() const { return m_length; }
+    std::uint32_t Checksum() const { return m_crc; }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed || m_length + size > qint64(journal::kMaxPayload) || !writeAll(m_fd, data, size)) {
+            m_failed = true;
+            return -1;
+        }
+        m_crc = journal::ChecksumAdd(m_crc, data, static_cast<std::size_t>(size));
+        m_length += size;
+        return size;
+    }
+
+private:
+    int m_fd;
+    std::uint32_t m_crc;
+    qint64 m_length = 0;
+    bool m_failed = false;
+};
 
 // The rename of a new journal is durable only once its folder is.
 void syncFolder(const QString& folder)
@@ -73,25 +111,34 @@ std::unique_lock<std::mutex> TRunJournal::HoldBatches()
 
 void TRunJournal::PostSlotColumns(std::vector<std::pair<int, QString>> map)
 {
-    post({TKind::SlotColumns, journal::EncodeSlotColumns(map), {}});
+    post({TKind::SlotColumns, journal::EncodeSlotColumns(map), {}, {}});
 }
 
 void TRunJournal::PostRows(const TDataObject& batch)
 {
+    // The rows after a moved time zero count from it: without it a recovered run
+    // that kept the points before its trigger would come back shifted.
+    if (batch.TimeOrigin)
+        post({TKind::TimeOrigin, journal::EncodeTimeOrigin(*batch.TimeOrigin), {}, {}});
     const std::size_t count = std::min(static_cast<std::size_t>(std::max(batch.Count, 0)), batch.Items.size());
     if (count == 0)
         return;
-    post({TKind::Rows, journal::EncodeRows(batch.Items.data(), count), {}});
+    post({TKind::Rows, journal::EncodeRows(batch.Items.data(), count), {}, {}});
 }
 
 void TRunJournal::PostExperiment(std::function<QByteArray()> text)
 {
-    post({TKind::Experiment, {}, std::move(text)});
+    post({TKind::Experiment, {}, std::move(text), {}});
+}
+
+void TRunJournal::PostExperimentWriter(TExperimentWriter write)
+{
+    post({TKind::Experiment, {}, {}, std::move(write)});
 }
 
 void TRunJournal::Discard()
 {
-    post({TKind::Discard, {}, {}});
+    post({TKind::Discard, {}, {}, {}});
 }
 
 void TRunJournal::post(TPost item)
@@ -141,12 +188,22 @@ void TRunJournal::run()
         taken.swap(m_queue);
         const bool flush = std::exchange(m_flushWanted, false) || m_stop;
         guard.unlock();
-        for (TPost& item : taken)
+        bool pictured = false;
+        for (TPost& item : taken) {
             handle(item);
+            pictured = pictured || item.Kind == TKind::Experiment;
+        }
         if (m_unsynced && (flush || std::chrono::steady_clock::now() >= m_firstUnsynced + m_syncEvery))
             sync();
+        const std::size_t handled = taken.size();
+        taken.clear();
+        // A picture held a copy of every row for a moment; the allocator would keep
+        // the pages of such copies as the process's own for good, growing with the
+        // kept runs. They go back to the system once the picture is written.
+        if (pictured)
+            ::malloc_trim(0);
         guard.lock();
-        m_handled += taken.size();
+        m_handled += handled;
         if (!m_unsynced)
             m_synced = m_handled;
         m_done.notify_all();
@@ -162,7 +219,12 @@ void TRunJournal::handle(TPost& item)
 {
     switch (item.Kind) {
     case TKind::Experiment:
-        startFile(item.Text ? item.Text() : QByteArray());
+        if (item.Write) {
+            startFile(item.Write);
+        } else {
+            const QByteArray text = item.Text ? item.Text() : QByteArray();
+            startFile([&text](QIODevice& device) { return device.write(text) == text.size(); });
+        }
         break;
     case TKind::SlotColumns:
         m_slotColumns = journal::EncodeBlock(TJournalBlockKind::SlotColumns, item.Bytes);
@@ -173,6 +235,10 @@ void TRunJournal::handle(TPost& item)
         if (m_fd >= 0)
             append(journal::EncodeBlock(TJournalBlockKind::Rows, item.Bytes));
         break;
+    case TKind::TimeOrigin:
+        if (m_fd >= 0)
+            append(journal::EncodeBlock(TJournalBlockKind::TimeOrigin, item.Bytes));
+        break;
     case TKind::Discard:
         closeFile();
         QFile::remove(m_path);
@@ -181,7 +247,7 @@ void TRunJournal::handle(TPost& item)
     }
 }
 
-void TRunJournal::startFile(const QByteArray& experiment)
+void TRunJournal::startFile(const TExperimentWriter& experiment)
 {
     closeFile();
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -194,11 +260,27 @@ void TRunJournal::startFile(const QByteArray& experiment)
         ::open(QFile::encodeName(fresh).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return fail(fresh);
-    QByteArray head(journal::kSignature, journal::kSignatureBytes);
-    head += journal::EncodeBlock(TJournalBlockKind::Experiment, experiment);
+    // The picture goes out as it is made; its header, which needs its length and
+    // checksum, is written over the space kept for it once the payload is out.
+    const QByteArray head =
+        QByteArray(journal::kSignature, journal::kSignatureBytes) + QByteArray(journal::kHeaderBytes, '\0');
+    bool written = writeAll(fd, head);
+    if (written) {
+        TPayloadDevice payload(fd, TJournalBlockKind::Experiment);
+        errno = 0;
+        written = experiment(payload) && !payload.Failed();
+        // A picture its maker gave up on has no error of the system's to tell.
+        if (!written && errno == 0)
+            errno = EIO;
+        if (written) {
+            const QByteArray header = journal::EncodeBlockHeader(
+                TJournalBlockKind::Experiment, static_cast<std::uint32_t>(payload.Length()), payload.Checksum());
+            written = ::pwrite(fd, header.constData(), static_cast<std::size_t>(header.size()),
+                               journal::kSignatureBytes) == header.size();
+        }
+    }
     // The slots keep feeding the columns they fed: rows after the picture need to know.
-    head += m_slotColumns;
-    if (!writeAll(fd, head) || ::fdatasync(fd) != 0 ||
+    if (!written || !writeAll(fd, m_slotColumns) || ::fdatasync(fd) != 0 ||
         ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) != 0) {
         const int error = errno;
         ::close(fd);

@@ -19,6 +19,7 @@
 #include "IRowJournal.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <chrono>
@@ -47,6 +48,10 @@ public:
     // The experiment's XML, made on the writer's thread by `text` (which must own
     // everything it reads). Call under HoldBatches, right after taking the picture.
     void PostExperiment(std::function<QByteArray()> text);
+    // The same, written by `write` straight into the journal in pieces: a picture
+    // with many kept runs is never held whole as text.
+    using TExperimentWriter = std::function<bool(QIODevice& device)>;
+    void PostExperimentWriter(TExperimentWriter write);
     // The journal goes (after what was posted before); rows are dropped until the
     // next picture.
     void Discard();
@@ -59,17 +64,18 @@ public:
     QString LastError() const;
 
 private:
-    enum class TKind { Experiment, SlotColumns, Rows, Discard };
+    enum class TKind { Experiment, SlotColumns, Rows, TimeOrigin, Discard };
     struct TPost {
         TKind Kind;
         QByteArray Bytes;
         std::function<QByteArray()> Text;
+        TExperimentWriter Write;
     };
 
     void post(TPost item);
     void run();
     void handle(TPost& item);
-    void startFile(const QByteArray& experiment);
+    void startFile(const TExperimentWriter& experiment);
     void append(const QByteArray& block);
     void sync();
     void closeFile();

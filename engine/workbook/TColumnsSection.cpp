@@ -104,7 +104,7 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
             xml.WriteString(e, kTimeZero, QString::number(column->TimeOrigin()));
         if (withData) {
             TXmlElement* data = xml.AddChild(e, QStringLiteral("DATA"));
-            data->SetChildWriter([rows = column->ReadRows(0, true)](TXmlOutput& output) {
+            const auto write = [](const std::vector<TDataItem>& rows, TXmlOutput& output) {
                 const QString item = QStringLiteral("item");
                 for (const TDataItem& row : rows) {
                     output.BeginElement(item);
@@ -112,7 +112,16 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
                     output.WriteValue(kValue, XmlFloatText(row.Value));
                     output.EndElement();
                 }
-            });
+            };
+            if (info.Type == kColumnTypeTemp) {
+                // A kept run's rows no run appends to: read when the text is written,
+                // so a picture of the experiment taken during a run copies none of
+                // them on the way (twenty kept runs would be copied at each picture).
+                data->SetChildWriter([column, write](TXmlOutput& output) { write(column->ReadStoredRows(), output); });
+            } else {
+                data->SetChildWriter(
+                    [rows = column->ReadStoredRows(), write](TXmlOutput& output) { write(rows, output); });
+            }
         }
     }
 }

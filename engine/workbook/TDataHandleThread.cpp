@@ -95,7 +95,9 @@ void TDataHandleThread::NormalTick()
 {
     SyncSensorColumns();
     TakePooledData(m_batch);
-    if (m_batch.Count <= 0)
+    // A time zero may come a take ahead of the rows it belongs to (the acquisition
+    // hands it over first): it is never dropped with an empty batch.
+    if (m_batch.Count <= 0 && !m_batch.TimeOrigin)
         return;
     std::shared_ptr<IRowJournal> journal;
     {

@@ -577,3 +577,83 @@ TEST(ColumnObject, AKeptRunLetsGoOfTheChunkMadeReadyForMoreRows)
     EXPECT_EQ(kept.ReservedRows(), 64 + 128) << "the chunks of its rows only";
     EXPECT_EQ(recorded->ReservedRows(), 0);
 }
+
+// A replay shows a column's stored rows one after the other where they are: readers
+// see only those handed back, no second copy of the rows is made, and leaving the
+// replay (after a clear or an edit tried on the way) shows every row as it was.
+struct TReplayStop {
+    const char* name;
+    std::uint64_t clock; // how far the replay went
+    int shown;           // rows shown then
+    bool clearOnTheWay;  // the run's data cleared, as a new replay start does
+    bool editOnTheWay;   // a row typed into the replayed column
+};
+
+class ColumnReplay : public testing::TestWithParam<TReplayStop> { };
+
+TEST_P(ColumnReplay, ShowsTheStoredRowsInPlaceAndGivesThemAllBack)
+{
+    const TReplayStop& c = GetParam();
+    TColumnObject column;
+    TColumnInfo info = RawInfo(QStringLiteral("a"));
+    info.CollectOrder = 2;
+    column.Assign(info);
+    for (std::uint32_t i = 0; i < 1000; ++i)
+        column.AddItem({i * 1000, i * 0.5, 0});
+    const std::vector<TDataItem> stored = column.ReadRows(0, true);
+    const int reserved = column.ReservedRows();
+    const std::uint64_t edits = column.EditCount();
+
+    column.EnterReplay();
+    EXPECT_EQ(column.ItemCount(), 0);
+    EXPECT_EQ(column.ReservedRows(), reserved) << "the rows stay where they are stored";
+    EXPECT_TRUE(column.ReplayStep(1, 1'000'000'000)) << "a column of another run has nothing to show";
+    EXPECT_EQ(column.ItemCount(), 0);
+    const bool allShown = column.ReplayStep(2, c.clock);
+    EXPECT_EQ(allShown, c.shown == 1000);
+    EXPECT_EQ(column.ReservedRows(), reserved);
+    ASSERT_EQ(column.ItemCount(), c.shown);
+    EXPECT_EQ(column.RowCount(), std::min(c.shown, TColumnObject::kMaxReaderRows));
+    EXPECT_EQ(column.ReadRows(0, true).size(), static_cast<std::size_t>(c.shown));
+    EXPECT_EQ(column.ReadStoredRows().size(), stored.size()) << "a save keeps the rows not shown yet";
+    EXPECT_EQ(column.GetItem(c.shown).RowNumber, TDataItem::Empty().RowNumber) << "a row not yet shown reads empty";
+    if (c.shown > 0) {
+        EXPECT_EQ(column.LastTime(), static_cast<std::uint32_t>(c.shown - 1) * 1000);
+        EXPECT_EQ(column.LastItem().RowNumber, c.shown);
+        EXPECT_EQ(column.LastAdded().RowNumber, c.shown);
+        EXPECT_EQ(column.LastAdded().Value, (c.shown - 1) * 0.5);
+    } else {
+        EXPECT_EQ(column.LastTime(), 0u);
+    }
+    if (c.editOnTheWay) {
+        EXPECT_EQ(column.AddItem({5, 99.0, 0}), -1);
+        column.SetItem(0, {0, 99.0, 1});
+        column.DeleteItem(0);
+        column.InsertItem(0, {1, 99.0, 0});
+    }
+    if (c.clearOnTheWay) {
+        column.ClearData();
+        EXPECT_EQ(column.ItemCount(), 0);
+        EXPECT_EQ(column.ReservedRows(), reserved);
+    }
+    column.LeaveReplay();
+
+    const std::vector<TDataItem> back = column.ReadRows(0, true);
+    ASSERT_EQ(back.size(), stored.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].TimeKey, stored[i].TimeKey) << i;
+        EXPECT_EQ(back[i].Value, stored[i].Value) << i;
+        EXPECT_EQ(back[i].RowNumber, stored[i].RowNumber) << i;
+    }
+    EXPECT_EQ(column.ReservedRows(), reserved);
+    EXPECT_EQ(column.EditCount(), edits) << "a replay changes no row";
+    EXPECT_EQ(column.LastAdded().RowNumber, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ColumnReplay,
+                         testing::Values(TReplayStop{"at_the_first_row", 0, 1, false, false},
+                                         TReplayStop{"half_way", 499'500, 500, false, false},
+                                         TReplayStop{"to_the_end", 2'000'000, 1000, false, false},
+                                         TReplayStop{"cleared_half_way", 499'500, 500, true, false},
+                                         TReplayStop{"edited_half_way", 499'500, 500, false, true}),
+                         [](const testing::TestParamInfo<TReplayStop>& info) { return std::string(info.param.name); });

@@ -13,6 +13,7 @@
 #include "engine/sensors/SensorSlots.h"
 #include "engine/sensors/TDataPool.h"
 #include "engine/workbook/TDataHandleThread.h"
+#include "engine/workbook/TRunList.h"
 #include "engine/workbook/TWorkBook.h"
 #include "engine/workbook/TWorkbookProperty.h"
 
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -65,6 +67,7 @@ TSample sampleJournal()
             rows.push_back(row(1 + i % 2, std::uint32_t(1250 * i), i * 0.1 - 3.0));
         add(TJournalBlockKind::Rows, journal::EncodeRows(rows.data(), rows.size()));
     }
+    add(TJournalBlockKind::TimeOrigin, journal::EncodeTimeOrigin(0xFEDCBA98u));
     return s;
 }
 
@@ -113,6 +116,10 @@ TEST(JournalFormat, RowsAndSlotMapsComeBackBitForBit)
     ASSERT_TRUE(journal::DecodeSlotColumns(journal::EncodeSlotColumns(map), mapBack));
     EXPECT_EQ(mapBack, map);
     EXPECT_FALSE(journal::DecodeSlotColumns(journal::EncodeSlotColumns(map).chopped(1), mapBack));
+    std::uint32_t origin = 0;
+    ASSERT_TRUE(journal::DecodeTimeOrigin(journal::EncodeTimeOrigin(0xFFFFFFFFu), origin));
+    EXPECT_EQ(origin, 0xFFFFFFFFu);
+    EXPECT_FALSE(journal::DecodeTimeOrigin(journal::EncodeTimeOrigin(7).chopped(1), origin));
 }
 
 // A spoilt byte ends the reading at the block that holds it: the blocks before it
@@ -225,6 +232,46 @@ TEST(RunJournal, WritesNothingBeforeThePictureAndKeepsTheSlotMapAcrossANewPictur
     journal.PostRows(batchOf({row(1, 40, 5.0)}));
     journal.Flush();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(RunJournal, APictureWrittenInPiecesReadsBackWholeAndAFailedOneLeavesTheJournalAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("experiment.journal"));
+    TRunJournal journal(path);
+    journal.PostSlotColumns({{2, QStringLiteral("U")}});
+    // Pieces of every size up to a few hundred kilobytes, as a long recording's text
+    // comes out of the writer.
+    QByteArray whole;
+    journal.PostExperimentWriter([&whole](QIODevice& device) {
+        for (int piece = 0; piece < 40; ++piece) {
+            const QByteArray bytes(piece * piece * 200 + 1, char('a' + piece % 26));
+            whole += bytes;
+            if (device.write(bytes) != bytes.size())
+                return false;
+        }
+        return true;
+    });
+    journal.PostRows(batchOf({row(2, 10, 2.0)}));
+    journal.Flush();
+    TJournalRead read = journal::ReadFile(path);
+    ASSERT_EQ(read.Blocks.size(), 3u);
+    EXPECT_EQ(read.Blocks[0].Kind, TJournalBlockKind::Experiment);
+    EXPECT_EQ(read.Blocks[0].Payload, whole);
+    EXPECT_EQ(read.Blocks[1].Kind, TJournalBlockKind::SlotColumns);
+    EXPECT_EQ(rowsAfterLastPicture(read).size(), 1u);
+    EXPECT_EQ(read.WholeBytes, QFileInfo(path).size());
+
+    // A picture that could not be made whole never takes the place of the last one.
+    journal.PostExperimentWriter([](QIODevice& device) {
+        device.write(QByteArrayLiteral("<WorkBook>"));
+        return false;
+    });
+    journal.Flush();
+    read = journal::ReadFile(path);
+    ASSERT_FALSE(read.Blocks.empty());
+    EXPECT_EQ(read.Blocks[0].Payload, whole);
+    EXPECT_FALSE(journal.LastError().isEmpty());
 }
 
 TEST(RunJournal, WhatWasPostedIsInTheFileWhenTheWriterEnds)
@@ -380,4 +427,111 @@ TEST(JournalRecovery, AJournalWithoutAPictureRecoversNothing)
                journal::EncodeBlock(TJournalBlockKind::Rows, journal::EncodeRows(rows.data(), rows.size())));
     file.close();
     EXPECT_FALSE(WriteRecoveredExperiment(path, dir.filePath(QStringLiteral("x.xml"))));
+}
+
+// A run that kept the points before its trigger counts its times from a later key
+// than its first row. Killed and recovered, it must show the times it showed live,
+// wherever its time zero came in relation to its rows and to the journal's picture.
+struct TZeroMoved {
+    const char* name;
+    bool zeroTakenAlone;    // the data thread took the time zero in a tick without rows
+    bool pictureAfterFirst; // a picture of the experiment came after the first rows
+};
+
+class JournalRecoveryOfATriggeredRun : public testing::TestWithParam<TZeroMoved> { };
+
+TEST_P(JournalRecoveryOfATriggeredRun, ComesBackWithTheTimesItShowedLive)
+{
+    const TZeroMoved& c = GetParam();
+    constexpr std::uint32_t kOrigin = 2500;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("experiment.journal"));
+    TJournaledWorkbook w;
+    TJournalKeeper keeper(path, [&w] { return w.workbook.get(); });
+    w.workbook->MarkModified();
+    keeper.Check();
+    ASSERT_EQ(keeper.Pictures(), 1);
+
+    // The trigger came: the rows held before it open the run, before the time zero.
+    w.pool.SetTimeOrigin(kOrigin);
+    if (c.zeroTakenAlone)
+        w.workbook->DataThread().Tick();
+    w.Acquire(0, 4);
+    if (c.pictureAfterFirst) {
+        w.workbook->Property().Name = QStringLiteral("changed");
+        w.workbook->MarkModified();
+        keeper.Check();
+        ASSERT_EQ(keeper.Pictures(), 2);
+    }
+    w.Acquire(1000, 3);
+    keeper.Journal().Flush();
+    EXPECT_EQ(w.u->TimeOrigin(), kOrigin);
+    EXPECT_EQ(w.v->TimeOrigin(), kOrigin);
+    const auto shown = [](const TColumnPtr& column) {
+        std::vector<std::pair<std::int64_t, double>> rows;
+        for (const TDataItem& item : column->ReadRows(0, true))
+            rows.emplace_back(column->SignedTime(item.TimeKey), item.Value);
+        return rows;
+    };
+    const auto liveU = shown(w.u);
+    const auto liveV = shown(w.v);
+    ASSERT_EQ(liveU.size(), 7u);
+    EXPECT_EQ(liveU.front().first, -2500);
+
+    const QString xml = dir.filePath(QStringLiteral("recovered.xml"));
+    ASSERT_TRUE(WriteRecoveredExperiment(path, xml));
+    TSensorIndicator slots;
+    TDataPool pool;
+    const std::unique_ptr<TWorkBook> back = reopened(xml, slots, pool);
+    const TColumnPtr u = back->FindColumn(QStringLiteral("U"));
+    const TColumnPtr v = back->FindColumn(QStringLiteral("V"));
+    ASSERT_TRUE(u && v);
+    EXPECT_EQ(u->TimeOrigin(), kOrigin);
+    EXPECT_EQ(v->TimeOrigin(), kOrigin);
+    EXPECT_EQ(shown(u), liveU);
+    EXPECT_EQ(shown(v), liveV);
+    w.workbook->DataThread().SetJournal(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JournalRecoveryOfATriggeredRun,
+                         testing::Values(TZeroMoved{"zero_with_its_rows", false, false},
+                                         TZeroMoved{"zero_a_tick_ahead", true, false},
+                                         TZeroMoved{"picture_after_the_zero", false, true}),
+                         [](const testing::TestParamInfo<TZeroMoved>& info) { return std::string(info.param.name); });
+
+// Kept runs are written into a picture straight from their columns: a recovered
+// experiment has each kept run with its rows and the run recorded after them.
+TEST(JournalRecovery, KeptRunsComeBackWithTheirRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("experiment.journal"));
+    TJournaledWorkbook w;
+    w.Acquire(0, 5);
+    ASSERT_GE(w.workbook->KeepCurrentRun(), 0);
+    w.Acquire(100, 3);
+    ASSERT_GE(w.workbook->KeepCurrentRun(), 0);
+    std::vector<std::vector<std::pair<std::uint32_t, double>>> kept;
+    for (const TKeptRun& run : w.workbook->Runs().Items())
+        kept.push_back(rowsOf(w.workbook->FindColumn(run.KeptName(QStringLiteral("U")))));
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(kept[0].size(), 5u);
+    ASSERT_EQ(kept[1].size(), 3u);
+
+    TJournalKeeper keeper(path, [&w] { return w.workbook.get(); });
+    w.workbook->MarkModified();
+    keeper.Check();
+    w.Acquire(1000, 4);
+    keeper.Journal().Flush();
+    const QString xml = dir.filePath(QStringLiteral("recovered.xml"));
+    ASSERT_TRUE(WriteRecoveredExperiment(path, xml));
+    TSensorIndicator slots;
+    TDataPool pool;
+    const std::unique_ptr<TWorkBook> back = reopened(xml, slots, pool);
+    ASSERT_EQ(back->Runs().Count(), 2);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const TKeptRun& run = back->Runs().Items()[i];
+        EXPECT_EQ(rowsOf(back->FindColumn(run.KeptName(QStringLiteral("U")))), kept[i]) << run.Name.toStdString();
+    }
+    EXPECT_EQ(rowsOf(back->FindColumn(QStringLiteral("U"))).size(), 4u);
+    w.workbook->DataThread().SetJournal(nullptr);
 }

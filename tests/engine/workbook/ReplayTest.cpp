@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <cmath>
 
@@ -224,4 +226,28 @@ TEST_F(ReplayTest, TheReplayClockCoversTheLongestRun)
     }
     EXPECT_EQ(a->ItemCount(), 2);
     EXPECT_EQ(ticks, 1344); // 4294967295 / 3200000 steps, after the first tick at 0
+}
+
+// A save in the middle of a replay keeps every stored row, not only those shown.
+TEST_F(ReplayTest, ASaveHalfWayThroughAReplayKeepsEveryRow)
+{
+    AddColumn(*workbook, "a", rowsEvery(500000, 4500000), "RAW", 1);
+    workbook->EnterReplayMode();
+    workbook->SetReplayRate(10.0);
+    workbook->ReplayStart();
+    tick(2);
+    ASSERT_EQ(workbook->FindColumn(QStringLiteral("a"))->ItemCount(), 3) << "half way through the run";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("halfway.xml"));
+    workbook->SaveToFile(path, true);
+    workbook->LeaveReplayMode();
+
+    FakeLayoutForm otherForm;
+    FakeWindowFactory otherFactory;
+    const std::unique_ptr<TWorkBook> reopened = MakeWorkBook(&otherForm, &otherFactory, kNeverTicks);
+    reopened->LoadFromFile(path, true);
+    const TColumnPtr a = reopened->FindColumn(QStringLiteral("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->ItemCount(), 10);
+    EXPECT_EQ(a->LastTime(), 4500000u);
 }
