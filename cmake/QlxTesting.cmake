@@ -36,4 +36,11 @@ function(qlx_add_test name)
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
       LABELS ${_label})
+  # One target per label builds just the tests that carry it (the tsan build preset
+  # builds qlx_tests_tsan, not the whole tree); a test not built is left out of a run
+  # by label, as its stand-in has none.
+  if(NOT TARGET qlx_tests_${_label})
+    add_custom_target(qlx_tests_${_label})
+  endif()
+  add_dependencies(qlx_tests_${_label} ${name})
 endfunction()

@@ -223,8 +223,17 @@ void TFMain::LoadLanguageFile(int languageIndex)
     const QString qm = TIniFile(sib).ReadString(QStringLiteral("Translations"), QString::number(language), QString());
     if (qm.isEmpty())
         return;
+    // The settings file is anyone's to edit: a name that leads out of the language
+    // folder is not loaded, and the form keeps the language it is written in.
+    const QString folder = QDir::cleanPath(QFileInfo(sib).absolutePath());
+    const QString path = QDir::cleanPath(folder + u'/' + qm);
+    if (!path.startsWith(folder + u'/')) {
+        m_translator.reset();
+        RetranslateUi();
+        return;
+    }
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QFileInfo(sib).absolutePath() + u'/' + qm))
+    if (!translator->load(path))
         return;
     QCoreApplication::installTranslator(translator.get());
     m_translator = std::move(translator);

@@ -220,4 +220,52 @@ TEST_F(SiphonWindowTest, ExitAndTheCloseButtonCloseTheWindow)
     }
 }
 
+// A form translation named in readData.sib is taken from the language folder only:
+// a name that climbs out of it leaves the form in Chinese, as without a translation.
+struct TSibName {
+    const char* label;
+    const char* name;
+    const char* exportText;
+};
+
+void PrintTo(const TSibName& name, std::ostream* out)
+{
+    *out << name.name;
+}
+
+class SiphonSibNames : public SiphonWindowTest, public ::testing::WithParamInterface<TSibName> { };
+
+TEST_P(SiphonSibNames, TranslationComesFromTheLanguageFolderOnly)
+{
+    const QString app = tmp.filePath(QStringLiteral("app"));
+    ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("/Lang/forms")));
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere"))));
+    const QString english = binDir() + QStringLiteral("/Lang/readData_en.qm");
+    ASSERT_TRUE(QFile::exists(english)) << english.toStdString();
+    // The same English translation inside the folder, in a folder below it, beside
+    // the folder and outside the program folder.
+    for (const QString& copy :
+         {app + QStringLiteral("/Lang/readData_en.qm"), app + QStringLiteral("/Lang/forms/readData_en.qm"),
+          app + QStringLiteral("/readData_en.qm"), tmp.filePath(QStringLiteral("elsewhere/readData_en.qm"))})
+        ASSERT_TRUE(QFile::copy(english, copy)) << copy.toStdString();
+    WriteFile(app + QStringLiteral("/Lang/readData.sib"),
+              QByteArray("[Translations]\n2=") + GetParam().name + QByteArray("\n"));
+    init(app, "[Config]\nInterface=1\n[Language]\nActive=1\n");
+    TRecordingMessageSink sink;
+    auto w = window();
+    EXPECT_TRUE(sink.shown.isEmpty());
+    EXPECT_EQ(child<QPushButton>(*w, "btnExport")->text(), QString::fromUtf8(GetParam().exportText));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SiphonSibNames,
+                         ::testing::Values(TSibName{"InTheFolder", "readData_en.qm", "Export"},
+                                           TSibName{"InAFolderBelow", "forms/readData_en.qm", "Export"},
+                                           TSibName{"DownAndBackUp", "forms/../readData_en.qm", "Export"},
+                                           TSibName{"BesideTheFolder", "../readData_en.qm", "导出"},
+                                           TSibName{"DownAndOut", "forms/../../readData_en.qm", "导出"},
+                                           TSibName{"HereAndOut", "./../readData_en.qm", "导出"},
+                                           TSibName{"OutsideTheProgram", "../../elsewhere/readData_en.qm", "导出"},
+                                           TSibName{"TheParentItself", "..", "导出"}),
+                         [](const ::testing::TestParamInfo<TSibName>& info) { return std::string(info.param.label); });
+
 } // namespace

@@ -107,6 +107,10 @@ TEST(FileHandOverArgument, OnlyExistingPackagesAndStoredRunsAreOpenable)
     QDir().mkpath(dir.filePath(QStringLiteral("folder.zqv")));
     EXPECT_EQ(TFileHandOver::OpenableFile(package), package);
     EXPECT_EQ(TFileHandOver::OpenableFile(dir.filePath(QStringLiteral("notes.txt"))), QString());
+    // A CSV table is imported from the menu, into an experiment the person has
+    // chosen to replace; the file manager does not hand one over.
+    EXPECT_EQ(TFileHandOver::OpenableFile(qlxtest::WriteFile(dir.filePath(QStringLiteral("table.csv")), "t,x\n0,1\n")),
+              QString());
     EXPECT_EQ(TFileHandOver::OpenableFile(dir.filePath(QStringLiteral("missing.vkp"))), QString());
     EXPECT_EQ(TFileHandOver::OpenableFile(dir.filePath(QStringLiteral("folder.zqv"))), QString());
     EXPECT_EQ(TFileHandOver::OpenableFile(QStringLiteral("-x")), QString());
@@ -148,6 +152,7 @@ TEST_F(FileHandOver, MessagesThatAreNotAnOpenableAbsolutePathAreRefused)
         {"a relative name", "exp.vkp\n"},
         {"a missing file", dirPath + "/missing.vkp\n"},
         {"another kind of file", notes.toUtf8() + '\n'},
+        {"a CSV table", qlxtest::WriteFile(dir.filePath(QStringLiteral("table.CSV")), "t,x\n0,1\n").toUtf8() + '\n'},
         {"a folder", dirPath + "/folder.vkp\n"},
         {"a byte that is not UTF-8", dirPath + "/exp\xff.vkp\n"},
         {"a null byte", dirPath + QByteArray("/exp.vkp\0.txt\n", 14)},

@@ -42,8 +42,13 @@ QString TFileHandOver::OpenableFile(const QString& argument)
 {
     if (argument.isEmpty() || argument.contains(QChar(0)))
         return QString();
+    // Packages and stored runs are what the desktop hands over; a CSV table comes in
+    // through the import menu only.
+    const TRecentHistory::TKind kind = TRecentHistory::KindOf(argument);
+    if (kind != TRecentHistory::TKind::Package && kind != TRecentHistory::TKind::StoredData)
+        return QString();
     const QFileInfo info(argument);
-    if (!info.exists() || !info.isFile() || TRecentHistory::KindOf(argument) == TRecentHistory::TKind::None)
+    if (!info.exists() || !info.isFile())
         return QString();
     return info.absoluteFilePath();
 }
