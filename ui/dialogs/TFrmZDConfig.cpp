@@ -89,8 +89,7 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     m_ok->setObjectName(QStringLiteral("RzBitBtn1"));
     m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton* b : {m_ok, m_cancel})
-        b->setAutoDefault(false);
+    m_ok->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(devices);
