@@ -5,9 +5,10 @@
 // a 1024 x 768 screen (a school projector's), against the collector emulator through
 // the real libraries: in English and Russian no text is left in Chinese, and in every
 // language no text of a button, label, tab, header, menu entry or list is cut or
-// wider than its control, at the window's default size and at 1024 x 768. Every
-// dialog and the experiment window are walked with Tab and Shift+Tab alone and
-// reach each of their controls.
+// wider than its control, at the window's default size and at 1024 x 768; no two
+// controls of one window share a key. Every dialog, the experiment window and a free
+// page with every kind of panel are walked with Tab and Shift+Tab alone and reach
+// each of their controls.
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,12 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
     p().Pages->NewPanelInfo(*normal, 404, 343, TLayoutPanelInfo::kStyleCapture, LangTexts().UVideo);
     settle();
     auditMain(QStringLiteral("free layout with every panel"));
+    {
+        // A note or an editor panel hands Tab on to the next panel.
+        const KeyboardWalkResult walked = WalkWithTab(main.get());
+        EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << "free layout in " << GetParam().name << ":\n"
+                                                    << DescribeWalk(walked).toStdString();
+    }
 
     // The meters in each of their ways of showing.
     for (int item = 0; item < 4; ++item) {
