@@ -107,11 +107,11 @@
     </message>
     <message>
         <source>时间</source>
-        <translation>Time</translation>
+        <translation>&amp;Time</translation>
     </message>
     <message>
         <source>点数</source>
-        <translation>Points</translation>
+        <translation>&amp;Points</translation>
     </message>
     <message>
         <source>间隔</source>
@@ -349,15 +349,15 @@
     </message>
     <message>
         <source>采集器选择</source>
-        <translation>Data logger</translation>
+        <translation>&amp;Data logger</translation>
     </message>
     <message>
         <source>语言选择</source>
-        <translation>Language</translation>
+        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>界面选择</source>
-        <translation>Appearance</translation>
+        <translation>&amp;Appearance</translation>
     </message>
 </context>
 <context>
@@ -368,7 +368,7 @@
     </message>
     <message>
         <source>全选</source>
-        <translation>Select all</translation>
+        <translation>&amp;Select all</translation>
     </message>
     <message>
         <source>确定</source>
@@ -391,7 +391,7 @@
     </message>
     <message>
         <source>保存为实验模板（只保存实验设置，不保存实验数据。）</source>
-        <translation>Save as a template (settings only, without the data)</translation>
+        <translation>&amp;Save as a template (settings only, without the data)</translation>
     </message>
     <message>
         <source>确定</source>
@@ -419,7 +419,7 @@
     </message>
     <message>
         <source>浏览...</source>
-        <translation>Browse...</translation>
+        <translation>&amp;Browse...</translation>
     </message>
 </context>
 <context>
@@ -454,19 +454,19 @@
     </message>
     <message>
         <source>类型</source>
-        <translation>Type</translation>
+        <translation>&amp;Type</translation>
     </message>
     <message>
         <source>同步变量</source>
-        <translation>Synchronise with</translation>
+        <translation>&amp;Synchronise with</translation>
     </message>
     <message>
         <source>初始值</source>
-        <translation>Initial value</translation>
+        <translation>&amp;Initial value</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation>Add</translation>
+        <translation>&amp;Add</translation>
     </message>
     <message>
         <source>删除</source>
@@ -474,7 +474,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>编辑</source>
@@ -482,7 +482,7 @@
     </message>
     <message>
         <source>在图中显示</source>
-        <translation>Show in the chart</translation>
+        <translation>S&amp;how in the chart</translation>
     </message>
     <message>
         <source>把选中的列作为一条新线画进图表</source>
@@ -505,11 +505,11 @@
     </message>
     <message>
         <source>光电门 A</source>
-        <translation>Photogate A</translation>
+        <translation>&amp;Photogate A</translation>
     </message>
     <message>
         <source>光电门 B</source>
-        <translation>Photogate B</translation>
+        <translation>Photogate &amp;B</translation>
     </message>
 </context>
 <context>
@@ -528,11 +528,11 @@
     </message>
     <message>
         <source>下一步</source>
-        <translation>Next &gt;</translation>
+        <translation>&amp;Next &gt;</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>选择被测物理量</source>
@@ -544,19 +544,19 @@
     </message>
     <message>
         <source>上一步</source>
-        <translation>&lt; Back</translation>
+        <translation>&lt; &amp;Back</translation>
     </message>
     <message>
         <source>光电门传感器、滴定传感器触发采集</source>
-        <translation>Photogates and drop counters start the recording</translation>
+        <translation>&amp;Photogates and drop counters start the recording</translation>
     </message>
     <message>
         <source>同一光电门数据时间同步</source>
-        <translation>One time base for the data of one photogate</translation>
+        <translation>&amp;One time base for the data of one photogate</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation>Finish</translation>
+        <translation>&amp;Finish</translation>
     </message>
 </context>
 <context>
@@ -570,15 +570,15 @@
     <name>qlx::TFrmGridCol</name>
     <message>
         <source>名称</source>
-        <translation>Name</translation>
+        <translation>&amp;Name</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
     <message>
         <source>变量名</source>
-        <translation>Variable name</translation>
+        <translation>&amp;Variable name</translation>
     </message>
     <message>
         <source>确定</source>
@@ -601,11 +601,11 @@
     </message>
     <message>
         <source>每次采集的数据都自动保留</source>
-        <translation>Keep every run automatically</translation>
+        <translation>&amp;Keep every run automatically</translation>
     </message>
     <message>
         <source>保留本次数据</source>
-        <translation>Keep this run</translation>
+        <translation>Keep &amp;this run</translation>
     </message>
     <message>
         <source>重命名</source>
@@ -613,11 +613,11 @@
     </message>
     <message>
         <source>删除</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>数据名称：</source>
@@ -682,19 +682,19 @@
     </message>
     <message>
         <source>无触发</source>
-        <translation>No trigger</translation>
+        <translation>&amp;No trigger</translation>
     </message>
     <message>
         <source>传感器触发</source>
-        <translation>Sensor trigger</translation>
+        <translation>&amp;Sensor trigger</translation>
     </message>
     <message>
         <source>通道</source>
-        <translation>Channel</translation>
+        <translation>&amp;Channel</translation>
     </message>
     <message>
         <source>条件</source>
-        <translation>Condition</translation>
+        <translation>C&amp;ondition</translation>
     </message>
     <message>
         <source>确定</source>
@@ -714,7 +714,7 @@
     </message>
     <message>
         <source>触发前保留</source>
-        <translation>Keep before trigger</translation>
+        <translation>&amp;Keep before trigger</translation>
     </message>
 </context>
 <context>
@@ -725,11 +725,11 @@
     </message>
     <message>
         <source>输入值的名称</source>
-        <translation>Name of the typed value</translation>
+        <translation>&amp;Name of the typed value</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
     <message>
         <source>确定</source>
@@ -737,7 +737,7 @@
     </message>
     <message>
         <source>不再输入数值</source>
-        <translation>Stop typing values</translation>
+        <translation>&amp;Stop typing values</translation>
     </message>
     <message>
         <source>取消</source>
@@ -783,15 +783,15 @@
     </message>
     <message>
         <source>变量名</source>
-        <translation>Variable name</translation>
+        <translation>&amp;Variable name</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>Name</translation>
+        <translation>&amp;Name</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
 </context>
 <context>
@@ -959,7 +959,7 @@
     </message>
     <message>
         <source>停止分享</source>
-        <translation>Stop sharing</translation>
+        <translation>&amp;Stop sharing</translation>
     </message>
     <message>
         <source>正在观看的设备：%1</source>
