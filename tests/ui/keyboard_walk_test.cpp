@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "KeyboardWalk.h"
@@ -101,6 +102,23 @@ TEST_F(KeyboardWalk, ATableThatKeepsTabIsATrap)
     table->setTabKeyNavigation(false);
     const KeyboardWalkResult mended = WalkWithTab(&dialog);
     EXPECT_TRUE(DescribeWalk(mended).isEmpty()) << DescribeWalk(mended).toStdString();
+}
+
+// Of checkable tool buttons of which one is on (text alignment), Tab reaches the one
+// that is on and the arrows the others, as with radio buttons.
+TEST_F(KeyboardWalk, AnExclusiveRowOfToolButtonsIsOneStop)
+{
+    QToolButton* first = nullptr;
+    for (const char* name : {"left", "centre", "right"}) {
+        auto* b = add<QToolButton>(name);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        if (!first)
+            first = b;
+    }
+    first->setChecked(true);
+    const KeyboardWalkResult result = walk();
+    EXPECT_TRUE(DescribeWalk(result).isEmpty()) << DescribeWalk(result).toStdString();
 }
 
 TEST_F(KeyboardWalk, HiddenAndDisabledControlsAreNotAskedFor)

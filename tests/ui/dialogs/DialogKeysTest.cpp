@@ -41,6 +41,7 @@
 #include "ui/dialogs/TFrmZDConfig.h"
 #include "ui/exp/TFreePanel.h"
 #include "ui/exp/TfClassViewCode.h"
+#include "ui/forms/TFrmAppConfig.h"
 #include "ui/forms/TFrmWorkProgress.h"
 #include "ui/forms/TfWelcome.h"
 #include "ui/import/TFrmTextEncoding.h"
@@ -50,6 +51,7 @@
 #include "ui/views/TFrmGrid.h"
 #include "ui/views/TFrmGridCol.h"
 #include "widgets/TFrmPrompt.h"
+#include "widgets/TScriptedSeams.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,6 +68,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace qlx;
 
@@ -117,6 +120,8 @@ struct Env {
     } source;
     TGlobalsScope scope;
     TRecordingMessageSink messages;
+    // File choosers and the dialogs a button opens give up at once.
+    TScriptedSeams seams;
     std::shared_ptr<qlxtest::FakeSensors> sensors;
     std::unique_ptr<TFilter> filter;
     TGDMManager gdm;
@@ -133,8 +138,8 @@ using Unchanged = std::function<bool(Env&)>;
 struct DialogCase {
     const char* name;
     Make make;
-    // The button Enter presses, by its text; empty where the dialog has nothing to
-    // confirm (a list to look at, a progress).
+    // The button Enter presses, by its text; empty where the dialog has no button
+    // that goes on (a list to look at, a progress).
     const char* enterButton;
     // Enter closes the dialog with OK as it opens.
     bool enterAccepts;
@@ -180,7 +185,6 @@ protected:
     std::unique_ptr<QDialog> open()
     {
         std::unique_ptr<QDialog> dialog = GetParam().make(env);
-        dialog->setModal(false);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         QApplication::processEvents();
@@ -189,7 +193,9 @@ protected:
     Env env;
 };
 
-TEST_P(DialogKeys, EscapeClosesItAsCancelAndChangesNothing)
+using DialogEscape = DialogKeys;
+
+TEST_P(DialogEscape, ClosesItAsCancelAndChangesNothing)
 {
     std::unique_ptr<QDialog> dialog = open();
     if (GetParam().touch)
@@ -197,16 +203,24 @@ TEST_P(DialogKeys, EscapeClosesItAsCancelAndChangesNothing)
     Press(*dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    if (GetParam().unchanged)
+    if (GetParam().unchanged) {
         EXPECT_TRUE(GetParam().unchanged(env));
+    }
 }
 
-TEST_P(DialogKeys, EnterPressesTheButtonThatGoesOnFromEveryControl)
+using DialogEnter = DialogKeys;
+
+TEST_P(DialogEnter, PressesTheButtonThatGoesOnFromEveryControl)
 {
     const QString text = QString::fromUtf8(GetParam().enterButton);
-    if (text.isEmpty())
-        GTEST_SKIP() << "nothing to confirm";
     std::unique_ptr<QDialog> dialog = open();
+    if (text.isEmpty()) {
+        // A window without buttons takes Enter itself.
+        Press(*dialog, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        return;
+    }
     QPushButton* button = ButtonByText(*dialog, text);
     ASSERT_TRUE(button) << text.toStdString();
     // From each control that takes the focus and leaves Enter alone (a push button
@@ -221,7 +235,8 @@ TEST_P(DialogKeys, EnterPressesTheButtonThatGoesOnFromEveryControl)
         SCOPED_TRACE(
             stop ? (QString::fromLatin1(stop->metaObject()->className()) + u'#' + stop->objectName()).toStdString()
                  : std::string("no focus"));
-        if (!dialog->isVisible())
+        // A closed dialog, or a wizard gone on to its next page.
+        if (!dialog->isVisible() || !button->isVisible())
             break;
         if (stop)
             stop->setFocus(Qt::TabFocusReason);
@@ -283,18 +298,26 @@ const DialogCase kDialogs[] = {
     {"Formulas", [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TFrmEquation>(e.workbook); }, "增加",
      false},
     {"VariableEditor", Plain<TFrmGrid>(), "", false},
-    {"Welcome", Plain<TfWelcome>(), "", false},
+    {"Welcome",
+     [](Env&) -> std::unique_ptr<QDialog> {
+         auto welcome = std::make_unique<TfWelcome>();
+         welcome->setModal(true);
+         return welcome;
+     },
+     "", true},
     {"Variable", Plain<TFrmVariable>(), kOK, false},
     {"TypedValue", Plain<TFrmTypedValue>(QStringLiteral("m"), QStringLiteral("kg"), 1), kOK, false},
     {"TypedSampling", Plain<TFrmTypedSampling>(QStringLiteral("m"), QStringLiteral("kg"), true), kOK, false},
     {"TextEncoding", Plain<TFrmTextEncoding>(QByteArray("a,b\n1,2\n"), QByteArray("UTF-8")), kOK, true},
     {"TableColumns", Plain<TFrmCustomGrid>(), kOK, true},
     {"ColumnFormat", [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TFrmGridCol>(e.workbook); }, kOK,
-     true},
+     false},
     {"Runs",
      [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TFrmRuns>(e.workbook, [] { return true; }); }, "",
      false},
     {"SavePackage", Plain<TFrmDoSave>(), kOK, false},
+    // Its OK writes the settings file: Escape alone here.
+    {"Settings", Plain<TFrmAppConfig>(static_cast<TSkinController*>(nullptr)), "", false},
     {"ClassView", Plain<TfClassViewCode>(), "", false},
     {"Find", [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TReportFindDialog>(e.report, false); },
      "查找下一个", false},
@@ -313,14 +336,25 @@ const DialogCase kDialogs[] = {
     {"ManualModel", Plain<TFrmManualModel>(std::vector<double>{0, 1, 2}, std::vector<double>{0, 1, 4}), kOK, false},
     {"ModelFit", Plain<TFrmModelFit>(std::vector<double>{0, 1, 2}, std::vector<double>{0, 1, 4}), "拟合", false},
     {"Straighten", Plain<TFrmStraighten>(TStraightenSource{}), kOK, false},
-    {"NewLine", [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TFrm2DLineAdd>(&e.workbook); }, kOK,
+    {"NewLine", [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TFrm2DLineAdd>(&e.workbook); }, "增加",
      false},
     {"SaveColumn", [](Env& e) -> std::unique_ptr<QDialog> { return std::make_unique<TFrmSaveGridCol>(&e.workbook); },
      kOK, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Every, DialogKeys, ::testing::ValuesIn(kDialogs),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<DialogCase> WithEnter()
+{
+    std::vector<DialogCase> out;
+    for (const DialogCase& c : kDialogs)
+        if (*c.enterButton || c.enterAccepts)
+            out.push_back(c);
+    return out;
+}
+
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Every, DialogEscape, ::testing::ValuesIn(kDialogs), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Confirming, DialogEnter, ::testing::ValuesIn(WithEnter()), kCaseName);
 
 // Escape in the progress window stops the work rather than hiding the window while
 // the work goes on.
