@@ -56,6 +56,25 @@ void menuLevels(QMenu* menu, QSet<QMenu*>& seen, QStringList& out)
     report(keys, QStringLiteral("menu ") + nameOf(menu), out);
 }
 
+// Whether an action's shortcut answers in `window`: it stands on a shown control of
+// the window, or in a menu that is itself reached from one (a menu bar's menus); a
+// context menu's entries show their keys but the control they act on handles them.
+bool answers(const QAction* action, const QWidget* window, int depth = 0)
+{
+    if (depth > 8)
+        return false;
+    for (const QObject* o : action->associatedObjects()) {
+        if (const auto* menu = qobject_cast<const QMenu*>(o)) {
+            if (answers(menu->menuAction(), window, depth + 1))
+                return true;
+        } else if (const auto* w = qobject_cast<const QWidget*>(o)) {
+            if (w->window() == window && w->isVisibleTo(window))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList MnemonicClashes(QWidget* window)
@@ -68,14 +87,14 @@ QStringList MnemonicClashes(QWidget* window)
     QSet<QMenu*> menus;
     QSet<QAction*> actions;
     for (QWidget* w : widgets) {
+        for (QAction* a : w->actions())
+            actions.insert(a);
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             menuLevels(menu, menus, out);
             continue;
         }
         if (!shown(w))
             continue;
-        for (QAction* a : w->actions())
-            actions.insert(a);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             hold(keys, b->text(), nameOf(b));
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -92,12 +111,10 @@ QStringList MnemonicClashes(QWidget* window)
                     hold(keys, tabs->tabText(i), nameOf(tabs) + QStringLiteral("/tab") + QString::number(i));
         }
     }
-    // Actions that answer anywhere in the window, whether or not a control shows them.
     for (QAction* a : window->findChildren<QAction*>())
-        if (a->shortcutContext() != Qt::WidgetShortcut)
-            actions.insert(a);
+        actions.insert(a);
     for (QAction* a : actions) {
-        if (!a->isEnabled() && !a->isVisible())
+        if (a->shortcuts().isEmpty() || !answers(a, window))
             continue;
         for (const QKeySequence& key : a->shortcuts())
             keys[key.toString(QKeySequence::PortableText)].append(nameOf(a) + QStringLiteral(" shortcut"));

@@ -135,7 +135,8 @@ TEST_F(KeyboardWalk, HiddenAndDisabledControlsAreNotAskedFor)
 struct ClashCase {
     const char* name;
     const char* first;  // "kind:text": button, check, group, label (with a buddy),
-    const char* second; // plain (a label without buddy), hidden, shortcut, menu, submenu
+    const char* second; // plain (a label without buddy), hidden, shortcut, popup, menu, submenu,
+                        // menukey (a shortcut in a menu bar's menu)
     int clashes;
     friend void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -169,7 +170,12 @@ protected:
             auto* a = new QAction(QStringLiteral("x"), &dialog);
             a->setShortcut(QKeySequence(text));
             dialog.addAction(a);
-        } else if (kind == QLatin1String("menu") || kind == QLatin1String("submenu")) {
+        } else if (kind == QLatin1String("popup")) {
+            // A context menu of its own, as each text editor has.
+            auto* popup = new QMenu(&dialog);
+            popup->addAction(QStringLiteral("x"))->setShortcut(QKeySequence(text));
+        } else if (kind == QLatin1String("menu") || kind == QLatin1String("submenu") ||
+                   kind == QLatin1String("menukey")) {
             if (!bar) {
                 bar = new QMenuBar(&dialog);
                 layout->setMenuBar(bar);
@@ -181,7 +187,10 @@ protected:
                 to = menu->addMenu(QStringLiteral("&Recent"));
                 to->setObjectName(QStringLiteral("recent"));
             }
-            to->addAction(text);
+            if (kind == QLatin1String("menukey"))
+                to->addAction(QStringLiteral("Copy"))->setShortcut(QKeySequence(text));
+            else
+                to->addAction(text);
         }
     }
     QDialog dialog;
@@ -209,6 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, MnemonicClash,
                                            ClashCase{"LabelWithoutBuddy", "button:&Name", "plain:&Name", 0},
                                            ClashCase{"HiddenButton", "button:&Name", "hidden:&Next", 0},
                                            ClashCase{"ShortcutOnTheSameKey", "button:&Save", "shortcut:Alt+S", 1},
+                                           ClashCase{"TwoShortcuts", "shortcut:Ctrl+C", "shortcut:Ctrl+C", 1},
+                                           ClashCase{"ContextMenusOfTwoEditors", "popup:Ctrl+C", "popup:Ctrl+C", 0},
+                                           ClashCase{"MenuBarEntryAndShortcut", "menukey:Ctrl+C", "shortcut:Ctrl+C", 1},
                                            ClashCase{"OneMenu", "menu:&Open", "menu:&Other", 1},
                                            ClashCase{"MenuAndSubmenu", "menu:&Open", "submenu:&Other", 0},
                                            ClashCase{"MenuTitleAndButton", "menu:&Open", "button:&Find", 1}),
