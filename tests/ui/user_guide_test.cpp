@@ -310,7 +310,7 @@ TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
     QTextBrowser* browser = guide->Browser();
     EXPECT_EQ(browser->source().toLocalFile(), startPage);
     EXPECT_EQ(browser->documentTitle(), pageTitle(startPage));
-    EXPECT_EQ(guide->windowTitle(), item->text());
+    EXPECT_EQ(guide->windowTitle(), QString(item->text()).remove(u'&'));
     const QRect screen = guide->screen()->availableGeometry();
     EXPECT_LE(guide->frameGeometry().width(), screen.width());
     EXPECT_LE(guide->frameGeometry().height(), screen.height());
@@ -338,8 +338,8 @@ TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UserGuideMenu,
-                         ::testing::Values(GuideLanguage{0, "zh", "用户指南"}, GuideLanguage{1, "en", "User guide"},
-                                           GuideLanguage{2, "ru", "Руководство пользователя"}),
+                         ::testing::Values(GuideLanguage{0, "zh", "用户指南"}, GuideLanguage{1, "en", "&User guide"},
+                                           GuideLanguage{2, "ru", "&Руководство пользователя"}),
                          [](const auto& info) { return std::string(info.param.code); });
 
 TEST(UserGuideMissing, AProgramFolderWithoutTheGuideSaysSoAndOpensNothing)

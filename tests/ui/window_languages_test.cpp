@@ -387,7 +387,7 @@ TEST(FormTranslations, TheChosenLanguageSwitchesTheForms)
     const struct {
         int index;
         const char* file;
-    } cases[] = {{0, "\u6587\u4ef6"}, {1, "File"}, {2, "\u0424\u0430\u0439\u043b"}};
+    } cases[] = {{0, "\u6587\u4ef6"}, {1, "&File"}, {2, "&\u0424\u0430\u0439\u043b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         TdmLanguages languages;

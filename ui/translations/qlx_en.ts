@@ -856,19 +856,19 @@
     </message>
     <message>
         <source>文件</source>
-        <translation>File</translation>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation>Settings</translation>
+        <translation>&amp;Settings</translation>
     </message>
     <message>
         <source>视图</source>
-        <translation>View</translation>
+        <translation>&amp;View</translation>
     </message>
     <message>
         <source>帮助</source>
-        <translation>Help</translation>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
@@ -970,35 +970,35 @@
     <name>qlx::TfMain</name>
     <message>
         <source>新建实验</source>
-        <translation>New experiment</translation>
+        <translation>&amp;New experiment</translation>
     </message>
     <message>
         <source>打开实验</source>
-        <translation>Open experiment</translation>
+        <translation>&amp;Open experiment</translation>
     </message>
     <message>
         <source>结束实验</source>
-        <translation>End experiment</translation>
+        <translation>&amp;End experiment</translation>
     </message>
     <message>
         <source>导入实验文件</source>
-        <translation>Import experiment file</translation>
+        <translation>&amp;Import experiment file</translation>
     </message>
     <message>
         <source>导出实验文件</source>
-        <translation>Export experiment files</translation>
+        <translation>Ex&amp;port experiment files</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation>Calibration</translation>
+        <translation>&amp;Calibration</translation>
     </message>
     <message>
         <source>环境参数</source>
-        <translation>Settings</translation>
+        <translation>&amp;Settings</translation>
     </message>
     <message>
         <source>关于?</source>
-        <translation>About</translation>
+        <translation>&amp;About</translation>
     </message>
     <message>
         <source>CCD光分布</source>
@@ -1010,23 +1010,23 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>传感器</source>
-        <translation>Sensors</translation>
+        <translation>&amp;Sensors</translation>
     </message>
     <message>
         <source>操作栏</source>
-        <translation>Control bar</translation>
+        <translation>&amp;Control bar</translation>
     </message>
     <message>
         <source>全部显示</source>
-        <translation>Show all</translation>
+        <translation>Show &amp;all</translation>
     </message>
     <message>
         <source>全部隐藏</source>
-        <translation>Hide all</translation>
+        <translation>&amp;Hide all</translation>
     </message>
     <message>
         <source>双击修改实验名称</source>
@@ -1038,7 +1038,7 @@
     </message>
     <message>
         <source>导入CSV数据</source>
-        <translation>Import CSV data</translation>
+        <translation>Import &amp;CSV data</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
@@ -1046,7 +1046,7 @@
     </message>
     <message>
         <source>用户指南</source>
-        <translation>User guide</translation>
+        <translation>&amp;User guide</translation>
     </message>
     <message>
         <source>实验文件(*.vkp)</source>

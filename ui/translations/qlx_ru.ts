@@ -856,19 +856,19 @@
     </message>
     <message>
         <source>文件</source>
-        <translation>Файл</translation>
+        <translation>&amp;Файл</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation>Настройки</translation>
+        <translation>&amp;Настройки</translation>
     </message>
     <message>
         <source>视图</source>
-        <translation>Вид</translation>
+        <translation>В&amp;ид</translation>
     </message>
     <message>
         <source>帮助</source>
-        <translation>Справка</translation>
+        <translation>&amp;Справка</translation>
     </message>
 </context>
 <context>
@@ -970,35 +970,35 @@
     <name>qlx::TfMain</name>
     <message>
         <source>新建实验</source>
-        <translation>Новый эксперимент</translation>
+        <translation>&amp;Новый эксперимент</translation>
     </message>
     <message>
         <source>打开实验</source>
-        <translation>Открыть эксперимент</translation>
+        <translation>&amp;Открыть эксперимент</translation>
     </message>
     <message>
         <source>结束实验</source>
-        <translation>Завершить эксперимент</translation>
+        <translation>&amp;Завершить эксперимент</translation>
     </message>
     <message>
         <source>导入实验文件</source>
-        <translation>Импорт файла эксперимента</translation>
+        <translation>&amp;Импорт файла эксперимента</translation>
     </message>
     <message>
         <source>导出实验文件</source>
-        <translation>Экспорт файлов эксперимента</translation>
+        <translation>&amp;Экспорт файлов эксперимента</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation>Калибровка</translation>
+        <translation>&amp;Калибровка</translation>
     </message>
     <message>
         <source>环境参数</source>
-        <translation>Настройки</translation>
+        <translation>&amp;Настройки</translation>
     </message>
     <message>
         <source>关于?</source>
-        <translation>О программе</translation>
+        <translation>&amp;О программе</translation>
     </message>
     <message>
         <source>CCD光分布</source>
@@ -1010,23 +1010,23 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>&amp;Выход</translation>
     </message>
     <message>
         <source>传感器</source>
-        <translation>Датчики</translation>
+        <translation>&amp;Датчики</translation>
     </message>
     <message>
         <source>操作栏</source>
-        <translation>Панель управления</translation>
+        <translation>&amp;Панель управления</translation>
     </message>
     <message>
         <source>全部显示</source>
-        <translation>Показать все</translation>
+        <translation>Показать &amp;все</translation>
     </message>
     <message>
         <source>全部隐藏</source>
-        <translation>Скрыть все</translation>
+        <translation>&amp;Скрыть все</translation>
     </message>
     <message>
         <source>双击修改实验名称</source>
@@ -1038,7 +1038,7 @@
     </message>
     <message>
         <source>导入CSV数据</source>
-        <translation>Импорт данных CSV</translation>
+        <translation>Импорт данных &amp;CSV</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
@@ -1046,7 +1046,7 @@
     </message>
     <message>
         <source>用户指南</source>
-        <translation>Руководство пользователя</translation>
+        <translation>&amp;Руководство пользователя</translation>
     </message>
     <message>
         <source>实验文件(*.vkp)</source>
