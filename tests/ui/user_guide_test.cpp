@@ -93,8 +93,12 @@ QStringList references(const QString& page, const QString& tag, const QString& a
 QSet<QString> programTexts(const QString& code)
 {
     QSet<QString> texts;
+    // As shown: a single "&" marks the key letter and is not drawn, "&&" is one "&".
     const auto add = [&texts](const QString& text) {
-        const QString t = text.simplified();
+        QString t = text.simplified();
+        t.replace(QStringLiteral("&&"), QString(QChar(0xE000)));
+        t.remove(u'&');
+        t.replace(QChar(0xE000), u'&');
         if (!t.isEmpty())
             texts.insert(t);
     };
