@@ -520,7 +520,9 @@ void TfMain::openExperiment()
 {
     if (!g_opener)
         return;
-    const QString path = ChooseOpenFile(this, TFileKind::Experiment, actOpenExpr->text(), tr("实验文件(*.vkp)"));
+    // The menu entry's name without its key mark.
+    const QString path =
+        ChooseOpenFile(this, TFileKind::Experiment, QString(actOpenExpr->text()).remove(u'&'), tr("实验文件(*.vkp)"));
     if (path.isEmpty())
         return;
     // The package is read before the open experiment is asked about or closed.

@@ -67,6 +67,8 @@ TFrm2DLineAdd::TFrm2DLineAdd(TWorkBook* workbook, QWidget* parent)
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnExit = new QPushButton(tr("退出"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
+    // Enter adds the line the fields describe.
+    btnAdd->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(RzDBGrid1, 0, 0, 1, 4);

@@ -69,9 +69,11 @@ void TFrmLineList::CancelClick()
     reject();
 }
 
+// Only a choice needs the flag: giving up (Cancel, Escape, the window's close)
+// leaves the lines as they were.
 void TFrmLineList::done(int result)
 {
-    if (m_mayClose)
+    if (m_mayClose || result == QDialog::Rejected)
         QDialog::done(result);
 }
 

@@ -122,10 +122,11 @@ void TFrmXYRange::CancelClick()
     reject();
 }
 
-// Escape and the window's close ask the flag too.
+// Only new limits need the flag: giving up (Cancel, Escape, the window's close)
+// keeps the axes as they were.
 void TFrmXYRange::done(int result)
 {
-    if (!m_mayClose)
+    if (!m_mayClose && result != QDialog::Rejected)
         return;
     QDialog::done(result);
 }

@@ -378,23 +378,23 @@
     </message>
     <message>
         <source>显示线</source>
-        <translation>Show line</translation>
+        <translation>&amp;Show line</translation>
     </message>
     <message>
         <source>显示点</source>
-        <translation>Show points</translation>
+        <translation>Show &amp;points</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation>Add</translation>
+        <translation>&amp;Add</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>视图</source>
@@ -490,15 +490,15 @@
     </message>
     <message>
         <source>估计初值</source>
-        <translation>Guess starts</translation>
+        <translation>&amp;Guess starts</translation>
     </message>
     <message>
         <source>拟合</source>
-        <translation>Fit</translation>
+        <translation>&amp;Fit</translation>
     </message>
     <message>
         <source>复制结果</source>
-        <translation>Copy results</translation>
+        <translation>&amp;Copy results</translation>
     </message>
     <message>
         <source>拟合结果</source>
@@ -564,11 +564,11 @@
     </message>
     <message>
         <source>变换 y：%1</source>
-        <translation>Transform y: %1</translation>
+        <translation>&amp;Transform y: %1</translation>
     </message>
     <message>
         <source>变换 x：%1</source>
-        <translation>Transform x: %1</translation>
+        <translation>Transform &amp;x: %1</translation>
     </message>
     <message>
         <source>确定</source>
@@ -580,23 +580,23 @@
     </message>
     <message>
         <source>变换</source>
-        <translation>Transform</translation>
+        <translation>T&amp;ransform</translation>
     </message>
     <message>
         <source>公式</source>
-        <translation>Formula</translation>
+        <translation>&amp;Formula</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>Name</translation>
+        <translation>&amp;Name</translation>
     </message>
     <message>
         <source>变量名</source>
-        <translation>Variable name</translation>
+        <translation>&amp;Variable name</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
     <message>
         <source>新列按公式计算，与另一坐标一起画出，并作直线拟合。</source>

@@ -378,23 +378,23 @@
     </message>
     <message>
         <source>显示线</source>
-        <translation>Показать линию</translation>
+        <translation>&amp;Показать линию</translation>
     </message>
     <message>
         <source>显示点</source>
-        <translation>Показать точки</translation>
+        <translation>Показать &amp;точки</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation>Добавить</translation>
+        <translation>&amp;Добавить</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation>Удалить</translation>
+        <translation>&amp;Удалить</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Закрыть</translation>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>视图</source>
@@ -490,15 +490,15 @@
     </message>
     <message>
         <source>估计初值</source>
-        <translation>Оценить начало</translation>
+        <translation>&amp;Оценить начало</translation>
     </message>
     <message>
         <source>拟合</source>
-        <translation>Подобрать</translation>
+        <translation>&amp;Подобрать</translation>
     </message>
     <message>
         <source>复制结果</source>
-        <translation>Копировать</translation>
+        <translation>&amp;Копировать</translation>
     </message>
     <message>
         <source>拟合结果</source>
@@ -564,11 +564,11 @@
     </message>
     <message>
         <source>变换 y：%1</source>
-        <translation>Преобразовать y: %1</translation>
+        <translation>&amp;Преобразовать y: %1</translation>
     </message>
     <message>
         <source>变换 x：%1</source>
-        <translation>Преобразовать x: %1</translation>
+        <translation>Преобразовать &amp;x: %1</translation>
     </message>
     <message>
         <source>确定</source>
@@ -580,23 +580,23 @@
     </message>
     <message>
         <source>变换</source>
-        <translation>Преобразование</translation>
+        <translation>П&amp;реобразование</translation>
     </message>
     <message>
         <source>公式</source>
-        <translation>Формула</translation>
+        <translation>&amp;Формула</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>Название</translation>
+        <translation>&amp;Название</translation>
     </message>
     <message>
         <source>变量名</source>
-        <translation>Имя переменной</translation>
+        <translation>&amp;Имя переменной</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Единица</translation>
+        <translation>&amp;Единица</translation>
     </message>
     <message>
         <source>新列按公式计算，与另一坐标一起画出，并作直线拟合。</source>

@@ -17,15 +17,15 @@
     </message>
     <message>
         <source>导出</source>
-        <translation>Export</translation>
+        <translation>&amp;Export</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation>Clear</translation>
+        <translation>&amp;Clear</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>关闭</source>

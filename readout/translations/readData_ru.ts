@@ -17,15 +17,15 @@
     </message>
     <message>
         <source>导出</source>
-        <translation>Экспорт</translation>
+        <translation>&amp;Экспорт</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation>Очистить</translation>
+        <translation>&amp;Очистить</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>&amp;Выход</translation>
     </message>
     <message>
         <source>关闭</source>

@@ -51,10 +51,10 @@ TEST_P(AxisRangeDialog, ChecksEachPair)
         ASSERT_EQ(sink.shown.size(), 1);
         EXPECT_EQ(sink.shown[0].text, warning);
         EXPECT_TRUE(dialog.isVisible());
-        dialog.reject(); // closing asks the flag: refused
-        EXPECT_TRUE(dialog.isVisible());
-        dialog.CancelClick();
+        // Giving up needs no valid limits: Escape closes it as Cancel does.
+        dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
 }
 

@@ -118,13 +118,13 @@ TEST_F(SiphonWindowTest, FormTextsFollowTheLanguage)
     {
         auto w = window();
         EXPECT_TRUE(sink.shown.isEmpty());
-        EXPECT_EQ(child<QPushButton>(*w, "btnExport")->text(), QStringLiteral("Export"));
+        EXPECT_EQ(child<QPushButton>(*w, "btnExport")->text(), QStringLiteral("&Export"));
         EXPECT_EQ(child<QLabel>(*w, "Label2")->text(), QStringLiteral("File name:"));
     }
     QFile::remove(Globals().SetupIniPath());
     init(binDir(), "[Config]\nInterface=1\n[Language]\nActive=2\n");
     auto w = window();
-    EXPECT_EQ(child<QPushButton>(*w, "btnExit")->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(child<QPushButton>(*w, "btnExit")->text(), QStringLiteral("&Выход"));
 }
 
 TEST_F(SiphonWindowTest, CancelledFolderDialogChangesNothing)

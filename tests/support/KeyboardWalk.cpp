@@ -34,18 +34,22 @@ bool insideItemView(const QWidget* widget, const QWidget* root)
     return false;
 }
 
-// The radio buttons a Tab stop stands for: the others of its group.
+// The buttons a Tab stop stands for: the others of its group of radio buttons, or of
+// an exclusive group of checkable buttons (alignment tool buttons), which the
+// arrows reach.
 QList<const QWidget*> groupOf(const QWidget* widget)
 {
     QList<const QWidget*> out{widget};
-    const auto* radio = qobject_cast<const QRadioButton*>(widget);
-    if (!radio)
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (!button || !button->isCheckable())
         return out;
-    if (QButtonGroup* group = radio->group()) {
+    if (QButtonGroup* group = button->group();
+        group && (group->exclusive() || qobject_cast<const QRadioButton*>(button))) {
         for (QAbstractButton* b : group->buttons())
             out.append(b);
-    } else if (radio->autoExclusive() && radio->parentWidget()) {
-        for (QRadioButton* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+    } else if (button->autoExclusive() && button->parentWidget()) {
+        for (QAbstractButton* other :
+             button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
             if (other->autoExclusive())
                 out.append(other);
     }

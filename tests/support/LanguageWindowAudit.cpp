@@ -3,6 +3,8 @@
 
 #include "LanguageWindowAudit.h"
 
+#include "MnemonicAudit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +43,10 @@ QString AuditLanguageWindow(QWidget* window, const TestLanguage& language, const
     QStringList problems;
     if (!findings.isEmpty())
         problems.append(DescribeFindings(findings));
+    // The keys that reach its controls, each its own in this language.
+    const QStringList clashes = MnemonicClashes(window);
+    if (!clashes.isEmpty())
+        problems.append(QStringLiteral("two controls on one key:\n") + clashes.join(u'\n'));
     const QRect screen = window->screen()->availableGeometry();
     if (window->width() > screen.width())
         problems.append(QStringLiteral("wider than the screen: %1 px of %2").arg(window->width()).arg(screen.width()));

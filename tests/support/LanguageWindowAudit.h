@@ -43,7 +43,8 @@ void SettleEvents(int rounds = 5);
 QStringList MissingFiles(const QString& folder, std::initializer_list<const char*> files);
 
 // Looks at `window` after the events settled: its texts (Chinese ones only when the
-// language is not Chinese), and its size against the screen's. With
+// language is not Chinese), the keys of its controls (no two on one key), and its
+// size against the screen's. With
 // QLX_WINDOW_SHOTS=<folder> a picture of it is kept there as
 // "<shotPrefix><language>-<where>.png". Gives what is wrong, one finding a line;
 // empty when nothing is.

@@ -7,17 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "KeyboardWalk.h"
+#include "MnemonicAudit.h"
 
 namespace {
 
@@ -97,6 +104,23 @@ TEST_F(KeyboardWalk, ATableThatKeepsTabIsATrap)
     EXPECT_TRUE(DescribeWalk(mended).isEmpty()) << DescribeWalk(mended).toStdString();
 }
 
+// Of checkable tool buttons of which one is on (text alignment), Tab reaches the one
+// that is on and the arrows the others, as with radio buttons.
+TEST_F(KeyboardWalk, AnExclusiveRowOfToolButtonsIsOneStop)
+{
+    QToolButton* first = nullptr;
+    for (const char* name : {"left", "centre", "right"}) {
+        auto* b = add<QToolButton>(name);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        if (!first)
+            first = b;
+    }
+    first->setChecked(true);
+    const KeyboardWalkResult result = walk();
+    EXPECT_TRUE(DescribeWalk(result).isEmpty()) << DescribeWalk(result).toStdString();
+}
+
 TEST_F(KeyboardWalk, HiddenAndDisabledControlsAreNotAskedFor)
 {
     add<QPushButton>("hidden")->hide();
@@ -104,5 +128,102 @@ TEST_F(KeyboardWalk, HiddenAndDisabledControlsAreNotAskedFor)
     const KeyboardWalkResult result = walk();
     EXPECT_TRUE(DescribeWalk(result).isEmpty()) << DescribeWalk(result).toStdString();
 }
+
+// Two controls of one window, or two entries of one menu, on one key: the second is
+// never reached by it. Hidden controls, labels without a buddy and entries of
+// different menus hold no key together.
+struct ClashCase {
+    const char* name;
+    const char* first;  // "kind:text": button, check, group, label (with a buddy),
+    const char* second; // plain (a label without buddy), hidden, shortcut, popup, menu, submenu,
+                        // menukey (a shortcut in a menu bar's menu)
+    int clashes;
+    friend void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MnemonicClash : public ::testing::TestWithParam<ClashCase> {
+protected:
+    void add(const char* spec)
+    {
+        const QString s = QString::fromUtf8(spec);
+        const QString kind = s.section(u':', 0, 0);
+        const QString text = s.section(u':', 1);
+        if (kind == QLatin1String("button")) {
+            layout->addWidget(new QPushButton(text, &dialog));
+        } else if (kind == QLatin1String("hidden")) {
+            auto* b = new QPushButton(text, &dialog);
+            layout->addWidget(b);
+            b->hide();
+        } else if (kind == QLatin1String("check")) {
+            layout->addWidget(new QCheckBox(text, &dialog));
+        } else if (kind == QLatin1String("group")) {
+            layout->addWidget(new QGroupBox(text, &dialog));
+        } else if (kind == QLatin1String("label") || kind == QLatin1String("plain")) {
+            auto* label = new QLabel(text, &dialog);
+            layout->addWidget(label);
+            if (kind == QLatin1String("label")) {
+                auto* field = new QLineEdit(&dialog);
+                layout->addWidget(field);
+                label->setBuddy(field);
+            }
+        } else if (kind == QLatin1String("shortcut")) {
+            auto* a = new QAction(QStringLiteral("x"), &dialog);
+            a->setShortcut(QKeySequence(text));
+            dialog.addAction(a);
+        } else if (kind == QLatin1String("popup")) {
+            // A context menu of its own, as each text editor has.
+            auto* popup = new QMenu(&dialog);
+            popup->addAction(QStringLiteral("x"))->setShortcut(QKeySequence(text));
+        } else if (kind == QLatin1String("menu") || kind == QLatin1String("submenu") ||
+                   kind == QLatin1String("menukey")) {
+            if (!bar) {
+                bar = new QMenuBar(&dialog);
+                layout->setMenuBar(bar);
+                menu = bar->addMenu(QStringLiteral("&File"));
+                menu->setObjectName(QStringLiteral("file"));
+            }
+            QMenu* to = menu;
+            if (kind == QLatin1String("submenu")) {
+                to = menu->addMenu(QStringLiteral("&Recent"));
+                to->setObjectName(QStringLiteral("recent"));
+            }
+            if (kind == QLatin1String("menukey"))
+                to->addAction(QStringLiteral("Copy"))->setShortcut(QKeySequence(text));
+            else
+                to->addAction(text);
+        }
+    }
+    QDialog dialog;
+    QVBoxLayout* layout = new QVBoxLayout(&dialog);
+    QMenuBar* bar = nullptr;
+    QMenu* menu = nullptr;
+};
+
+TEST_P(MnemonicClash, IsFoundWithinOneLevel)
+{
+    add(GetParam().first);
+    add(GetParam().second);
+    dialog.show();
+    const QStringList clashes = MnemonicClashes(&dialog);
+    EXPECT_EQ(clashes.size(), GetParam().clashes) << clashes.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MnemonicClash,
+                         ::testing::Values(ClashCase{"TwoButtons", "button:&OK", "button:&Open", 1},
+                                           ClashCase{"ButtonsApart", "button:&OK", "button:O&pen", 0},
+                                           ClashCase{"CaseDoesNotMatter", "button:&ok", "check:&Only", 1},
+                                           ClashCase{"Cyrillic", "button:&\u041e\u041a",
+                                                     "label:&\u043e\u0431\u0449\u0438\u0439:", 1},
+                                           ClashCase{"ChineseSuffix", "button:\u786e\u5b9a(&O)", "group:&Options", 1},
+                                           ClashCase{"LabelWithoutBuddy", "button:&Name", "plain:&Name", 0},
+                                           ClashCase{"HiddenButton", "button:&Name", "hidden:&Next", 0},
+                                           ClashCase{"ShortcutOnTheSameKey", "button:&Save", "shortcut:Alt+S", 1},
+                                           ClashCase{"TwoShortcuts", "shortcut:Ctrl+C", "shortcut:Ctrl+C", 1},
+                                           ClashCase{"ContextMenusOfTwoEditors", "popup:Ctrl+C", "popup:Ctrl+C", 0},
+                                           ClashCase{"MenuBarEntryAndShortcut", "menukey:Ctrl+C", "shortcut:Ctrl+C", 1},
+                                           ClashCase{"OneMenu", "menu:&Open", "menu:&Other", 1},
+                                           ClashCase{"MenuAndSubmenu", "menu:&Open", "submenu:&Other", 0},
+                                           ClashCase{"MenuTitleAndButton", "menu:&Open", "button:&Find", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

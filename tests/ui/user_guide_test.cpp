@@ -93,8 +93,12 @@ QStringList references(const QString& page, const QString& tag, const QString& a
 QSet<QString> programTexts(const QString& code)
 {
     QSet<QString> texts;
+    // As shown: a single "&" marks the key letter and is not drawn, "&&" is one "&".
     const auto add = [&texts](const QString& text) {
-        const QString t = text.simplified();
+        QString t = text.simplified();
+        t.replace(QStringLiteral("&&"), QString(QChar(0xE000)));
+        t.remove(u'&');
+        t.replace(QChar(0xE000), u'&');
         if (!t.isEmpty())
             texts.insert(t);
     };
@@ -310,7 +314,7 @@ TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
     QTextBrowser* browser = guide->Browser();
     EXPECT_EQ(browser->source().toLocalFile(), startPage);
     EXPECT_EQ(browser->documentTitle(), pageTitle(startPage));
-    EXPECT_EQ(guide->windowTitle(), item->text());
+    EXPECT_EQ(guide->windowTitle(), QString(item->text()).remove(u'&'));
     const QRect screen = guide->screen()->availableGeometry();
     EXPECT_LE(guide->frameGeometry().width(), screen.width());
     EXPECT_LE(guide->frameGeometry().height(), screen.height());
@@ -338,8 +342,8 @@ TEST_P(UserGuideMenu, HelpMenuOpensTheGuideOfTheInterfaceLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UserGuideMenu,
-                         ::testing::Values(GuideLanguage{0, "zh", "用户指南"}, GuideLanguage{1, "en", "User guide"},
-                                           GuideLanguage{2, "ru", "Руководство пользователя"}),
+                         ::testing::Values(GuideLanguage{0, "zh", "用户指南"}, GuideLanguage{1, "en", "&User guide"},
+                                           GuideLanguage{2, "ru", "&Руководство пользователя"}),
                          [](const auto& info) { return std::string(info.param.code); });
 
 TEST(UserGuideMissing, AProgramFolderWithoutTheGuideSaysSoAndOpensNothing)

@@ -5,11 +5,12 @@
 // a 1024 x 768 screen (a school projector's), against the collector emulator through
 // the real libraries: in English and Russian no text is left in Chinese, and in every
 // language no text of a button, label, tab, header, menu entry or list is cut or
-// wider than its control, at the window's default size and at 1024 x 768. Every
-// dialog and the experiment window are walked with Tab and Shift+Tab alone and
-// reach each of their controls. Each language runs in one of the colour themes
-// (Chinese light, English dark, Russian high contrast), and every text of every
-// window reads against what it is painted on at 4.5:1, 7:1 in high contrast.
+// wider than its control, at the window's default size and at 1024 x 768; no two
+// controls of one window share a key. Every dialog, the experiment window and a free
+// page with every kind of panel are walked with Tab and Shift+Tab alone and reach
+// each of their controls. Each language runs in one of the colour themes (Chinese
+// light, English dark, Russian high contrast), and every text of every window reads
+// against what it is painted on at 4.5:1, 7:1 in high contrast.
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,12 @@ TEST_P(WindowLanguages, StartWindowAndExperimentWindowInEveryState)
     p().Pages->NewPanelInfo(*normal, 404, 343, TLayoutPanelInfo::kStyleCapture, LangTexts().UVideo);
     settle();
     auditMain(QStringLiteral("free layout with every panel"));
+    {
+        // A note or an editor panel hands Tab on to the next panel.
+        const KeyboardWalkResult walked = WalkWithTab(main.get());
+        EXPECT_TRUE(DescribeWalk(walked).isEmpty()) << "free layout in " << GetParam().name << ":\n"
+                                                    << DescribeWalk(walked).toStdString();
+    }
 
     // The meters in each of their ways of showing.
     for (int item = 0; item < 4; ++item) {
@@ -401,7 +408,7 @@ TEST(FormTranslations, TheChosenLanguageSwitchesTheForms)
     const struct {
         int index;
         const char* file;
-    } cases[] = {{0, "\u6587\u4ef6"}, {1, "File"}, {2, "\u0424\u0430\u0439\u043b"}};
+    } cases[] = {{0, "\u6587\u4ef6"}, {1, "&File"}, {2, "&\u0424\u0430\u0439\u043b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         TdmLanguages languages;

@@ -18,6 +18,8 @@ void TButtonClosedDialog::reject()
 {
     if (m_mayClose)
         QDialog::reject();
+    else
+        cancelRequested();
 }
 
 void TButtonClosedDialog::closeWith(int result)

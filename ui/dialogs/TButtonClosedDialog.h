@@ -7,8 +7,9 @@
 
 namespace qlx {
 
-// A set-up dialog that closes only through its own buttons: Escape and the window
-// manager's close request are ignored unless a button has allowed the close.
+// A set-up dialog that closes only through its own buttons, so that nothing leaves it
+// half-applied: the window manager's close request is ignored, and Escape does what
+// the dialog's cancel button does.
 class TButtonClosedDialog : public QDialog {
     Q_OBJECT
 
@@ -21,6 +22,8 @@ protected:
     // Button handlers close through these.
     void closeWith(int result);
     void closeEvent(QCloseEvent* event) override;
+    // What Escape does: the dialog's own cancel.
+    virtual void cancelRequested() { }
 
     bool m_mayClose = false;
 };

@@ -127,10 +127,10 @@ TFrmEquation::TFrmEquation(TWorkBook& workbook, QWidget* parent)
     m_plot->setObjectName(QStringLiteral("btnPlot"));
     m_plot->setToolTip(tr("把选中的列作为一条新线画进图表"));
     m_plot->hide();
-    for (QPushButton* button : {m_add, m_plot, m_delete, m_exit}) {
-        button->setAutoDefault(false);
+    // Enter in the fields adds the column they describe.
+    m_add->setDefault(true);
+    for (QPushButton* button : {m_add, m_plot, m_delete, m_exit})
         buttons->addWidget(button);
-    }
     buttons->insertStretch(0, 1);
     layout->addLayout(buttons);
 

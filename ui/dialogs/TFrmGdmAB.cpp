@@ -45,8 +45,7 @@ TFrmGdmAB::TFrmGdmAB(const ISensorLibrary& sensors, QWidget* parent)
     m_ok->setObjectName(QStringLiteral("t4next"));
     m_exit = new QPushButton(tr("取消"), this);
     m_exit->setObjectName(QStringLiteral("t4exit"));
-    for (QPushButton* b : {m_ok, m_exit})
-        b->setAutoDefault(false);
+    m_ok->setDefault(true);
 
     auto* form = new QFormLayout;
     form->addRow(tr("光电门 A"), m_cbgdm1);

@@ -34,6 +34,9 @@ public:
     // Shows the dialog modally; true with the channels on OK.
     static bool Choose(const ISensorLibrary& sensors, QWidget* parent, int& gateA, int& gateB);
 
+protected:
+    void cancelRequested() override { Cancel(); }
+
 private:
     const ISensorLibrary& m_sensors;
     QComboBox* m_cbgdm1;

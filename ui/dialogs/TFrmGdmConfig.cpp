@@ -43,7 +43,6 @@ QPushButton* PageButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -101,6 +100,16 @@ TFrmGdmConfig::TFrmGdmConfig(TGDMManager& manager, TFilter& filter, const ISenso
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     resize(520, 400);
+
+    // Enter goes on: the shown page's next or finish button.
+    const auto forward = [this](int page) {
+        static const char* const names[] = {"t1Next", "t2Right", "t3Right"};
+        if (page >= 0 && page < 3)
+            if (auto* b = findChild<QPushButton*>(QString::fromLatin1(names[page])))
+                b->setDefault(true);
+    };
+    connect(m_pages, &QStackedWidget::currentChanged, this, forward);
+    forward(0);
 
     // Leaving the grid brings back the stored value of every cell that is no number.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {

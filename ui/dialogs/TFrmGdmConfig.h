@@ -76,6 +76,9 @@ public:
     // Puts the stored value back into every value cell that is not a finite number.
     void RevertBadParams();
 
+protected:
+    void cancelRequested() override { Exit(); }
+
 private:
     QWidget* BuildTypesPage();
     QWidget* BuildQuantitiesPage();

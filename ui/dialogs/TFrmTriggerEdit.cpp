@@ -90,8 +90,7 @@ TFrmTriggerEdit::TFrmTriggerEdit(TFilter& filter, const ISensorLibrary& sensors,
     m_ok->setObjectName(QStringLiteral("edtOk"));
     m_exit = new QPushButton(tr("取消"), this);
     m_exit->setObjectName(QStringLiteral("edtExit"));
-    for (QPushButton* b : {m_ok, m_exit})
-        b->setAutoDefault(false);
+    m_ok->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);

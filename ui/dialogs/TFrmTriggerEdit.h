@@ -41,6 +41,9 @@ public:
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* ExitButton() const { return m_exit; }
 
+protected:
+    void cancelRequested() override { Cancel(); }
+
 private:
     void ModeChanged();
     void ChannelChanged();

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -78,6 +79,8 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     m_param = new QComboBox(params);
     m_param->setObjectName(QStringLiteral("edtParam"));
     m_param->setEditable(true);
+    // The typed field keeps Enter for itself: it confirms the dialog as from any other field.
+    connect(m_param->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_ok->click(); });
     m_lblUnit = new QLabel(params);
     m_lblUnit->setObjectName(QStringLiteral("lblparamunit"));
     auto* paramLayout = new QHBoxLayout(params);
@@ -89,8 +92,7 @@ TFrmZDConfig::TFrmZDConfig(TZDManager& manager, const ISensorLibrary& sensors, Q
     m_ok->setObjectName(QStringLiteral("RzBitBtn1"));
     m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton* b : {m_ok, m_cancel})
-        b->setAutoDefault(false);
+    m_ok->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(devices);

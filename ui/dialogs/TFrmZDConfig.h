@@ -44,6 +44,9 @@ public:
     QLabel* ParamUnit() const { return m_lblUnit; }
     QPushButton* OkButton() const { return m_ok; }
 
+protected:
+    void cancelRequested() override { Cancel(); }
+
 private:
     void DeviceChanged();
     void FillParams();

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,6 +141,12 @@ TFreePanel::TFreePanel(QWidget* parent, TLayout& layout, TLayoutPanelInfo& recor
         m_content->setLayout(new QVBoxLayout);
         m_content->layout()->setContentsMargins(0, 0, 0, 0);
     }
+    // A page holds several panels side by side: Tab goes on to the next one rather
+    // than into the text of a note or an editor.
+    for (auto* text : findChildren<QPlainTextEdit*>())
+        text->setTabChangesFocus(true);
+    for (auto* text : findChildren<QTextEdit*>())
+        text->setTabChangesFocus(true);
 }
 
 // The record may already be gone (its layout deleted first): whoever frees a panel

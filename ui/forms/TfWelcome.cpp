@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -158,6 +159,30 @@ void TfWelcome::showEvent(QShowEvent* event)
 void TfWelcome::mousePressEvent(QMouseEvent*)
 {
     // Labels pass their clicks on, so a click anywhere closes the window.
+    Dismiss();
+}
+
+void TfWelcome::keyPressEvent(QKeyEvent* event)
+{
+    // Without a button to take the focus, the window itself answers the keys a
+    // button would: Enter and Space as the click, Escape as its cancel.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Dismiss();
+        return;
+    case Qt::Key_Escape:
+        Timer->stop();
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfWelcome::Dismiss()
+{
     Timer->stop();
     if (isModal())
         accept();

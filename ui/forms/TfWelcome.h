@@ -37,8 +37,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Dismiss();
     TFirmwareSource m_firmware;
 };
 

@@ -107,11 +107,11 @@
     </message>
     <message>
         <source>时间</source>
-        <translation>Time</translation>
+        <translation>&amp;Time</translation>
     </message>
     <message>
         <source>点数</source>
-        <translation>Points</translation>
+        <translation>&amp;Points</translation>
     </message>
     <message>
         <source>间隔</source>
@@ -349,15 +349,15 @@
     </message>
     <message>
         <source>采集器选择</source>
-        <translation>Data logger</translation>
+        <translation>&amp;Data logger</translation>
     </message>
     <message>
         <source>语言选择</source>
-        <translation>Language</translation>
+        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>界面选择</source>
-        <translation>Appearance</translation>
+        <translation>&amp;Appearance</translation>
     </message>
     <message>
         <source>浅色</source>
@@ -384,7 +384,7 @@
     </message>
     <message>
         <source>全选</source>
-        <translation>Select all</translation>
+        <translation>&amp;Select all</translation>
     </message>
     <message>
         <source>确定</source>
@@ -407,7 +407,7 @@
     </message>
     <message>
         <source>保存为实验模板（只保存实验设置，不保存实验数据。）</source>
-        <translation>Save as a template (settings only, without the data)</translation>
+        <translation>&amp;Save as a template (settings only, without the data)</translation>
     </message>
     <message>
         <source>确定</source>
@@ -435,7 +435,7 @@
     </message>
     <message>
         <source>浏览...</source>
-        <translation>Browse...</translation>
+        <translation>&amp;Browse...</translation>
     </message>
 </context>
 <context>
@@ -470,19 +470,19 @@
     </message>
     <message>
         <source>类型</source>
-        <translation>Type</translation>
+        <translation>&amp;Type</translation>
     </message>
     <message>
         <source>同步变量</source>
-        <translation>Synchronise with</translation>
+        <translation>&amp;Synchronise with</translation>
     </message>
     <message>
         <source>初始值</source>
-        <translation>Initial value</translation>
+        <translation>&amp;Initial value</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation>Add</translation>
+        <translation>&amp;Add</translation>
     </message>
     <message>
         <source>删除</source>
@@ -490,7 +490,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>编辑</source>
@@ -498,7 +498,7 @@
     </message>
     <message>
         <source>在图中显示</source>
-        <translation>Show in the chart</translation>
+        <translation>S&amp;how in the chart</translation>
     </message>
     <message>
         <source>把选中的列作为一条新线画进图表</source>
@@ -521,11 +521,11 @@
     </message>
     <message>
         <source>光电门 A</source>
-        <translation>Photogate A</translation>
+        <translation>&amp;Photogate A</translation>
     </message>
     <message>
         <source>光电门 B</source>
-        <translation>Photogate B</translation>
+        <translation>Photogate &amp;B</translation>
     </message>
 </context>
 <context>
@@ -544,11 +544,11 @@
     </message>
     <message>
         <source>下一步</source>
-        <translation>Next &gt;</translation>
+        <translation>&amp;Next &gt;</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>选择被测物理量</source>
@@ -560,19 +560,19 @@
     </message>
     <message>
         <source>上一步</source>
-        <translation>&lt; Back</translation>
+        <translation>&lt; &amp;Back</translation>
     </message>
     <message>
         <source>光电门传感器、滴定传感器触发采集</source>
-        <translation>Photogates and drop counters start the recording</translation>
+        <translation>&amp;Photogates and drop counters start the recording</translation>
     </message>
     <message>
         <source>同一光电门数据时间同步</source>
-        <translation>One time base for the data of one photogate</translation>
+        <translation>&amp;One time base for the data of one photogate</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation>Finish</translation>
+        <translation>&amp;Finish</translation>
     </message>
 </context>
 <context>
@@ -586,15 +586,15 @@
     <name>qlx::TFrmGridCol</name>
     <message>
         <source>名称</source>
-        <translation>Name</translation>
+        <translation>&amp;Name</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
     <message>
         <source>变量名</source>
-        <translation>Variable name</translation>
+        <translation>&amp;Variable name</translation>
     </message>
     <message>
         <source>确定</source>
@@ -617,11 +617,11 @@
     </message>
     <message>
         <source>每次采集的数据都自动保留</source>
-        <translation>Keep every run automatically</translation>
+        <translation>&amp;Keep every run automatically</translation>
     </message>
     <message>
         <source>保留本次数据</source>
-        <translation>Keep this run</translation>
+        <translation>Keep &amp;this run</translation>
     </message>
     <message>
         <source>重命名</source>
@@ -629,11 +629,11 @@
     </message>
     <message>
         <source>删除</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>数据名称：</source>
@@ -698,19 +698,19 @@
     </message>
     <message>
         <source>无触发</source>
-        <translation>No trigger</translation>
+        <translation>&amp;No trigger</translation>
     </message>
     <message>
         <source>传感器触发</source>
-        <translation>Sensor trigger</translation>
+        <translation>&amp;Sensor trigger</translation>
     </message>
     <message>
         <source>通道</source>
-        <translation>Channel</translation>
+        <translation>&amp;Channel</translation>
     </message>
     <message>
         <source>条件</source>
-        <translation>Condition</translation>
+        <translation>C&amp;ondition</translation>
     </message>
     <message>
         <source>确定</source>
@@ -730,7 +730,7 @@
     </message>
     <message>
         <source>触发前保留</source>
-        <translation>Keep before trigger</translation>
+        <translation>&amp;Keep before trigger</translation>
     </message>
 </context>
 <context>
@@ -741,11 +741,11 @@
     </message>
     <message>
         <source>输入值的名称</source>
-        <translation>Name of the typed value</translation>
+        <translation>&amp;Name of the typed value</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
     <message>
         <source>确定</source>
@@ -753,7 +753,7 @@
     </message>
     <message>
         <source>不再输入数值</source>
-        <translation>Stop typing values</translation>
+        <translation>&amp;Stop typing values</translation>
     </message>
     <message>
         <source>取消</source>
@@ -799,15 +799,15 @@
     </message>
     <message>
         <source>变量名</source>
-        <translation>Variable name</translation>
+        <translation>&amp;Variable name</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>Name</translation>
+        <translation>&amp;Name</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Unit</translation>
+        <translation>&amp;Unit</translation>
     </message>
 </context>
 <context>
@@ -872,19 +872,19 @@
     </message>
     <message>
         <source>文件</source>
-        <translation>File</translation>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation>Settings</translation>
+        <translation>&amp;Settings</translation>
     </message>
     <message>
         <source>视图</source>
-        <translation>View</translation>
+        <translation>&amp;View</translation>
     </message>
     <message>
         <source>帮助</source>
-        <translation>Help</translation>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
@@ -975,7 +975,7 @@
     </message>
     <message>
         <source>停止分享</source>
-        <translation>Stop sharing</translation>
+        <translation>&amp;Stop sharing</translation>
     </message>
     <message>
         <source>正在观看的设备：%1</source>
@@ -986,35 +986,35 @@
     <name>qlx::TfMain</name>
     <message>
         <source>新建实验</source>
-        <translation>New experiment</translation>
+        <translation>&amp;New experiment</translation>
     </message>
     <message>
         <source>打开实验</source>
-        <translation>Open experiment</translation>
+        <translation>&amp;Open experiment</translation>
     </message>
     <message>
         <source>结束实验</source>
-        <translation>End experiment</translation>
+        <translation>&amp;End experiment</translation>
     </message>
     <message>
         <source>导入实验文件</source>
-        <translation>Import experiment file</translation>
+        <translation>&amp;Import experiment file</translation>
     </message>
     <message>
         <source>导出实验文件</source>
-        <translation>Export experiment files</translation>
+        <translation>Ex&amp;port experiment files</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation>Calibration</translation>
+        <translation>&amp;Calibration</translation>
     </message>
     <message>
         <source>环境参数</source>
-        <translation>Settings</translation>
+        <translation>&amp;Settings</translation>
     </message>
     <message>
         <source>关于?</source>
-        <translation>About</translation>
+        <translation>&amp;About</translation>
     </message>
     <message>
         <source>CCD光分布</source>
@@ -1026,23 +1026,23 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>传感器</source>
-        <translation>Sensors</translation>
+        <translation>&amp;Sensors</translation>
     </message>
     <message>
         <source>操作栏</source>
-        <translation>Control bar</translation>
+        <translation>&amp;Control bar</translation>
     </message>
     <message>
         <source>全部显示</source>
-        <translation>Show all</translation>
+        <translation>Show &amp;all</translation>
     </message>
     <message>
         <source>全部隐藏</source>
-        <translation>Hide all</translation>
+        <translation>&amp;Hide all</translation>
     </message>
     <message>
         <source>双击修改实验名称</source>
@@ -1054,7 +1054,7 @@
     </message>
     <message>
         <source>导入CSV数据</source>
-        <translation>Import CSV data</translation>
+        <translation>Import &amp;CSV data</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
@@ -1062,7 +1062,7 @@
     </message>
     <message>
         <source>用户指南</source>
-        <translation>User guide</translation>
+        <translation>&amp;User guide</translation>
     </message>
     <message>
         <source>实验文件(*.vkp)</source>

@@ -107,11 +107,11 @@
     </message>
     <message>
         <source>时间</source>
-        <translation>Время</translation>
+        <translation>&amp;Время</translation>
     </message>
     <message>
         <source>点数</source>
-        <translation>Точки</translation>
+        <translation>&amp;Точки</translation>
     </message>
     <message>
         <source>间隔</source>
@@ -349,15 +349,15 @@
     </message>
     <message>
         <source>采集器选择</source>
-        <translation>Регистратор</translation>
+        <translation>&amp;Регистратор</translation>
     </message>
     <message>
         <source>语言选择</source>
-        <translation>Язык</translation>
+        <translation>&amp;Язык</translation>
     </message>
     <message>
         <source>界面选择</source>
-        <translation>Оформление</translation>
+        <translation>&amp;Оформление</translation>
     </message>
     <message>
         <source>浅色</source>
@@ -384,7 +384,7 @@
     </message>
     <message>
         <source>全选</source>
-        <translation>Выбрать все</translation>
+        <translation>&amp;Выбрать все</translation>
     </message>
     <message>
         <source>确定</source>
@@ -407,7 +407,7 @@
     </message>
     <message>
         <source>保存为实验模板（只保存实验设置，不保存实验数据。）</source>
-        <translation>Сохранить как шаблон (только настройки, без данных)</translation>
+        <translation>&amp;Сохранить как шаблон (только настройки, без данных)</translation>
     </message>
     <message>
         <source>确定</source>
@@ -435,7 +435,7 @@
     </message>
     <message>
         <source>浏览...</source>
-        <translation>Обзор...</translation>
+        <translation>&amp;Обзор...</translation>
     </message>
 </context>
 <context>
@@ -470,19 +470,19 @@
     </message>
     <message>
         <source>类型</source>
-        <translation>Тип</translation>
+        <translation>&amp;Тип</translation>
     </message>
     <message>
         <source>同步变量</source>
-        <translation>Синхронно с</translation>
+        <translation>&amp;Синхронно с</translation>
     </message>
     <message>
         <source>初始值</source>
-        <translation>Начальное значение</translation>
+        <translation>&amp;Начальное значение</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation>Добавить</translation>
+        <translation>&amp;Добавить</translation>
     </message>
     <message>
         <source>删除</source>
@@ -490,7 +490,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Закрыть</translation>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>编辑</source>
@@ -498,7 +498,7 @@
     </message>
     <message>
         <source>在图中显示</source>
-        <translation>Показать на графике</translation>
+        <translation>&amp;Показать на графике</translation>
     </message>
     <message>
         <source>把选中的列作为一条新线画进图表</source>
@@ -521,11 +521,11 @@
     </message>
     <message>
         <source>光电门 A</source>
-        <translation>Фотоворота A</translation>
+        <translation>&amp;Фотоворота A</translation>
     </message>
     <message>
         <source>光电门 B</source>
-        <translation>Фотоворота B</translation>
+        <translation>Фотоворота &amp;B</translation>
     </message>
 </context>
 <context>
@@ -544,11 +544,11 @@
     </message>
     <message>
         <source>下一步</source>
-        <translation>Далее &gt;</translation>
+        <translation>&amp;Далее &gt;</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>Закрыть</translation>
+        <translation>За&amp;крыть</translation>
     </message>
     <message>
         <source>选择被测物理量</source>
@@ -560,19 +560,19 @@
     </message>
     <message>
         <source>上一步</source>
-        <translation>&lt; Назад</translation>
+        <translation>&lt; &amp;Назад</translation>
     </message>
     <message>
         <source>光电门传感器、滴定传感器触发采集</source>
-        <translation>Запись запускают фотоворота и счётчик капель</translation>
+        <translation>&amp;Запись запускают фотоворота и счётчик капель</translation>
     </message>
     <message>
         <source>同一光电门数据时间同步</source>
-        <translation>Общее время для данных одних фотоворот</translation>
+        <translation>&amp;Общее время для данных одних фотоворот</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation>Готово</translation>
+        <translation>&amp;Готово</translation>
     </message>
 </context>
 <context>
@@ -586,15 +586,15 @@
     <name>qlx::TFrmGridCol</name>
     <message>
         <source>名称</source>
-        <translation>Название</translation>
+        <translation>&amp;Название</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Единица</translation>
+        <translation>&amp;Единица</translation>
     </message>
     <message>
         <source>变量名</source>
-        <translation>Имя переменной</translation>
+        <translation>&amp;Имя переменной</translation>
     </message>
     <message>
         <source>确定</source>
@@ -617,11 +617,11 @@
     </message>
     <message>
         <source>每次采集的数据都自动保留</source>
-        <translation>Сохранять каждый опыт автоматически</translation>
+        <translation>&amp;Сохранять каждый опыт автоматически</translation>
     </message>
     <message>
         <source>保留本次数据</source>
-        <translation>Сохранить этот опыт</translation>
+        <translation>Сохранить &amp;этот опыт</translation>
     </message>
     <message>
         <source>重命名</source>
@@ -629,11 +629,11 @@
     </message>
     <message>
         <source>删除</source>
-        <translation>Удалить</translation>
+        <translation>&amp;Удалить</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation>Закрыть</translation>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>数据名称：</source>
@@ -698,19 +698,19 @@
     </message>
     <message>
         <source>无触发</source>
-        <translation>Без триггера</translation>
+        <translation>&amp;Без триггера</translation>
     </message>
     <message>
         <source>传感器触发</source>
-        <translation>Триггер от датчика</translation>
+        <translation>&amp;Триггер от датчика</translation>
     </message>
     <message>
         <source>通道</source>
-        <translation>Канал</translation>
+        <translation>&amp;Канал</translation>
     </message>
     <message>
         <source>条件</source>
-        <translation>Условие</translation>
+        <translation>&amp;Условие</translation>
     </message>
     <message>
         <source>确定</source>
@@ -730,7 +730,7 @@
     </message>
     <message>
         <source>触发前保留</source>
-        <translation>Сохранить до срабатывания</translation>
+        <translation>Сохранить &amp;до срабатывания</translation>
     </message>
 </context>
 <context>
@@ -741,11 +741,11 @@
     </message>
     <message>
         <source>输入值的名称</source>
-        <translation>Название вводимой величины</translation>
+        <translation>&amp;Название вводимой величины</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Единица</translation>
+        <translation>&amp;Единица</translation>
     </message>
     <message>
         <source>确定</source>
@@ -753,7 +753,7 @@
     </message>
     <message>
         <source>不再输入数值</source>
-        <translation>Больше не вводить значения</translation>
+        <translation>&amp;Больше не вводить значения</translation>
     </message>
     <message>
         <source>取消</source>
@@ -799,15 +799,15 @@
     </message>
     <message>
         <source>变量名</source>
-        <translation>Имя переменной</translation>
+        <translation>&amp;Имя переменной</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>Название</translation>
+        <translation>&amp;Название</translation>
     </message>
     <message>
         <source>单位</source>
-        <translation>Единица</translation>
+        <translation>&amp;Единица</translation>
     </message>
 </context>
 <context>
@@ -872,19 +872,19 @@
     </message>
     <message>
         <source>文件</source>
-        <translation>Файл</translation>
+        <translation>&amp;Файл</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation>Настройки</translation>
+        <translation>&amp;Настройки</translation>
     </message>
     <message>
         <source>视图</source>
-        <translation>Вид</translation>
+        <translation>В&amp;ид</translation>
     </message>
     <message>
         <source>帮助</source>
-        <translation>Справка</translation>
+        <translation>&amp;Справка</translation>
     </message>
 </context>
 <context>
@@ -975,7 +975,7 @@
     </message>
     <message>
         <source>停止分享</source>
-        <translation>Остановить показ</translation>
+        <translation>&amp;Остановить показ</translation>
     </message>
     <message>
         <source>正在观看的设备：%1</source>
@@ -986,35 +986,35 @@
     <name>qlx::TfMain</name>
     <message>
         <source>新建实验</source>
-        <translation>Новый эксперимент</translation>
+        <translation>&amp;Новый эксперимент</translation>
     </message>
     <message>
         <source>打开实验</source>
-        <translation>Открыть эксперимент</translation>
+        <translation>&amp;Открыть эксперимент</translation>
     </message>
     <message>
         <source>结束实验</source>
-        <translation>Завершить эксперимент</translation>
+        <translation>&amp;Завершить эксперимент</translation>
     </message>
     <message>
         <source>导入实验文件</source>
-        <translation>Импорт файла эксперимента</translation>
+        <translation>&amp;Импорт файла эксперимента</translation>
     </message>
     <message>
         <source>导出实验文件</source>
-        <translation>Экспорт файлов эксперимента</translation>
+        <translation>&amp;Экспорт файлов эксперимента</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation>Калибровка</translation>
+        <translation>&amp;Калибровка</translation>
     </message>
     <message>
         <source>环境参数</source>
-        <translation>Настройки</translation>
+        <translation>&amp;Настройки</translation>
     </message>
     <message>
         <source>关于?</source>
-        <translation>О программе</translation>
+        <translation>&amp;О программе</translation>
     </message>
     <message>
         <source>CCD光分布</source>
@@ -1026,23 +1026,23 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>&amp;Выход</translation>
     </message>
     <message>
         <source>传感器</source>
-        <translation>Датчики</translation>
+        <translation>&amp;Датчики</translation>
     </message>
     <message>
         <source>操作栏</source>
-        <translation>Панель управления</translation>
+        <translation>&amp;Панель управления</translation>
     </message>
     <message>
         <source>全部显示</source>
-        <translation>Показать все</translation>
+        <translation>Показать &amp;все</translation>
     </message>
     <message>
         <source>全部隐藏</source>
-        <translation>Скрыть все</translation>
+        <translation>&amp;Скрыть все</translation>
     </message>
     <message>
         <source>双击修改实验名称</source>
@@ -1054,7 +1054,7 @@
     </message>
     <message>
         <source>导入CSV数据</source>
-        <translation>Импорт данных CSV</translation>
+        <translation>Импорт данных &amp;CSV</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
@@ -1062,7 +1062,7 @@
     </message>
     <message>
         <source>用户指南</source>
-        <translation>Руководство пользователя</translation>
+        <translation>&amp;Руководство пользователя</translation>
     </message>
     <message>
         <source>实验文件(*.vkp)</source>

@@ -225,16 +225,14 @@ TEST_F(TriggerDialog, AThresholdThatIsNoFiniteNumberRevertsAndKeepsTheDialog)
     }
 }
 
-TEST_F(TriggerDialog, EscapeAndTheCloseRequestDoNotCloseIt)
+TEST_F(TriggerDialog, TheCloseRequestDoesNotCloseItAndEscapeCancels)
 {
     TFrmTriggerEdit dialog(*filter, *sensors);
     dialog.show();
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&dialog, &escape);
-    EXPECT_TRUE(dialog.isVisible());
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
-    dialog.Cancel();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
