@@ -553,8 +553,8 @@ std::shared_ptr<const TPlan> CachedPlan(int n)
 void Run(const TPlan& plan, const TSingleComplex* input, TSingleComplex* output)
 {
     // Cache-line aligned, for the kernels' vector loads.
+    static constexpr std::align_val_t kAlign{64};
     struct TScratch {
-        static constexpr std::align_val_t kAlign{64};
         struct TRelease {
             void operator()(float* p) const { ::operator delete(p, kAlign); }
         };
