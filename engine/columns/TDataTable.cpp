@@ -25,9 +25,10 @@ struct ChunkPosition {
 constexpr ChunkPosition Locate(int index, int first)
 {
     const auto q = static_cast<std::uint32_t>(index / first + 1);
-    // q | 1: a negative index must not make the shift below undefined.
-    const int k = std::bit_width(q | 1U) - 1;
-    return {k, index - first * ((1 << k) - 1)};
+    const int k = std::bit_width(q) - 1;
+    // 2^k, with no shift that a bad index could make undefined.
+    const auto top = static_cast<int>(std::bit_floor(q));
+    return {k, index - first * (top - 1)};
 }
 
 } // namespace
