@@ -78,7 +78,7 @@ step cmake --preset clang
 step cmake --build --preset clang
 # clang-tidy over the folders cleared so far; each folder joins the list once it has
 # no finding (tools/check-tidy.sh without an argument runs over all of them).
-QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh '(base|formula|chart|widgets|readout|sensorlib|portlink|classview|tools|bench)/'
+QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh '(base|engine|formula|chart|widgets|readout|sensorlib|portlink|classview|tools|bench)/'
 
 step cmake --preset fuzz
 step cmake --build --preset fuzz
