@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace qlx {
 
@@ -145,16 +146,16 @@ void TProjectorMode::Leave()
         if (meter)
             meter->SetMinimumDigitHeight(0);
     m_meters.clear();
-    for (auto look = m_buttons.rbegin(); look != m_buttons.rend(); ++look)
-        if (look->button) {
-            look->button->setFont(look->font);
-            look->button->setMinimumHeight(look->minimumHeight);
-            look->button->setMaximumHeight(look->maximumHeight);
+    for (const auto& look : std::views::reverse(m_buttons))
+        if (look.button) {
+            look.button->setFont(look.font);
+            look.button->setMinimumHeight(look.minimumHeight);
+            look.button->setMaximumHeight(look.maximumHeight);
         }
     m_buttons.clear();
-    for (auto widget = m_hidden.rbegin(); widget != m_hidden.rend(); ++widget)
-        if (*widget)
-            (*widget)->show();
+    for (const auto& widget : std::views::reverse(m_hidden))
+        if (widget)
+            widget->show();
     m_hidden.clear();
     if (m_p.btnProjector)
         m_p.btnProjector->setChecked(false);
