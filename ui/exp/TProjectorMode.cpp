@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace qlx {
 
@@ -146,15 +145,16 @@ void TProjectorMode::Leave()
         if (meter)
             meter->SetMinimumDigitHeight(0);
     m_meters.clear();
-    for (const auto& look : std::views::reverse(m_buttons))
-        if (look.button) {
+    // Newest first, by index: clang's ranges stumble over libstdc++'s.
+    for (std::size_t i = m_buttons.size(); i > 0; --i)
+        if (const TButtonLook& look = m_buttons[i - 1]; look.button) {
             look.button->setFont(look.font);
             look.button->setMinimumHeight(look.minimumHeight);
             look.button->setMaximumHeight(look.maximumHeight);
         }
     m_buttons.clear();
-    for (const auto& widget : std::views::reverse(m_hidden))
-        if (widget)
+    for (std::size_t i = m_hidden.size(); i > 0; --i)
+        if (const QPointer<QWidget>& widget = m_hidden[i - 1])
             widget->show();
     m_hidden.clear();
     if (m_p.btnProjector)
