@@ -214,10 +214,12 @@ void TClassViewShare::publish(TClassRunState state)
         for (qsizetype c = 0; c < headers.size(); ++c) {
             TClassViewMeter meter;
             meter.Name = headers[c];
-            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            // The newest row with a value.
+            for (std::size_t r = rows.size(); r > 0; --r) {
+                const auto& row = rows[r - 1];
                 const std::size_t column = static_cast<std::size_t>(c) + 1;
-                if (column < it->size() && std::isfinite((*it)[column])) {
-                    meter.Value = (*it)[column];
+                if (column < row.size() && std::isfinite(row[column])) {
+                    meter.Value = row[column];
                     meter.HasValue = true;
                     break;
                 }
