@@ -78,9 +78,8 @@ step build/bin/qlx-crash-campaign --runs 12
 # errors; its compile database, without precompiled headers, then serves clang-tidy.
 step cmake --preset clang
 step cmake --build --preset clang
-# clang-tidy over the folders cleared so far; each folder joins the list once it has
-# no finding (tools/check-tidy.sh without an argument runs over all of them).
-QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh '(base|formula|chart|widgets|readout|sensorlib|portlink|classview|tools|bench)/'
+# clang-tidy over every folder of the programs, libraries, tools and benchmarks.
+QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
 
 step cmake --preset fuzz
 step cmake --build --preset fuzz

@@ -1346,7 +1346,7 @@ void TFrm2DChartController::ShowFitParameters(const TSerieSetting& record)
     for (int i = 0; i < 2; ++i) {
         m_qualityNames[i]->show();
         m_quality[i]->show();
-        m_quality[i]->setText(FitValueText(record.Params[static_cast<size_t>(8 + i)]));
+        m_quality[i]->setText(FitValueText(record.Params[8 + static_cast<size_t>(i)]));
     }
     const int count = FitParamCount(record.FitKind, record.Order);
     std::vector<std::string> names;

@@ -162,7 +162,8 @@ void TFrmManualModel::SliderMoved(int i, int position)
     if (m_setting)
         return;
     const double centre = m_centres[std::size_t(i)];
-    const double value = centre + (position - kSteps / 2) * HalfReach(centre) / (kSteps / 2);
+    const int middle = kSteps / 2;
+    const double value = centre + (position - middle) * HalfReach(centre) / middle;
     m_values[std::size_t(i)] = value;
     {
         m_setting = true;

@@ -89,7 +89,7 @@ TChartTangent NearestTangent(const QList<TRtSeries*>& series, QPoint at, int max
 
 QString SlopeUnit(const QString& yUnit, const QString& xUnit)
 {
-    const QString y = yUnit.trimmed(), x = xUnit.trimmed();
+    QString y = yUnit.trimmed(), x = xUnit.trimmed();
     if (x.isEmpty())
         return y;
     return (y.isEmpty() ? QStringLiteral("1") : y) + QLatin1Char('/') + x;
@@ -97,7 +97,7 @@ QString SlopeUnit(const QString& yUnit, const QString& xUnit)
 
 QString AreaUnit(const QString& yUnit, const QString& xUnit)
 {
-    const QString y = yUnit.trimmed(), x = xUnit.trimmed();
+    QString y = yUnit.trimmed(), x = xUnit.trimmed();
     if (x.isEmpty())
         return y;
     if (y.isEmpty())

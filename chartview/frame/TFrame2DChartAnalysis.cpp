@@ -190,10 +190,9 @@ int TFrame2DChart::PointsInside(const QRect& area) const
                 continue;
             }
             const QPoint p(mapX(x), mapY(y));
-            if (area.contains(p))
-                ++count;
             // A line crossing the corner between two far points covers it too.
-            else if (havePrevious && series->LineStyle()->Visible() && area.contains((p + previous) / 2))
+            if (area.contains(p) ||
+                (havePrevious && series->LineStyle()->Visible() && area.contains((p + previous) / 2)))
                 ++count;
             previous = p;
             havePrevious = true;

@@ -73,7 +73,8 @@ bool TLinePlayer::Play(const std::vector<float>& samples)
         return false;
     const size_t frames = samples.size();
     const size_t width = m_float ? sizeof(float) : sizeof(qint16);
-    m_pcm.resize(static_cast<qsizetype>(frames * static_cast<size_t>(m_channels) * width));
+    const size_t bytes = frames * static_cast<size_t>(m_channels) * width;
+    m_pcm.resize(static_cast<qsizetype>(bytes));
     char* out = m_pcm.data();
     for (const float sample : samples) {
         const float clipped = std::clamp(sample, -1.0f, 1.0f);

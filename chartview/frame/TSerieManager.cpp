@@ -333,8 +333,8 @@ void SmoothVector5(TRtCustomRealVector& vector, const std::vector<int>& breaks)
         const int n = bounds[k + 1] - first;
         if (n < 5)
             continue;
-        auto at = [&](int i) { return old[static_cast<size_t>(first + i)]; };
-        auto put = [&](int i, double v) { result[static_cast<size_t>(first + i)] = v; };
+        auto at = [&](int i) { return old[static_cast<size_t>(first) + static_cast<size_t>(i)]; };
+        auto put = [&](int i, double v) { result[static_cast<size_t>(first) + static_cast<size_t>(i)] = v; };
         put(1, (at(0) + at(1) + at(2)) / 3.0);
         put(n - 2, (at(n - 3) + at(n - 2) + at(n - 1)) / 3.0);
         for (int j = 2; j < n - 2; ++j)

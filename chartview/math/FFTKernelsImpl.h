@@ -41,11 +41,13 @@ struct Vec<1> {
 };
 template <>
 struct Vec<4> {
+    // NOLINTNEXTLINE(modernize-use-using): GCC vector types are declared by typedef
     typedef float T __attribute__((vector_size(16)));
 };
 #if QLX_FFT_LANES >= 8
 template <>
 struct Vec<8> {
+    // NOLINTNEXTLINE(modernize-use-using): GCC vector types are declared by typedef
     typedef float T __attribute__((vector_size(32)));
 };
 #endif

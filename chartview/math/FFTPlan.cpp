@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <list>
 #include <map>
 #include <mutex>
@@ -553,23 +552,23 @@ std::shared_ptr<const TPlan> CachedPlan(int n)
 
 void Run(const TPlan& plan, const TSingleComplex* input, TSingleComplex* output)
 {
+    // Cache-line aligned, for the kernels' vector loads.
+    static constexpr std::align_val_t kAlign{64};
     struct TScratch {
-        float* floats = nullptr;
+        struct TRelease {
+            void operator()(float* p) const { ::operator delete(p, kAlign); }
+        };
+        std::unique_ptr<float, TRelease> floats;
         std::size_t size = 0;
-        ~TScratch() { std::free(floats); }
         float* Get(std::size_t count)
         {
             if (count > size) {
-                std::free(floats);
-                floats = nullptr;
+                floats.reset();
                 size = 0;
-                const std::size_t bytes = (count * sizeof(float) + 63) / 64 * 64;
-                floats = static_cast<float*>(std::aligned_alloc(64, bytes));
-                if (!floats)
-                    throw std::bad_alloc();
+                floats.reset(static_cast<float*>(::operator new(count * sizeof(float), kAlign)));
                 size = count;
             }
-            return floats;
+            return floats.get();
         }
     };
     thread_local TScratch scratch;

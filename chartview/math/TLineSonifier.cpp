@@ -214,7 +214,7 @@ std::vector<float> TLineSonifier::Render() const
             const double t = k / rate;
             const double fade = 1.0 - static_cast<double>(k) / tickLength;
             const double square = std::sin(2 * std::numbers::pi * m_options.TickHz * t) >= 0 ? 1.0 : -1.0;
-            float& sample = out[static_cast<size_t>(start + k)];
+            float& sample = out[static_cast<size_t>(start) + static_cast<size_t>(k)];
             sample = static_cast<float>(std::clamp(sample + 0.6 * m_options.Volume * fade * square, -1.0, 1.0));
         }
     }

@@ -418,8 +418,10 @@ void GuessStartValues(TUserModel& model, const std::vector<double>& x, const std
     if (MentionsPeriodicFunction(model.Text()) && span > 0) {
         // Angular frequencies of half a period up to a period every four points.
         const double cycles = std::max(1.0, double(xs.size()) / 4.0);
-        for (double c = 0.5; c <= cycles; c += 0.25)
-            grid.push_back(2 * M_PI * c / span);
+        // Counted in quarter cycles, from two of them.
+        const int quarters = static_cast<int>(std::floor(4 * cycles));
+        for (int q = 2; q <= quarters; ++q)
+            grid.push_back(2 * M_PI * (q / 4.0) / span);
     }
     for (int pass = 0; pass < 2; ++pass) {
         for (const int k : others) {

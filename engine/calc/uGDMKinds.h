@@ -15,11 +15,13 @@ public:
 };
 
 // Kind classes, named "TGDMCalc_" + measuring mode + "_" + quantity + "_" + shade.
+// NOLINTBEGIN(bugprone-macro-parentheses): a class name and a base cannot stand in parentheses
 #define QLX_GDM_KIND(Name, Base)                                                                                       \
     class Name : public Base {                                                                                         \
     public:                                                                                                            \
         bool FeedEvent(double& time, std::uint8_t edge, std::uint8_t gate, double& value) override;                    \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 // From gate A to gate B.
 QLX_GDM_KIND(TGDMCalc_AB_Acceleration_Ball, TGDMAtoBCalculator)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #if defined(__linux__)
@@ -27,7 +26,9 @@ constexpr ChunkPosition Locate(int index, int first)
 {
     const auto q = static_cast<std::uint32_t>(index / first + 1);
     const int k = std::bit_width(q) - 1;
-    return {k, index - first * ((1 << k) - 1)};
+    // 2^k, with no shift that a bad index could make undefined.
+    const auto top = static_cast<int>(std::bit_floor(q));
+    return {k, index - first * (top - 1)};
 }
 
 } // namespace
@@ -46,7 +47,7 @@ const TDataItem& TDataTable::At(int index) const
 
 void TDataTable::TChunkFree::operator()(TDataItem* chunk) const
 {
-    std::free(chunk);
+    ::operator delete(chunk);
 }
 
 namespace {
@@ -54,10 +55,7 @@ namespace {
 TDataItem* AllocateRows(int rows)
 {
     // TDataItem is an implicit-lifetime aggregate: the allocation holds its rows.
-    auto* chunk = static_cast<TDataItem*>(std::malloc(static_cast<std::size_t>(rows) * sizeof(TDataItem)));
-    if (!chunk)
-        throw std::bad_alloc();
-    return chunk;
+    return static_cast<TDataItem*>(::operator new(static_cast<std::size_t>(rows) * sizeof(TDataItem)));
 }
 
 // Has the system hand over the pages of [begin, begin + bytes) now, in one call where
@@ -65,18 +63,21 @@ TDataItem* AllocateRows(int rows)
 void PrefaultPages(void* begin, std::size_t bytes)
 {
 #if defined(__linux__)
+    // Whole pages only, reached from `begin` so the pointers keep their origin.
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+    const auto address = reinterpret_cast<std::uintptr_t>(begin);
+    const auto from = (address + page - 1) & ~(page - 1);
+    const auto to = (address + bytes) & ~(page - 1);
     if (to <= from)
         return;
+    char* const first = static_cast<char*>(begin) + (from - address);
 #if defined(MADV_POPULATE_WRITE)
-    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0)
+    if (madvise(first, to - from, MADV_POPULATE_WRITE) == 0)
         return;
 #endif
     // Older systems: one write per page, still away from the lock.
-    for (std::uintptr_t p = from; p < to; p += page)
-        *reinterpret_cast<volatile char*>(p) = 0;
+    for (std::uintptr_t offset = 0; offset < to - from; offset += page)
+        *static_cast<volatile char*>(first + offset) = 0;
 #else
     (void)begin;
     (void)bytes;

@@ -41,7 +41,7 @@ private:
 bool failed(QString* why, const char* step)
 {
     if (why)
-        *why = QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(errno));
     return false;
 }
 

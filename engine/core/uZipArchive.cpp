@@ -63,7 +63,7 @@ QString libzipMessage(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    QString text = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
 }
@@ -228,7 +228,7 @@ private:
         if (!QDir().mkpath(folder))
             throw zipError(LangTexts().UZip_CreateFolder,
                            QStringLiteral("Cannot create the folder \"%1\".").arg(folder), folder);
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        QString canonical = QFileInfo(folder).canonicalFilePath();
         if (!isInside(canonical, m_root))
             throw zipError(
                 LangTexts().UZip_EntryOutside,
@@ -378,8 +378,8 @@ QString temporarySibling(const QString& archivePath)
 {
     const QFileInfo info(archivePath);
     for (;;) {
-        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
-                                  QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+        QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                            QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -435,7 +435,8 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
         throw zipError(LangTexts().UZip_WriteArchive,
                        QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, libzipMessage(za.get())),
                        archivePath);
-    za.release();
+    // A successful zip_close has freed the archive.
+    static_cast<void>(za.release());
 }
 
 } // namespace

@@ -17,7 +17,8 @@
 
 namespace qlx {
 
-class TUSBComm : public TQLXComm {
+// Final: its constructor and destructor open and close the port through its own overrides.
+class TUSBComm final : public TQLXComm {
 public:
     // The device index every call passes (the transport's only device).
     static constexpr std::int32_t DeviceIndex = 0;

@@ -328,7 +328,8 @@ void TRunJournal::closeFile()
 
 void TRunJournal::fail(const QString& what)
 {
-    const QString text = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    // The file is written on the journal's own thread: strerror's shared buffer is not safe there.
+    const QString text = what + QStringLiteral(": ") + qt_error_string(errno);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

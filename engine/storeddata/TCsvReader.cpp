@@ -107,7 +107,7 @@ private:
 };
 
 // Bytes decoded piece by piece; a byte-order mark at the very start is dropped.
-class TDecodedPieces : public ITextPieces {
+class TDecodedPieces final : public ITextPieces {
 public:
     TDecodedPieces(std::function<QByteArray(qint64 at, qint64 max)> read, qint64 total, QByteArray encoding)
         : m_read(std::move(read))

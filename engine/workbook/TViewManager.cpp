@@ -46,7 +46,7 @@ void TViewManager::BuildWindows()
 {
     // A window is placed as soon as it exists, so an opened workbook's pages show
     // their views.
-    for (std::size_t i = 0; i < m_views.size(); ++i) {
+    for (std::size_t i = 0; i < m_views.size(); ++i) { // NOLINT(modernize-loop-convert): a window may change the list
         m_views[i]->CreateWindow();
         m_views[i]->PlaceWindow();
     }
@@ -54,7 +54,7 @@ void TViewManager::BuildWindows()
 
 void TViewManager::UpdateAll()
 {
-    for (std::size_t i = 0; i < m_views.size(); ++i)
+    for (std::size_t i = 0; i < m_views.size(); ++i) // NOLINT(modernize-loop-convert): a window may change the list
         m_views[i]->ClearWindow();
 }
 
@@ -107,7 +107,7 @@ TView* TViewManager::FindViewOfMeter(const IMeterWindow* meter) const
 void TViewManager::RefreshDue()
 {
     // By index: a window may change the list from inside a fetch on this thread.
-    for (std::size_t i = 0; i < m_views.size(); ++i)
+    for (std::size_t i = 0; i < m_views.size(); ++i) // NOLINT(modernize-loop-convert): a window may change the list
         m_views[i]->RefreshIfDue();
 }
 

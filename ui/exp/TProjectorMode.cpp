@@ -145,16 +145,17 @@ void TProjectorMode::Leave()
         if (meter)
             meter->SetMinimumDigitHeight(0);
     m_meters.clear();
-    for (auto look = m_buttons.rbegin(); look != m_buttons.rend(); ++look)
-        if (look->button) {
-            look->button->setFont(look->font);
-            look->button->setMinimumHeight(look->minimumHeight);
-            look->button->setMaximumHeight(look->maximumHeight);
+    // Newest first, by index: clang's ranges stumble over libstdc++'s.
+    for (std::size_t i = m_buttons.size(); i > 0; --i)
+        if (const TButtonLook& look = m_buttons[i - 1]; look.button) {
+            look.button->setFont(look.font);
+            look.button->setMinimumHeight(look.minimumHeight);
+            look.button->setMaximumHeight(look.maximumHeight);
         }
     m_buttons.clear();
-    for (auto widget = m_hidden.rbegin(); widget != m_hidden.rend(); ++widget)
-        if (*widget)
-            (*widget)->show();
+    for (std::size_t i = m_hidden.size(); i > 0; --i)
+        if (const QPointer<QWidget>& widget = m_hidden[i - 1])
+            widget->show();
     m_hidden.clear();
     if (m_p.btnProjector)
         m_p.btnProjector->setChecked(false);

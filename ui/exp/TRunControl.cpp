@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace qlx {
@@ -530,9 +531,9 @@ void TRunControl::HandClicked()
     installFilterEvents();
     filter->SetActive(true);
     filter->SetSingleShot(true);
-    std::optional<TStarting> starting;
+    std::unique_ptr<TStarting> starting;
     if (!m_p.running) {
-        starting.emplace(*this);
+        starting = std::make_unique<TStarting>(*this);
         m_p.running = true;
         UpdateButtons();
         App().LinkObject->SendCommand(10);

@@ -203,8 +203,10 @@ void TSensorStrip::setCaption(TChannelPanel& c, const QString& caption)
     QFont font = m_nameFont;
     const QRect room = label->contentsRect();
     const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
-    for (qreal size = m_nameFont.pointSizeF(); size >= kSmallestNamePoints; size -= 0.5) {
-        font.setPointSizeF(size);
+    // Half a point smaller at each step.
+    const qreal largest = m_nameFont.pointSizeF();
+    for (int step = 0; largest - 0.5 * step >= kSmallestNamePoints; ++step) {
+        font.setPointSizeF(largest - 0.5 * step);
         const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 1000), flags, shown);
         if (needed.width() <= room.width() && needed.height() <= room.height())
             break;

@@ -100,8 +100,11 @@ QIcon TemplatePicture(const QString& variant)
         drawCell(p, QRectF(right.left(), right.top(), w, h), TCell::Digital);
         drawCell(p, QRectF(right.left(), right.top() + h, w, h), TCell::Meter);
     } else if (variant == QLatin1String("FOUR")) {
-        for (int i = 0; i < 4; ++i)
-            drawCell(p, QRectF(all.left() + (i % 2) * w, all.top() + (i / 2) * h, w, h), TCell::Digital);
+        for (int i = 0; i < 4; ++i) {
+            const int column = i % 2;
+            const int row = i / 2;
+            drawCell(p, QRectF(all.left() + column * w, all.top() + row * h, w, h), TCell::Digital);
+        }
     } else if (variant == QLatin1String("GRID2D")) {
         drawCell(p, left, TCell::Table);
         drawCell(p, right, TCell::Graph);

@@ -113,7 +113,9 @@ bool ImportCounter(double rowX, int samplingIndex, std::uint32_t& counter)
     const double whole = std::trunc(rowX) + 1.0;
     const auto interval =
         static_cast<std::uint64_t>(std::max<std::int64_t>(1, SamplingIntervalMicroseconds(samplingIndex)));
-    if (whole > double(kMaxTimeKey / interval))
+    // Whole counts only: the last counter whose time key still fits.
+    const std::uint64_t lastCounter = kMaxTimeKey / interval;
+    if (whole > double(lastCounter))
         return false;
     counter = static_cast<std::uint32_t>(whole);
     return true;
@@ -123,9 +125,8 @@ QString ImportTitle(TExplain& decoder, const QString& intervalText)
 {
     const TLanguageTexts& t = LangTexts();
     // The collector fills the name field to its width with blanks or zero bytes.
-    const QString head = TrimText(decoder.GetName()) + QStringLiteral(" - ") +
-                         decoder.GetStartTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                         QStringLiteral("\r\n");
+    QString head = TrimText(decoder.GetName()) + QStringLiteral(" - ") +
+                   decoder.GetStartTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("\r\n");
     switch (decoder.GetRecordMode()) {
     case 1:
         return head + t.frmMain_Easy;

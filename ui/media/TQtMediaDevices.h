@@ -46,7 +46,8 @@ private:
     QElapsedTimer m_lastProgress;
 };
 
-class TQtMediaRecorder : public IMediaRecorder {
+// Final: its destructor stops the recording through its own Stop.
+class TQtMediaRecorder final : public IMediaRecorder {
     Q_OBJECT
 public:
     explicit TQtMediaRecorder(QWidget* displayParent);

@@ -45,7 +45,7 @@ QString FindFileCaseless(const QString& folder, const QString& name)
     if (folder.isEmpty() || name.isEmpty())
         return {};
     const QDir dir(folder);
-    const QString exact = dir.filePath(name);
+    QString exact = dir.filePath(name);
     if (QFileInfo(exact).isFile())
         return exact;
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -87,7 +87,7 @@ QString UnpackExperimentFile(const QString& path)
                         QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
     try {
         UnzipAll(path, g.PackagePassword, folder, PackageUnzipLimits());
-        const QString xml = FindFileCaseless(folder, pkg::kWorkbook);
+        QString xml = FindFileCaseless(folder, pkg::kWorkbook);
         if (xml.isEmpty())
             throw EZipError(LangTexts().UZip_NoWorkbook.arg(path),
                             QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
@@ -105,7 +105,7 @@ QString UnpackedFolderOf(const QString& xmlPath)
         return {};
     const QString folder = QFileInfo(xmlPath).absolutePath();
     const QString root = QFileInfo(tmp).canonicalFilePath();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    QString canonical = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty() || canonical.isEmpty() || canonical == root || !canonical.startsWith(root + u'/'))
         return {};
     return canonical;
