@@ -258,9 +258,9 @@ TEST_P(SiphonSibNames, TranslationComesFromTheLanguageFolderOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SiphonSibNames,
-                         ::testing::Values(TSibName{"InTheFolder", "readData_en.qm", "Export"},
-                                           TSibName{"InAFolderBelow", "forms/readData_en.qm", "Export"},
-                                           TSibName{"DownAndBackUp", "forms/../readData_en.qm", "Export"},
+                         ::testing::Values(TSibName{"InTheFolder", "readData_en.qm", "&Export"},
+                                           TSibName{"InAFolderBelow", "forms/readData_en.qm", "&Export"},
+                                           TSibName{"DownAndBackUp", "forms/../readData_en.qm", "&Export"},
                                            TSibName{"BesideTheFolder", "../readData_en.qm", "导出"},
                                            TSibName{"DownAndOut", "forms/../../readData_en.qm", "导出"},
                                            TSibName{"HereAndOut", "./../readData_en.qm", "导出"},
