@@ -200,7 +200,7 @@ QByteArray EncodeFrame(const TClassViewFrame& frame, int width)
             char color[8];
             std::snprintf(color, sizeof color, "#%02x%02x%02x", l.Color & 0xff, (l.Color >> 8) & 0xff,
                           (l.Color >> 16) & 0xff);
-            out += "{\"name\":" + jsonString(l.Name) + ",\"color\":\"" + color + "\",\"xy\":[";
+            out += "{\"name\":" + jsonString(l.Name) + R"(,"color":")" + color + R"(","xy":[)";
             // x and y interleaved, null for a pause.
             bool first = true;
             for (const QPointF& p : DecimateMinMax(l.Points, width)) {

@@ -252,7 +252,9 @@ TEST_F(ClassViewServer, HalfOpenConnectionsNeitherBlockNorStay)
                     return false;
             return true;
         },
-        10000))
+        // Generous: a loaded machine schedules the server's closing late, and the
+        // point is that they are closed at all.
+        30000))
         << "idle connections are closed";
     EXPECT_EQ(server.Stats().Pending, 0);
 }

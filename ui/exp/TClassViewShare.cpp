@@ -271,9 +271,10 @@ bool TClassViewShare::takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame)
         // rows keeps the one it had.
         for (qsizetype c = 0; c < m_meters.size(); ++c) {
             const std::size_t column = static_cast<std::size_t>(c) + 1;
-            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-                if (column < it->size() && std::isfinite((*it)[column])) {
-                    m_meters[c].Value = (*it)[column];
+            for (std::size_t r = rows.size(); r > 0; --r) {
+                const auto& row = rows[r - 1];
+                if (column < row.size() && std::isfinite(row[column])) {
+                    m_meters[c].Value = row[column];
                     m_meters[c].HasValue = true;
                     break;
                 }

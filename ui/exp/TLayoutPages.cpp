@@ -396,9 +396,10 @@ void TLayoutPages::RequestClose(TFreePanel* panel)
 void TLayoutPages::CloseFreePanel()
 {
     m_p.TimerCloseLayputPanel->stop();
-    QPointer<TFreePanel> panel = m_pendingPanel;
+    // The pending panel is null once it was destroyed before the timer fired.
+    TFreePanel* const panel = m_pendingPanel.data();
     const QString viewName = m_pendingView;
-    m_pendingPanel = nullptr;
+    m_pendingPanel.clear();
     m_pendingView.clear();
     TWorkBook* wb = workbook();
     if (!panel || !wb)
@@ -414,7 +415,7 @@ void TLayoutPages::CloseFreePanel()
     record.Component = nullptr;
     const std::int32_t index = record.Index;
     m_panels.erase(record.Name.toLower());
-    delete panel.data();
+    delete panel;
     // The first record with this Index is the panel's own unless a file repeated it.
     std::unique_ptr<TLayoutPanelInfo> removed = layout.RemovePanel(index);
     MarkExperimentChanged();

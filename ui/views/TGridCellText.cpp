@@ -53,7 +53,7 @@ void TGridCellText::UseFont(const QFont& font)
 
 qreal TGridCellText::PairAdvance(int a, int b)
 {
-    qreal& kern = m_kern[static_cast<std::size_t>(a * kCount + b)];
+    qreal& kern = m_kern[static_cast<std::size_t>(a) * std::size_t{kCount} + static_cast<std::size_t>(b)];
     if (std::isnan(kern)) {
         const QFontMetricsF metrics(m_font);
         const QString pair = QString::fromLatin1(&kCharacters[a], 1) + QLatin1Char(kCharacters[b]);
