@@ -143,9 +143,9 @@ struct ClashCase {
 
 class MnemonicClash : public ::testing::TestWithParam<ClashCase> {
 protected:
-    void add(const char* spec)
+    void add(const char* control)
     {
-        const QString s = QString::fromUtf8(spec);
+        const QString s = QString::fromUtf8(control);
         const QString kind = s.section(u':', 0, 0);
         const QString text = s.section(u':', 1);
         if (kind == QLatin1String("button")) {
