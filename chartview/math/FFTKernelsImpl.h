@@ -199,6 +199,37 @@ struct Interleave<1, L> {
     static QLX_FFT_INLINE void Run(const V<L>* in, V<L>* out) { out[0] = in[0]; }
 };
 
+#if QLX_FFT_LANES >= 8
+// Eight vectors of eight: a plain transpose, in three rounds of shuffles that each
+// stay one instruction (within the 128-bit halves, then across them), where the
+// element-by-element zips above take two.
+template <>
+struct Interleave<8, 8> {
+    static QLX_FFT_INLINE void Run(const V<8>* in, V<8>* out)
+    {
+        V<8> t[8], u[8];
+        QLX_FFT_UNROLL
+        for (int i = 0; i < 4; ++i) {
+            t[2 * i] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[2 * i + 1] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        QLX_FFT_UNROLL
+        for (int i = 0; i < 2; ++i)
+            QLX_FFT_UNROLL
+        for (int h = 0; h < 2; ++h) {
+            const V<8> a = t[4 * i + h], b = t[4 * i + h + 2];
+            u[4 * i + 2 * h] = __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13);
+            u[4 * i + 2 * h + 1] = __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        QLX_FFT_UNROLL
+        for (int q = 0; q < 4; ++q) {
+            out[q] = __builtin_shufflevector(u[q], u[q + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            out[q + 4] = __builtin_shufflevector(u[q], u[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+    }
+};
+#endif
+
 // ------------------------------------------------------------------ views
 
 struct SplitIn {
