@@ -511,9 +511,40 @@ void FirstPass(const PassArgs& a, const Kernel<R>& kernel, In in, SplitOut out)
     if constexpr (W > 1) {
         for (; j + W <= m; j += W) {
             CV<W> v[Kernel<R>::Size];
+            const long to = j * radix;
+#if QLX_FFT_LANES == 8
+            if constexpr (W == 8 && R == 8 && IsSame<In, PairsIn>::value) {
+                // Pairs split by one shuffle within each 128-bit half leave the
+                // butterflies in lanes 0, 1, 4, 5, 2, 3, 6, 7 (the same for every
+                // input, so the butterfly does not mind); after the transpose,
+                // each lane's outputs are one vector, stored where its butterfly's go.
+                QLX_FFT_UNROLL
+                for (int r = 0; r < R; ++r) {
+                    const float* p = in.p + 2 * (j + r * m);
+                    const V<8> lo = Load<8>(p), hi = Load<8>(p + 8);
+                    v[r].re = __builtin_shufflevector(lo, hi, 0, 2, 8, 10, 4, 6, 12, 14);
+                    v[r].im = __builtin_shufflevector(lo, hi, 1, 3, 9, 11, 5, 7, 13, 15);
+                }
+                kernel(v);
+                V<8> re[8], im[8], ro[8], io[8];
+                QLX_FFT_UNROLL
+                for (int r = 0; r < 8; ++r) {
+                    re[r] = v[r].re;
+                    im[r] = v[r].im;
+                }
+                Interleave<8, 8>::Run(re, ro);
+                Interleave<8, 8>::Run(im, io);
+                constexpr int kLaneButterfly[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+                QLX_FFT_UNROLL
+                for (int l = 0; l < 8; ++l) {
+                    Store<8>(out.re + to + kLaneButterfly[l] * 8, ro[l]);
+                    Store<8>(out.im + to + kLaneButterfly[l] * 8, io[l]);
+                }
+                continue;
+            }
+#endif
             Gather<W, R>(in, v, j, m, radix);
             kernel(v);
-            const long to = j * radix;
             if constexpr (R == 2 || R == 4 || R == 8) {
                 V<W> re[R], im[R], ro[R], io[R];
                 QLX_FFT_UNROLL
