@@ -485,7 +485,8 @@ void TClassViewWorker::tick()
         queueNow = std::max(queueNow, backlog);
         if (backlog == 0)
             viewer.LastProgress.restart();
-        if (viewer.SentVersion == m_version)
+        // Nothing goes after a close, which the WebSocket sends on the same connection.
+        if (viewer.SentVersion == m_version || socket->state() != QAbstractSocket::ConnectedState)
             continue;
         // A device that falls behind skips frames and gets the newest state once it
         // has taken what it was sent; its backlog never grows past one frame over the
