@@ -53,19 +53,25 @@ int SaveGridAsText(const QString& fileName, const TGridModel& grid)
 
 namespace {
 
-// Every row of the columns, the time in seconds first.
-TMDRealArray tableRows(TWorkBook& workbook, const QStringList& keys)
+// Every row of the bound columns not yet read, the time in seconds first.
+TMDRealArray boundRows(TViewData& data)
 {
     TMDRealArray rows;
-    if (!keys.isEmpty()) {
-        TViewData data(workbook.Columns());
-        data.Bind(keys);
-        data.GetRows(rows);
-    }
+    data.GetRows(rows);
     // The merger gives time keys in microseconds.
     for (TMDReal& row : rows)
         row[0] /= 1e6;
     return rows;
+}
+
+// Every row of the columns, the time in seconds first.
+TMDRealArray tableRows(TWorkBook& workbook, const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return {};
+    TViewData data(workbook.Columns());
+    data.Bind(keys);
+    return boundRows(data);
 }
 
 } // namespace
@@ -74,6 +80,11 @@ QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QStrin
                       const QStringList& headers, TCsvFormat format)
 {
     return WriteCsvTable(QStringList{timeHeader} + headers, tableRows(workbook, keys), format);
+}
+
+QByteArray BoundTableAsCsv(TViewData& data, const QString& timeHeader, const QStringList& headers, TCsvFormat format)
+{
+    return WriteCsvTable(QStringList{timeHeader} + headers, boundRows(data), format);
 }
 
 int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,

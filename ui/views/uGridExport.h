@@ -11,6 +11,7 @@
 namespace qlx {
 
 class TGridModel;
+class TViewData;
 class TWorkBook;
 
 // Writes the table as TAB-separated text: the header line, then one line per row;
@@ -30,6 +31,10 @@ int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringLi
 // The bytes SaveTableAsCsv writes.
 QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                       const QStringList& headers, TCsvFormat format = {});
+// The same bytes from columns bound beforehand, every row `data` has not read yet: a
+// thread of its own may write them while the window goes on.
+QByteArray BoundTableAsCsv(TViewData& data, const QString& timeHeader, const QStringList& headers,
+                           TCsvFormat format = {});
 
 // The same table as an Excel workbook (.xlsx): one sheet, the headers in the first
 // row (bold, kept in view), then every row with its values as numbers (no cell where
