@@ -11,6 +11,7 @@
 #include "ViewTestSupport.h"
 
 #include "engine/core/TGlobals.h"
+#include "engine/core/uZipArchive.h"
 #include "tests/support/TestSupport.h"
 #include "ui/views/uGridExport.h"
 
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace qlx;
 using namespace viewtest;
@@ -154,4 +156,77 @@ INSTANTIATE_TEST_SUITE_P(Formats, BulkCsv,
                                            CsvCase{"Tabs", false, '\t', "bulk-tabs.csv"},
                                            // Numbers holding the separator go quoted.
                                            CsvCase{"Dots", false, '.', "bulk-dots.csv"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Each sheet of an unpacked Excel workbook, in order: whether its first row holds
+// the header, and its column A (the time) from the second row on.
+struct SheetColumn {
+    bool header = false;
+    std::vector<double> times;
+};
+
+std::vector<SheetColumn> SheetTimes(const QString& folder)
+{
+    std::vector<SheetColumn> sheets;
+    for (int n = 1;; ++n) {
+        QFile file(folder + QStringLiteral("/xl/worksheets/sheet%1.xml").arg(n));
+        if (!file.open(QIODevice::ReadOnly))
+            return sheets;
+        SheetColumn sheet;
+        QXmlStreamReader xml(&file);
+        QString ref;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QStringLiteral("c"))
+                ref = xml.attributes().value(QStringLiteral("r")).toString();
+            else if (ref == QStringLiteral("A1") &&
+                     (xml.name() == QStringLiteral("v") || xml.name() == QStringLiteral("t")))
+                sheet.header = !xml.readElementText().isEmpty();
+            else if (ref.startsWith(u'A') && xml.name() == QStringLiteral("v"))
+                sheet.times.push_back(xml.readElementText().toDouble());
+        }
+        sheets.push_back(std::move(sheet));
+    }
+}
+
+} // namespace
+
+struct XlsxCase {
+    const char* name;
+    std::size_t sheetRows;
+    std::vector<std::size_t> rowsPerSheet;
+};
+
+class BulkXlsx : public ::testing::TestWithParam<XlsxCase> { };
+
+// The rows go on over as many sheets as they need: none is left out.
+TEST_P(BulkXlsx, EveryRowIsWrittenUnderTheHeaders)
+{
+    TGlobalsScope scope;
+    Recording recording;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.xlsx"));
+    ASSERT_EQ(
+        SaveTableAsXlsx(path, *recording.workbook, kKeys, QStringLiteral("时间(s)"), kHeaders, GetParam().sheetRows),
+        10);
+    const QString folder = dir.filePath(QStringLiteral("unpacked"));
+    UnzipAll(path, QString(), folder);
+    const std::vector<SheetColumn> sheets = SheetTimes(folder);
+    ASSERT_EQ(sheets.size(), GetParam().rowsPerSheet.size());
+    std::vector<double> times;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        EXPECT_TRUE(sheets[i].header) << "sheet " << i + 1;
+        EXPECT_EQ(sheets[i].times.size(), GetParam().rowsPerSheet[i]) << "sheet " << i + 1;
+        times.insert(times.end(), sheets[i].times.begin(), sheets[i].times.end());
+    }
+    EXPECT_EQ(times,
+              (std::vector<double>{0, 0.00125, 0.0025, 0.003, 0.00375, 0.005, 0.00625, 0.0075, 0.00875, 4294.967295}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetSizes, BulkXlsx,
+                         ::testing::Values(XlsxCase{"OneSheet", kXlsxSheetRows, {10}},
+                                           XlsxCase{"ExactlyFull", 5, {5, 5}}, XlsxCase{"ThreeSheets", 4, {4, 4, 2}}),
                          [](const auto& info) { return std::string(info.param.name); });
