@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 #include "engine/storeddata/TCsvTable.h"
 
 namespace qlx {
@@ -36,11 +38,15 @@ QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QStrin
 QByteArray BoundTableAsCsv(TViewData& data, const QString& timeHeader, const QStringList& headers,
                            TCsvFormat format = {});
 
-// The same table as an Excel workbook (.xlsx): one sheet, the headers in the first
-// row (bold, kept in view), then every row with its values as numbers (no cell where
-// a column has no value). Rows past the sheet's limit are left out. Written through a
-// temporary file. Answers the number of rows written, or -1.
+// The rows a sheet holds below its header row.
+constexpr std::size_t kXlsxSheetRows = 1048575;
+
+// The same table as an Excel workbook (.xlsx): the headers in the first row (bold,
+// kept in view), then every row with its values as numbers (no cell where a column
+// has no value). A table longer than `sheetRows` goes on over further sheets, each
+// with the headers. Written through a temporary file. Answers the number of rows
+// written, or -1.
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                    const QStringList& headers);
+                    const QStringList& headers, std::size_t sheetRows = kXlsxSheetRows);
 
 } // namespace qlx
