@@ -476,6 +476,17 @@ void TFrame2DChart::ReloadSeries()
         m_manager->ReloadAll();
 }
 
+void TFrame2DChart::ReloadSeriesExcept(const std::vector<int>& kept)
+{
+    if (!m_manager)
+        return;
+    QSet<int> slots;
+    for (const int index : kept)
+        if (const int slot = MappedSlot(index); slot >= 0)
+            slots.insert(slot);
+    m_manager->ReloadAll(slots);
+}
+
 void TFrame2DChart::SmoothSeries()
 {
     if (m_manager)
