@@ -73,6 +73,7 @@ TEST_P(ThemedChartParts, TheSelectionBandStandsOutFromTheDataArea)
     g->SelectionXStart = 3;
     g->SelectionXStop = 6;
     g->SelectVisible = true;
+    g->InvalidateSeries();
     g->update();
     Settle();
     const QImage picture = g->grab().toImage();

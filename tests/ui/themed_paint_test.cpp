@@ -54,6 +54,12 @@ std::unique_ptr<QWidget> runBar()
     return bar;
 }
 
+// Within the widget's frame: a high-contrast frame is white by design.
+QRect inside(const QImage& picture)
+{
+    return picture.rect().adjusted(1, 1, -1, -1);
+}
+
 class ThemedPaint : public ::testing::TestWithParam<PaintCase> {
 protected:
     void SetUp() override
@@ -71,7 +77,7 @@ TEST_P(ThemedPaint, IsNoLightPatchAndItsTextsRead)
     widget->show();
     QApplication::processEvents();
     const QImage picture = widget->grab().toImage();
-    EXPECT_LT(LightShare(picture), 0.08) << "light patch on the dark theme";
+    EXPECT_LT(LightShare(picture, inside(picture)), 0.08) << "light patch on the dark theme";
     // The digits, labels and ticks stand out from the theme's field colour.
     const QColor field = QApplication::palette().color(QPalette::Base);
     EXPECT_GT(InkShare(picture, field, GetParam().textContrast), 0.005) << "no text reads on it";
@@ -87,7 +93,8 @@ TEST_P(ThemedPaint, FollowsAThemeChosenAfterItWasDrawn)
     (void)widget->grab();
     QApplication::setPalette(TSkinController::ThemePalette(GetParam().theme, light));
     QApplication::processEvents();
-    EXPECT_LT(LightShare(widget->grab().toImage()), 0.08);
+    const QImage picture = widget->grab().toImage();
+    EXPECT_LT(LightShare(picture, inside(picture)), 0.08);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, ThemedPaint,
