@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <ostream>
 
 #include "ExpLanguageFixture.h"
 
@@ -66,6 +67,7 @@ QString describe(const KeyTable& table)
 struct GuideKeysCase {
     int language;
     const char* code;
+    friend void PrintTo(const GuideKeysCase& c, std::ostream* os) { *os << c.code; }
 };
 
 class GuideKeys : public ExpLanguageTest, public ::testing::WithParamInterface<GuideKeysCase> {
@@ -86,8 +88,8 @@ TEST_P(GuideKeys, TheGuidesKeyTableNamesTheButtonsTheKeysPress)
     ASSERT_NO_FATAL_FAILURE(openInLanguage(GetParam().language, {"--sensor", "1:2"}));
     const auto [recording, replay] = guideTable(QString::fromLatin1(GetParam().code));
     ASSERT_FALSE(recording.empty()) << "no key table in the guide";
-    EXPECT_EQ(describe(recording), describe(windowTable(false))) << "recording";
-    EXPECT_EQ(describe(replay), describe(windowTable(true))) << "replay";
+    EXPECT_EQ(describe(recording).toStdString(), describe(windowTable(false)).toStdString()) << "recording";
+    EXPECT_EQ(describe(replay).toStdString(), describe(windowTable(true)).toStdString()) << "replay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GuideKeys,
