@@ -3,6 +3,8 @@
 
 #include "uMeterGauges.h"
 
+#include "base/ShownNumber.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,8 +48,8 @@ QString ScaleLabel(double value, double step)
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0.0;
     if (std::fabs(value) >= 1e6)
-        return QString::number(value, 'g', 4);
-    return QString::number(value, 'f', decimals);
+        return ShownNumber(QString::number(value, 'g', 4));
+    return ShownNumber(QString::number(value, 'f', decimals));
 }
 
 void TGaugeBase::SetRange(double minimum, double maximum)
