@@ -52,7 +52,7 @@ do test -s '${QLX_PACKAGE_ROOT}'/usr/lib/qlx/modules/lib$m.so || exit 1
 done
 depends=$(dpkg-deb -f '${QLX_PACKAGE_FILE}' Depends) || exit 1
 for p in libqt6multimedia6 libqt6multimediawidgets6 libqt6printsupport6
-do echo \"$depends\" | grep -q \"$p\" || { echo \"Depends lacks $p: $depends\"; exit 1; }
+do echo \"$depends\" | grep -q \"$p\" || exit 1
 done")
 
 set(_share ${QLX_PACKAGE_ROOT}/usr/share)
