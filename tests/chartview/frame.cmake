@@ -5,7 +5,7 @@
 qlx_add_test(chartview_frame_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameSeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FrameToolsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ChartDialogsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ChartSummaryTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/ChartKeysTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ChartKeysTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LineLookTest.cpp
   LIBS qlx_ui qlx_chartview)
 # The frame fed live from the collector emulator, and points crossing threads
 # around a line's removal (also run under ThreadSanitizer).
