@@ -13,4 +13,3 @@ qlx_add_test(chartview_controller_live_tests GUI
   LIBS qlx_ui qlx_chartview qlx_testharness
   TIMEOUT 180)
 add_dependencies(chartview_controller_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
-target_include_directories(chartview_controller_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)

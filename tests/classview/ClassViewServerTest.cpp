@@ -6,8 +6,8 @@
 // behind or misbehave. Every connection goes to 127.0.0.1, bounded in count and time.
 #include "classview/TClassViewServer.h"
 
-#include "EventPump.h"
-#include "TestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

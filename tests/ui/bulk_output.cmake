@@ -5,4 +5,3 @@
 qlx_add_test(ui_bulk_output_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/views/BulkOutputTest.cpp
   LIBS qlx_ui)
-target_include_directories(ui_bulk_output_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/views)

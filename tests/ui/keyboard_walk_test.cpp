@@ -23,8 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "KeyboardWalk.h"
-#include "MnemonicAudit.h"
+#include "tests/support/KeyboardWalk.h"
+#include "tests/support/MnemonicAudit.h"
 
 namespace {
 
