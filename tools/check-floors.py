@@ -44,6 +44,7 @@ FLOORS = {
     "ui": "the windows of qlx",
     "readout": "Siphon",
     "classview": "the read-only share of a run with the pupils' browsers",
+    "modules": "the media and printing libraries, loaded by the windows on first use",
     "tests": "the tests",
     "bench": "the benchmarks",
     "tools": "tools and the collector emulator",
@@ -54,7 +55,7 @@ FLOORS = {
 _BELOW_ENGINE = {"portlink", "sensorlib", "formula", "base"}
 _ENGINE = {"engine"} | _BELOW_ENGINE
 _PRODUCT = {"base", "formula", "chart/math", "chart", "portlink", "sensorlib", "engine", "widgets",
-            "chartview/math", "chartview", "ui", "readout", "classview"}
+            "chartview/math", "chartview", "ui", "readout", "classview", "modules"}
 ALLOWED = {
     "base": set(),
     "formula": {"base"},
@@ -72,6 +73,8 @@ ALLOWED = {
     "readout": {"widgets"} | _ENGINE,
     # The class view knows nothing of the experiment: the window hands it copies.
     "classview": {"base"},
+    # A module implements an interface of the widget floor and knows nothing else.
+    "modules": {"widgets", "base"},
     # Tests reach whatever they test, the test support and the collector emulator.
     "tests": _PRODUCT | {"tests", "tools"},
     # Benchmarks measure product code only.

@@ -7,7 +7,7 @@
 
 #include "ControllerFixture.h"
 
-#include "ThemedPicture.h"
+#include "tests/support/ThemedPicture.h"
 #include "chart/RtColors.h"
 #include "chart/TRtAxis.h"
 #include "chartview/controller/uControllerFits.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <ostream>
 
-#include "ThemedPicture.h"
+#include "tests/support/ThemedPicture.h"
 #include "ui/exp/TRunBar.h"
 #include "ui/views/uMeterGauges.h"
 #include "widgets/TSkinController.h"
