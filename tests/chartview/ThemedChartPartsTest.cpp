@@ -7,12 +7,12 @@
 
 #include "ControllerFixture.h"
 
-#include "tests/support/ThemedPicture.h"
 #include "chart/RtColors.h"
 #include "chart/TRtAxis.h"
 #include "chartview/controller/uControllerFits.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "chartview/frame/TResidualChart.h"
+#include "tests/support/ThemedPicture.h"
 #include "ui/TdmLanguages.h"
 #include "widgets/TSkinController.h"
 
