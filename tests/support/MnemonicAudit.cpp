@@ -97,9 +97,13 @@ QStringList MnemonicClashes(QWidget* window)
             continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             hold(keys, b->text(), nameOf(b));
-            // A key of its own (a tool button showing only its picture).
-            if (const QKeySequence own = b->shortcut(); !own.isEmpty() && own != QKeySequence::mnemonic(b->text()))
-                keys[own.toString(QKeySequence::PortableText)].append(nameOf(b) + QStringLiteral(" shortcut"));
+            // A key of its own (a tool button showing only its picture). Qt's file dialog
+            // reads its navigation keys from its own translation, and the Chinese one gives
+            // sequences that name no key: nothing can be pressed, so nothing clashes.
+            const QKeySequence own = b->shortcut();
+            const QString ownKey = own.toString(QKeySequence::PortableText);
+            if (!own.isEmpty() && !ownKey.isEmpty() && own != QKeySequence::mnemonic(b->text()))
+                keys[ownKey].append(nameOf(b) + QStringLiteral(" shortcut"));
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             hold(keys, g->title(), nameOf(g));
         } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
