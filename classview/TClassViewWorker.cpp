@@ -133,9 +133,9 @@ void TClassViewWorker::Listen()
 
 void TClassViewWorker::Close()
 {
-    for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
-        if (it->Wire)
-            it->Wire->disconnect(this);
+    for (const auto& viewer : std::as_const(m_viewers)) {
+        if (viewer.Wire)
+            viewer.Wire->disconnect(this);
     }
     for (QWebSocket* socket : m_viewers.keys()) {
         socket->disconnect(this);

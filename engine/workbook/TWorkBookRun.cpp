@@ -87,8 +87,8 @@ void TWorkBook::ClearRunData()
 {
     m_columns->ClearAll();
     const auto kept = [this](const TBaseSerie& serie) { return isKeptRunLine(serie); };
-    for (std::size_t i = 0; i < m_views->Items().size();
-         ++i) // NOLINT(modernize-loop-convert): a window may change the list
+    // NOLINTNEXTLINE(modernize-loop-convert): a window may change the list
+    for (std::size_t i = 0; i < m_views->Items().size(); ++i)
         m_views->Items()[i]->StartOver(kept);
 }
 
