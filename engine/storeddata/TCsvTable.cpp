@@ -78,6 +78,22 @@ QString CsvNumber(double value, bool decimalComma)
     return text;
 }
 
+namespace {
+// A header whose every field could read as a number would come back as a row of data
+// (a first line of numbers alone is data to the reader): an empty unit on the first
+// name keeps it a header and reads back as the same name.
+void keepHeaderAHeader(QStringList& names)
+{
+    static const QString numberish = QStringLiteral("0123456789+-.,eEiInNfFaA \t");
+    for (const QString& name : names)
+        for (const QChar ch : name)
+            if (!numberish.contains(ch))
+                return;
+    if (!names.isEmpty())
+        names.first() += QStringLiteral("()");
+}
+} // namespace
+
 QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows, TCsvFormat format)
 {
     // A decimal comma cannot share the comma with the fields.
@@ -86,6 +102,7 @@ QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vecto
     QStringList names;
     for (const QString& name : header)
         names.append(SpreadsheetText(name));
+    keepHeaderAHeader(names);
     bytes += CsvLine(names, separator, true).toUtf8();
     bytes += "\r\n";
     QStringList cells;
@@ -107,6 +124,7 @@ bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, 
     QStringList names;
     for (const QString& name : header)
         names.append(SpreadsheetText(name));
+    keepHeaderAHeader(names);
     bytes += CsvLine(names, separator, true).toUtf8();
     bytes += "\r\n";
     // A number holds digits, signs, "e" and its decimal point: it is quoted only where
