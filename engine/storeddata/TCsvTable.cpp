@@ -92,19 +92,26 @@ void keepHeaderAHeader(QStringList& names)
     if (!names.isEmpty())
         names.first() += QStringLiteral("()");
 }
+
+// The byte order mark and the header line, its names as a spreadsheet takes them.
+QByteArray csvHeaderLine(const QStringList& header, QChar separator)
+{
+    QStringList names;
+    for (const QString& name : header)
+        names.append(SpreadsheetText(name));
+    keepHeaderAHeader(names);
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += CsvLine(names, separator, true).toUtf8();
+    bytes += "\r\n";
+    return bytes;
+}
 } // namespace
 
 QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows, TCsvFormat format)
 {
     // A decimal comma cannot share the comma with the fields.
     const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
-    QByteArray bytes("\xEF\xBB\xBF");
-    QStringList names;
-    for (const QString& name : header)
-        names.append(SpreadsheetText(name));
-    keepHeaderAHeader(names);
-    bytes += CsvLine(names, separator, true).toUtf8();
-    bytes += "\r\n";
+    QByteArray bytes = csvHeaderLine(header, separator);
     QStringList cells;
     for (const std::vector<double>& row : rows) {
         cells.clear();
@@ -120,13 +127,7 @@ bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, 
                   const std::function<bool(const QByteArray&)>& write)
 {
     const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
-    QByteArray bytes("\xEF\xBB\xBF");
-    QStringList names;
-    for (const QString& name : header)
-        names.append(SpreadsheetText(name));
-    keepHeaderAHeader(names);
-    bytes += CsvLine(names, separator, true).toUtf8();
-    bytes += "\r\n";
+    QByteArray bytes = csvHeaderLine(header, separator);
     // A number holds digits, signs, "e" and its decimal point: it is quoted only where
     // the separator is one of these.
     const QByteArray separatorBytes = QString(separator).toUtf8();
