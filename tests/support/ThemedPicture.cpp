@@ -3,19 +3,10 @@
 
 #include "ThemedPicture.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace qlxtest {
 
 namespace {
-
-double luminance(const QColor& colour)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-}
 
 template <class Count>
 double share(const QImage& picture, QRect area, Count counts)
@@ -34,16 +25,9 @@ double share(const QImage& picture, QRect area, Count counts)
 
 } // namespace
 
-double ContrastRatio(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 double LightShare(const QImage& picture, const QRect& area)
 {
-    return share(picture, area, [](const QColor& c) { return luminance(c) > 0.5; });
+    return share(picture, area, [](const QColor& c) { return RelativeLuminance(c) > 0.5; });
 }
 
 double InkShare(const QImage& picture, const QColor& background, double minimum, const QRect& area)

@@ -6,14 +6,14 @@
 // Pictures of widgets that paint themselves, measured for a theme: how much of a
 // picture is a light patch, and how much of it stands out from a background.
 
+#include "tests/support/TextContrastAudit.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
 
 namespace qlxtest {
 
-// The contrast ratio of two colours by their relative luminances, 1 to 21.
-double ContrastRatio(const QColor& a, const QColor& b);
 // The share (0..1) of the pixels of `area` (the whole picture when empty) lighter
 // than a dark theme's texts stand out from: relative luminance above 0.5.
 double LightShare(const QImage& picture, const QRect& area = QRect());
