@@ -3,7 +3,6 @@
 
 #include "ThemedPicture.h"
 
-
 namespace qlxtest {
 
 namespace {
