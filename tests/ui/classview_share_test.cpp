@@ -6,6 +6,7 @@
 // the share ending with the window. The server listens on the loopback only.
 #include "classview/TClassViewServer.h"
 #include "engine/core/TGlobals.h"
+#include "engine/core/uMsgBox.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TestSupport.h"
 #include "ui/exp/TClassViewShare.h"
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -169,6 +171,30 @@ TEST_F(ClassViewShareTest, ActionShowsTheCodeCountsViewersAndEndsWithTheWindow)
     window.reset();
     EXPECT_TRUE(pumpUntil([&] { return pupil.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_FALSE(start.statusBar()->findChild<QLabel*>(QStringLiteral("lblClassViewers")));
+}
+
+// The port of the settings is taken by another program on every address: the item
+// does not stay checked as though the run were shared, and the window says why.
+TEST_F(ClassViewShareTest, APortTakenLeavesTheItemUncheckedAndSaysSo)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any, 0));
+    TClassViewShare::SavePort(other.serverPort());
+    QMainWindow start;
+    TExperimentHost host;
+    auto window = std::make_unique<TfMainExp>(&start, host);
+    TExpWindowParts& parts = window->Parts();
+    TRecordingMessageSink sink;
+    parts.AcClassView->trigger();
+    EXPECT_FALSE(parts.ClassView->Running());
+    EXPECT_FALSE(parts.AcClassView->isChecked());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
+    EXPECT_TRUE(sink.shown[0].text.contains(QString::number(other.serverPort()))) << sink.shown[0].text.toStdString();
+    // Tried again, the same.
+    parts.AcClassView->trigger();
+    EXPECT_FALSE(parts.AcClassView->isChecked());
+    EXPECT_EQ(sink.shown.size(), 2);
 }
 
 } // namespace

@@ -240,7 +240,12 @@ void TfMainExp::connectControls()
     connect(p.AcShowControlPanel, &QAction::triggered, this, [this](bool on) { ShowControlPanel(on); });
     connect(p.AcShowAll, &QAction::triggered, this, [this] { ShowAllBars(); });
     connect(p.AcHideAll, &QAction::triggered, this, [this] { HideAllBars(); });
-    connect(p.AcClassView, &QAction::triggered, this, [this] { m_parts->ClassView->Toggle(); });
+    connect(p.AcClassView, &QAction::triggered, this, [this] {
+        m_parts->ClassView->Toggle();
+        // A share that could not start (its module missing, its port taken) leaves the
+        // item unchecked: the click checked it before the share was tried.
+        m_parts->AcClassView->setChecked(m_parts->ClassView->Running());
+    });
     connect(p.ClassView.get(), &TClassViewShare::RunningChanged, p.AcClassView, &QAction::setChecked);
     p.ClassView->SetRunState([this] {
         const TExpWindowParts& parts = *m_parts;
