@@ -44,7 +44,7 @@ FLOORS = {
     "ui": "the windows of qlx",
     "readout": "Siphon",
     "classview": "the read-only share of a run with the pupils' browsers",
-    "modules": "the media and printing libraries, loaded by the windows on first use",
+    "modules": "the media, printing, class view server and Excel libraries, loaded by the windows on first use",
     "tests": "the tests",
     "bench": "the benchmarks",
     "tools": "tools and the collector emulator",
@@ -73,8 +73,9 @@ ALLOWED = {
     "readout": {"widgets"} | _ENGINE,
     # The class view knows nothing of the experiment: the window hands it copies.
     "classview": {"base"},
-    # A module implements an interface of the widget floor and knows nothing else.
-    "modules": {"widgets", "base"},
+    # A module implements an interface of the widget floor (the class view's server, one
+    # of the class view) and knows nothing else.
+    "modules": {"widgets", "classview", "base"},
     # Tests reach whatever they test, the test support and the collector emulator.
     "tests": _PRODUCT | {"tests", "tools"},
     # Benchmarks measure product code only.

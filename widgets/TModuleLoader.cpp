@@ -5,6 +5,7 @@
 
 #include "IMediaModule.h"
 #include "IPrintModule.h"
+#include "IXlsxModule.h"
 
 #include "engine/core/TLanguageTexts.h"
 
@@ -73,6 +74,11 @@ IMediaModule* MediaModule(QString* why)
 IPrintModule* PrintModule(QString* why)
 {
     return LoadModuleAs<IPrintModule>(QStringLiteral("qlxprint"), why);
+}
+
+IXlsxModule* XlsxModule(QString* why)
+{
+    return LoadModuleAs<IXlsxModule>(QStringLiteral("qlxxlsx"), why);
 }
 
 } // namespace qlx

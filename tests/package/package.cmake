@@ -47,11 +47,11 @@ done")
 # The modules loaded on first use are installed where the program looks for them, and
 # the package depends on the libraries they need (the program itself no longer does).
 qlx_package_test(package_modules sh -c
-  "for m in qlxmedia qlxprint
+  "for m in qlxmedia qlxprint qlxclassview qlxxlsx
 do test -s '${QLX_PACKAGE_ROOT}'/usr/lib/qlx/modules/lib$m.so || exit 1
 done
 depends=$(dpkg-deb -f '${QLX_PACKAGE_FILE}' Depends) || exit 1
-for p in libqt6multimedia6 libqt6multimediawidgets6 libqt6printsupport6
+for p in libqt6multimedia6 libqt6multimediawidgets6 libqt6printsupport6 libqt6websockets6 libqrencode4 libxlsxwriter4
 do echo \"$depends\" | grep -q \"$p\" || exit 1
 done")
 

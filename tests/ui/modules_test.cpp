@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,10 +21,19 @@
 #include "engine/core/uMsgBox.h"
 #include "engine/workbook/TLayoutPanelInfo.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/views/ViewTestSupport.h"
+#include "ui/exp/TClassViewServerProxy.h"
+#include "ui/exp/TClassViewShare.h"
+#include "ui/exp/TExpWindowParts.h"
+#include "ui/exp/TfClassViewCode.h"
+#include "ui/exp/TfMainExp.h"
 #include "ui/media/TMediaPanels.h"
 #include "ui/report/uReportServices.h"
+#include "ui/views/TFGridViewForm.h"
+#include "ui/views/uGridExport.h"
 #include "widgets/IMediaModule.h"
 #include "widgets/IPrintModule.h"
+#include "widgets/IXlsxModule.h"
 #include "widgets/TModuleLoader.h"
 
 #include <functional>
@@ -41,6 +52,8 @@ TEST(Modules, AreFoundBesideTheProgramAndLoad)
     QString why;
     EXPECT_NE(MediaModule(&why), nullptr) << why.toStdString();
     EXPECT_NE(PrintModule(&why), nullptr) << why.toStdString();
+    EXPECT_NE(ClassViewModule(&why), nullptr) << why.toStdString();
+    EXPECT_NE(XlsxModule(&why), nullptr) << why.toStdString();
     EXPECT_EQ(MediaModule(nullptr), MediaModule(nullptr)) << "loaded once, kept";
 }
 
@@ -115,6 +128,37 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](QTemporaryDir&) {
                                       QTextDocument document(QStringLiteral("报告"));
                                       return ReportPrinter().Print(nullptr, document, QStringLiteral("r"));
+                                  }},
+                      // The window's menu item: its check mark stays off, as nothing is shared.
+                      MissingCase{"class_share", "qlxclassview",
+                                  [](QTemporaryDir&) {
+                                      Globals().AppDir = qlxtest::binDir() + u'/';
+                                      QMainWindow start;
+                                      TExperimentHost host;
+                                      TfMainExp window(&start, host);
+                                      TExpWindowParts& parts = window.Parts();
+                                      parts.AcClassView->trigger();
+                                      return parts.ClassView->Running() || parts.AcClassView->isChecked() ||
+                                             !QrCodeImage("http://127.0.0.1:8390/a").isNull();
+                                  }},
+                      MissingCase{"excel_export", "qlxxlsx",
+                                  [](QTemporaryDir& dir) {
+                                      viewtest::RealWindows windows;
+                                      auto workbook = viewtest::MakeWorkBook(windows);
+                                      viewtest::AddColumn(*workbook, QStringLiteral("A"), {{100000, 1.0}});
+                                      TFGridViewForm* grid = viewtest::GridOf(
+                                          viewtest::AddView(*workbook, QStringLiteral("g"), QStringLiteral("GRID")));
+                                      grid->ShowAllColumns();
+                                      viewtest::SaveAs saveAs;
+                                      saveAs.path = dir.filePath(QStringLiteral("table.xlsx"));
+                                      grid->ExportTable();
+                                      QString why;
+                                      const bool written =
+                                          QFile::exists(saveAs.path) ||
+                                          SaveTableAsXlsx(saveAs.path, *workbook, {QStringLiteral("A")},
+                                                          QStringLiteral("t"), {QStringLiteral("A")}, kXlsxSheetRows,
+                                                          &why) >= 0;
+                                      return written || why != ModuleMissingText(QStringLiteral("qlxxlsx"));
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qlx-classview-load: qlx-classview-viewers did not start\n");
         return 2;
     }
-    qlx::TClassViewServer& server = share.Server();
+    auto& server = share.Server();
     if (!TLiveRig::PumpUntil([&] { return server.ViewerCount() >= viewers + 1; }, 30000)) {
         std::printf("qlx-classview-load: FAIL: %d of %d devices joined\n", server.ViewerCount(), viewers + 1);
         ok = false;

@@ -55,7 +55,7 @@ TClassViewShare::TClassViewShare(QWidget& window, QStatusBar* statusBar)
     : m_window(window)
     , m_statusBar(statusBar)
 {
-    connect(&m_server, &TClassViewServer::ViewersChanged, this, &TClassViewShare::viewersChanged);
+    connect(&m_server, &TClassViewServerProxy::ViewersChanged, this, &TClassViewShare::viewersChanged);
     m_timer = new QTimer(this);
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &TClassViewShare::Refresh);
@@ -139,6 +139,11 @@ void TClassViewShare::Toggle()
 {
     if (m_server.IsRunning()) {
         Stop();
+        return;
+    }
+    QString missing;
+    if (!ClassViewModule(&missing)) {
+        ShowError(missing);
         return;
     }
     const quint16 port = SavedPort();

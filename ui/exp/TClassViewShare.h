@@ -10,8 +10,8 @@
 // nobody follows, or nothing changed, it hands over nothing. Main thread only; the
 // server joins the updates, encodes and sends on its own thread.
 
+#include "TClassViewServerProxy.h"
 #include "TfClassViewCode.h"
-#include "classview/TClassViewServer.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -66,7 +66,7 @@ public:
     // One look at the run (the share's timer calls it; tests call it directly).
     void Refresh();
 
-    TClassViewServer& Server() { return m_server; }
+    TClassViewServerProxy& Server() { return m_server; }
     // Download's tables written since the share was made, and how many of them on
     // the main thread.
     int TableBuilds() const { return m_tableBuilds.load(); }
@@ -112,7 +112,7 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QLabel* m_count = nullptr;
     QPointer<TfClassViewCode> m_code;
-    TClassViewServer m_server;
+    TClassViewServerProxy m_server;
     QString m_address;
     QElapsedTimer m_runClock;
     double m_elapsed = 0;

@@ -3,35 +3,22 @@
 
 #include "TfClassViewCode.h"
 
+#include "TClassViewServerProxy.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qrencode.h>
-
-#include <memory>
+#include <algorithm>
 
 namespace qlx {
 
 QImage QrCodeImage(const QByteArray& text)
 {
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
-    if (!code)
-        return {};
-    constexpr int kQuiet = 4;
-    const int size = code->width + 2 * kQuiet;
-    QImage image(size, size, QImage::Format_Mono);
-    image.fill(1);
-    image.setColor(0, qRgb(0, 0, 0));
-    image.setColor(1, qRgb(255, 255, 255));
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1)
-                image.setPixel(x + kQuiet, y + kQuiet, 0);
-    return image;
+    IClassViewModule* module = ClassViewModule(nullptr);
+    return module ? module->QrCode(text) : QImage();
 }
 
 TfClassViewCode::TfClassViewCode(QWidget* parent)

@@ -16,7 +16,8 @@ class QPushButton;
 namespace qlx {
 
 // The QR code of the text (error correction M), one pixel per module, black on
-// white with the four-module quiet zone; a null image when the text is too long.
+// white with the four-module quiet zone; a null image when the text is too long or
+// the class view module cannot be loaded.
 QImage QrCodeImage(const QByteArray& text);
 
 class TfClassViewCode : public QDialog {

@@ -26,6 +26,7 @@
 #include "uViewDock.h"
 #include "ui/dialogs/TFrmEquation.h"
 #include "ui/dialogs/uNumberText.h"
+#include "widgets/IXlsxModule.h"
 #include "widgets/uFileFolders.h"
 #include "widgets/uSeams.h"
 
@@ -560,6 +561,12 @@ void TFGridViewForm::ExportTable()
     QString timeHeader;
     if (!exportedColumns(keys, headers, timeHeader))
         return;
+    // Said before a file is chosen: without the spreadsheet module nothing is written.
+    QString missing;
+    if (!XlsxModule(&missing)) {
+        ShowError(missing);
+        return;
+    }
     QString fileName = ChooseSaveFile(this, TFileKind::Table, tr("保存为Excel..."),
                                       ExperimentFileName(QStringLiteral("xlsx")), tr("Excel 工作簿 (*.xlsx)"));
     if (fileName.isEmpty())

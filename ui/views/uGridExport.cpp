@@ -7,17 +7,12 @@
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/viewdata/TViewData.h"
 #include "engine/workbook/TWorkBook.h"
+#include "widgets/IXlsxModule.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace qlx {
 
@@ -124,62 +119,15 @@ int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringLi
 namespace qlx {
 
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                    const QStringList& headers, std::size_t sheetRows)
+                    const QStringList& headers, std::size_t sheetRows, QString* why)
 {
+    IXlsxModule* module = XlsxModule(why);
+    if (!module)
+        return -1;
     sheetRows = std::clamp<std::size_t>(sheetRows, 1, kXlsxSheetRows);
     const TTableRows rows = tableRows(workbook, keys);
-    const QFileInfo target(fileName);
-    // The library writes to a name of its own: a file beside the target, put in its
-    // place once whole.
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.qlx-XXXXXX.xlsx"));
-    if (!temporary.open())
-        return -1;
-    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
-    temporary.close();
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray temporaryDir = QFile::encodeName(target.absolutePath());
-    options.tmpdir = const_cast<char*>(temporaryDir.constData());
-    lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
-    if (!book)
-        return -1;
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    const QStringList header = QStringList{timeHeader} + headers;
-    // A run longer than a sheet goes on over further sheets, each under the same
-    // headers, so that no row is left out.
-    bool ok = true;
-    std::size_t written = 0;
-    do {
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        ok = sheet != nullptr;
-        for (qsizetype c = 0; ok && c < header.size(); ++c) {
-            const QByteArray text = header[c].toUtf8();
-            ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text.constData(), bold) == LXW_NO_ERROR;
-            worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                 std::max(10.0, header[c].size() * 1.6), nullptr);
-        }
-        if (ok)
-            worksheet_freeze_panes(sheet, 1, 0);
-        const std::size_t end = std::min(rows.Count(), written + sheetRows);
-        for (std::size_t r = written; ok && r < end; ++r) {
-            const double* row = rows.Row(r);
-            const auto sheetRow = static_cast<lxw_row_t>(r - written + 1);
-            for (std::size_t c = 0; ok && c < rows.Width; ++c) {
-                if (!std::isfinite(row[c]))
-                    continue;
-                ok =
-                    worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c), row[c], nullptr) == LXW_NO_ERROR;
-            }
-        }
-        written = end;
-    } while (ok && written < rows.Count());
-    ok = workbook_close(book) == LXW_NO_ERROR && ok;
-    if (!ok || std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temporary.fileName());
-        return -1;
-    }
-    temporary.setAutoRemove(false);
+    const qint64 written = module->WriteTable(fileName, QStringList{timeHeader} + headers, rows.Values.data(),
+                                              rows.Width, rows.Count(), sheetRows);
     return static_cast<int>(written);
 }
 

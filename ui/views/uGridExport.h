@@ -45,8 +45,9 @@ constexpr std::size_t kXlsxSheetRows = 1048575;
 // kept in view), then every row with its values as numbers (no cell where a column
 // has no value). A table longer than `sheetRows` goes on over further sheets, each
 // with the headers. Written through a temporary file. Answers the number of rows
-// written, or -1.
+// written, or -1; when the spreadsheet module cannot be loaded, the message saying
+// so is put in *why.
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                    const QStringList& headers, std::size_t sheetRows = kXlsxSheetRows);
+                    const QStringList& headers, std::size_t sheetRows = kXlsxSheetRows, QString* why = nullptr);
 
 } // namespace qlx
