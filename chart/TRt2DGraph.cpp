@@ -30,7 +30,16 @@ TRtDrawingWorld::TRtDrawingWorld(TRt2DGraph* graph)
     , m_graph(graph)
 {
     setGeometry(0, 0, graph->width(), graph->height());
-    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image = blankImage();
+}
+
+QImage TRtDrawingWorld::blankImage() const
+{
+    // Until the series are drawn into it (not while an update is open) the picture
+    // shows an empty data area, never what its memory held before.
+    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(ShownColor(m_graph->DataColor(), TRtShownPart::Data));
+    return image;
 }
 
 void TRtDrawingWorld::Invalidate()
@@ -43,7 +52,7 @@ void TRtDrawingWorld::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_image.size() != size().expandedTo(QSize(1, 1)))
-        m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        m_image = blankImage();
     m_stale = true;
 }
 

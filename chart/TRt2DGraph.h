@@ -58,6 +58,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QImage blankImage() const;
+
     TRt2DGraph* m_graph;
     QImage m_image;
     QImage m_scratch;

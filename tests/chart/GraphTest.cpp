@@ -3,6 +3,7 @@
 
 #include "GraphFixture.h"
 
+#include "chart/RtColors.h"
 #include "chart/TRtLegend.h"
 
 #include <QScrollBar>
@@ -160,6 +161,26 @@ TEST_F(GraphFixture, PollSkipsWhileAnUpdateIsOpenAndAppendsDrawOnTop)
             if (full.pixel(c, r) != onTop.pixel(c, r) && ++differ < 5)
                 ADD_FAILURE() << c << "," << r << " " << std::hex << full.pixel(c, r) << " " << onTop.pixel(c, r);
     EXPECT_EQ(differ, 0);
+}
+
+// A graph resized while an update is open shows its data area in the data colour
+// until the update ends, never what the memory of its new picture held before.
+TEST_F(GraphFixture, AResizeWhileAnUpdateIsOpenLeavesTheDataAreaInItsColour)
+{
+    graph->BeginUpdate();
+    graph->resize(620, 420);
+    const QRect data = graph->DataRect.adjusted(1, 1, -1, -1);
+    QImage shot(graph->size(), QImage::Format_RGB32);
+    shot.fill(Qt::magenta);
+    graph->render(&shot);
+    graph->EndUpdate();
+    ASSERT_FALSE(data.isEmpty());
+    const QRgb expected = ShownColor(graph->DataColor(), TRtShownPart::Data).rgb();
+    int other = 0;
+    for (int r = data.top(); r <= data.bottom(); ++r)
+        for (int c = data.left(); c <= data.right(); ++c)
+            other += shot.pixel(c, r) != expected ? 1 : 0;
+    EXPECT_EQ(other, 0);
 }
 
 TEST(GraphSort, SeriesAreGroupedByOwnerInComponentOrder)

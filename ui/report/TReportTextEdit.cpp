@@ -3,6 +3,8 @@
 
 #include "TReportTextEdit.h"
 
+#include "TReportPictureHandler.h"
+
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
@@ -16,6 +18,14 @@ TReportTextEdit::TReportTextEdit(QWidget* parent)
     setTabChangesFocus(false);
     setAcceptRichText(true);
     viewport()->setMouseTracking(true);
+    TReportPictureHandler::Install(*document());
+}
+
+void TReportTextEdit::paintEvent(QPaintEvent* event)
+{
+    // A document set later (a report file read) has its pictures drawn the same way.
+    TReportPictureHandler::Install(*document());
+    QTextEdit::paintEvent(event);
 }
 
 QString TReportTextEdit::LinkAt(const QPoint& viewportPoint) const

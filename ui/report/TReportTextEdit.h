@@ -4,7 +4,8 @@
 #pragma once
 
 // The report editor's text control: links open on a left click (through the
-// report's link rule), and dropped files go to the editor frame to decide.
+// report's link rule), dropped files go to the editor frame to decide, and pictures
+// shown smaller than they are stay legible.
 
 #include <QTextEdit>
 #include <QUrl>
@@ -29,6 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_pressedLink;

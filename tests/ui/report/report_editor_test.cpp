@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTabBar>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -516,3 +519,104 @@ TEST(ReportEditor, PicturesWiderThanThePageAreFittedToItsTextWidth)
     }
     EXPECT_EQ(std::get<0>(picturesOf(older).front()), 4000) << "printing leaves the report as it is";
 }
+
+namespace {
+
+// A chart's picture in small: thin dark strokes (minus signs, the bars of letters)
+// one pixel high on white, inside a red frame that shows where it is drawn.
+constexpr int kStrokeWidth = 1000;
+constexpr int kStrokeHeight = 800;
+constexpr int kStrokeFirst = 40;
+constexpr int kStrokeStep = 20;
+
+QImage strokesPicture()
+{
+    QImage picture(kStrokeWidth, kStrokeHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.fillRect(picture.rect(), Qt::red);
+    p.fillRect(picture.rect().adjusted(12, 12, -12, -12), Qt::white);
+    for (int y = kStrokeFirst; y < kStrokeHeight - kStrokeFirst; y += kStrokeStep)
+        p.fillRect(QRect(100, y, kStrokeWidth - 200, 1), Qt::black);
+    return picture;
+}
+
+enum class TPictureKind { Generated, Photograph, Reopened };
+
+struct TStrokeCase {
+    const char* name;
+    TPictureKind kind;
+};
+
+class ShownPictureStrokes : public ::testing::TestWithParam<TStrokeCase> { };
+
+} // namespace
+
+// A picture shown at less than its size keeps every stroke: sampled, whole rows of it
+// vanish ("-20" reads "20" in a chart's picture), whether the report generated it,
+// a photograph's bytes were kept, or the report was read back from its file.
+TEST_P(ShownPictureStrokes, NoStrokeVanishesWhenShownSmaller)
+{
+    TfReportEditor editor(nullptr);
+    editor.resize(700, 700);
+    editor.show();
+    QApplication::processEvents();
+    const QImage picture = strokesPicture();
+    QByteArray jpeg;
+    if (GetParam().kind == TPictureKind::Photograph) {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPG", 100));
+    }
+    editor.Editor()->clear();
+    editor.InsertImage(picture, jpeg, 400);
+    if (GetParam().kind == TPictureKind::Reopened) {
+        QBuffer stored;
+        stored.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(editor.SaveContent(stored));
+        ASSERT_TRUE(editor.LoadContent(stored.data()));
+    }
+    QApplication::processEvents();
+    const QImage shot = editor.Editor()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // Where the picture is drawn: its red frame.
+    QRect frame;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 90 && c.blue() < 90)
+                frame |= QRect(x, y, 1, 1);
+        }
+    ASSERT_TRUE(frame.isValid());
+    ASSERT_NEAR(frame.width(), 400, 2) << "shown at the width it was given";
+    const double scale = double(frame.height()) / kStrokeHeight;
+    const int x = frame.center().x();
+    int vanished = 0;
+    for (int y = kStrokeFirst; y < kStrokeHeight - kStrokeFirst; y += kStrokeStep) {
+        const int at = frame.top() + int((y + 0.5) * scale);
+        int darkest = 255;
+        for (int row = at - 2; row <= at + 2; ++row)
+            darkest = std::min(darkest, qGray(shot.pixel(x, row)));
+        if (darkest > 240)
+            ++vanished;
+    }
+    EXPECT_EQ(vanished, 0) << "strokes left out of the shown picture";
+    // The picture itself is kept whole.
+    const QTextDocument& doc = *editor.Editor()->document();
+    int kept = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QVariant data =
+                    doc.resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()));
+                kept = data.typeId() == QMetaType::QByteArray ? QImage::fromData(data.toByteArray()).width()
+                                                              : data.value<QImage>().width();
+            }
+    EXPECT_EQ(kept, kStrokeWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ShownPictureStrokes,
+                         ::testing::Values(TStrokeCase{"Generated", TPictureKind::Generated},
+                                           TStrokeCase{"Photograph", TPictureKind::Photograph},
+                                           TStrokeCase{"Reopened", TPictureKind::Reopened}),
+                         [](const auto& info) { return std::string(info.param.name); });
