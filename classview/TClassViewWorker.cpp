@@ -6,6 +6,7 @@
 #include "TShareAddress.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -447,11 +448,39 @@ const QByteArray& TClassViewWorker::frameFor(int width)
     const int bucket = bucketOf(width);
     auto it = m_encoded.find(bucket);
     if (it == m_encoded.end()) {
-        it = m_encoded.insert(bucket, TextMessage(EncodeFrame(m_frame, bucket)));
+        it = m_encoded.insert(bucket, TextMessage(EncodeFrame(m_frame, bucket, &m_summaries)));
         const std::lock_guard lock(m_statsLock);
         ++m_stats.Encodings;
     }
     return it.value();
+}
+
+void TClassViewWorker::summarize(const QHash<quint64, qsizetype>& unchanged)
+{
+    // A line shown twice under one id is thinned without a summary: one summary
+    // cannot follow two lists.
+    QSet<quint64> seen;
+    QSet<quint64> twice;
+    for (const TClassViewChart& chart : std::as_const(m_frame.Charts))
+        for (const TClassViewLine& line : chart.Lines)
+            if (seen.contains(line.Id))
+                twice.insert(line.Id);
+            else
+                seen.insert(line.Id);
+    for (auto it = m_summaries.begin(); it != m_summaries.end();) {
+        if (!seen.contains(it.key()) || twice.contains(it.key()))
+            it = m_summaries.erase(it);
+        else
+            ++it;
+    }
+    for (const TClassViewChart& chart : std::as_const(m_frame.Charts)) {
+        for (const TClassViewLine& line : chart.Lines) {
+            if (twice.contains(line.Id))
+                continue;
+            TLineSummary& summary = m_summaries[line.Id];
+            summary.Update(line.Points, unchanged.value(line.Id, summary.Size()));
+        }
+    }
 }
 
 void TClassViewWorker::tick()
@@ -467,8 +496,28 @@ void TClassViewWorker::tick()
     if (!updates.isEmpty()) {
         // Joined here rather than on the publishing thread, which only hands over
         // what is new.
-        for (TClassViewFrame& update : updates)
+        QHash<quint64, qsizetype> unchanged;
+        QHash<quint64, qsizetype> held;
+        for (TClassViewFrame& update : updates) {
+            held.clear();
+            for (const TClassViewChart& chart : std::as_const(m_frame.Charts))
+                for (const TClassViewLine& line : chart.Lines)
+                    held.insert(line.Id, line.Points.size());
+            // What MergeFrame keeps of the line held: up to where the update starts
+            // (all of it when the update cannot be joined), nothing for a whole line.
+            for (const TClassViewChart& chart : std::as_const(update.Charts)) {
+                for (const TClassViewLine& line : chart.Lines) {
+                    const qsizetype keep = line.From > 0 ? std::min(held.value(line.Id), line.From) : 0;
+                    const auto it = unchanged.find(line.Id);
+                    if (it == unchanged.end())
+                        unchanged.insert(line.Id, keep);
+                    else
+                        *it = std::min(*it, keep);
+                }
+            }
             MergeFrame(m_frame, std::move(update));
+        }
+        summarize(unchanged);
         m_encoded.clear();
     }
     if (m_version == 0)
