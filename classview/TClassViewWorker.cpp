@@ -69,6 +69,25 @@ qsizetype messagePayloadSize(const QByteArray& message)
     return message.size() - (marker < 126 ? 2 : marker == 126 ? 4 : 10);
 }
 
+// `message` on the connection. While nothing waits in the socket's own buffer it goes
+// straight to the system, which takes it whole unless the device is behind: neither
+// copied into the buffer nor left for a write notifier to be armed and fired, once
+// per viewer and frame. What the system does not take is queued as usual, after it.
+void writeShared(QTcpSocket& wire, const QByteArray& message)
+{
+    qint64 done = 0;
+    if (wire.bytesToWrite() == 0 && wire.state() == QAbstractSocket::ConnectedState) {
+        const ssize_t sent = ::send(static_cast<int>(wire.socketDescriptor()), message.constData(),
+                                    static_cast<size_t>(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0)
+            done = sent;
+    }
+    if (done == 0)
+        wire.write(message);
+    else if (done < message.size())
+        wire.write(message.constData() + done, message.size() - done);
+}
+
 int bucketOf(int width)
 {
     return std::clamp((width + 99) / 100 * 100, kMinWidth, kMaxWidth);
@@ -549,7 +568,7 @@ void TClassViewWorker::tick()
         largest = std::max(largest, backlog);
         const QByteArray& message = frameFor(viewer.Width);
         if (viewer.Wire)
-            viewer.Wire->write(message);
+            writeShared(*viewer.Wire, message);
         else
             socket->sendTextMessage(QString::fromUtf8(
                 message.constData() + message.size() - messagePayloadSize(message), messagePayloadSize(message)));
