@@ -262,6 +262,12 @@ QByteArray EncodeFrame(const TClassViewFrame& frame, int width, const QHash<quin
     // significant digits are far finer than a screen's pixels.
     QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Compact);
     out.chop(1);
+    // Room for a line's columns at their fullest (four points of two numbers each),
+    // so that the numbers are written without the array growing under them.
+    qsizetype lines = 0;
+    for (const TClassViewChart& c : frame.Charts)
+        lines += c.Lines.size();
+    out.reserve(out.size() + 1024 + lines * (256 + 4 * static_cast<qsizetype>(std::max(width, 1)) * 2 * 16));
     out += ",\"charts\":[";
     for (qsizetype ci = 0; ci < frame.Charts.size(); ++ci) {
         const TClassViewChart& c = frame.Charts[ci];

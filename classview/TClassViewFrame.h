@@ -75,7 +75,7 @@ void MergeFrame(TClassViewFrame& held, TClassViewFrame update);
 // kBlock points' first lowest and first highest point.
 class TLineSummary {
 public:
-    static constexpr qsizetype kBlock = 64;
+    static constexpr qsizetype kBlock = 16;
 
     // Brings the summary up to `points`, whose first `unchanged` points are the ones
     // it was last brought up to (fewer when the line was cut back or sent again).
