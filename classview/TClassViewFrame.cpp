@@ -57,8 +57,11 @@ void appendNumber(QByteArray& out, double v)
     out.append(text, written.ptr - text);
 }
 
-// The points of one stretch without a pause, x assumed non-decreasing as recorded.
-void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double span, int width, QList<QPointF>& out)
+// The points of one stretch without a pause. With a summary of the whole line
+// (`base` its first point), the line is known to be in order and whole blocks of it
+// are looked at through their lowest and highest point.
+void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double span, int width, QList<QPointF>& out,
+                     const TLineSummary* summary, const QPointF* base)
 {
     const qsizetype n = end - begin;
     if (n <= 4 * static_cast<qsizetype>(width)) {
@@ -76,8 +79,9 @@ void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double
     // column's points are then found by halving, and only their y is looked at one by
     // one. Any other line is split column by column as it goes.
     bool ordered = true;
-    for (const QPointF* p = begin; p != end && ordered; ++p)
+    for (const QPointF* p = begin; p != end && ordered && !summary; ++p)
         ordered = std::isfinite(p->x()) && (p == begin || p->x() >= (p - 1)->x());
+    constexpr qsizetype block = TLineSummary::kBlock;
     const QPointF* p = begin;
     while (p != end) {
         const int column = columnOf(p->x());
@@ -87,11 +91,37 @@ void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double
         const QPointF* stop = end;
         if (ordered)
             stop = std::partition_point(p + 1, end, [&](const QPointF& q) { return columnOf(q.x()) == column; });
-        for (++p; p != stop && (ordered || columnOf(p->x()) == column); ++p) {
-            if (p->y() < low->y())
-                low = p;
-            if (p->y() > high->y())
-                high = p;
+        if (summary) {
+            // A stretch holds no pause, so neither does a block wholly inside it; a
+            // block's first lowest point is where a scan of it would have stopped.
+            qsizetype i = p + 1 - base;
+            const qsizetype to = stop - base;
+            const auto look = [&](const QPointF* q) {
+                if (q->y() < low->y())
+                    low = q;
+                if (q->y() > high->y())
+                    high = q;
+            };
+            for (; i < to && i % block != 0; ++i)
+                look(base + i);
+            for (; i + block <= to; i += block) {
+                const QPointF* lowest = base + summary->Lowest(i / block);
+                const QPointF* highest = base + summary->Highest(i / block);
+                if (lowest->y() < low->y())
+                    low = lowest;
+                if (highest->y() > high->y())
+                    high = highest;
+            }
+            for (; i < to; ++i)
+                look(base + i);
+            p = stop;
+        } else {
+            for (++p; p != stop && (ordered || columnOf(p->x()) == column); ++p) {
+                if (p->y() < low->y())
+                    low = p;
+                if (p->y() > high->y())
+                    high = p;
+            }
         }
         const QPointF* last = p - 1;
         // In recorded order, each once.
@@ -139,16 +169,55 @@ void MergeFrame(TClassViewFrame& held, TClassViewFrame update)
     held = std::move(update);
 }
 
-QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width)
+void TLineSummary::Update(const QList<QPointF>& points, qsizetype unchanged)
+{
+    const qsizetype n = points.size();
+    unchanged = std::clamp<qsizetype>(unchanged, 0, std::min(m_size, n));
+    const QPointF* data = points.constData();
+    const auto blocks = static_cast<std::size_t>(n / kBlock);
+    const auto kept = std::min(blocks, static_cast<std::size_t>(unchanged / kBlock));
+    m_low.resize(kept);
+    m_high.resize(kept);
+    m_low.reserve(blocks);
+    m_high.reserve(blocks);
+    for (std::size_t b = kept; b < blocks; ++b) {
+        const auto from = static_cast<qsizetype>(b) * kBlock;
+        qsizetype low = from;
+        qsizetype high = from;
+        for (qsizetype i = from + 1; i < from + kBlock; ++i) {
+            if (data[i].y() < data[low].y())
+                low = i;
+            if (data[i].y() > data[high].y())
+                high = i;
+        }
+        m_low.push_back(low);
+        m_high.push_back(high);
+    }
+    m_ordered = std::min(m_ordered, unchanged);
+    while (m_ordered < n && std::isfinite(data[m_ordered].x()) &&
+           (m_ordered == 0 || data[m_ordered].x() >= data[m_ordered - 1].x()))
+        ++m_ordered;
+    m_size = n;
+}
+
+QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width, const TLineSummary* summary)
 {
     if (width < 1)
         width = 1;
+    if (summary && (summary->Size() != points.size() || !summary->Ordered()))
+        summary = nullptr;
     double x0 = std::numeric_limits<double>::infinity();
     double x1 = -x0;
-    for (const QPointF& p : points) {
-        if (std::isfinite(p.x())) {
-            x0 = std::min(x0, p.x());
-            x1 = std::max(x1, p.x());
+    if (summary && !points.isEmpty()) {
+        // In order: the ends are the range.
+        x0 = points.first().x();
+        x1 = points.last().x();
+    } else {
+        for (const QPointF& p : points) {
+            if (std::isfinite(p.x())) {
+                x0 = std::min(x0, p.x());
+                x1 = std::max(x1, p.x());
+            }
         }
     }
     const double span = x1 - x0;
@@ -159,7 +228,7 @@ QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width)
         const bool gap = i == points.size() || std::isnan(data[i].y());
         if (!gap)
             continue;
-        decimateStretch(data + start, data + i, x0, span, width, out);
+        decimateStretch(data + start, data + i, x0, span, width, out, summary, data);
         if (i < points.size())
             out.append(data[i]);
         start = i + 1;
@@ -167,7 +236,7 @@ QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width)
     return out;
 }
 
-QByteArray EncodeFrame(const TClassViewFrame& frame, int width)
+QByteArray EncodeFrame(const TClassViewFrame& frame, int width, const QHash<quint64, TLineSummary>* summaries)
 {
     QJsonObject root;
     root.insert(QStringLiteral("state"), QString::fromLatin1(stateName(frame.State)));
@@ -193,6 +262,12 @@ QByteArray EncodeFrame(const TClassViewFrame& frame, int width)
     // significant digits are far finer than a screen's pixels.
     QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Compact);
     out.chop(1);
+    // Room for a line's columns at their fullest (four points of two numbers each),
+    // so that the numbers are written without the array growing under them.
+    qsizetype lines = 0;
+    for (const TClassViewChart& c : frame.Charts)
+        lines += c.Lines.size();
+    out.reserve(out.size() + 1024 + lines * (256 + 4 * static_cast<qsizetype>(std::max(width, 1)) * 2 * 16));
     out += ",\"charts\":[";
     for (qsizetype ci = 0; ci < frame.Charts.size(); ++ci) {
         const TClassViewChart& c = frame.Charts[ci];
@@ -211,7 +286,13 @@ QByteArray EncodeFrame(const TClassViewFrame& frame, int width)
             out += "{\"name\":" + jsonString(l.Name) + R"(,"color":")" + color + R"(","xy":[)";
             // x and y interleaved, null for a pause.
             bool first = true;
-            for (const QPointF& p : DecimateMinMax(l.Points, width)) {
+            const TLineSummary* summary = nullptr;
+            if (summaries) {
+                const auto found = summaries->constFind(l.Id);
+                if (found != summaries->cend())
+                    summary = &found.value();
+            }
+            for (const QPointF& p : DecimateMinMax(l.Points, width, summary)) {
                 if (!first)
                     out += ',';
                 first = false;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace qlx {
 
@@ -66,13 +69,41 @@ struct TClassViewFrame {
 // the line keeps what it has until the whole of it is sent again.
 void MergeFrame(TClassViewFrame& held, TClassViewFrame update);
 
+// What thinning a line looks up again at every update of a growing run, kept from one
+// update to the next so that an update costs what it added rather than the whole
+// line: how far the line's x stays finite and in order, and each whole block of
+// kBlock points' first lowest and first highest point.
+class TLineSummary {
+public:
+    static constexpr qsizetype kBlock = 16;
+
+    // Brings the summary up to `points`, whose first `unchanged` points are the ones
+    // it was last brought up to (fewer when the line was cut back or sent again).
+    void Update(const QList<QPointF>& points, qsizetype unchanged);
+    qsizetype Size() const { return m_size; }
+    // Every x finite and none below the one before: a line against time.
+    bool Ordered() const { return m_ordered == m_size; }
+    // Indices of the first lowest and first highest point of block `block`.
+    qsizetype Lowest(qsizetype block) const { return m_low[static_cast<std::size_t>(block)]; }
+    qsizetype Highest(qsizetype block) const { return m_high[static_cast<std::size_t>(block)]; }
+
+private:
+    qsizetype m_size = 0;
+    qsizetype m_ordered = 0;
+    std::vector<qsizetype> m_low;
+    std::vector<qsizetype> m_high;
+};
+
 // Per pixel column the first, lowest, highest and last point, in recorded order, so
 // that the line drawn through them covers the same pixels as one through all of them.
 // A NaN y (a pause) is kept as a break between the columns' points. The columns span
-// the points' x range in `width` equal parts.
-QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width);
+// the points' x range in `width` equal parts. A summary brought up to `points` gives
+// the same points sooner; one that is not (or none) is not used.
+QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width, const TLineSummary* summary = nullptr);
 
-// The frame as the page reads it, every line decimated to `width` columns.
-QByteArray EncodeFrame(const TClassViewFrame& frame, int width);
+// The frame as the page reads it, every line decimated to `width` columns, with the
+// summaries of its lines by id where there are any.
+QByteArray EncodeFrame(const TClassViewFrame& frame, int width,
+                       const QHash<quint64, TLineSummary>* summaries = nullptr);
 
 } // namespace qlx

@@ -6,6 +6,7 @@
 #include "TShareAddress.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -66,6 +67,25 @@ qsizetype messagePayloadSize(const QByteArray& message)
 {
     const auto marker = static_cast<unsigned char>(message.at(1));
     return message.size() - (marker < 126 ? 2 : marker == 126 ? 4 : 10);
+}
+
+// `message` on the connection. While nothing waits in the socket's own buffer it goes
+// straight to the system, which takes it whole unless the device is behind: neither
+// copied into the buffer nor left for a write notifier to be armed and fired, once
+// per viewer and frame. What the system does not take is queued as usual, after it.
+void writeShared(QTcpSocket& wire, const QByteArray& message)
+{
+    qint64 done = 0;
+    if (wire.bytesToWrite() == 0 && wire.state() == QAbstractSocket::ConnectedState) {
+        const ssize_t sent = ::send(static_cast<int>(wire.socketDescriptor()), message.constData(),
+                                    static_cast<size_t>(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0)
+            done = sent;
+    }
+    if (done == 0)
+        wire.write(message);
+    else if (done < message.size())
+        wire.write(message.constData() + done, message.size() - done);
 }
 
 int bucketOf(int width)
@@ -447,11 +467,39 @@ const QByteArray& TClassViewWorker::frameFor(int width)
     const int bucket = bucketOf(width);
     auto it = m_encoded.find(bucket);
     if (it == m_encoded.end()) {
-        it = m_encoded.insert(bucket, TextMessage(EncodeFrame(m_frame, bucket)));
+        it = m_encoded.insert(bucket, TextMessage(EncodeFrame(m_frame, bucket, &m_summaries)));
         const std::lock_guard lock(m_statsLock);
         ++m_stats.Encodings;
     }
     return it.value();
+}
+
+void TClassViewWorker::summarize(const QHash<quint64, qsizetype>& unchanged)
+{
+    // A line shown twice under one id is thinned without a summary: one summary
+    // cannot follow two lists.
+    QSet<quint64> seen;
+    QSet<quint64> twice;
+    for (const TClassViewChart& chart : std::as_const(m_frame.Charts))
+        for (const TClassViewLine& line : chart.Lines)
+            if (seen.contains(line.Id))
+                twice.insert(line.Id);
+            else
+                seen.insert(line.Id);
+    for (auto it = m_summaries.begin(); it != m_summaries.end();) {
+        if (!seen.contains(it.key()) || twice.contains(it.key()))
+            it = m_summaries.erase(it);
+        else
+            ++it;
+    }
+    for (const TClassViewChart& chart : std::as_const(m_frame.Charts)) {
+        for (const TClassViewLine& line : chart.Lines) {
+            if (twice.contains(line.Id))
+                continue;
+            TLineSummary& summary = m_summaries[line.Id];
+            summary.Update(line.Points, unchanged.value(line.Id, summary.Size()));
+        }
+    }
 }
 
 void TClassViewWorker::tick()
@@ -467,8 +515,28 @@ void TClassViewWorker::tick()
     if (!updates.isEmpty()) {
         // Joined here rather than on the publishing thread, which only hands over
         // what is new.
-        for (TClassViewFrame& update : updates)
+        QHash<quint64, qsizetype> unchanged;
+        QHash<quint64, qsizetype> held;
+        for (TClassViewFrame& update : updates) {
+            held.clear();
+            for (const TClassViewChart& chart : std::as_const(m_frame.Charts))
+                for (const TClassViewLine& line : chart.Lines)
+                    held.insert(line.Id, line.Points.size());
+            // What MergeFrame keeps of the line held: up to where the update starts
+            // (all of it when the update cannot be joined), nothing for a whole line.
+            for (const TClassViewChart& chart : std::as_const(update.Charts)) {
+                for (const TClassViewLine& line : chart.Lines) {
+                    const qsizetype keep = line.From > 0 ? std::min(held.value(line.Id), line.From) : 0;
+                    const auto it = unchanged.find(line.Id);
+                    if (it == unchanged.end())
+                        unchanged.insert(line.Id, keep);
+                    else
+                        *it = std::min(*it, keep);
+                }
+            }
             MergeFrame(m_frame, std::move(update));
+        }
+        summarize(unchanged);
         m_encoded.clear();
     }
     if (m_version == 0)
@@ -500,7 +568,7 @@ void TClassViewWorker::tick()
         largest = std::max(largest, backlog);
         const QByteArray& message = frameFor(viewer.Width);
         if (viewer.Wire)
-            viewer.Wire->write(message);
+            writeShared(*viewer.Wire, message);
         else
             socket->sendTextMessage(QString::fromUtf8(
                 message.constData() + message.size() - messagePayloadSize(message), messagePayloadSize(message)));

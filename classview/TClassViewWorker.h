@@ -87,6 +87,9 @@ private:
     void tick();
     void ping();
     const QByteArray& frameFor(int width);
+    // Brings the lines' summaries up to m_frame; `unchanged` holds, by line id, how
+    // many of a line's points the updates just joined left as they were.
+    void summarize(const QHash<quint64, qsizetype>& unchanged);
     void announceViewers();
 
     TClassViewOptions m_options;
@@ -117,6 +120,7 @@ private:
     quint64 m_version = 0;
     TClassViewFrame m_frame;
     QHash<int, QByteArray> m_encoded;
+    QHash<quint64, TLineSummary> m_summaries;
     mutable std::mutex m_statsLock; // leaf lock
     TClassViewStats m_stats;
 };

@@ -16,6 +16,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <tuple>
 
 using namespace qlx;
 
@@ -171,6 +172,149 @@ INSTANTIATE_TEST_SUITE_P(Lines, DecimateShapeTest,
                                                         return points;
                                                     }}),
                          [](const testing::TestParamInfo<TLineShape>& info) { return std::string(info.param.name); });
+
+// Compared exactly: QPointF's own comparison is fuzzy and never finds an infinity
+// equal; a pause's NaN is compared as a mark.
+std::vector<std::tuple<double, double, bool>> exactPoints(const QList<QPointF>& line)
+{
+    std::vector<std::tuple<double, double, bool>> out;
+    for (const QPointF& p : line)
+        out.emplace_back(p.x(), std::isnan(p.y()) ? 0.0 : p.y(), std::isnan(p.y()));
+    return out;
+}
+
+// A line as a run grows it, one update at a time: the points kept of what was there,
+// then the points added.
+struct TGrowthStep {
+    qsizetype keep;
+    QList<QPointF> add;
+};
+
+struct TGrowth {
+    const char* name;
+    std::vector<TGrowthStep> (*steps)();
+};
+
+class DecimateSummaryTest : public testing::TestWithParam<TGrowth> { };
+
+// Whatever way the line grows, the summary kept from update to update gives the
+// points the whole line gives, point for point.
+TEST_P(DecimateSummaryTest, GivesWhatTheWholeLineGives)
+{
+    QList<QPointF> line;
+    TLineSummary summary;
+    int step = 0;
+    for (const TGrowthStep& s : GetParam().steps()) {
+        line.resize(std::min(line.size(), s.keep));
+        line.append(s.add);
+        summary.Update(line, s.keep);
+        ASSERT_EQ(summary.Size(), line.size());
+        for (const int width : {1, 37, 390, 1280})
+            ASSERT_EQ(exactPoints(DecimateMinMax(line, width, &summary)), exactPoints(DecimateMinMax(line, width)))
+                << "step " << step << ", width " << width;
+        ++step;
+    }
+}
+
+// Pieces of a noisy line against time from point `from` on.
+QList<QPointF> piece(qsizetype from, qsizetype n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    QList<QPointF> points;
+    for (qsizetype i = from; i < from + n; ++i)
+        points.append(QPointF(double(i) * 0.00125, std::sin(double(i) * 0.001) + noise(random)));
+    return points;
+}
+
+// Growth of a line in `steps` updates of `n` points, with the same lowest and highest
+// value again and again (twice in a row too): the first of them is the one kept.
+std::vector<TGrowthStep> steadyGrowth(int steps, qsizetype n)
+{
+    std::vector<TGrowthStep> out;
+    qsizetype size = 0;
+    for (int s = 0; s < steps; ++s) {
+        QList<QPointF> add = piece(size, n, static_cast<unsigned>(s));
+        for (qsizetype i = 0; i < add.size(); ++i) {
+            const qsizetype at = (size + i) % 50;
+            if (at == 5 || at == 6)
+                add[i].setY(-10);
+            else if (at == 20)
+                add[i].setY(10);
+        }
+        out.push_back({size, add});
+        size += n;
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DecimateSummaryTest,
+                         testing::Values(TGrowth{"TenAndThenEightyAtATime",
+                                                 [] {
+                                                     std::vector<TGrowthStep> out = steadyGrowth(40, 10);
+                                                     for (const TGrowthStep& s : steadyGrowth(60, 80))
+                                                         if (s.keep >= 400)
+                                                             out.push_back(s);
+                                                     return out;
+                                                 }},
+                                         TGrowth{"LongRunInBigSteps", [] { return steadyGrowth(12, 20000); }},
+                                         // A pause: the next point comes after a NaN y at its own x.
+                                         TGrowth{"WithPauses",
+                                                 [] {
+                                                     std::vector<TGrowthStep> out = steadyGrowth(10, 3000);
+                                                     for (int k = 0; k < 3; ++k) {
+                                                         const qsizetype size = out.back().keep + out.back().add.size();
+                                                         QList<QPointF> add = piece(size, 5000, 40U + k);
+                                                         add.prepend(QPointF(add.first().x(), kNaN));
+                                                         out.push_back({size, add});
+                                                     }
+                                                     return out;
+                                                 }},
+                                         // Points deleted at the end, a smoothing that changes the whole line,
+                                         // the line cut back to nothing.
+                                         TGrowth{"CutBackAndSentAgain",
+                                                 [] {
+                                                     std::vector<TGrowthStep> out = steadyGrowth(10, 4000);
+                                                     out.push_back({30000, piece(30000, 7000, 70)});
+                                                     QList<QPointF> again = piece(0, 37000, 71);
+                                                     out.push_back({0, again});
+                                                     out.push_back({37000, piece(37000, 100, 72)});
+                                                     out.push_back({0, piece(0, 500, 73)});
+                                                     out.push_back({500, piece(500, 20000, 74)});
+                                                     return out;
+                                                 }},
+                                         // x that goes back once, or an infinite x: such a line is thinned
+                                         // without the summary's shortcut, until it is sent again in order.
+                                         TGrowth{"OutOfOrderAndInfiniteX",
+                                                 [] {
+                                                     std::vector<TGrowthStep> out = steadyGrowth(5, 6000);
+                                                     QList<QPointF> back = piece(30000, 6000, 80);
+                                                     back[100].setX(1.0);
+                                                     out.push_back({30000, back});
+                                                     out.push_back({36000, piece(36000, 6000, 81)});
+                                                     QList<QPointF> infinite = piece(0, 42000, 82);
+                                                     infinite[41000].setX(std::numeric_limits<double>::infinity());
+                                                     out.push_back({0, infinite});
+                                                     out.push_back({0, piece(0, 42000, 83)});
+                                                     out.push_back({42000, piece(42000, 9000, 84)});
+                                                     return out;
+                                                 }}),
+                         [](const testing::TestParamInfo<TGrowth>& info) { return std::string(info.param.name); });
+
+TEST(Decimate, ASummaryOfOtherPointsIsNotUsed)
+{
+    const QList<QPointF> first = noisyRamp(50000, 21);
+    TLineSummary summary;
+    summary.Update(first, 0);
+    // Other points, lower everywhere, and one more: the summary's lowest points are
+    // not theirs, and it was not brought up to them.
+    QList<QPointF> other = first;
+    for (QPointF& p : other)
+        p.setY(p.y() - 100);
+    QList<QPointF> longer = other;
+    longer.append(QPointF(other.last().x() + 1, 0));
+    EXPECT_EQ(exactPoints(DecimateMinMax(longer, 390, &summary)), exactPoints(DecimateMinMax(longer, 390)));
+}
 
 TEST(Decimate, KeepsAPauseAsABreak)
 {
