@@ -124,8 +124,9 @@ protected:
         std::map<std::int64_t, int> rowOfTime;
         for (int r = 0; r < model.DataRowCount(); ++r) {
             EXPECT_TRUE(rowOfTime.emplace(model.RowKey(r), r).second) << "time " << model.RowKey(r) << " shows twice";
-            if (r > 0)
+            if (r > 0) {
                 EXPECT_LT(model.RowKey(r - 1), model.RowKey(r)) << "row " << r;
+            }
         }
         std::set<std::int64_t> times;
         for (const auto& [cell, column] : shown) {
@@ -267,6 +268,9 @@ TEST_P(ExpRunsTest, WithTheSettingOnEveryRunIsKeptWithoutAsking)
 TEST_P(ExpRunsTest, TheTableShowsTheNewRunInTheRowsOfTheKeptRunsTimes)
 {
     ASSERT_NO_FATAL_FAILURE(openIn(GetParam()));
+    // A chart of the sensor against time beside its table.
+    p().Pages->ApplyTemplate("LR", "GRID2D");
+    pumpFor(200);
     TWorkBook& wb = *CurrentWorkBook();
     ASSERT_NO_FATAL_FAILURE(runOnce());
     inRunsDialog([&](TFrmRuns& d) { d.btnKeep->click(); });
