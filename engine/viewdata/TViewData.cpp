@@ -29,6 +29,7 @@ bool TViewData::BindUnderManagerLock(const QStringList& keys, const TColumnFinde
 bool TViewData::BindWith(const QStringList& keys, const TColumnFinder& find)
 {
     m_readers.clear();
+    m_keys = keys;
     m_width = 0;
     if (keys.isEmpty())
         return false;
@@ -170,6 +171,17 @@ std::int32_t TViewData::GetSensorId(int i) const
 {
     const TColumnPtr* column = ColumnAt(i);
     return column ? (*column)->Sensorid() : 0;
+}
+
+int TViewData::Position(int i) const
+{
+    return i >= 0 && i < ColumnCount() ? m_readers[static_cast<std::size_t>(i)].Position : 0;
+}
+
+void TViewData::SetPosition(int i, int position)
+{
+    if (i >= 0 && i < ColumnCount())
+        m_readers[static_cast<std::size_t>(i)].Position = std::max(position, 0);
 }
 
 void TViewData::Rewind()

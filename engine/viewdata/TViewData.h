@@ -43,6 +43,10 @@ public:
     QString GetSyncVarName(int i) const;
     std::int32_t GetSensorId(int i) const;
     void Rewind();
+    // The keys as bound, and how many rows of the i-th key's column were merged.
+    const QStringList& Keys() const { return m_keys; }
+    int Position(int i) const;
+    void SetPosition(int i, int position);
 
 private:
     const TColumnPtr* ColumnAt(int i) const;
@@ -54,6 +58,7 @@ private:
 
     TColumnManager& m_manager;
     std::vector<TViewColumnReader> m_readers;
+    QStringList m_keys;
     int m_width = 0;
     bool m_managerLocked = false;
 };

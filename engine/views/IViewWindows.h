@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,10 @@ public:
     // New rows: the time in seconds, then one value per column (NaN: none).
     virtual void AppendData(const TMDRealArray& rows) = 0;
     virtual void ClearGrid() = 0;
+    // A run's start: the table empties but for the columns `settled` answers true
+    // for (by variable name), whose cells and reading positions stay. False when
+    // the table cannot (nothing was done then).
+    virtual bool StartOverKeeping(const std::function<bool(const QString& varName)>& /*settled*/) { return false; }
 };
 
 // Creates the windows; set on the workbook by the experiment window (tests give fakes).

@@ -47,6 +47,12 @@ bool TViewForm::UpdateDataExcept(const std::vector<std::int32_t>& kept)
     return ClearWindowDataExcept(kept);
 }
 
+bool TViewForm::HasDeliveries()
+{
+    std::lock_guard lock(m_pendingLock);
+    return !m_pending.empty();
+}
+
 void TViewForm::DropDeliveries()
 {
     std::lock_guard lock(m_pendingLock);
@@ -284,6 +290,12 @@ void TGridViewForm::AddSerie(TBaseSerie& serie)
 {
     if (auto* grid = dynamic_cast<TGridSerie*>(&serie); grid && m_grid)
         m_grid->AddColumns(*grid);
+}
+
+bool TGridViewForm::StartOverKeeping(const std::function<bool(const QString& varName)>& settled)
+{
+    FlushDeliveries();
+    return m_grid && m_grid->StartOverKeeping(settled);
 }
 
 void TGridViewForm::ClearWindowData()

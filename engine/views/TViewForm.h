@@ -67,6 +67,12 @@ public:
     // them and not yet shown is shown first, as their series read on. False when the
     // window cannot keep some lines alone (nothing was done then).
     bool UpdateDataExcept(const std::vector<std::int32_t>& kept);
+    // A table's share of a run's start: it empties but for the columns `settled`
+    // answers true for, which keep their cells; what was fetched and not yet shown
+    // is shown first. False when the window cannot (nothing was done then).
+    virtual bool StartOverKeeping(const std::function<bool(const QString& varName)>& /*settled*/) { return false; }
+    // Something fetched waits to be shown.
+    bool HasDeliveries();
     virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) { }
     // The next point of series `index` starts a new stretch of line.
     virtual void AddBreak(std::int32_t /*index*/) { }
@@ -169,6 +175,7 @@ public:
 
     bool Create() override;
     void AddSerie(TBaseSerie& serie) override;
+    bool StartOverKeeping(const std::function<bool(const QString& varName)>& settled) override;
 
 protected:
     void ClearWindowData() override;

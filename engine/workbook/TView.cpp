@@ -124,8 +124,12 @@ void TView::ResetSeries()
         serie->Reset();
 }
 
-void TView::StartOver(const std::function<bool(const TBaseSerie&)>& settled)
+void TView::StartOver(const std::function<bool(const TBaseSerie&)>& settled,
+                      const std::function<bool(const QString& varName)>& settledColumn)
 {
+    // A table's rows of kept runs stay: their columns are neither emptied nor read again.
+    if (settledColumn && m_form && m_form->IsGridWindow() && m_form->StartOverKeeping(settledColumn))
+        return;
     std::vector<std::int32_t> kept;
     {
         std::lock_guard guard(m_lock);

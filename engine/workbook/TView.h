@@ -85,7 +85,10 @@ public:
     // What a run's start does to the view: every series is reset and its window
     // emptied, but for the series `settled` answers true for (lines over rows that
     // cannot change), which keep their points and go on reading where they were.
-    void StartOver(const std::function<bool(const TBaseSerie&)>& settled);
+    // A table keeps the cells of the columns `settledColumn` answers true for (by
+    // variable name) and reads on where it was in them.
+    void StartOver(const std::function<bool(const TBaseSerie&)>& settled,
+                   const std::function<bool(const QString& varName)>& settledColumn = {});
     // Fetches when the refresh period has passed (steady clock, ms).
     void RefreshIfDue();
     void RefreshIfDue(std::int64_t nowMs);

@@ -7,6 +7,8 @@
 
 #include "IAcquireControl.h"
 #include "TDataHandleThread.h"
+#include "TGridSerie.h"
+#include "TRunList.h"
 #include "TView.h"
 #include "TViewThread.h"
 #include "engine/acquisition/TFilter.h"
@@ -72,7 +74,9 @@ void TWorkBook::ResetAllSeries()
     for (const auto& view : m_views->Items()) {
         std::lock_guard guard(view->Lock());
         for (const auto& serie : view->Series().Items())
-            if (!isKeptRunLine(*serie))
+            // A table starts over with the run's data (ClearRunData), keeping what it
+            // shows of kept runs.
+            if (!isKeptRunLine(*serie) && !dynamic_cast<const TGridSerie*>(serie.get()))
                 serie->Reset();
     }
 }
@@ -87,9 +91,10 @@ void TWorkBook::ClearRunData()
 {
     m_columns->ClearAll();
     const auto kept = [this](const TBaseSerie& serie) { return isKeptRunLine(serie); };
+    const auto keptColumn = [this](const QString& varName) { return m_runs->RunOfColumn(varName) != nullptr; };
     // NOLINTNEXTLINE(modernize-loop-convert): a window may change the list
     for (std::size_t i = 0; i < m_views->Items().size(); ++i)
-        m_views->Items()[i]->StartOver(kept);
+        m_views->Items()[i]->StartOver(kept, keptColumn);
 }
 
 void TWorkBook::UpdateViews()

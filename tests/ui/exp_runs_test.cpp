@@ -21,12 +21,18 @@
 #include "ui/dialogs/TFrmRuns.h"
 #include "ui/package/TExperimentPackage.h"
 #include "ui/package/TFrmDoSave.h"
+#include "ui/views/TFGridViewForm.h"
+#include "ui/views/TGridModel.h"
 #include "widgets/TScriptedSeams.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <cmath>
+#include <map>
+#include <set>
 
 using namespace qlx;
 using namespace qlxtest;
@@ -83,6 +89,57 @@ protected:
         for (const auto& line : lines)
             names << line.first;
         return names;
+    }
+
+    // Cells of the page's table that hold a value.
+    static int filledCells(const TGridModel& model)
+    {
+        int filled = 0;
+        for (int r = 0; r < model.DataRowCount(); ++r)
+            for (int c = 2; c < model.columnCount(); ++c)
+                filled += std::isnan(model.CellValue(r, c)) ? 0 : 1;
+        return filled;
+    }
+
+    // Each time the runs were sampled at shows in one row of the table, in time
+    // order, with each shown column's value of that time in the column's cell.
+    void expectOneRowPerTime()
+    {
+        TWorkBook& wb = *CurrentWorkBook();
+        auto* grid = p().pgcLayouts->currentWidget()->findChild<TFGridViewForm*>();
+        ASSERT_TRUE(grid);
+        const TGridModel& model = *grid->Model();
+        std::vector<std::pair<int, TColumnPtr>> shown;
+        int rows = 0;
+        for (int c = 0; c < model.VariableCount(); ++c) {
+            const TViewKey key = ParseViewKey(model.Column(c).Key.toLower());
+            if (const TColumnPtr column = wb.FindColumn(key.VarName); column && !key.Time && !key.RowNumber) {
+                shown.emplace_back(c + 2, column);
+                rows += column->ItemCount();
+            }
+        }
+        ASSERT_GE(shown.size(), 2u) << "the run's columns and a kept run's";
+        ASSERT_TRUE(pumpUntil([&] { return filledCells(model) >= rows; }, 5000))
+            << filledCells(model) << " of " << rows << " values shown";
+        std::map<std::int64_t, int> rowOfTime;
+        for (int r = 0; r < model.DataRowCount(); ++r) {
+            EXPECT_TRUE(rowOfTime.emplace(model.RowKey(r), r).second) << "time " << model.RowKey(r) << " shows twice";
+            if (r > 0) {
+                EXPECT_LT(model.RowKey(r - 1), model.RowKey(r)) << "row " << r;
+            }
+        }
+        std::set<std::int64_t> times;
+        for (const auto& [cell, column] : shown) {
+            for (const TDataItem& row : column->ReadRows(0, true)) {
+                const std::int64_t time = static_cast<std::int64_t>(row.TimeKey) - column->TimeOrigin();
+                times.insert(time);
+                const auto at = rowOfTime.find(time);
+                ASSERT_NE(at, rowOfTime.end()) << qPrintable(column->VarName()) << " at " << time;
+                EXPECT_EQ(model.CellValue(at->second, cell), row.Value)
+                    << qPrintable(column->VarName()) << " at " << time;
+            }
+        }
+        EXPECT_EQ(rowOfTime.size(), times.size());
     }
 
     // Pictures for a person to look at, when asked for.
@@ -204,6 +261,29 @@ TEST_P(ExpRunsTest, WithTheSettingOnEveryRunIsKeptWithoutAsking)
     ASSERT_NO_FATAL_FAILURE(runOnce());
     EXPECT_EQ(wb.Runs().Count(), 2) << "the two runs before the latest";
     EXPECT_GE(rows()[0].size(), 9u) << "the latest run records as before";
+}
+
+// The table shows a new run beside the kept ones, each time in one row: after a run
+// kept in the runs dialog, and after runs kept by themselves at each start.
+TEST_P(ExpRunsTest, TheTableShowsTheNewRunInTheRowsOfTheKeptRunsTimes)
+{
+    ASSERT_NO_FATAL_FAILURE(openIn(GetParam()));
+    // A chart of the sensor against time beside its table.
+    p().Pages->ApplyTemplate("LR", "GRID2D");
+    pumpFor(200);
+    TWorkBook& wb = *CurrentWorkBook();
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    inRunsDialog([&](TFrmRuns& d) { d.btnKeep->click(); });
+    ASSERT_EQ(wb.Runs().Count(), 1);
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    ASSERT_NO_FATAL_FAILURE(expectOneRowPerTime());
+
+    inRunsDialog([&](TFrmRuns& d) { d.chkKeepEvery->click(); });
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    ASSERT_EQ(wb.Runs().Count(), 3);
+    ASSERT_NO_FATAL_FAILURE(expectOneRowPerTime());
+    shoot(*window, QStringLiteral("runs-table"));
 }
 
 // A kept run's line restyled in the chart (colour, width, pen) keeps its look and

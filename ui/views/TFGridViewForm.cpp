@@ -398,6 +398,59 @@ void TFGridViewForm::Reload()
     m_view->Fetch(*m_serie);
 }
 
+bool TFGridViewForm::StartOverKeeping(const std::function<bool(const QString& varName)>& settled)
+{
+    if (!m_view || !m_serie || !m_model->HasColumns() || m_model->Photogate())
+        return false;
+    std::vector<TGridColumnDef> columns;
+    std::vector<int> source;
+    bool photogate = false;
+    bool whole = false;
+    {
+        std::lock_guard guard(m_view->Lock());
+        const TViewData* shown = m_serie->Reader();
+        QStringList keys;
+        for (int c = 0; c < m_model->VariableCount(); ++c)
+            keys << m_model->Column(c).Key;
+        std::vector<int> positions;
+        for (int c = 0; shown && c < shown->ColumnCount(); ++c)
+            positions.push_back(shown->Position(c));
+        TViewForm* form = m_view->Form();
+        // Rows read but not shown yet would land in the new columns: the table starts
+        // over whole then, as it does when the columns it read are not the ones it shows.
+        whole = !shown || shown->Keys() != keys || (form && form->HasDeliveries());
+        m_serie->Bind();
+        if (form)
+            form->DropDeliveries();
+        TViewData* reader = m_serie->Reader();
+        for (int c = 0; reader && c < reader->ColumnCount(); ++c) {
+            qsizetype old = -1;
+            for (qsizetype k = 0; !whole && old < 0 && k < keys.size(); ++k)
+                if (keys[k].compare(m_serie->GridColumns.value(c), Qt::CaseInsensitive) == 0)
+                    old = k;
+            if (old >= 0 && settled(reader->GetVarName(c))) {
+                source.push_back(static_cast<int>(old));
+                reader->SetPosition(c, positions[static_cast<std::size_t>(old)]);
+            } else {
+                source.push_back(-1);
+            }
+        }
+        columns = columnDefs(photogate);
+        if (photogate && reader)
+            reader->Rewind();
+    }
+    if (whole || photogate) {
+        applyColumns(columns, photogate);
+        return true;
+    }
+    m_model->Regroup(columns, source);
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        header->resizeSection(section, section == 0 ? 60 : header->defaultSectionSize());
+    fitHeaders();
+    return true;
+}
+
 void TFGridViewForm::ShowAllColumns()
 {
     EnsureSeries();

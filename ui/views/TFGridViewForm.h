@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // The columns and rows again from the series, after its keys or their columns
     // changed elsewhere (runs kept or deleted).
     void Reload();
+    // A run's start: the columns `settled` answers true for (by variable name) keep
+    // their cells and go on reading where they were; the others empty and read from
+    // their first row. Rows left without a value go.
+    bool StartOverKeeping(const std::function<bool(const QString& varName)>& settled);
 
     // The tool bar's actions.
     void ChooseColumns();

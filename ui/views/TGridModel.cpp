@@ -12,6 +12,7 @@
 
 #include <QBrush>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qlx {
@@ -81,39 +82,183 @@ void TGridModel::Append(const TMDRealArray& rows)
 {
     if (rows.empty() || !m_hasColumns || m_columns.empty())
         return;
+    if (!m_photogate) {
+        AppendSamples(rows);
+        return;
+    }
     // The header row counts as a row of the table.
     if (DataRowCount() + 1 > kMaxGridRows) {
         NoteCut();
         return;
     }
-    if (m_photogate)
-        AppendListing(rows);
-    else
-        AppendSamples(rows);
+    AppendListing(rows);
+}
+
+std::size_t TGridModel::RowAfter(std::int64_t key) const
+{
+    std::size_t low = 0;
+    std::size_t high = m_store.RowCount();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (static_cast<std::int64_t>(m_store.Row(middle)[0]) <= key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void TGridModel::AppendSamples(const TMDRealArray& rows)
 {
     const int before = DataRowCount();
+    // The header row counts as a row of the table; rows already shown still take
+    // their cells from other runs.
+    const bool full = before + 1 > kMaxGridRows;
     const std::size_t width = m_columns.size() + 1;
+    std::size_t changedFrom = m_store.RowCount();
+    std::size_t changedTo = 0;
+    // Rows whose time falls between shown rows: where each goes, in the rows as they are.
+    std::vector<std::pair<std::size_t, const TMDReal*>> between;
+    bool cut = false;
     for (const TMDReal& source : rows) {
-        double* row = m_store.AppendRow(kEmptyValue);
         if (source.empty())
             continue;
-        row[0] = static_cast<double>(MicrosecondsOf(source[0]));
+        const std::int64_t key = MicrosecondsOf(source[0]);
         const std::size_t n = std::min(width, source.size());
+        const std::size_t count = m_store.RowCount();
+        // Mostly past the last row: no search then.
+        const bool last = count == 0 || static_cast<std::int64_t>(m_store.Row(count - 1)[0]) < key;
+        const std::size_t after = last ? count : RowAfter(key);
+        // The last shown row of this time takes the cells when they are all free
+        // there: a column's own rows of one time stay rows of their own.
+        if (after > 0) {
+            double* row = m_store.Row(after - 1);
+            if (static_cast<std::int64_t>(row[0]) == key) {
+                bool free = true;
+                for (std::size_t j = 1; j < n && free; ++j)
+                    free = std::isnan(source[j]) || std::isnan(row[j + 1]);
+                if (free) {
+                    for (std::size_t j = 1; j < n; ++j)
+                        if (!std::isnan(source[j]))
+                            row[j + 1] = source[j];
+                    if (after - 1 < static_cast<std::size_t>(before)) {
+                        changedFrom = std::min(changedFrom, after - 1);
+                        changedTo = std::max(changedTo, after - 1);
+                    }
+                    continue;
+                }
+            }
+        }
+        if (full) {
+            cut = true;
+            continue;
+        }
+        if (after < count) {
+            between.emplace_back(after, &source);
+            continue;
+        }
+        double* row = m_store.AppendRow(kEmptyValue);
+        row[0] = static_cast<double>(key);
         for (std::size_t j = 0; j < n; ++j)
             row[j + 1] = source[j];
     }
+    if (cut)
+        NoteCut();
+    if (!between.empty()) {
+        // Rows between shown rows (a run at another rate, or one that kept points
+        // from before its trigger): the rows are laid out again in time order.
+        beginResetModel();
+        TGridRowStore merged;
+        merged.Reset(m_store.Stride());
+        std::size_t next = 0;
+        const auto place = [&](const TMDReal& source) {
+            double* row = merged.AppendRow(kEmptyValue);
+            row[0] = static_cast<double>(MicrosecondsOf(source[0]));
+            const std::size_t n = std::min(width, source.size());
+            for (std::size_t j = 0; j < n; ++j)
+                row[j + 1] = source[j];
+        };
+        for (std::size_t r = 0; r < m_store.RowCount(); ++r) {
+            for (; next < between.size() && between[next].first == r; ++next)
+                place(*between[next].second);
+            const double* row = m_store.Row(r);
+            std::copy(row, row + m_store.Stride(), merged.AppendRow(kEmptyValue));
+        }
+        for (; next < between.size(); ++next)
+            place(*between[next].second);
+        m_store = std::move(merged);
+        endResetModel();
+        return;
+    }
+    if (changedFrom <= changedTo)
+        Q_EMIT dataChanged(index(static_cast<int>(changedFrom), 0),
+                           index(static_cast<int>(changedTo), columnCount() - 1));
     const int after = DataRowCount();
     // The empty row shown before the first data becomes the first data row.
     const int firstNew = before == 0 ? 1 : before;
-    if (before == 0)
+    if (before == 0 && after > 0)
         Q_EMIT dataChanged(index(0, 0), index(0, columnCount() - 1));
     if (after > firstNew) {
         beginInsertRows({}, firstNew, after - 1);
         endInsertRows();
     }
+}
+
+void TGridModel::Regroup(const std::vector<TGridColumnDef>& columns, const std::vector<int>& source)
+{
+    beginResetModel();
+    const std::size_t stride = columns.size() + 2;
+    const auto from = [&](std::size_t j) {
+        return j < source.size() && source[j] >= 0 && static_cast<std::size_t>(source[j]) < m_columns.size()
+                   ? static_cast<std::size_t>(source[j]) + 2
+                   : 0;
+    };
+    bool inPlace = stride == m_store.Stride();
+    for (std::size_t j = 0; j < columns.size() && inPlace; ++j)
+        inPlace = from(j) == 0 || from(j) == j + 2;
+    if (inPlace) {
+        // The same columns, some emptied: the rows stay where they are, and only
+        // those left without a value close up.
+        std::vector<std::size_t> emptied;
+        std::vector<std::size_t> kept;
+        for (std::size_t j = 0; j < columns.size(); ++j)
+            (from(j) == 0 ? emptied : kept).push_back(j + 2);
+        std::size_t written = 0;
+        for (std::size_t r = 0; r < m_store.RowCount(); ++r) {
+            double* row = m_store.Row(r);
+            const bool any = std::any_of(kept.begin(), kept.end(), [&](std::size_t c) { return !std::isnan(row[c]); });
+            if (!any)
+                continue;
+            for (const std::size_t c : emptied)
+                row[c] = kEmptyValue;
+            if (written != r)
+                std::copy(row, row + stride, m_store.Row(written));
+            ++written;
+        }
+        m_store.Truncate(written);
+    } else {
+        TGridRowStore regrouped;
+        regrouped.Reset(stride);
+        for (std::size_t r = 0; r < m_store.RowCount(); ++r) {
+            const double* old = m_store.Row(r);
+            bool any = false;
+            for (std::size_t j = 0; j < columns.size() && !any; ++j)
+                any = from(j) != 0 && !std::isnan(old[from(j)]);
+            if (!any)
+                continue;
+            double* row = regrouped.AppendRow(kEmptyValue);
+            row[0] = old[0];
+            row[1] = old[1];
+            for (std::size_t j = 0; j < columns.size(); ++j)
+                if (from(j) != 0)
+                    row[j + 2] = old[from(j)];
+        }
+        m_store = std::move(regrouped);
+    }
+    m_columns = columns;
+    m_hasColumns = true;
+    m_listBase = m_listPrevious = m_listCurrent = 0.0;
+    endResetModel();
 }
 
 void TGridModel::AppendListing(const TMDRealArray& rows)

@@ -43,7 +43,13 @@ public:
     // New columns: every row goes. `photogate` switches to the change listing.
     void SetColumns(const std::vector<TGridColumnDef>& columns, bool photogate);
     void Clear();
+    // New rows, in time order among themselves. A row whose time the table shows
+    // already, in a row with none of its cells filled, fills that row: runs recorded
+    // one after the other stand side by side, one row per time.
     void Append(const TMDRealArray& rows);
+    // New columns that keep rows: column j takes the cells of the old variable
+    // source[j] (-1: empty). Rows left without any value go.
+    void Regroup(const std::vector<TGridColumnDef>& columns, const std::vector<int>& source);
 
     // How many rows hold data (the table always shows at least one, empty, row).
     int DataRowCount() const { return static_cast<int>(m_store.RowCount()); }
@@ -82,6 +88,8 @@ Q_SIGNALS:
 
 private:
     void AppendSamples(const TMDRealArray& rows);
+    // The first row whose time key is above `key`.
+    std::size_t RowAfter(std::int64_t key) const;
     void AppendListing(const TMDRealArray& rows);
     QString Format(int column) const;
     void NoteCut();

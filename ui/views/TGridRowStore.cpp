@@ -24,4 +24,10 @@ double* TGridRowStore::AppendRow(double fill)
     return row;
 }
 
+void TGridRowStore::Truncate(std::size_t rows)
+{
+    m_rows = std::min(rows, m_rows);
+    m_chunks.resize((m_rows + kChunkRows - 1) / kChunkRows);
+}
+
 } // namespace qlx

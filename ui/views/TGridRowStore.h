@@ -23,6 +23,8 @@ public:
 
     // A new row, every cell set to `fill`; answers its first cell.
     double* AppendRow(double fill);
+    // Keeps the first `rows` rows (no more than there are); the chunks beyond go.
+    void Truncate(std::size_t rows);
     double* Row(std::size_t index) { return Chunk(index) + (index % kChunkRows) * m_stride; }
     const double* Row(std::size_t index) const
     {

@@ -54,6 +54,10 @@ public:
         if (m_form)
             m_form->ClearGrid();
     }
+    bool StartOverKeeping(const std::function<bool(const QString& varName)>& settled) override
+    {
+        return m_form && m_form->StartOverKeeping(settled);
+    }
 };
 
 class TMeterWindowHandle final : public TViewFormHandle<TFrm1DView, IMeterWindow> {

@@ -8,6 +8,7 @@
 #include "engine/core/uMsgBox.h"
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/workbook/TGridSerie.h"
+#include "engine/workbook/TRunList.h"
 #include "tests/support/TestSupport.h"
 #include "ui/dialogs/uDecimals.h"
 #include "ui/views/TFGridViewForm.h"
@@ -17,6 +18,7 @@
 #include "ui/views/TGridModel.h"
 #include "ui/views/uGridCellEdit.h"
 #include "ui/views/uGridExport.h"
+#include "ui/views/uViewWindowHandles.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -41,7 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -318,6 +322,204 @@ TEST(GridTable, RowsStopOnceTheTableHoldsMoreThanFiftyThousandRows)
     EXPECT_FALSE(model.RowsCut());
     EXPECT_EQ(model.DataRowCount(), 0);
 }
+
+// A second run's rows reach a table that shows a first run's: each time stands in one
+// row, the runs' values side by side, whatever the second run's times and however its
+// rows arrive.
+struct TSecondRun {
+    const char* name;
+    std::vector<double> times;
+    std::size_t split; // rows in the first call
+};
+
+void PrintTo(const TSecondRun& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+class RunsSideBySide : public ::testing::TestWithParam<TSecondRun> { };
+
+TEST_P(RunsSideBySide, EachTimeStandsInOneRow)
+{
+    TGlobalsScope scope;
+    const std::vector<double> first{0.0, 0.1, 0.2, 0.3};
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    TMDRealArray rows;
+    for (const double t : first)
+        rows.push_back({t, 10 * t, NaN});
+    model.Append(rows);
+    rows.clear();
+    for (const double t : GetParam().times)
+        rows.push_back({t, NaN, -10 * t});
+    const auto split = rows.begin() + static_cast<std::ptrdiff_t>(GetParam().split);
+    model.Append(TMDRealArray(rows.begin(), split));
+    model.Append(TMDRealArray(split, rows.end()));
+
+    std::map<std::int64_t, std::pair<double, double>> expected;
+    const auto us = [](double t) { return static_cast<std::int64_t>(std::llround(t * 1e6)); };
+    for (const double t : first)
+        expected[us(t)] = {10 * t, NaN};
+    for (const double t : GetParam().times)
+        expected.try_emplace(us(t), NaN, NaN).first->second.second = -10 * t;
+    ASSERT_EQ(model.DataRowCount(), static_cast<int>(expected.size()));
+    int row = 0;
+    for (const auto& [time, values] : expected) {
+        EXPECT_EQ(model.RowKey(row), time) << "row " << row;
+        EXPECT_EQ(model.CellValue(row, 1), static_cast<double>(time) / 1e6) << "row " << row;
+        const double a = model.CellValue(row, 2);
+        const double e = model.CellValue(row, 3);
+        EXPECT_TRUE(std::isnan(values.first) ? std::isnan(a) : a == values.first) << "row " << row << ": " << a;
+        EXPECT_TRUE(std::isnan(values.second) ? std::isnan(e) : e == values.second) << "row " << row << ": " << e;
+        ++row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunsSideBySide,
+                         ::testing::Values(TSecondRun{"same_times", {0.0, 0.1, 0.2, 0.3}, 2},
+                                           TSecondRun{"same_times_then_longer", {0.0, 0.1, 0.2, 0.3, 0.4, 0.5}, 3},
+                                           TSecondRun{"shorter", {0.0, 0.1}, 1},
+                                           TSecondRun{"twice_the_rate", {0.0, 0.05, 0.1, 0.15, 0.2, 0.25}, 3},
+                                           TSecondRun{"points_before_its_trigger", {-0.2, -0.1, 0.0, 0.1}, 1},
+                                           TSecondRun{"other_times_only", {0.05, 0.15, 0.35, 0.45}, 2},
+                                           TSecondRun{"all_in_one_call", {0.0, 0.05, 0.1, 0.4}, 4}),
+                         [](const testing::TestParamInfo<TSecondRun>& info) { return std::string(info.param.name); });
+
+// Two rows of one column at the same time stay two rows.
+TEST(GridTable, AColumnsOwnRowsOfOneTimeStayRowsOfTheirOwn)
+{
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    model.Append({{0.1, 1.0, NaN}, {0.1, 2.0, NaN}});
+    model.Append({{0.1, 3.0, NaN}, {0.1, NaN, 4.0}});
+    ASSERT_EQ(model.DataRowCount(), 3);
+    EXPECT_EQ(model.CellValue(0, 2), 1.0);
+    EXPECT_EQ(model.CellValue(1, 2), 2.0);
+    EXPECT_EQ(model.CellValue(2, 2), 3.0);
+    EXPECT_EQ(model.CellValue(2, 3), 4.0) << "the other column's value joins the last row of its time";
+}
+
+// At a start the table keeps the kept runs' columns, empties the others and lets go of
+// rows left without a value; new columns come empty.
+TEST(GridTable, RegroupedColumnsKeepTheirCellsAndEmptyRowsGo)
+{
+    TGridModel model;
+    model.SetColumns(TwoColumns(), false);
+    model.Append({{0.0, 1.0, 5.0}, {0.1, 2.0, 6.0}, {0.2, NaN, 7.0}});
+    // The same columns, the second emptied.
+    model.Regroup(TwoColumns(), {0, -1});
+    ASSERT_EQ(model.DataRowCount(), 2);
+    EXPECT_EQ(model.CellValue(1, 2), 2.0);
+    EXPECT_TRUE(std::isnan(model.CellValue(0, 3)));
+    EXPECT_EQ(model.RowKey(1), 100000);
+
+    // A column put before the kept one, and one after it.
+    std::vector<TGridColumnDef> three = TwoColumns();
+    three.insert(three.begin(), {QStringLiteral("n"), QStringLiteral("0.0"), QStringLiteral("N"), false});
+    model.Regroup(three, {-1, 0, -1});
+    ASSERT_EQ(model.VariableCount(), 3);
+    ASSERT_EQ(model.DataRowCount(), 2);
+    EXPECT_TRUE(std::isnan(model.CellValue(0, 2)));
+    EXPECT_EQ(model.CellValue(0, 3), 1.0);
+    EXPECT_EQ(model.CellValue(1, 3), 2.0);
+    EXPECT_TRUE(std::isnan(model.CellValue(1, 4)));
+    EXPECT_EQ(model.CellText(1, 1), QStringLiteral("0.1000"));
+    // Rows that come afterwards join the kept ones by time.
+    model.Append({{0.1, 8.0, NaN, 9.0}, {0.3, 8.5, NaN, 9.5}});
+    ASSERT_EQ(model.DataRowCount(), 3);
+    EXPECT_EQ(model.CellValue(1, 2), 8.0);
+    EXPECT_EQ(model.CellValue(1, 3), 2.0);
+    EXPECT_EQ(model.RowKey(2), 300000);
+}
+
+// The real table, counting the values handed to it.
+struct TCountingGrid : IGridWindow {
+    std::unique_ptr<IGridWindow> Inner = CreateGridWindow();
+    long long Values = 0;
+    void Dock(QObject* parent) override { Inner->Dock(parent); }
+    void SetView(TView* view, TWorkBook* workbook) override { Inner->SetView(view, workbook); }
+    int AddColumns(TGridSerie& serie) override { return Inner->AddColumns(serie); }
+    void AppendData(const TMDRealArray& rows) override
+    {
+        for (const TMDReal& row : rows)
+            Values += std::count_if(row.begin() + 1, row.end(), [](double v) { return !std::isnan(v); });
+        Inner->AppendData(rows);
+    }
+    void ClearGrid() override { Inner->ClearGrid(); }
+    bool StartOverKeeping(const std::function<bool(const QString&)>& settled) override
+    {
+        return Inner->StartOverKeeping(settled);
+    }
+};
+
+struct TCountingWindows : RealWindows {
+    TCountingGrid* Grid = nullptr;
+    std::unique_ptr<IGridWindow> CreateGridWindow() override
+    {
+        auto grid = std::make_unique<TCountingGrid>();
+        Grid = grid.get();
+        return grid;
+    }
+};
+
+// A start with many kept runs costs the table what it costs with one: the kept runs'
+// values stay where they are shown, and only the new run's (and the run kept at this
+// start) are handed to it.
+class TableStartWithKeptRuns : public ::testing::TestWithParam<int> { };
+
+TEST_P(TableStartWithKeptRuns, TakesOnlyTheNewRunsValues)
+{
+    constexpr int kRows = 40;
+    constexpr int kNewRows = 3;
+    TGlobalsScope scope;
+    TCountingWindows windows;
+    std::unique_ptr<TWorkBook> workbook = MakeWorkBook(windows);
+    const TColumnPtr v = AddColumn(*workbook, QStringLiteral("v"));
+    TView* view = AddView(*workbook, QStringLiteral("T"), QStringLiteral("GRID"));
+    TFGridViewForm* grid = windows.Grid ? dynamic_cast<TGridWindowHandle*>(windows.Grid->Inner.get())->Form() : nullptr;
+    ASSERT_TRUE(grid);
+    grid->ShowAllColumns();
+    workbook->Runs().SetKeepEveryRun(true);
+    // What the start button does to the workbook, then the run's rows.
+    const auto run = [&](int rows) {
+        if (workbook->HoldsRunRows())
+            workbook->KeepCurrentRun();
+        workbook->ResetAllSeries();
+        workbook->ClearRunData();
+        workbook->BeginRun();
+        for (int i = 0; i < rows; ++i)
+            v->AddItem(TDataItem{static_cast<std::uint32_t>(i) * 10000u, 1000.0 * workbook->Runs().Count() + i, 0});
+        view->FetchAll();
+    };
+    for (int i = 0; i < GetParam(); ++i)
+        run(kRows);
+    const long long before = windows.Grid->Values;
+    run(kNewRows);
+    ASSERT_EQ(workbook->Runs().Count(), GetParam());
+    EXPECT_EQ(windows.Grid->Values - before, kNewRows + kRows)
+        << "the start takes the new run and the run just kept, not every kept run again";
+
+    const TGridModel& model = *grid->Model();
+    ASSERT_EQ(model.DataRowCount(), kRows);
+    ASSERT_EQ(model.VariableCount(), GetParam() + 1);
+    for (int row = 0; row < kRows; ++row) {
+        EXPECT_EQ(model.RowKey(row), row * 10000);
+        for (int c = 0; c < model.VariableCount(); ++c) {
+            const TColumnPtr column = workbook->FindColumn(model.Column(c).Key);
+            ASSERT_TRUE(column);
+            const double cell = model.CellValue(row, c + 2);
+            if (row < column->ItemCount())
+                EXPECT_EQ(cell, column->GetItem(row).Value) << qPrintable(column->VarName()) << " row " << row;
+            else
+                EXPECT_TRUE(std::isnan(cell)) << qPrintable(column->VarName()) << " row " << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TableStartWithKeptRuns, ::testing::Values(1, 5, 20),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "KeptRuns";
+                         });
 
 // A photogate column going 0, 0, 1, 1, 0, 0 lists the two changes; each listed row
 // gets the time its state lasted when the following sample arrives.
