@@ -763,17 +763,19 @@ void checkSizes(const QByteArray& data, const QString& where)
 {
     if (data.size() > kMaxXmlBytes)
         throw EXmlTooLarge(QStringLiteral("%1: the document is larger than %2 bytes").arg(where).arg(kMaxXmlBytes));
+    // The last "<" of each stretch of the longest allowed length: one look per stretch
+    // instead of one per tag, which costs as much as the parse on a long recording.
     const char* p = data.constData();
     const char* const end = p + data.size();
     while (p < end) {
         const std::size_t scan = static_cast<std::size_t>(std::min<qsizetype>(end - p, kMaxXmlTextBytes + 1));
-        const char* next = static_cast<const char*>(std::memchr(p, '<', scan));
-        if (!next) {
+        const char* last = static_cast<const char*>(memrchr(p, '<', scan));
+        if (!last) {
             if (static_cast<qsizetype>(scan) > kMaxXmlTextBytes)
                 throwTooLong(where);
             break;
         }
-        p = next + 1;
+        p = last + 1;
     }
 }
 

@@ -445,3 +445,26 @@ TEST_P(NumberPairs, WriteTheBytesOfAnElementEach)
 
 INSTANTIATE_TEST_SUITE_P(AroundThePieces, NumberPairs,
                          ::testing::Values(0, 1, 32767, 32768, 32769, 8 * 32768 - 1, 8 * 32768 + 1, 17 * 32768 + 5));
+
+namespace {
+
+class LongestStretch : public ::testing::TestWithParam<int> { };
+
+} // namespace
+
+// A stretch between two "<" of exactly the allowed length is read, one byte more is
+// refused, wherever the stretches before it end.
+TEST_P(LongestStretch, IsReadAndOneByteMoreIsRefused)
+{
+    QByteArray before = "<r>";
+    for (int i = 0; i < GetParam(); ++i)
+        before += "<b>" + QByteArray::number(i) + "</b>";
+    // From the byte after "<" of "<c>" up to the "<" of "</c>".
+    const QByteArray allowed = kProlog + before + "<c>" + QByteArray(kMaxXmlTextBytes - 2, 'a') + "</c></r>";
+    TXML xml("x");
+    EXPECT_NO_THROW(xml.LoadFromData(allowed));
+    const QByteArray longer = kProlog + before + "<c>" + QByteArray(kMaxXmlTextBytes - 1, 'a') + "</c></r>";
+    EXPECT_THROW(xml.LoadFromData(longer), EXmlTooLarge);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTags, LongestStretch, ::testing::Values(0, 1, 1000, 300000));
