@@ -165,6 +165,16 @@ int TColumnObject::AddItem(const TDataItem& item, TDataItem* stored)
     return index;
 }
 
+void TColumnObject::AppendRows(const TStagedRow* rows, int count)
+{
+    std::lock_guard guard(m_lock);
+    if (m_inReplay || count <= 0)
+        return;
+    m_table.Append(rows, count);
+    m_lastItem = m_table.Last();
+    m_edits.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+}
+
 void TColumnObject::DeleteItem(int index)
 {
     std::lock_guard guard(m_lock);

@@ -82,6 +82,9 @@ public:
     // Appends a row, which also becomes the last added item; answers its index.
     // `stored` receives the row as stored (with its row number).
     int AddItem(const TDataItem& item, TDataItem* stored = nullptr);
+    // Appends `count` rows in order under one lock, as that many AddItem calls would
+    // (the rows of a file being loaded).
+    void AppendRows(const TStagedRow* rows, int count);
     // Row access for the grid editor; reads outside give the empty item, writes
     // outside are ignored.
     TDataItem GetItem(int index) const;

@@ -99,6 +99,13 @@ public:
         m_hasRecords = false;
     }
     bool HasRecords() const { return m_hasRecords; }
+    bool TakesKeyValues() const { return m_reader->TakesKeyValues(); }
+    // A whole record the quick parser read as its two numbers.
+    void KeyValue(qint64 key, double value)
+    {
+        m_hasRecords = true;
+        m_reader->KeyValue(*m_element, key, value);
+    }
 
     void Start(const QString& name)
     {
@@ -226,6 +233,19 @@ public:
             m_path.removeLast();
         m_current = m_current->Parent();
         m_capture.Enter(nullptr);
+    }
+
+    // Whether the next tag would begin a record that the reader takes as two numbers.
+    bool AtKeyValueRecord() const
+    {
+        return m_capture.Active() && m_capture.Inner() == 0 && m_capture.TakesKeyValues() && Depth() + 2 < kMaxDepth;
+    }
+    // Such a record, read whole: what Start, Text and End of its tags would give.
+    void KeyValueRecord(qint64 key, double value)
+    {
+        if (!m_rawTexts.back().isEmpty())
+            m_rawTexts.back().clear();
+        m_capture.KeyValue(key, value);
     }
 
     // Whether text at this point is kept (an element's own value, not the space
@@ -471,6 +491,8 @@ public:
         unsigned tags = 0;
         while (m_p < m_end) {
             if (*m_p == '<') {
+                if (m_builder.AtKeyValueRecord() && keyValueRecords())
+                    continue;
                 if (++tags % kProgressEvery == 0)
                     WorkPoint(m_p - m_begin, m_end - m_begin);
                 if (!tag())
@@ -542,6 +564,82 @@ private:
             m_builder.End();
         else
             m_open.emplace_back(name, static_cast<std::size_t>(length));
+        return true;
+    }
+
+    static void skipSpace(const char*& p, const char* end)
+    {
+        while (p < end && isSpace(*p))
+            ++p;
+    }
+    static bool literal(const char*& p, const char* end, std::string_view text)
+    {
+        if (static_cast<std::size_t>(end - p) < text.size() || std::memcmp(p, text.data(), text.size()) != 0)
+            return false;
+        p += text.size();
+        return true;
+    }
+
+    // Records in the form a column's rows are written in, read straight into their
+    // numbers; the first record in any other form (an entity, a field more or
+    // missing, a number spelt otherwise) is left to tag() and text(), which give
+    // the same records the long way. Whether any was read.
+    bool keyValueRecords()
+    {
+        const char* const start = m_p;
+        unsigned records = 0;
+        qint64 key = 0;
+        double value = 0.0;
+        for (const char* p = m_p; keyValueRecord(p, key, value); m_p = p) {
+            m_builder.KeyValueRecord(key, value);
+            if (++records % kProgressEvery == 0)
+                WorkPoint(p - m_begin, m_end - m_begin);
+        }
+        return m_p != start;
+    }
+
+    // "<r><key>digits</key><value>number</value></r>", spaces between the tags and
+    // after the record allowed; `p` ends up behind them.
+    bool keyValueRecord(const char*& p, qint64& key, double& value) const
+    {
+        const char* const end = m_end;
+        if (!literal(p, end, "<"))
+            return false;
+        const char* const name = p;
+        if (p >= end || !isNameStart(*p))
+            return false;
+        while (p < end && isNameChar(*p))
+            ++p;
+        const auto nameLength = static_cast<std::size_t>(p - name);
+        if (!literal(p, end, ">"))
+            return false;
+        skipSpace(p, end);
+        if (!literal(p, end, "<key>"))
+            return false;
+        qint64 digits = 0;
+        const char* const firstDigit = p;
+        while (p < end && *p >= '0' && *p <= '9' && p - firstDigit < 18)
+            digits = digits * 10 + (*p++ - '0');
+        if (p == firstDigit || !literal(p, end, "</key>"))
+            return false;
+        skipSpace(p, end);
+        if (!literal(p, end, "<value>"))
+            return false;
+        // A number's text is short: a long one is left to the general path.
+        constexpr std::ptrdiff_t kLongestNumber = 64;
+        const char* const text = p;
+        const char* const stop =
+            static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(std::min(end - p, kLongestNumber))));
+        if (!stop || !ParseXmlFloatChars(text, stop - text, &value))
+            return false;
+        p = stop;
+        if (!literal(p, end, "</value>"))
+            return false;
+        skipSpace(p, end);
+        if (!literal(p, end, "</") || !literal(p, end, std::string_view(name, nameLength)) || !literal(p, end, ">"))
+            return false;
+        skipSpace(p, end);
+        key = digits;
         return true;
     }
 
@@ -665,17 +763,19 @@ void checkSizes(const QByteArray& data, const QString& where)
 {
     if (data.size() > kMaxXmlBytes)
         throw EXmlTooLarge(QStringLiteral("%1: the document is larger than %2 bytes").arg(where).arg(kMaxXmlBytes));
+    // The last "<" of each stretch of the longest allowed length: one look per stretch
+    // instead of one per tag, which costs as much as the parse on a long recording.
     const char* p = data.constData();
     const char* const end = p + data.size();
     while (p < end) {
         const std::size_t scan = static_cast<std::size_t>(std::min<qsizetype>(end - p, kMaxXmlTextBytes + 1));
-        const char* next = static_cast<const char*>(std::memchr(p, '<', scan));
-        if (!next) {
+        const char* last = static_cast<const char*>(memrchr(p, '<', scan));
+        if (!last) {
             if (static_cast<qsizetype>(scan) > kMaxXmlTextBytes)
                 throwTooLong(where);
             break;
         }
-        p = next + 1;
+        p = last + 1;
     }
 }
 

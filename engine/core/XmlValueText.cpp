@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale and locale_t are POSIX, not in <clocale>
+#include <string>
 
 namespace qlx {
 
@@ -136,7 +137,11 @@ bool ParseXmlFloat(const QString& text, double* value)
         t[i] = static_cast<char>(c);
     }
     t[n] = '\0';
+    return ParseXmlFloatChars(t, n, value);
+}
 
+bool ParseXmlFloatChars(const char* t, qsizetype n, double* value)
+{
     auto equalsUpper = [&](const char* word) {
         const qsizetype length = static_cast<qsizetype>(std::strlen(word));
         if (length != n)
@@ -191,9 +196,27 @@ bool ParseXmlFloat(const QString& text, double* value)
     }
     if (i != n)
         return false;
+    // from_chars rounds correctly as strtod does and ignores the locale; it leaves
+    // a value out of range to strtod, whose answers there are the ones kept.
+    const char* first = t + (t[0] == '+' ? 1 : 0);
+    double parsed = 0.0;
+    if (std::from_chars(first, t + n, parsed).ec == std::errc()) {
+        *value = parsed;
+        return true;
+    }
     // strtod_l with the C locale: the process locale may use "," as separator.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    double parsed = strtod_l(t, nullptr, cLocale);
+    char local[64];
+    std::string large;
+    char* terminated = local;
+    if (n >= static_cast<qsizetype>(sizeof local)) {
+        large.assign(t, static_cast<std::size_t>(n));
+        terminated = large.data();
+    } else {
+        std::memcpy(local, t, static_cast<std::size_t>(n));
+        local[n] = '\0';
+    }
+    parsed = strtod_l(terminated, nullptr, cLocale);
     // Fifteen digits of a value near the largest double round beyond it; a written
     // number stays finite.
     if (std::isinf(parsed))

@@ -19,6 +19,8 @@ QString XmlFloatText(double value);
 constexpr int kXmlFloatChars = 48;
 int XmlFloatChars(double value, char* out);
 bool ParseXmlFloat(const QString& text, double* value);
+// The same for `n` characters already trimmed, which need no terminating zero.
+bool ParseXmlFloatChars(const char* text, qsizetype n, double* value);
 // Decimal (optionally "$" or "0x" hex) 64-bit integer text.
 bool ParseXmlInt64(const QString& text, qint64* value);
 

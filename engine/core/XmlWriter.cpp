@@ -9,7 +9,11 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace qlx {
@@ -162,7 +166,21 @@ struct TTextSink {
             failed = true;
         out.truncate(0);
     }
+    // Text made elsewhere, handed to the file as it is.
+    void Append(const QByteArray& text)
+    {
+        if (!device) {
+            out += text;
+            return;
+        }
+        Flush();
+        if (device->write(text) != text.size())
+            failed = true;
+    }
 };
+
+// Rows of number pairs are spelt in pieces of this many, side by side on the cores.
+constexpr std::size_t kPairsPerPiece = 32768;
 
 // "<name" indented for `level`; the caller ends the tag.
 void appendTagStart(QByteArray& out, int level, const QString& name)
@@ -252,6 +270,82 @@ public:
         out += "</";
         appendName(out, lowered);
         out += ">\r\n";
+    }
+
+    void WriteNumberPairs(const QString& item, const QString& firstName, const QString& secondName, std::size_t count,
+                          const TNumberPair& row) override
+    {
+        if (count == 0)
+            return;
+        openCurrent();
+        // The bytes around the numbers, the same for every row.
+        QByteArray open;
+        appendTagStart(open, depth(), XmlLowerName(item));
+        open += ">\r\n";
+        QByteArray close;
+        appendEndTag(close, depth(), XmlLowerName(item));
+        const auto field = [this](const QString& name, QByteArray& before, QByteArray& after) {
+            const QString lowered = XmlLowerName(name);
+            appendTagStart(before, depth() + 1, lowered);
+            before += '>';
+            after += "</";
+            appendName(after, lowered);
+            after += ">\r\n";
+        };
+        QByteArray firstOpen, firstClose, secondOpen, secondClose;
+        field(firstName, firstOpen, firstClose);
+        field(secondName, secondOpen, secondClose);
+        firstClose += secondOpen;
+        secondClose += close;
+        open += firstOpen;
+
+        const auto spell = [&](std::size_t from, std::size_t to, QByteArray& text) {
+            const qsizetype fixed = open.size() + firstClose.size() + secondClose.size();
+            text.resize(static_cast<qsizetype>(to - from) * (fixed + 2 * kXmlFloatChars));
+            char* p = text.data();
+            const auto put = [&p](const QByteArray& bytes) {
+                std::memcpy(p, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+                p += bytes.size();
+            };
+            for (std::size_t i = from; i < to; ++i) {
+                double first = 0.0;
+                double second = 0.0;
+                row(i, first, second);
+                put(open);
+                p += XmlFloatChars(first, p);
+                put(firstClose);
+                p += XmlFloatChars(second, p);
+                put(secondClose);
+            }
+            text.truncate(p - text.constData());
+        };
+        const std::size_t pieces = (count + kPairsPerPiece - 1) / kPairsPerPiece;
+        const std::size_t threads =
+            std::min<std::size_t>(pieces, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+        // A round of pieces at a time, one per thread, written in order once spelt.
+        std::vector<QByteArray> texts(threads);
+        for (std::size_t round = 0; round < pieces; round += threads) {
+            const std::size_t inRound = std::min(threads, pieces - round);
+            const auto spellPiece = [&](std::size_t k) {
+                const std::size_t from = (round + k) * kPairsPerPiece;
+                spell(from, std::min(count, from + kPairsPerPiece), texts[k]);
+            };
+            std::vector<std::thread> helpers;
+            for (std::size_t k = 1; k < inRound; ++k) {
+                try {
+                    helpers.emplace_back(spellPiece, k);
+                } catch (const std::system_error&) {
+                    break;
+                }
+            }
+            spellPiece(0);
+            for (std::size_t k = helpers.size() + 1; k < inRound; ++k)
+                spellPiece(k);
+            for (std::thread& helper : helpers)
+                helper.join();
+            for (std::size_t k = 0; k < inRound; ++k)
+                m_sink.Append(texts[k]);
+        }
     }
 
     // Elements a writer began and did not end are ended.

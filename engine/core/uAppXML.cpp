@@ -44,6 +44,17 @@ const QString* TXmlRecord::FindField(const QString& lowerName) const
     return nullptr;
 }
 
+void IXmlRecordReader::KeyValue(const TXmlElement& element, qint64 key, double value)
+{
+    // Never called for a reader that does not take key-value records; spelt out as a
+    // record for any that does without reading them itself.
+    TXmlRecord record;
+    record.Name = QStringLiteral("item");
+    record.Fields = {{QStringLiteral("key"), QString::number(key)}, {QStringLiteral("value"), XmlFloatText(value)}};
+    record.FieldCount = 2;
+    Record(element, record);
+}
+
 TXmlElement::TXmlElement(const QString& name, TXmlElement* parent)
     : m_name(XmlLowerName(name))
     , m_parent(parent)
@@ -116,6 +127,20 @@ QString EXmlTooLarge::UserText() const
 void TXmlOutput::WriteNumber(const QString& name, double value)
 {
     WriteValue(name, XmlFloatText(value));
+}
+
+void TXmlOutput::WriteNumberPairs(const QString& item, const QString& firstName, const QString& secondName,
+                                  std::size_t count, const TNumberPair& row)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        double first = 0.0;
+        double second = 0.0;
+        row(i, first, second);
+        BeginElement(item);
+        WriteNumber(firstName, first);
+        WriteNumber(secondName, second);
+        EndElement();
+    }
 }
 
 void TXML::LoadFromFile(const QString& path)

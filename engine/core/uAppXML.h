@@ -49,6 +49,13 @@ public:
     virtual void WriteValue(const QString& name, const QString& value) = 0;
     // A child element holding a number, spelt as XmlFloatText spells it.
     virtual void WriteNumber(const QString& name, double value);
+    // `count` child elements named `item`, the i-th holding the numbers that
+    // `row(i, first, second)` gives as children named `firstName` and `secondName`:
+    // the bytes of BeginElement, two WriteNumber and EndElement for each. `row` may
+    // be called on several threads at once, in no particular order.
+    using TNumberPair = std::function<void(std::size_t index, double& first, double& second)>;
+    virtual void WriteNumberPairs(const QString& item, const QString& firstName, const QString& secondName,
+                                  std::size_t count, const TNumberPair& row);
 };
 using TXmlChildWriter = std::function<void(TXmlOutput& output)>;
 
@@ -79,6 +86,12 @@ public:
     virtual void BeginParse() = 0;
     // One child of `element`, in document order.
     virtual void Record(const TXmlElement& element, const TXmlRecord& record) = 0;
+    // A reader that answers true here may be handed the children written exactly as
+    // "<r><key>digits</key><value>number</value></r>" (a column's rows) as the two
+    // numbers, as ParseXmlInt64 and ParseXmlFloat read the texts, through KeyValue
+    // instead of Record; in document order with the others.
+    virtual bool TakesKeyValues() const { return false; }
+    virtual void KeyValue(const TXmlElement& element, qint64 key, double value);
 };
 
 // One element of a TXML document: a lower-case name, and either children or a

@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "TLanguageTexts.h"
 #include "TWorkProgress.h"
 #include "base/TextCodec.h"
+#include "uDeflateBlocks.h"
 #include "uDurableFile.h"
 
 namespace qlx {
@@ -48,6 +50,9 @@ EZipError zipError(const QString& text, const QString& message, const Names&... 
 // Windows tools expect.
 constexpr zip_uint32_t kEntryAttributes = ((S_IFREG | 0644u) << 16) | 0x20u;
 constexpr int kFastestLevel = 1;
+// Files from this size on are deflated in blocks on every core before libzip takes
+// them; smaller ones are not worth the threads.
+constexpr qint64 kBlockDeflateFloor = qint64{4} << 20;
 
 struct ZipCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -397,6 +402,124 @@ void writeEmptyArchive(const QString& temporary, const QString& archivePath)
                        archivePath);
 }
 
+// A file already deflated, handed to libzip as a source whose data needs no
+// compressing: libzip encrypts it and writes the sizes and CRC the source states.
+class TDeflatedSource {
+public:
+    TDeflatedSource(TDeflatedBlocks blocks, time_t modified)
+        : m_blocks(std::move(blocks))
+        , m_modified(modified)
+    {
+        zip_error_init(&m_error);
+    }
+    ~TDeflatedSource() { zip_error_fini(&m_error); }
+    TDeflatedSource(const TDeflatedSource&) = delete;
+    TDeflatedSource& operator=(const TDeflatedSource&) = delete;
+
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<TDeflatedSource*>(self)->run(data, length, command);
+    }
+
+private:
+    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            m_block = 0;
+            m_offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            auto* out = static_cast<unsigned char*>(data);
+            zip_uint64_t done = 0;
+            while (done < length && m_block < m_blocks.Blocks.size()) {
+                const std::vector<unsigned char>& block = m_blocks.Blocks[m_block];
+                const std::size_t n = std::min<std::size_t>(length - done, block.size() - m_offset);
+                std::memcpy(out + done, block.data() + m_offset, n);
+                done += n;
+                m_offset += n;
+                if (m_offset == block.size()) {
+                    ++m_block;
+                    m_offset = 0;
+                }
+            }
+            return static_cast<zip_int64_t>(done);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t)) {
+                zip_error_set(&m_error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+            st->size = m_blocks.Size;
+            st->comp_size = m_blocks.CompressedSize;
+            st->crc = m_blocks.Crc;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->mtime = m_modified;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            // What libzip's own deflate at the fastest level states: the version that
+            // reads deflate, and "super fast" in the general-purpose flags.
+            if (length < sizeof(zip_file_attributes_t)) {
+                zip_error_set(&m_error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            auto* attributes = static_cast<zip_file_attributes_t*>(data);
+            attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->version_needed = 20;
+            attributes->general_purpose_bit_mask = 0x0006;
+            attributes->general_purpose_bit_flags = 2 << 1;
+            return sizeof(zip_file_attributes_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES,
+                                                  -1);
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    TDeflatedBlocks m_blocks;
+    time_t m_modified;
+    zip_error_t m_error;
+    std::size_t m_block = 0;
+    std::size_t m_offset = 0;
+};
+
+// The source of one file: a large one deflated here in blocks on every core, any
+// other read and deflated by libzip. Null when the file cannot be read.
+zip_source_t* fileSource(zip_t* za, const QString& path, bool& deflated)
+{
+    deflated = false;
+    QFile file(path);
+    const qint64 size = QFileInfo(path).size();
+    if (size >= kBlockDeflateFloor && file.open(QIODevice::ReadOnly)) {
+        if (const uchar* mapped = file.map(0, size)) {
+            auto* source = new TDeflatedSource(DeflateInBlocks(mapped, static_cast<std::uint64_t>(size), kFastestLevel),
+                                               QFileInfo(path).lastModified().toSecsSinceEpoch());
+            file.close();
+            zip_source_t* zs = zip_source_function(za, &TDeflatedSource::Callback, source);
+            if (!zs)
+                delete source;
+            deflated = zs != nullptr;
+            return zs;
+        }
+    }
+    return zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
+}
+
 void packInto(const QString& temporary, const QString& archivePath, const QByteArray& password,
               const QStringList& fileList, const QStringList& names)
 {
@@ -408,7 +531,8 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
                        archivePath);
 
     for (int i = 0; i < fileList.size(); ++i) {
-        zip_source_t* source = zip_source_file(za.get(), QFile::encodeName(fileList[i]).constData(), 0, -1);
+        bool deflated = false;
+        zip_source_t* source = fileSource(za.get(), fileList[i], deflated);
         if (!source)
             throw zipError(LangTexts().UZip_ReadFile,
                            QStringLiteral("Cannot read the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
@@ -421,7 +545,7 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
                            fileList[i]);
         }
         const auto entry = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0 ||
+        if ((!deflated && zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0) ||
             zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0 ||
             (!password.isEmpty() &&
              zip_file_set_encryption(za.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))

@@ -17,21 +17,24 @@ const QString kKey = QStringLiteral("key");
 const QString kValue = QStringLiteral("value");
 const QString kTimeZero = QStringLiteral("TimeZero");
 
-// One row as the file gives it: the time key is read as an integer (not one: -1,
-// kept to 32 bits), the value as a float (not one: 0). A missing one is 0.
-TDataItem rowOf(const QString* key, const QString* value)
+// The time key kept to 32 bits; the program's one NaN is the empty value, whose bit
+// pattern is kept.
+TStagedRow rowOf(qint64 time, double value)
 {
-    TDataItem row;
+    return TStagedRow{static_cast<std::uint32_t>(static_cast<quint64>(time)), std::isnan(value) ? kEmptyValue : value};
+}
+
+// One row as the file gives it: the time key is read as an integer (not one: -1),
+// the value as a float (not one: 0). A missing one is 0.
+TStagedRow rowOf(const QString* key, const QString* value)
+{
     qint64 time = 0;
     if (key && !ParseXmlInt64(*key, &time))
         time = -1;
-    row.TimeKey = static_cast<std::uint32_t>(static_cast<quint64>(time));
     double v = 0.0;
     if (value && !ParseXmlFloat(*value, &v))
         v = 0.0;
-    // The program's one NaN is the empty value; keep its bit pattern.
-    row.Value = std::isnan(v) ? kEmptyValue : v;
-    return row;
+    return rowOf(time, v);
 }
 
 // Rows of a document built in memory: the first "key" and "value" child of each item.
@@ -41,7 +44,8 @@ void loadRows(const TXmlElement* data, TColumnObject& column)
         const TXmlElement* item = data->Child(i);
         const TXmlElement* key = item->FindChild(kKey);
         const TXmlElement* value = item->FindChild(kValue);
-        column.AddItem(rowOf(key ? &key->Text() : nullptr, value ? &value->Text() : nullptr));
+        const TStagedRow row = rowOf(key ? &key->Text() : nullptr, value ? &value->Text() : nullptr);
+        column.AddItem(TDataItem{row.TimeKey, row.Value, 0});
     }
 }
 
@@ -53,7 +57,7 @@ void TParsedColumnRows::Prepare(TXML& xml)
     xml.SetRecordReader({QStringLiteral("columns"), QStringLiteral("column"), QStringLiteral("data")}, this);
 }
 
-bool TParsedColumnRows::Take(const TXmlElement* data, std::vector<TDataItem>& rows)
+bool TParsedColumnRows::Take(const TXmlElement* data, std::vector<TStagedRow>& rows)
 {
     const auto parsed = m_parsedRows.find(data);
     if (parsed == m_parsedRows.end())
@@ -70,13 +74,23 @@ void TParsedColumnRows::BeginParse()
     m_lastRows = nullptr;
 }
 
-void TParsedColumnRows::Record(const TXmlElement& element, const TXmlRecord& record)
+std::vector<TStagedRow>& TParsedColumnRows::rowsOf(const TXmlElement& element)
 {
     if (&element != m_lastElement) {
         m_lastElement = &element;
         m_lastRows = &m_parsedRows[&element];
     }
-    m_lastRows->push_back(rowOf(record.FindField(kKey), record.FindField(kValue)));
+    return *m_lastRows;
+}
+
+void TParsedColumnRows::Record(const TXmlElement& element, const TXmlRecord& record)
+{
+    rowsOf(element).push_back(rowOf(record.FindField(kKey), record.FindField(kValue)));
+}
+
+void TParsedColumnRows::KeyValue(const TXmlElement& element, qint64 key, double value)
+{
+    rowsOf(element).push_back(rowOf(key, value));
 }
 
 void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
@@ -105,13 +119,11 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
         if (withData) {
             TXmlElement* data = xml.AddChild(e, QStringLiteral("DATA"));
             const auto write = [](const std::vector<TDataItem>& rows, TXmlOutput& output) {
-                const QString item = QStringLiteral("item");
-                for (const TDataItem& row : rows) {
-                    output.BeginElement(item);
-                    output.WriteNumber(kKey, static_cast<double>(row.TimeKey));
-                    output.WriteNumber(kValue, row.Value);
-                    output.EndElement();
-                }
+                output.WriteNumberPairs(QStringLiteral("item"), kKey, kValue, rows.size(),
+                                        [&rows](std::size_t i, double& key, double& value) {
+                                            key = static_cast<double>(rows[i].TimeKey);
+                                            value = rows[i].Value;
+                                        });
             };
             if (info.Type == kColumnTypeTemp) {
                 // A kept run's rows no run appends to: read when the text is written,
@@ -151,10 +163,9 @@ void TColumnsSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withData
         column->Assign(info, true);
         if (withData) {
             if (const TXmlElement* data = xml.FindChild(e, QStringLiteral("DATA"))) {
-                std::vector<TDataItem> parsed;
+                std::vector<TStagedRow> parsed;
                 if (m_rows->Take(data, parsed)) {
-                    for (const TDataItem& row : parsed)
-                        column->AddItem(row);
+                    column->AppendRows(parsed.data(), static_cast<int>(parsed.size()));
                 } else {
                     loadRows(data, *column);
                 }

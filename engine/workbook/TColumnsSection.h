@@ -20,15 +20,18 @@ public:
     // The document hands the rows here while it parses.
     void Prepare(TXML& xml);
     // The rows parsed under `data`, handed over once; false when none were.
-    bool Take(const TXmlElement* data, std::vector<TDataItem>& rows);
+    bool Take(const TXmlElement* data, std::vector<TStagedRow>& rows);
 
 private:
     void BeginParse() override;
     void Record(const TXmlElement& element, const TXmlRecord& record) override;
+    bool TakesKeyValues() const override { return true; }
+    void KeyValue(const TXmlElement& element, qint64 key, double value) override;
+    std::vector<TStagedRow>& rowsOf(const TXmlElement& element);
 
-    std::map<const TXmlElement*, std::vector<TDataItem>> m_parsedRows;
+    std::map<const TXmlElement*, std::vector<TStagedRow>> m_parsedRows;
     const TXmlElement* m_lastElement = nullptr;
-    std::vector<TDataItem>* m_lastRows = nullptr;
+    std::vector<TStagedRow>* m_lastRows = nullptr;
 };
 
 // The "Columns" section of the workbook file: one "Column" element per column in

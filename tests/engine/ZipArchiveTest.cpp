@@ -166,6 +166,44 @@ TEST_F(ZipArchiveTest, CommonUnzipToolReadsTheTraditionalEncryption)
     expectUnpackedSources(path("byunzip"));
 }
 
+// A file large enough to be deflated in blocks on every core is one entry that the
+// program and the common unzip tool read back with the password, stamped like the others.
+TEST_F(ZipArchiveTest, ALargeFileDeflatedInBlocksReadsBackEverywhere)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QLX_PREREQUISITE_MISSING() << "no unzip command on this machine";
+    QByteArray rows;
+    for (int i = 0; rows.size() < (5 << 20) + 12345; ++i)
+        rows += "    <item>\r\n      <key>" + QByteArray::number(i * 1250) + "</key>\r\n      <value>" +
+                QByteArray::number((i * 7919) % 977) + "</value>\r\n    </item>\r\n";
+    WriteFile(path("big/Exp.xml"), rows);
+    WriteFile(path("big/exp.txt"), "small");
+    const QString archive = path("big.vkp");
+    ZipFiles(archive, kPassword, {path("big/Exp.xml"), path("big/exp.txt")});
+
+    const QList<EntryInfo> entries = listArchive(archive);
+    ASSERT_EQ(entries.size(), 2);
+    for (const EntryInfo& entry : entries) {
+        EXPECT_EQ(entry.compression, ZIP_CM_DEFLATE) << entry.name.toStdString();
+        EXPECT_EQ(entry.encryption, ZIP_EM_TRAD_PKWARE) << entry.name.toStdString();
+    }
+    EXPECT_LT(QFileInfo(archive).size(), rows.size() / 4);
+
+    UnzipAll(archive, kPassword, path("byus"));
+    EXPECT_EQ(ReadFile(path("byus/Exp.xml")), rows);
+    EXPECT_EQ(ReadFile(path("byus/exp.txt")), QByteArray("small"));
+
+    QProcess process;
+    process.start(
+        unzip, {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, archive, QStringLiteral("-d"), path("byunzip")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadFile(path("byunzip/Exp.xml")), rows);
+    EXPECT_EQ(QFileInfo(path("byunzip/Exp.xml")).lastModified().toSecsSinceEpoch() / 2,
+              QFileInfo(path("big/Exp.xml")).lastModified().toSecsSinceEpoch() / 2);
+}
+
 TEST_F(ZipArchiveTest, ReadsAesEncryptedArchives)
 {
     const QString archive = path("aes.zip");

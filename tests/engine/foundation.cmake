@@ -16,3 +16,5 @@ qlx_add_test(engine_formatfloat_test SOURCES ${_dir}/FormatFloatTest.cpp LIBS ql
 qlx_add_test(engine_zipsave_test SOURCES ${_dir}/ZipSaveTest.cpp LIBS qlx_engine)
 # The temporary folder that every running QLX of one user shares.
 qlx_add_test(engine_tmpfolder_test SOURCES ${_dir}/TmpFolderUseTest.cpp LIBS qlx_engine)
+# Blocks deflated on several threads make one stream.
+qlx_add_test(engine_deflateblocks_test SOURCES ${_dir}/DeflateBlocksTest.cpp LIBS qlx_engine ZLIB::ZLIB)

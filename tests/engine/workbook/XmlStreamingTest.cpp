@@ -6,6 +6,7 @@
 // own form, checked against the general parser.
 
 #include "engine/core/uAppXML.h"
+#include "engine/workbook/TColumnsSection.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -13,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace qlx;
 
@@ -271,3 +277,194 @@ TEST(XmlChildWriter, SaveToFileWritesWhatSaveToDataGives)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), xml.SaveToData());
 }
+
+namespace {
+
+// The rows of the one column of `document` as the workbook takes them, read by the
+// quick parser (its straight lane for rows included) or by the general one.
+std::vector<TStagedRow> ColumnRows(const QByteArray& document, bool general)
+{
+    TParsedColumnRows rows;
+    TXML xml("WorkBook");
+    rows.Prepare(xml);
+    xml.LoadFromData(general ? generalOnly(document) : document);
+    std::vector<TStagedRow> taken;
+    const TXmlElement* data = xml.Root()->FindChild("Columns")->FindChild("Column")->FindChild("DATA");
+    EXPECT_NE(data, nullptr);
+    if (data)
+        rows.Take(data, taken);
+    return taken;
+}
+
+QByteArray ColumnDocument(const QByteArray& items)
+{
+    return kProlog + "<workbook>\r\n  <columns>\r\n    <column>\r\n      <name>U1</name>\r\n      <data>\r\n" + items +
+           "      </data>\r\n    </column>\r\n  </columns>\r\n</workbook>\r\n";
+}
+
+void ExpectSameRows(const std::vector<TStagedRow>& quick, const std::vector<TStagedRow>& general,
+                    const std::string& where)
+{
+    ASSERT_EQ(quick.size(), general.size()) << where;
+    for (std::size_t i = 0; i < quick.size(); ++i) {
+        EXPECT_EQ(quick[i].TimeKey, general[i].TimeKey) << where << " row " << i;
+        EXPECT_EQ(std::memcmp(&quick[i].Value, &general[i].Value, sizeof(double)), 0)
+            << where << " row " << i << ": " << quick[i].Value << " against " << general[i].Value;
+    }
+}
+
+class ColumnRowText : public ::testing::TestWithParam<const char*> { };
+
+} // namespace
+
+// A row in a form other than the program's own, among rows in its own form: the
+// quick parser's straight lane for rows reads them all as the general parser does.
+TEST_P(ColumnRowText, ReadsAsTheGeneralParserReadsIt)
+{
+    const QByteArray plain = "        <item>\r\n          <key>1250</key>\r\n          <value>2.5</value>\r\n"
+                             "        </item>\r\n";
+    const QByteArray document = ColumnDocument(plain + GetParam() + plain + plain);
+    const std::vector<TStagedRow> quick = ColumnRows(document, false);
+    ExpectSameRows(quick, ColumnRows(document, true), GetParam());
+    EXPECT_GE(quick.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ColumnRowText,
+    ::testing::Values(
+        "<item><key>7</key><value>-1.5E-7</value></item>", "<item>\n\t<key>7</key>\r\n<value>3</value>\t</item>\n",
+        "<item><key>00012</key><value>+3</value></item>",
+        "<item><key>123456789012345678</key><value>1e308</value></item>",
+        "<item><key>1234567890123456789</key><value>1</value></item>", "<item><key>-5</key><value>1</value></item>",
+        "<item><key>+5</key><value>1</value></item>", "<item><key>$1F</key><value>1</value></item>",
+        "<item><key>4294967297</key><value>NAN</value></item>", "<item><key>1</key><value>nan</value></item>",
+        "<item><key>1</key><value>-INF</value></item>", "<item><key>1</key><value>+inf</value></item>",
+        "<item><key>1</key><value>1e400</value></item>", "<item><key>1</key><value>-1e400</value></item>",
+        "<item><key>1</key><value>1e-400</value></item>", "<item><key>1</key><value>4.9e-324</value></item>",
+        "<item><key>1</key><value>2.2250738585072011e-308</value></item>", "<item><key>1</key><value>.5</value></item>",
+        "<item><key>1</key><value>5.</value></item>", "<item><key>1</key><value>1E+05</value></item>",
+        "<item><key>1</key><value>-0</value></item>", "<item><key>1</key><value> 2.5 </value></item>",
+        "<item><key>1</key><value>2.5&#x30;</value></item>", "<item><key>&#x31;</key><value>2</value></item>",
+        "<item><key>1</key><value>0x10</value></item>", "<item><key>1</key><value>1e</value></item>",
+        "<item><key>1</key><value>e5</value></item>", "<item><key>1</key><value>--1</value></item>",
+        "<item><key>1</key><value>1.2.3</value></item>",
+        "<item><key>1</key><value>12345678901234567890123456789012345678901234567890123456789012345678"
+        "90.5</value></item>",
+        "<item><value>2.5</value><key>1</key></item>", "<item><key>1</key><value>2.5</value><extra>x</extra></item>",
+        "<item><key>1</key><key>2</key><value>3</value></item>", "<item><key>1</key></item>",
+        "<item><value>4</value></item>", "<item><KEY>1</KEY><Value>2</Value></item>",
+        "<item><key>1</key><value/></item>", "<item><key/><value>1</value></item>", "<item/>", "<item>text</item>",
+        "<item>x<key>1</key><value>2</value></item>", "<row><key>3</key><value>4</value></row>",
+        "<Item><key>3</key><value>4</value></Item>", "<item><key>1</key><value>2<![CDATA[5]]></value></item>",
+        "<item><key>1</key><value>2</value><!-- c --></item>", ""));
+
+// Every double, spelt as the workbook writes it, reads back bit for bit both ways.
+TEST(ColumnRows, WrittenNumbersReadBackExactlyBothWays)
+{
+    std::mt19937_64 random(20261215);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        double value = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isnan(value))
+            values.push_back(i % 3 ? value : static_cast<double>(static_cast<float>(i % 7 ? value : i * 1e-3)));
+    }
+    values.insert(values.end(), {0.0, 5e-324, -5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 1.0 / 3.0,
+                                 123456789012345.0, 1e15, 1e-5, 9.999999999999999e-6});
+    QByteArray items;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        char text[kXmlFloatChars];
+        items += "        <item>\r\n          <key>" + QByteArray::number(static_cast<qulonglong>(i) * 1250u) +
+                 "</key>\r\n          <value>" + QByteArray(text, XmlFloatChars(values[i], text)) +
+                 "</value>\r\n        </item>\r\n";
+    }
+    const QByteArray document = ColumnDocument(items);
+    const std::vector<TStagedRow> quick = ColumnRows(document, false);
+    ExpectSameRows(quick, ColumnRows(document, true), "written numbers");
+    ASSERT_EQ(quick.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(quick[i].TimeKey, static_cast<std::uint32_t>(i * 1250u));
+        // The writer spells a negative zero as "0".
+        if (values[i] == 0.0)
+            EXPECT_EQ(quick[i].Value, 0.0);
+        else
+            EXPECT_EQ(std::memcmp(&quick[i].Value, &values[i], sizeof(double)), 0) << values[i];
+    }
+}
+
+namespace {
+
+class NumberPairs : public ::testing::TestWithParam<std::size_t> { };
+
+void PairAt(std::size_t i, double& key, double& value)
+{
+    key = static_cast<double>(i) * 1250.0;
+    value = i % 5 ? std::sin(static_cast<double>(i) * 0.001) * 1e3
+                  : (i % 3 ? 1e-7 * static_cast<double>(i) : -static_cast<double>(i) * 1e20);
+}
+
+// The rows of one column, written by `rows` below a column element.
+QByteArray PairDocument(const std::function<void(TXmlOutput&)>& rows, const QString& file = {})
+{
+    TXML xml("WorkBook");
+    TXmlElement* column = xml.AddChild(xml.AddSection("Columns"), "Column");
+    xml.WriteString(column, "Name", "U1");
+    xml.AddChild(column, "DATA")->SetChildWriter(rows);
+    xml.WriteString(column, "After", "x");
+    if (file.isEmpty())
+        return xml.SaveToData();
+    xml.SaveToFile(file);
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Rows spelt in pieces on several threads are the bytes of one element each, in
+// order, across the pieces' borders, in memory and in a file.
+TEST_P(NumberPairs, WriteTheBytesOfAnElementEach)
+{
+    const std::size_t count = GetParam();
+    const QByteArray elements = PairDocument([count](TXmlOutput& out) {
+        for (std::size_t i = 0; i < count; ++i) {
+            double key = 0;
+            double value = 0;
+            PairAt(i, key, value);
+            out.BeginElement("Item");
+            out.WriteNumber("Key", key);
+            out.WriteNumber("value", value);
+            out.EndElement();
+        }
+    });
+    const auto pairs = [count](TXmlOutput& out) { out.WriteNumberPairs("Item", "Key", "value", count, PairAt); };
+    EXPECT_EQ(PairDocument(pairs), elements);
+    QTemporaryDir dir;
+    EXPECT_EQ(PairDocument(pairs, dir.filePath("pairs.xml")), elements);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundThePieces, NumberPairs,
+                         ::testing::Values(0, 1, 32767, 32768, 32769, 8 * 32768 - 1, 8 * 32768 + 1, 17 * 32768 + 5));
+
+namespace {
+
+class LongestStretch : public ::testing::TestWithParam<int> { };
+
+} // namespace
+
+// A stretch between two "<" of exactly the allowed length is read, one byte more is
+// refused, wherever the stretches before it end.
+TEST_P(LongestStretch, IsReadAndOneByteMoreIsRefused)
+{
+    QByteArray before = "<r>";
+    for (int i = 0; i < GetParam(); ++i)
+        before += "<b>" + QByteArray::number(i) + "</b>";
+    // From the byte after "<" of "<c>" up to the "<" of "</c>".
+    const QByteArray allowed = kProlog + before + "<c>" + QByteArray(kMaxXmlTextBytes - 2, 'a') + "</c></r>";
+    TXML xml("x");
+    EXPECT_NO_THROW(xml.LoadFromData(allowed));
+    const QByteArray longer = kProlog + before + "<c>" + QByteArray(kMaxXmlTextBytes - 1, 'a') + "</c></r>";
+    EXPECT_THROW(xml.LoadFromData(longer), EXmlTooLarge);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTags, LongestStretch, ::testing::Values(0, 1, 1000, 300000));

@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The QLX developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Blocks deflated side by side make one stream: whatever the size, the block size
+// and the number of threads, inflating it gives the bytes back, and the CRC and the
+// sizes it states are those of the bytes.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/uDeflateBlocks.h"
+
+#include <zlib.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace qlx;
+
+namespace {
+
+// Rows as a workbook writes them, with repeats for deflate to refer back to across
+// block borders, and bytes that do not repeat.
+std::vector<unsigned char> Rows(std::size_t size)
+{
+    std::string text;
+    for (unsigned i = 0; text.size() < size; ++i)
+        text += "        <item>\r\n          <key>" + std::to_string(i * 1250u) + "</key>\r\n          <value>" +
+                std::to_string((i * 7919u) % 1013u) + "</value>\r\n        </item>\r\n" +
+                static_cast<char>(i * 131u % 256u);
+    return {text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size)};
+}
+
+std::vector<unsigned char> Inflate(const TDeflatedBlocks& deflated, std::size_t size, bool* ended)
+{
+    std::vector<unsigned char> stream;
+    for (const auto& block : deflated.Blocks)
+        stream.insert(stream.end(), block.begin(), block.end());
+    std::vector<unsigned char> out(size + 1);
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = stream.data();
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    *ended = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0;
+    out.resize(out.size() - z.avail_out);
+    inflateEnd(&z);
+    return out;
+}
+
+class DeflateBlocks : public ::testing::TestWithParam<std::tuple<std::size_t, unsigned>> { };
+
+} // namespace
+
+TEST_P(DeflateBlocks, InflateToTheBytesWithTheirCrc)
+{
+    const auto [size, threads] = GetParam();
+    constexpr std::uint64_t kBlock = 40000;
+    const std::vector<unsigned char> data = Rows(size);
+    const TDeflatedBlocks deflated = DeflateInBlocks(data.data(), data.size(), 1, threads, kBlock);
+    EXPECT_EQ(deflated.Blocks.size(), std::max<std::size_t>(1, (size + kBlock - 1) / kBlock));
+    EXPECT_EQ(deflated.Size, size);
+    std::uint64_t compressed = 0;
+    for (const auto& block : deflated.Blocks)
+        compressed += block.size();
+    EXPECT_EQ(deflated.CompressedSize, compressed);
+    EXPECT_EQ(deflated.Crc, crc32(crc32(0L, Z_NULL, 0), data.data(), static_cast<uInt>(data.size())));
+    bool ended = false;
+    EXPECT_EQ(Inflate(deflated, size, &ended), data);
+    EXPECT_TRUE(ended) << "the last block ends the stream";
+    // Primed with what precedes them, the blocks compress like one stream: rows repeat.
+    if (size > 4 * kBlock) {
+        EXPECT_LT(compressed, size / 4);
+    }
+}
+
+// Sizes at the block borders and at the 32 KiB a block is primed with, on one and
+// on several threads.
+INSTANTIATE_TEST_SUITE_P(SizesAndThreads, DeflateBlocks,
+                         ::testing::Combine(::testing::Values(0, 1, 32767, 32768, 32769, 39999, 40000, 40001, 80000,
+                                                              200003),
+                                            ::testing::Values(1u, 3u, 8u)));
