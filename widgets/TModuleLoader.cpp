@@ -45,17 +45,18 @@ QString ModuleMissingText(const QString& name)
 
 QObject* LoadModule(const QString& name, QString* why)
 {
-    // Loaded modules stay: the objects they made may outlive any one window.
-    static QHash<QString, QPluginLoader*> loaded;
+    // Loaded modules stay: the objects they made may outlive any one window, even the
+    // static ones destroyed at exit, so the table of loaders is never destroyed either.
+    static auto* const loaded = new QHash<QString, QPluginLoader*>;
     const QString path = QDir(ModuleFolder()).filePath(QStringLiteral("lib%1.so").arg(name));
-    if (QPluginLoader* loader = loaded.value(path))
+    if (QPluginLoader* loader = loaded->value(path))
         return loader->instance();
     QObject* root = nullptr;
     if (QFileInfo::exists(path)) {
         auto* loader = new QPluginLoader(path);
         root = loader->instance();
         if (root)
-            loaded.insert(path, loader);
+            loaded->insert(path, loader);
         else {
             qWarning("Module %s: %s", qPrintable(path), qPrintable(loader->errorString()));
             delete loader;

@@ -94,6 +94,10 @@ protected:
         file.write(text);
     }
 
+    // A derived fixture whose poll callback reads its own members ends the thread
+    // before those members go.
+    void endThread() { m_thread.reset(); }
+
     TSensorInfo slot(int i) { return scope.globals().SensorSlots.ReadSlot(i); }
     bool slotsChanged()
     {
@@ -516,6 +520,8 @@ TEST_F(AcquireTest, ChannelsFiveAndSixOnlyWithTheSixChannelCollector)
 
 class AcquireRunTest : public AcquireTest {
 protected:
+    ~AcquireRunTest() override { endThread(); }
+
     // Feeds one data report per poll while the run goes on.
     void feedReports()
     {
