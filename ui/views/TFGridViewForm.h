@@ -56,7 +56,7 @@ public:
     // A run's start: the columns `settled` answers true for (by variable name) keep
     // their cells and go on reading where they were; the others empty and read from
     // their first row. Rows left without a value go.
-    bool StartOverKeeping(const std::function<bool(const QString& varName)>& settled);
+    bool StartOverKeeping(const std::function<bool(const QString& varName)>& settled) override;
 
     // The tool bar's actions.
     void ChooseColumns();
