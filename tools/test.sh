@@ -5,9 +5,10 @@
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
 # soak, the unplug campaign and a short crash campaign against the collector
-# emulator, and each fuzz target for a short time over its seed corpus. Around them,
-# the guards: the format check, GCC and clang builds with warnings as errors, and
-# clang-tidy without a finding.
+# emulator, the whole suite again under AddressSanitizer and UBSan, the thread tests
+# under ThreadSanitizer, and each fuzz target for a short time over its seed corpus.
+# Around them, the guards: the format check, GCC and clang builds with warnings as
+# errors, and clang-tidy without a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,20 +76,25 @@ step build/bin/qlx-classview-load --seconds 20 --cpu-margin-pct 0 --stall-margin
 step build/bin/qlx-crash-campaign --runs 12
 
 # The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
-# errors; its compile database, without precompiled headers, then serves clang-tidy.
-step cmake --preset clang
-step cmake --build --preset clang
+# errors, and built with AddressSanitizer and UBSan: one clang build serves the
+# warnings, the sanitizer and (its compile database has no precompiled headers)
+# clang-tidy. The whole suite runs on it, every test as in the default run; a test
+# too slow for the sanitizer is mended, not left out. Only the package checks are not
+# in it: they build the package from the sources with its own flags.
+step cmake --preset asan
+step cmake --build --preset asan
+step ctest --preset asan --parallel "$(nproc)"
 # clang-tidy over every folder of the programs, libraries, tools and benchmarks.
-QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
+QLX_TIDY_BUILD_DIR=$(pwd)/build-asan QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
+
+# The thread tests (labelled tsan) under ThreadSanitizer, a GCC build of just those
+# tests (the target qlx_tests_tsan). Reports wholly inside Qt are named by function in
+# tests/support/tsan-qt.supp, as leaks inside the media libraries are for the asan run
+# in lsan-media.supp; both presets print the entries used.
+step cmake --preset tsan
+step cmake --build --preset tsan
+step ctest --preset tsan --parallel "$(nproc)"
 
 step cmake --preset fuzz
 step cmake --build --preset fuzz
 step ctest --preset fuzz
-
-# The sanitizer runs are not part of this script yet: the thread tests under
-# ThreadSanitizer (`cmake --preset tsan && cmake --build --preset tsan && ctest
-# --preset tsan`; the build preset builds only the tests labelled tsan, the target
-# qlx_tests_tsan) and the whole suite under AddressSanitizer (the same three with
-# asan) are each a build of their own that has not yet had a whole timed run beside
-# the rest within CI's time. Reports wholly inside Qt or the media libraries are named
-# by function in tests/support/tsan-qt.supp and lsan-media.supp and printed when used.
