@@ -78,9 +78,9 @@ step build/bin/qlx-crash-campaign --runs 12
 # The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
 # errors, and built with AddressSanitizer and UBSan: one clang build serves the
 # warnings, the sanitizer and (its compile database has no precompiled headers)
-# clang-tidy. The whole suite runs on it, every test as in the default run; a test
-# too slow for the sanitizer is mended, not left out. Only the package checks are not
-# in it: they build the package from the sources with its own flags.
+# clang-tidy. The whole suite runs on it but the package checks (the asan test
+# preset leaves out the label package): they build the Debian package from the
+# sources with the package's own flags, so this build is not what they check.
 step cmake --preset asan
 step cmake --build --preset asan
 step ctest --preset asan --parallel "$(nproc)"
