@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,36 +60,59 @@ TClassViewFrame runFrame(double marker)
     return frame;
 }
 
+// A server on the loopback and `viewers` pages at 390 pixels, each page's frames
+// handed to `onFrame` with the page's number. False when the server could not start,
+// or when `allJoin` and not every page joined within ten seconds (the reason in the
+// state).
+struct TLoopbackClass {
+    TClassViewServer Server;
+    std::vector<std::unique_ptr<QWebSocket>> Pages;
+
+    bool Start(benchmark::State& state, int viewers, bool allJoin,
+               const std::function<void(int, const QString&)>& onFrame)
+    {
+        TClassViewOptions options;
+        options.Addresses = {QHostAddress(QHostAddress::LocalHost)};
+        options.PageDir = qEnvironmentVariable("QLX_BIN_DIR", QCoreApplication::applicationDirPath() + "/../bin") +
+                          QStringLiteral("/classview");
+        if (!Server.Start(options)) {
+            state.SkipWithError("no server on the loopback");
+            return false;
+        }
+        const QString url = QStringLiteral("ws://127.0.0.1:%1/%2/feed?w=390")
+                                .arg(Server.Port())
+                                .arg(QString::fromLatin1(Server.Code().Text()));
+        for (int i = 0; i < viewers; ++i) {
+            Pages.push_back(std::make_unique<QWebSocket>());
+            QObject::connect(Pages.back().get(), &QWebSocket::textMessageReceived,
+                             [onFrame, i](const QString& text) { onFrame(i, text); });
+            Pages.back()->open(QUrl(url));
+        }
+        QElapsedTimer wait;
+        wait.start();
+        while (Server.ViewerCount() < viewers && wait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (allJoin && Server.ViewerCount() < viewers) {
+            state.SkipWithError("the pages did not join");
+            return false;
+        }
+        return true;
+    }
+};
+
 void BM_SampleToPage(benchmark::State& state)
 {
     const int viewers = static_cast<int>(state.range(0));
-    TClassViewServer server;
-    TClassViewOptions options;
-    options.Addresses = {QHostAddress(QHostAddress::LocalHost)};
-    options.PageDir = qEnvironmentVariable("QLX_BIN_DIR", QCoreApplication::applicationDirPath() + "/../bin") +
-                      QStringLiteral("/classview");
-    if (!server.Start(options)) {
-        state.SkipWithError("no server on the loopback");
-        return;
-    }
-    const QString url = QStringLiteral("ws://127.0.0.1:%1/%2/feed?w=390")
-                            .arg(server.Port())
-                            .arg(QString::fromLatin1(server.Code().Text()));
-    std::vector<std::unique_ptr<QWebSocket>> pages;
     std::vector<double> last(viewers, -1);
-    for (int i = 0; i < viewers; ++i) {
-        pages.push_back(std::make_unique<QWebSocket>());
-        QObject::connect(pages.back().get(), &QWebSocket::textMessageReceived, [&last, i](const QString& text) {
-            last[i] = QJsonDocument::fromJson(text.toUtf8())
-                          .object()[QStringLiteral("meters")][0][QStringLiteral("value")]
-                          .toDouble();
-        });
-        pages.back()->open(QUrl(url));
-    }
-    QElapsedTimer wait;
-    wait.start();
-    while (server.ViewerCount() < viewers && wait.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    TLoopbackClass room;
+    TClassViewServer& server = room.Server;
+    const bool started = room.Start(state, viewers, false, [&last](int i, const QString& text) {
+        last[i] = QJsonDocument::fromJson(text.toUtf8())
+                      .object()[QStringLiteral("meters")][0][QStringLiteral("value")]
+                      .toDouble();
+    });
+    if (!started)
+        return;
     // The frames are made before the clock runs, as the window has them ready.
     std::vector<TClassViewFrame> frames;
     frames.reserve(4);
@@ -167,49 +191,28 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
     const int viewers = static_cast<int>(state.range(0));
     const int seconds = qEnvironmentVariableIsSet("QLX_BENCH_SHORT") ? 2 : 20;
     constexpr double kPeriodMs = 1.25;
-    TClassViewServer server;
-    TClassViewOptions options;
-    options.Addresses = {QHostAddress(QHostAddress::LocalHost)};
-    options.PageDir = qEnvironmentVariable("QLX_BIN_DIR", QCoreApplication::applicationDirPath() + "/../bin") +
-                      QStringLiteral("/classview");
-    if (!server.Start(options)) {
-        state.SkipWithError("no server on the loopback");
-        return;
-    }
-    const QString url = QStringLiteral("ws://127.0.0.1:%1/%2/feed?w=390")
-                            .arg(server.Port())
-                            .arg(QString::fromLatin1(server.Code().Text()));
     QElapsedTimer run;
     std::vector<double> latencies;
-    std::vector<std::unique_ptr<QWebSocket>> pages;
     // The newest sample each page has seen.
     std::vector<qint64> seen(static_cast<std::size_t>(viewers), -1);
-    for (int i = 0; i < viewers; ++i) {
-        pages.push_back(std::make_unique<QWebSocket>());
-        QObject::connect(pages.back().get(), &QWebSocket::textMessageReceived, [&, i](const QString& text) {
-            const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
-            const QJsonValue value =
-                QJsonDocument::fromJson(text.toUtf8()).object()[QStringLiteral("meters")][0][QStringLiteral("value")];
-            if (!value.isDouble())
-                return;
-            // The meter holds the newest sample's number, and sample k arrived at k
-            // periods: every sample the page had not seen reached it now.
-            const qint64 newest = static_cast<qint64>(value.toDouble());
-            qint64& last = seen[static_cast<std::size_t>(i)];
-            for (qint64 k = last + 1; k <= newest; ++k)
-                latencies.push_back(now - static_cast<double>(k) * kPeriodMs);
-            last = std::max(last, newest);
-        });
-        pages.back()->open(QUrl(url));
-    }
-    QElapsedTimer wait;
-    wait.start();
-    while (server.ViewerCount() < viewers && wait.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (server.ViewerCount() < viewers) {
-        state.SkipWithError("the pages did not join");
+    TLoopbackClass room;
+    TClassViewServer& server = room.Server;
+    const bool started = room.Start(state, viewers, true, [&](int i, const QString& text) {
+        const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
+        const QJsonValue value =
+            QJsonDocument::fromJson(text.toUtf8()).object()[QStringLiteral("meters")][0][QStringLiteral("value")];
+        if (!value.isDouble())
+            return;
+        // The meter holds the newest sample's number, and sample k arrived at k
+        // periods: every sample the page had not seen reached it now.
+        const qint64 newest = static_cast<qint64>(value.toDouble());
+        qint64& last = seen[static_cast<std::size_t>(i)];
+        for (qint64 k = last + 1; k <= newest; ++k)
+            latencies.push_back(now - static_cast<double>(k) * kPeriodMs);
+        last = std::max(last, newest);
+    });
+    if (!started)
         return;
-    }
     for ([[maybe_unused]] auto _ : state) {
         latencies.clear();
         std::fill(seen.begin(), seen.end(), -1);

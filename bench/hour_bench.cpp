@@ -161,7 +161,7 @@ void csv_export(benchmark::State& state)
 }
 
 // The same table as an Excel workbook; a sheet holds at most 1,048,575 rows below
-// its header, so an hour's run fills one sheet and the rest is left out.
+// its header, so an hour's run goes on over three sheets.
 void xlsx_export(benchmark::State& state)
 {
     const QString file = g_shared->dir.filePath(QStringLiteral("hour.xlsx"));
@@ -169,7 +169,7 @@ void xlsx_export(benchmark::State& state)
     for ([[maybe_unused]] auto _ : state)
         rows = SaveTableAsXlsx(file, *g_shared->recorded, {QStringLiteral("U1"), QStringLiteral("U2")},
                                QStringLiteral("时间(s)"), {QStringLiteral("通道1(V)"), QStringLiteral("通道2(V)")});
-    if (rows != std::min(RowCount(), 1048575))
+    if (rows != RowCount())
         state.SkipWithError("rows missing from the Excel workbook");
     state.counters["rows"] = rows;
     state.counters["xlsx_MB"] = QFileInfo(file).size() / 1048576.0;

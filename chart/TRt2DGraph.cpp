@@ -693,15 +693,24 @@ void TRt2DGraph::DrawSelection(QPainter& canvas)
     // The tint: the band's colour ANDed with what lies below, so the series
     // show through.
     canvas.save();
-    canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    canvas.fillRect(band, ToQColor(SelectedColor));
-    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    QPen focus(Qt::black);
+    const TRtThemeLook& look = RtThemeLook();
+    if (look.active) {
+        // ANDing darkens: on a dark data area the band would vanish, and its black
+        // frame with it. A veil of the theme's ink shows it without hiding the lines.
+        QColor veil = look.ink;
+        veil.setAlpha(48);
+        canvas.fillRect(band, veil);
+    } else {
+        canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        canvas.fillRect(band, ToQColor(SelectedColor));
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    QPen focus(look.active ? look.ink : QColor(Qt::black));
     focus.setStyle(Qt::DotLine);
     canvas.setPen(focus);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(band.adjusted(0, 0, -1, -1));
-    canvas.setPen(QColor(Qt::red));
+    canvas.setPen(look.active ? look.ink : QColor(Qt::red));
     canvas.drawText(band, Qt::AlignCenter,
                     WidthCaptionPrefix() + QString::number(SelectionXStop - SelectionXStart, 'f', 2));
     canvas.restore();

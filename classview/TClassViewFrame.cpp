@@ -72,20 +72,28 @@ void decimateStretch(const QPointF* begin, const QPointF* end, double x0, double
         const double c = std::floor((x - x0) / span * width);
         return c < 0 ? 0 : (c >= width ? width - 1 : static_cast<int>(c));
     };
+    // A line against time, the usual case, has its x finite and in order: each
+    // column's points are then found by halving, and only their y is looked at one by
+    // one. Any other line is split column by column as it goes.
+    bool ordered = true;
+    for (const QPointF* p = begin; p != end && ordered; ++p)
+        ordered = std::isfinite(p->x()) && (p == begin || p->x() >= (p - 1)->x());
     const QPointF* p = begin;
     while (p != end) {
         const int column = columnOf(p->x());
         const QPointF* first = p;
         const QPointF* low = p;
         const QPointF* high = p;
-        const QPointF* last = p;
-        for (++p; p != end && columnOf(p->x()) == column; ++p) {
+        const QPointF* stop = end;
+        if (ordered)
+            stop = std::partition_point(p + 1, end, [&](const QPointF& q) { return columnOf(q.x()) == column; });
+        for (++p; p != stop && (ordered || columnOf(p->x()) == column); ++p) {
             if (p->y() < low->y())
                 low = p;
             if (p->y() > high->y())
                 high = p;
-            last = p;
         }
+        const QPointF* last = p - 1;
         // In recorded order, each once.
         const QPointF* picks[4] = {first, low, high, last};
         std::sort(std::begin(picks), std::end(picks));

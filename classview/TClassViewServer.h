@@ -47,6 +47,8 @@ struct TClassViewStats {
     int Viewers = 0;
     int Pending = 0;
     qint64 FramesSent = 0;
+    // Frames encoded: once per update and width, however many viewers take it.
+    qint64 Encodings = 0;
     qint64 FramesDropped = 0;
     // The largest unsent backlog a viewer had when a frame was queued to it.
     qint64 LargestBacklog = 0;

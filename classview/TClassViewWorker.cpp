@@ -61,6 +61,13 @@ QByteArray readFile(const QString& path)
     return file.read(1024 * 1024);
 }
 
+// The payload's length in a message built by TextMessage().
+qsizetype messagePayloadSize(const QByteArray& message)
+{
+    const auto marker = static_cast<unsigned char>(message.at(1));
+    return message.size() - (marker < 126 ? 2 : marker == 126 ? 4 : 10);
+}
+
 int bucketOf(int width)
 {
     return std::clamp((width + 99) / 100 * 100, kMinWidth, kMaxWidth);
@@ -126,6 +133,10 @@ void TClassViewWorker::Listen()
 
 void TClassViewWorker::Close()
 {
+    for (const auto& viewer : std::as_const(m_viewers)) {
+        if (viewer.Wire)
+            viewer.Wire->disconnect(this);
+    }
     for (QWebSocket* socket : m_viewers.keys()) {
         socket->disconnect(this);
         socket->abort();
@@ -302,7 +313,7 @@ void TClassViewWorker::upgrade(QTcpSocket* socket)
 {
     // Handshakes still under way count as viewers, so that a burst cannot pass the cap.
     for (auto it = m_upgrading.begin(); it != m_upgrading.end();) {
-        if (it.value().hasExpired(m_options.HeadTimeoutMs))
+        if (it->Since.hasExpired(m_options.HeadTimeoutMs) || !it->Socket)
             it = m_upgrading.erase(it);
         else
             ++it;
@@ -322,32 +333,37 @@ void TClassViewWorker::upgrade(QTcpSocket* socket)
     for (QTimer* timer : socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
         delete timer;
     socket->setReadBufferSize(0);
-    QElapsedTimer started;
-    started.start();
-    m_upgrading.insert(socket, started);
+    TUpgrading upgrading;
+    upgrading.Since.start();
+    upgrading.Socket = socket;
+    m_upgrading.insert(socket, upgrading);
     m_sockets->handleConnection(socket);
 }
 
 void TClassViewWorker::viewerJoined()
 {
     while (QWebSocket* socket = m_sockets->nextPendingConnection()) {
-        if (!m_upgrading.isEmpty())
-            m_upgrading.erase(m_upgrading.begin());
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(1024);
         socket->setMaxAllowedIncomingMessageSize(4096);
         socket->setReadBufferSize(16 * 1024);
         TViewer viewer;
+        viewer.Wire = wireOf(socket);
         viewer.Width = WidthFromQuery(socket->requestUrl().query(QUrl::FullyEncoded).toLatin1());
         viewer.LastProgress.start();
         viewer.LastPong.start();
         m_viewers.insert(socket, viewer);
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { dropViewer(socket); });
-        connect(socket, &QWebSocket::bytesWritten, this, [this, socket] {
+        auto progress = [this, socket] {
             const auto it = m_viewers.find(socket);
             if (it != m_viewers.end())
                 it->LastProgress.restart();
-        });
+        };
+        // The frames go out on the connection itself, past the WebSocket's own count.
+        if (viewer.Wire)
+            connect(viewer.Wire, &QTcpSocket::bytesWritten, this, progress);
+        else
+            connect(socket, &QWebSocket::bytesWritten, this, progress);
         connect(socket, &QWebSocket::pong, this, [this, socket] {
             const auto it = m_viewers.find(socket);
             if (it != m_viewers.end())
@@ -368,10 +384,30 @@ void TClassViewWorker::viewerJoined()
     tick();
 }
 
+QTcpSocket* TClassViewWorker::wireOf(QWebSocket* socket)
+{
+    for (auto it = m_upgrading.begin(); it != m_upgrading.end(); ++it) {
+        QTcpSocket* wire = it->Socket.data();
+        if (wire && wire->state() == QAbstractSocket::ConnectedState && wire->peerPort() == socket->peerPort() &&
+            wire->peerAddress() == socket->peerAddress() && wire->localPort() == socket->localPort()) {
+            m_upgrading.erase(it);
+            return wire;
+        }
+    }
+    // Not found: the handshake that made it is no longer counted either way.
+    if (!m_upgrading.isEmpty())
+        m_upgrading.erase(m_upgrading.begin());
+    return nullptr;
+}
+
 void TClassViewWorker::dropViewer(QWebSocket* socket)
 {
-    if (!m_viewers.remove(socket))
+    const auto it = m_viewers.find(socket);
+    if (it == m_viewers.end())
         return;
+    if (it->Wire)
+        it->Wire->disconnect(this);
+    m_viewers.erase(it);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -382,12 +418,39 @@ void TClassViewWorker::dropViewer(QWebSocket* socket)
     announceViewers();
 }
 
-QString TClassViewWorker::frameFor(int width)
+QByteArray TClassViewWorker::TextMessage(const QByteArray& payload)
 {
+    const auto size = static_cast<quint64>(payload.size());
+    QByteArray out;
+    out.reserve(payload.size() + 10);
+    // FIN and the text opcode; a server never masks.
+    out += char(0x81);
+    if (size < 126) {
+        out += char(size);
+    } else if (size <= 0xffff) {
+        out += char(126);
+        out += char(size >> 8);
+        out += char(size & 0xff);
+    } else {
+        out += char(127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out += char((size >> shift) & 0xff);
+    }
+    out += payload;
+    return out;
+}
+
+const QByteArray& TClassViewWorker::frameFor(int width)
+{
+    // Encoded and framed once per width for all the viewers of that width: each of
+    // them is handed the same bytes, which its socket shares rather than copies.
     const int bucket = bucketOf(width);
     auto it = m_encoded.find(bucket);
-    if (it == m_encoded.end())
-        it = m_encoded.insert(bucket, QString::fromUtf8(EncodeFrame(m_frame, bucket)));
+    if (it == m_encoded.end()) {
+        it = m_encoded.insert(bucket, TextMessage(EncodeFrame(m_frame, bucket)));
+        const std::lock_guard lock(m_statsLock);
+        ++m_stats.Encodings;
+    }
     return it.value();
 }
 
@@ -418,11 +481,12 @@ void TClassViewWorker::tick()
     for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
         TViewer& viewer = it.value();
         QWebSocket* socket = it.key();
-        const qint64 backlog = socket->bytesToWrite();
+        const qint64 backlog = viewer.Wire ? viewer.Wire->bytesToWrite() : socket->bytesToWrite();
         queueNow = std::max(queueNow, backlog);
         if (backlog == 0)
             viewer.LastProgress.restart();
-        if (viewer.SentVersion == m_version)
+        // Nothing goes after a close, which the WebSocket sends on the same connection.
+        if (viewer.SentVersion == m_version || socket->state() != QAbstractSocket::ConnectedState)
             continue;
         // A device that falls behind skips frames and gets the newest state once it
         // has taken what it was sent; its backlog never grows past one frame over the
@@ -434,7 +498,12 @@ void TClassViewWorker::tick()
             continue;
         }
         largest = std::max(largest, backlog);
-        socket->sendTextMessage(frameFor(viewer.Width));
+        const QByteArray& message = frameFor(viewer.Width);
+        if (viewer.Wire)
+            viewer.Wire->write(message);
+        else
+            socket->sendTextMessage(QString::fromUtf8(
+                message.constData() + message.size() - messagePayloadSize(message), messagePayloadSize(message)));
         viewer.SentVersion = m_version;
         ++sent;
     }

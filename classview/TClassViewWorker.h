@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <mutex>
 
@@ -50,6 +51,9 @@ public:
     QList<QHostAddress> Bound() const { return m_bound; }
     TClassViewStats Stats() const;
 
+    // An unmasked, unfragmented text message as a server sends it: its header, then `payload`.
+    static QByteArray TextMessage(const QByteArray& payload);
+
 Q_SIGNALS:
     void ViewersChanged(int count);
 
@@ -60,6 +64,8 @@ private:
         bool WriteShut = false;
     };
     struct TViewer {
+        // The connection under the WebSocket, which the shared frames are written to.
+        QPointer<QTcpSocket> Wire;
         int Width = kDefaultWidth;
         quint64 SentVersion = 0;
         QElapsedTimer LastProgress;
@@ -75,10 +81,12 @@ private:
     void forget(QTcpSocket* socket);
     void upgrade(QTcpSocket* socket);
     void viewerJoined();
+    // The connection handed to the handshake that became `socket`; null if none is known.
+    QTcpSocket* wireOf(QWebSocket* socket);
     void dropViewer(QWebSocket* socket);
     void tick();
     void ping();
-    QString frameFor(int width);
+    const QByteArray& frameFor(int width);
     void announceViewers();
 
     TClassViewOptions m_options;
@@ -98,13 +106,17 @@ private:
     QList<QTcpSocket*> m_order;
     QHash<QTcpSocket*, TPending> m_pending;
     // Sockets handed to the WebSocket handshake, with when.
-    QHash<QTcpSocket*, QElapsedTimer> m_upgrading;
+    struct TUpgrading {
+        QElapsedTimer Since;
+        QPointer<QTcpSocket> Socket;
+    };
+    QHash<QTcpSocket*, TUpgrading> m_upgrading;
     QHash<QWebSocket*, TViewer> m_viewers;
     // The run as the updates up to m_version built it, encoded per width (widths
-    // rounded up to 100 pixels).
+    // rounded up to 100 pixels) as whole WebSocket messages, ready for the wire.
     quint64 m_version = 0;
     TClassViewFrame m_frame;
-    QHash<int, QString> m_encoded;
+    QHash<int, QByteArray> m_encoded;
     mutable std::mutex m_statsLock; // leaf lock
     TClassViewStats m_stats;
 };

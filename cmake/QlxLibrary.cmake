@@ -4,9 +4,10 @@
 # qlx_glob_library(<target> <dir> [PUBLIC ...] [PRIVATE ...] [EXCLUDE <file>...]): a static
 # library of every .cpp/.h under <dir>, its subfolders included, but the excluded files
 # (built into a library of their own). Each folder is a stage of the data's
-# way (core, device, sensors ...); all of them are on the public include path so that
-# a unit is included by its bare file name. A folder with no sources yet gives an
-# interface library so that dependants can already link it.
+# way (core, device, sensors ...). Only the root is on the include path (set once for
+# the whole tree), so that an include line of another folder names its path from the
+# root. A folder with no sources yet gives an interface library so that dependants
+# can already link it.
 function(qlx_glob_library target dir)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -15,19 +16,11 @@ function(qlx_glob_library target dir)
     list(REMOVE_ITEM _src ${dir}/${_excluded})
     list(REMOVE_ITEM _hdr ${dir}/${_excluded})
   endforeach()
-  set(_dirs ${dir})
-  foreach(_file IN LISTS _hdr)
-    get_filename_component(_d ${_file} DIRECTORY)
-    list(APPEND _dirs ${_d})
-  endforeach()
-  list(REMOVE_DUPLICATES _dirs)
   if(_src)
     add_library(${target} STATIC ${_src} ${_hdr})
-    target_include_directories(${target} PUBLIC ${_dirs})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${_dirs})
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
   endif()
 endfunction()

@@ -54,7 +54,7 @@ if ((${#autogen[@]})); then
   cmake --build "$build" -j "$jobs" --target "${autogen[@]}" >/dev/null
 fi
 
-folders='base|engine|formula|chart|chartview|widgets|ui|readout|sensorlib|portlink|classview|tools|bench'
+folders='base|engine|formula|chart|chartview|widgets|ui|readout|sensorlib|portlink|classview|modules|tools|bench'
 files="^$root/${1:-($folders)/}"
 fix=()
 if [ "${QLX_TIDY_FIX:-0}" = 1 ]; then fix=(-fix); fi

@@ -18,10 +18,7 @@
 
 namespace qlx {
 
-namespace {
-
-// The charts' colours in a theme; the light theme shows each chart's own.
-TRtThemeLook chartLook(TTheme theme)
+TRtThemeLook ChartLookOf(TTheme theme)
 {
     TRtThemeLook look;
     switch (theme) {
@@ -38,8 +35,6 @@ TRtThemeLook chartLook(TTheme theme)
     return look;
 }
 
-} // namespace
-
 TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
     : QObject(parent)
 {
@@ -47,7 +42,7 @@ TdmLanguages::TdmLanguages(const QString& sibName, QObject* parent)
     m_skin.Exclude(QStringLiteral("fMain"));
     m_skin.SetSkin(TIniFile(g.SetupIniPath()).ReadInteger(QStringLiteral("Config"), QStringLiteral("Skin"), 1));
     connect(&m_skin, &TSkinController::ThemeShown, this, [](TTheme theme) {
-        SetRtThemeLook(chartLook(theme));
+        SetRtThemeLook(ChartLookOf(theme));
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* graph = qobject_cast<TRt2DGraph*>(widget)) {
                 graph->InvalidateSeries();

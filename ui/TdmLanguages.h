@@ -9,10 +9,14 @@
 
 #include <memory>
 
+#include "chart/RtColors.h"
 #include "widgets/TQtTranslation.h"
 #include "widgets/TSkinController.h"
 
 namespace qlx {
+
+// The colours a theme puts on every chart; the light theme shows each chart's own.
+TRtThemeLook ChartLookOf(TTheme theme);
 
 // The language module: form translations and the skin of the program's windows.
 // Form texts are Qt translations; "Lang/default.sib" names the compiled translation

@@ -20,6 +20,7 @@
 #include "chartview/frame/TChartTangent.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "chartview/frame/TResidualChart.h"
+#include "chartview/frame/uLineLook.h"
 #include "chartview/frame/uSaveSeriesColumn.h"
 #include "chartview/frame/uToolGlyphs.h"
 #include "chartview/math/TCurveFit.h"
@@ -793,22 +794,14 @@ void TFrm2DChartController::StyleEdited(int which)
     style.LineWidth = edtLineSize->Value();
     style.PenStyle = cbLineStyle->PenStyle();
     TRtSeries* series = record.Series.data();
-    if (series) {
-        series->LineStyle()->SetVisible(style.LineVisible);
-        series->LineStyle()->SetColor(style.LineColor);
-        series->LineStyle()->SetWidth(style.LineWidth);
-        series->LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(style.PenStyle));
-    }
-    if (auto* data = qobject_cast<TRtDataSeries*>(series)) {
+    if (qobject_cast<TRtDataSeries*>(series)) {
         style.PointVisible = chkPointVisible->isChecked();
         style.PointColor = cbPointColor->ActiveColor();
         style.PointSize = edtPointSize->Value();
         style.PointSymbol = cbPointStyle->PointSymbol();
-        data->PointStyle()->SetVisible(style.PointVisible);
-        data->PointStyle()->SetColor(style.PointColor);
-        data->PointStyle()->SetSize(style.PointSize);
-        data->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(style.PointSymbol));
     }
+    if (series)
+        ShowLineLook(style, *series, TLookBounds::None);
     manager->SetSeriesStyle(m_selectedSlot, style);
     m_nodeData[node] = record;
     PublishStyle(record);

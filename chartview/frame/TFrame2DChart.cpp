@@ -24,6 +24,7 @@
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
 #include "uChartSummary.h"
+#include "uLineLook.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -291,14 +292,7 @@ int TFrame2DChart::AddDataLine(const QString& name, const QString& xName, const 
     const int slot = made.Slot;
     TRtDataSeries* series = made.Series;
     series->SetCaption(name);
-    series->LineStyle()->SetColor(info.LineColor);
-    series->LineStyle()->SetVisible(info.LineVisible);
-    series->LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(qBound(0, info.PenStyle, 6)));
-    series->LineStyle()->SetWidth(info.LineWidth);
-    series->PointStyle()->SetColor(info.PointColor);
-    series->PointStyle()->SetVisible(info.PointVisible);
-    series->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(qBound(0, info.PointSymbol, 15)));
-    series->PointStyle()->SetSize(info.PointSize);
+    ShowLineLook(info, *series, TLookBounds::Lists);
     series->SetXAxis(XAxis());
     series->SetYAxis(YAxis());
     series->SetXData(made.X);
@@ -476,6 +470,17 @@ void TFrame2DChart::ReloadSeries()
         m_manager->ReloadAll();
 }
 
+void TFrame2DChart::ReloadSeriesExcept(const std::vector<int>& kept)
+{
+    if (!m_manager)
+        return;
+    QSet<int> slots;
+    for (const int index : kept)
+        if (const int slot = MappedSlot(index); slot >= 0)
+            slots.insert(slot);
+    m_manager->ReloadAll(slots);
+}
+
 void TFrame2DChart::SmoothSeries()
 {
     if (m_manager)
@@ -535,14 +540,7 @@ void TFrame2DChart::PublishLineStyles()
         TLineInfo info;
         info.SeriesIndex = slot;
         info.Name = m_manager->Setting(slot).Name;
-        info.LineColor = series->LineStyle()->Color();
-        info.LineWidth = series->LineStyle()->Width();
-        info.PenStyle = series->LineStyle()->Style();
-        info.LineVisible = series->LineStyle()->Visible();
-        info.PointColor = series->PointStyle()->Color();
-        info.PointSize = series->PointStyle()->Size();
-        info.PointSymbol = series->PointStyle()->Style();
-        info.PointVisible = series->PointStyle()->Visible();
+        ReadLineLook(*series, info);
         m_styleCallback(info);
     }
 }

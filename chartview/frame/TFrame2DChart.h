@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -116,6 +117,8 @@ public:
     // from them keep theirs.
     void FollowSeriesOrder();
     void ReloadSeries();
+    // Every view line empties but those of the view series in `kept`.
+    void ReloadSeriesExcept(const std::vector<int>& kept);
     void SmoothSeries();
     void StoreAxisRanges();
     void SetXMin(double v);

@@ -93,6 +93,12 @@ void TFrame2DChartHandle::ReloadSeries()
         m_frame->ReloadSeries();
 }
 
+void TFrame2DChartHandle::ReloadSeriesExcept(const std::vector<int>& kept)
+{
+    if (m_frame)
+        m_frame->ReloadSeriesExcept(kept);
+}
+
 void TFrame2DChartHandle::SmoothSeries()
 {
     if (m_frame)

@@ -33,6 +33,7 @@ public:
     void RenameLine(int seriesIndex, const QString& name) override;
     void FollowSeriesOrder() override;
     void ReloadSeries() override;
+    void ReloadSeriesExcept(const std::vector<int>& kept) override;
     void SmoothSeries() override;
     void StoreAxisRanges() override;
     void SetXMax(double value) override;

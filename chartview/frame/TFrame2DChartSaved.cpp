@@ -15,6 +15,7 @@
 #include "chartview/controller/uControllerFits.h"
 #include "chartview/controller/uDerivedLines.h"
 #include "engine/views/TLineInfo.h"
+#include "uLineLook.h"
 
 #include <QHash>
 
@@ -27,16 +28,7 @@ namespace {
 void StoreLooks(const TSerieSetting& record, const TRtSeries& series, TAnalysisLine& line)
 {
     line.Name = record.Name;
-    line.LineVisible = series.LineStyle()->Visible();
-    line.PenStyle = static_cast<std::int32_t>(series.LineStyle()->Style());
-    line.LineColor = static_cast<std::int32_t>(series.LineStyle()->Color());
-    line.LineWidth = series.LineStyle()->Width();
-    if (const auto* data = qobject_cast<const TRtDataSeries*>(&series)) {
-        line.PointVisible = data->PointStyle()->Visible();
-        line.PointSymbol = static_cast<std::int32_t>(data->PointStyle()->Style());
-        line.PointColor = static_cast<std::int32_t>(data->PointStyle()->Color());
-        line.PointSize = data->PointStyle()->Size();
-    }
+    ReadLineLook(series, line);
     line.XName = record.XName;
     line.XUnit = record.XUnit;
     line.XKey = record.XKey;
@@ -47,16 +39,7 @@ void StoreLooks(const TSerieSetting& record, const TRtSeries& series, TAnalysisL
 
 void ApplyLooks(const TAnalysisLine& line, TRtSeries& series, TSerieSetting& record)
 {
-    series.LineStyle()->SetVisible(line.LineVisible);
-    series.LineStyle()->SetStyle(static_cast<TRtLineStyle::TPenStyle>(qBound(0, line.PenStyle, 6)));
-    series.LineStyle()->SetColor(line.LineColor);
-    series.LineStyle()->SetWidth(std::clamp(line.LineWidth, 1, 20));
-    if (auto* data = qobject_cast<TRtDataSeries*>(&series)) {
-        data->PointStyle()->SetVisible(line.PointVisible);
-        data->PointStyle()->SetStyle(static_cast<TRtPointSymbol>(qBound(0, line.PointSymbol, 15)));
-        data->PointStyle()->SetColor(line.PointColor);
-        data->PointStyle()->SetSize(std::clamp(line.PointSize, 1, 50));
-    }
+    ShowLineLook(line, series, TLookBounds::ListsAndSizes);
     CopyLineLook(line, record);
     record.XName = line.XName;
     record.XUnit = line.XUnit;

@@ -13,6 +13,7 @@
 #include "chart/TRtSeries.h"
 #include "chart/math/TRtAxisScale.h"
 #include "chart/math/TRtCustomRealVector.h"
+#include "engine/core/uMsgBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,9 @@ bool TFrame2DChart::PlayLine()
     if (!SoundSeries())
         return false;
     const bool playing = player->Play(sound.Render());
+    // Without the media module no line can ever sound: say so rather than do nothing.
+    if (!playing && !player->Missing().isEmpty())
+        ShowWarning(player->Missing());
     if (NSpeak)
         NSpeak->setChecked(playing);
     return playing;

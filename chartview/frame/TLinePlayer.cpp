@@ -3,10 +3,7 @@
 
 #include "TLinePlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
+#include "widgets/IMediaModule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +17,7 @@ TLinePlayer::TLinePlayer(QObject* parent)
 TLinePlayer::~TLinePlayer()
 {
     if (m_sink)
-        m_sink->stop();
+        m_sink->Stop();
 }
 
 bool TLinePlayer::Open()
@@ -28,34 +25,22 @@ bool TLinePlayer::Open()
     if (m_opened)
         return m_usable;
     m_opened = true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    IMediaModule* module = MediaModule(&m_missing);
+    if (!module)
         return false;
-    QAudioFormat format;
-    format.setSampleRate(22050);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
-        // The device's own format: its rate and channels, samples as it takes them.
-        format = device.preferredFormat();
-        if (format.sampleFormat() != QAudioFormat::Float) {
-            format.setSampleFormat(QAudioFormat::Int16);
-            if (!device.isFormatSupported(format))
-                format.setSampleFormat(QAudioFormat::Float);
-        }
-    }
-    m_rate = std::max(format.sampleRate(), 8000);
-    m_channels = std::max(format.channelCount(), 1);
-    m_float = format.sampleFormat() == QAudioFormat::Float;
-    m_sink = std::make_unique<QAudioSink>(device, format);
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        // Idle: every sample was played. Stopped with an error: the device went away.
-        if (m_playing && (state == QAudio::IdleState || state == QAudio::StoppedState)) {
+    TSoundFormat format;
+    m_sink = module->NewSoundSink(&format, [this] {
+        if (m_playing) {
             m_playing = false;
-            m_sink->stop();
+            m_sink->Stop();
             Q_EMIT Finished();
         }
     });
+    if (!m_sink)
+        return false;
+    m_rate = format.Rate;
+    m_channels = format.Channels;
+    m_float = format.Float;
     m_usable = true;
     return true;
 }
@@ -92,10 +77,9 @@ bool TLinePlayer::Play(const std::vector<float>& samples)
     m_buffer.setData(m_pcm);
     m_buffer.open(QIODevice::ReadOnly);
     m_playing = true;
-    m_sink->start(&m_buffer);
-    if (m_sink->error() != QAudio::NoError) {
+    if (!m_sink->Start(&m_buffer)) {
         m_playing = false;
-        m_sink->stop();
+        m_sink->Stop();
         return false;
     }
     return true;
@@ -107,7 +91,7 @@ void TLinePlayer::Stop()
         return;
     m_playing = false;
     if (m_sink)
-        m_sink->stop();
+        m_sink->Stop();
     Q_EMIT Finished();
 }
 

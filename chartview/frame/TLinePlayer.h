@@ -3,22 +3,23 @@
 
 #pragma once
 
-// Plays rendered samples on the default sound output. The sound system is opened on
-// the first sound, not when a chart is made: a lesson that never listens to a line
-// never pays for it.
+// Plays rendered samples on the default sound output. The sound system (with the
+// media module) is loaded on the first sound, not when a chart is made: a lesson that
+// never listens to a line never pays for it.
 //
 // Threads: main thread only.
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <vector>
 
-class QAudioSink;
-
 namespace qlx {
+
+class ISoundSink;
 
 class TLinePlayer : public QObject {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     bool Play(const std::vector<float>& samples);
     void Stop();
     bool Playing() const { return m_playing; }
+    // Why there is no sound at all when the media module is missing, else empty.
+    QString Missing() const { return m_missing; }
 
 Q_SIGNALS:
     void Finished();
@@ -46,7 +49,8 @@ private:
     int m_rate = 22050;
     int m_channels = 1;
     bool m_float = false;
-    std::unique_ptr<QAudioSink> m_sink;
+    QString m_missing;
+    std::unique_ptr<ISoundSink> m_sink;
     QByteArray m_pcm;
     QBuffer m_buffer;
 };

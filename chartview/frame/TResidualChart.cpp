@@ -34,10 +34,7 @@ TResidualChart::TResidualChart(TFrame2DChart* frame, QWidget* parent)
 {
     setObjectName(QStringLiteral("ResidualChart"));
     setFixedHeight(kHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    setAutoFillBackground(false);
     setAccessibleName(tr("残差"));
     hide();
 }
@@ -110,22 +107,32 @@ void TResidualChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The chart's own colours under a theme, so the strip below it is not a white
+    // band under a dark chart.
+    const TRtThemeLook& look = RtThemeLook();
+    const QColor back = look.active ? look.window : QColor(Qt::white);
+    const QColor ink = look.active ? look.ink : QColor(Qt::black);
+    const QColor frame = look.active ? look.grid : QColor(160, 160, 160);
+    const QColor soft = look.active ? look.ink : QColor(90, 90, 90);
+    painter.fillRect(rect(), back);
     const QRect plot = PlotRect();
-    painter.setPen(QColor(160, 160, 160));
+    if (look.active)
+        painter.fillRect(plot, look.data);
+    painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
     const int zero = plot.top() + plot.height() / 2;
-    painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    painter.setPen(QPen(soft, 1, Qt::DashLine));
     painter.drawLine(plot.left(), zero, plot.right(), zero);
 
     // The title, the zero beside the plot, and the scale inside it at its top and
     // foot, where a long number has room.
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     const QString title = m_unit.isEmpty() ? tr("残差") : tr("残差") + QStringLiteral(" (") + m_unit + ')';
     painter.drawText(QRect(plot.left() + 4, 0, plot.width() - 8, kTop), Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.drawText(QRect(0, zero - 8, std::max(0, plot.left() - 4), 16), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("0"));
-    painter.setPen(QColor(90, 90, 90));
+    painter.setPen(soft);
     const QRect inside = plot.adjusted(4, 1, -4, -1);
     painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("+") + ShownNumber(QString::number(m_scale, 'g', 3)));

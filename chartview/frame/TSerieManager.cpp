@@ -227,9 +227,11 @@ void TSerieManager::SetCurrentHandLine(int slot)
     m_currentHandLine = IsUsed(slot) && Setting(slot).HandDrawn ? Setting(slot).Series.data() : nullptr;
 }
 
-void TSerieManager::ReloadAll()
+void TSerieManager::ReloadAll(const QSet<int>& kept)
 {
     for (int slot = 0; slot < kSlots; ++slot) {
+        if (kept.contains(slot))
+            continue;
         if (DataSeriesOf(slot))
             ClearSeriesData(slot, false);
         else

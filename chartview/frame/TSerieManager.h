@@ -9,6 +9,7 @@
 #include "chart/TRtSeries.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -118,7 +119,8 @@ public:
     void SetCopyCounter(int slot, int value);
     void SetFrozenByName(const QString& name, bool active);
     void SetCurrentHandLine(int slot);
-    void ReloadAll();
+    // Empties every line but those of the slots in `kept`, whose points stay.
+    void ReloadAll(const QSet<int>& kept = {});
     void SmoothAll();
     // Deletes the points with from < X < to of a used data series.
     // What a deletion took from a series, enough to put it back.

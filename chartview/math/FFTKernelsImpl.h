@@ -199,6 +199,37 @@ struct Interleave<1, L> {
     static QLX_FFT_INLINE void Run(const V<L>* in, V<L>* out) { out[0] = in[0]; }
 };
 
+#if QLX_FFT_LANES >= 8
+// Eight vectors of eight: a plain transpose, in three rounds of shuffles that each
+// stay one instruction (within the 128-bit halves, then across them), where the
+// element-by-element zips above take two.
+template <>
+struct Interleave<8, 8> {
+    static QLX_FFT_INLINE void Run(const V<8>* in, V<8>* out)
+    {
+        V<8> t[8], u[8];
+        QLX_FFT_UNROLL
+        for (int i = 0; i < 4; ++i) {
+            t[2 * i] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[2 * i + 1] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        QLX_FFT_UNROLL
+        for (int i = 0; i < 2; ++i)
+            QLX_FFT_UNROLL
+        for (int h = 0; h < 2; ++h) {
+            const V<8> a = t[4 * i + h], b = t[4 * i + h + 2];
+            u[4 * i + 2 * h] = __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13);
+            u[4 * i + 2 * h + 1] = __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        QLX_FFT_UNROLL
+        for (int q = 0; q < 4; ++q) {
+            out[q] = __builtin_shufflevector(u[q], u[q + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            out[q + 4] = __builtin_shufflevector(u[q], u[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+    }
+};
+#endif
+
 // ------------------------------------------------------------------ views
 
 struct SplitIn {
@@ -480,9 +511,40 @@ void FirstPass(const PassArgs& a, const Kernel<R>& kernel, In in, SplitOut out)
     if constexpr (W > 1) {
         for (; j + W <= m; j += W) {
             CV<W> v[Kernel<R>::Size];
+            const long to = j * radix;
+#if QLX_FFT_LANES == 8
+            if constexpr (W == 8 && R == 8 && IsSame<In, PairsIn>::value) {
+                // Pairs split by one shuffle within each 128-bit half leave the
+                // butterflies in lanes 0, 1, 4, 5, 2, 3, 6, 7 (the same for every
+                // input, so the butterfly does not mind); after the transpose,
+                // each lane's outputs are one vector, stored where its butterfly's go.
+                QLX_FFT_UNROLL
+                for (int r = 0; r < R; ++r) {
+                    const float* p = in.p + 2 * (j + r * m);
+                    const V<8> lo = Load<8>(p), hi = Load<8>(p + 8);
+                    v[r].re = __builtin_shufflevector(lo, hi, 0, 2, 8, 10, 4, 6, 12, 14);
+                    v[r].im = __builtin_shufflevector(lo, hi, 1, 3, 9, 11, 5, 7, 13, 15);
+                }
+                kernel(v);
+                V<8> re[8], im[8], ro[8], io[8];
+                QLX_FFT_UNROLL
+                for (int r = 0; r < 8; ++r) {
+                    re[r] = v[r].re;
+                    im[r] = v[r].im;
+                }
+                Interleave<8, 8>::Run(re, ro);
+                Interleave<8, 8>::Run(im, io);
+                constexpr int kLaneButterfly[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+                QLX_FFT_UNROLL
+                for (int l = 0; l < 8; ++l) {
+                    Store<8>(out.re + to + kLaneButterfly[l] * 8, ro[l]);
+                    Store<8>(out.im + to + kLaneButterfly[l] * 8, io[l]);
+                }
+                continue;
+            }
+#endif
             Gather<W, R>(in, v, j, m, radix);
             kernel(v);
-            const long to = j * radix;
             if constexpr (R == 2 || R == 4 || R == 8) {
                 V<W> re[R], im[R], ro[R], io[R];
                 QLX_FFT_UNROLL

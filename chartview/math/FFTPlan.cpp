@@ -510,9 +510,10 @@ std::unique_ptr<TPlan> MakePlan(int n, const TKernelSet& kernels, std::optional<
     return TPlanBuilder(kernels, estimator).Make(n, kind);
 }
 
-std::shared_ptr<const TPlan> CachedPlan(int n)
+const std::shared_ptr<const TPlan>& CachedPlan(int n)
 {
-    // The length used last on this thread needs no lock.
+    // The length used last on this thread needs no lock, nor a count of its
+    // owners touched: short transforms are called often.
     thread_local int lastLength = 0;
     thread_local std::shared_ptr<const TPlan> lastPlan;
     if (lastLength == n && lastPlan)
@@ -546,8 +547,8 @@ std::shared_ptr<const TPlan> CachedPlan(int n)
         }
     }
     lastLength = n;
-    lastPlan = plan;
-    return plan;
+    lastPlan = std::move(plan);
+    return lastPlan;
 }
 
 void Run(const TPlan& plan, const TSingleComplex* input, TSingleComplex* output)

@@ -53,8 +53,9 @@ std::vector<const TKernelSet*> UsableKernels();
 // for the lengths underneath, the cheapest way is taken.
 std::unique_ptr<TPlan> MakePlan(int n, const TKernelSet& kernels, std::optional<TPlanKind> kind = std::nullopt);
 // The plan of n for the fastest kernels, made on first use; the lengths used
-// last are kept.
-std::shared_ptr<const TPlan> CachedPlan(int n);
+// last are kept. The reference is this thread's own and holds until its next
+// call: copy it to keep the plan longer.
+const std::shared_ptr<const TPlan>& CachedPlan(int n);
 
 // The forward transform of plan.Data().n points; input and output may be the
 // same array. Work memory is this thread's own, kept from call to call.

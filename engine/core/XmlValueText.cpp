@@ -40,12 +40,23 @@ QString XmlBoolText(bool value)
 
 QString XmlFloatText(double value)
 {
+    char text[kXmlFloatChars];
+    return QString::fromLatin1(text, XmlFloatChars(value, text));
+}
+
+int XmlFloatChars(double value, char* out)
+{
+    const auto literal = [out](const char* text) {
+        const int n = static_cast<int>(std::strlen(text));
+        std::memcpy(out, text, static_cast<std::size_t>(n));
+        return n;
+    };
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return literal("NAN");
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return literal(value > 0 ? "INF" : "-INF");
     if (value == 0.0)
-        return QStringLiteral("0");
+        return literal("0");
 
     // The shortest digits that read back exactly. Where fifteen significant digits
     // already read back exactly this is the fifteen-digit form with its trailing
@@ -67,7 +78,7 @@ QString XmlFloatText(double value)
     while (digitCount > 1 && digits[digitCount - 1] == '0')
         --digitCount;
 
-    char result[48];
+    char* result = out;
     int n = 0;
     if (negative)
         result[n++] = '-';
@@ -96,9 +107,9 @@ QString XmlFloatText(double value)
                 result[n++] = digits[i];
         }
         result[n++] = 'E';
-        n = static_cast<int>(std::to_chars(result + n, result + sizeof result, exponent).ptr - result);
+        n = static_cast<int>(std::to_chars(result + n, result + kXmlFloatChars, exponent).ptr - result);
     }
-    return QString::fromLatin1(result, n);
+    return n;
 }
 
 bool ParseXmlFloat(const QString& text, double* value)

@@ -15,6 +15,9 @@ QString XmlBoolText(bool value);
 // Shortest general form, at most 15 significant digits, "." separator, plain from
 // 1E-5 up to 1E15 and "E" notation beyond; "NAN", "INF", "-INF" for the others.
 QString XmlFloatText(double value);
+// The same characters written to `out` (room for kXmlFloatChars); answers their count.
+constexpr int kXmlFloatChars = 48;
+int XmlFloatChars(double value, char* out);
 bool ParseXmlFloat(const QString& text, double* value);
 // Decimal (optionally "$" or "0x" hex) 64-bit integer text.
 bool ParseXmlInt64(const QString& text, qint64* value);

@@ -238,6 +238,22 @@ public:
         appendValueRest(m_sink.out, lowered, value, m_encoder);
     }
 
+    // A number's text is plain ASCII and never empty: no encoding to weigh.
+    void WriteNumber(const QString& name, double value) override
+    {
+        openCurrent();
+        const QString lowered = XmlLowerName(name);
+        QByteArray& out = m_sink.out;
+        appendTagStart(out, depth(), lowered);
+        char text[kXmlFloatChars];
+        const int n = XmlFloatChars(value, text);
+        out += '>';
+        out.append(text, n);
+        out += "</";
+        appendName(out, lowered);
+        out += ">\r\n";
+    }
+
     // Elements a writer began and did not end are ended.
     void Finish()
     {

@@ -113,6 +113,11 @@ QString EXmlTooLarge::UserText() const
     return LangTexts().UXml_TooLarge;
 }
 
+void TXmlOutput::WriteNumber(const QString& name, double value)
+{
+    WriteValue(name, XmlFloatText(value));
+}
+
 void TXML::LoadFromFile(const QString& path)
 {
     QFile file(path);

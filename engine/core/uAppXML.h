@@ -47,6 +47,8 @@ public:
     virtual void EndElement() = 0;
     // A child element holding a value (an empty value gives an empty-element tag).
     virtual void WriteValue(const QString& name, const QString& value) = 0;
+    // A child element holding a number, spelt as XmlFloatText spells it.
+    virtual void WriteNumber(const QString& name, double value);
 };
 using TXmlChildWriter = std::function<void(TXmlOutput& output)>;
 

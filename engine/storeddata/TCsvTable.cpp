@@ -78,16 +78,40 @@ QString CsvNumber(double value, bool decimalComma)
     return text;
 }
 
+namespace {
+// A header whose every field could read as a number would come back as a row of data
+// (a first line of numbers alone is data to the reader): an empty unit on the first
+// name keeps it a header and reads back as the same name.
+void keepHeaderAHeader(QStringList& names)
+{
+    static const QString numberish = QStringLiteral("0123456789+-.,eEiInNfFaA \t");
+    for (const QString& name : names)
+        for (const QChar ch : name)
+            if (!numberish.contains(ch))
+                return;
+    if (!names.isEmpty())
+        names.first() += QStringLiteral("()");
+}
+
+// The byte order mark and the header line, its names as a spreadsheet takes them.
+QByteArray csvHeaderLine(const QStringList& header, QChar separator)
+{
+    QStringList names;
+    for (const QString& name : header)
+        names.append(SpreadsheetText(name));
+    keepHeaderAHeader(names);
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += CsvLine(names, separator, true).toUtf8();
+    bytes += "\r\n";
+    return bytes;
+}
+} // namespace
+
 QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows, TCsvFormat format)
 {
     // A decimal comma cannot share the comma with the fields.
     const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
-    QByteArray bytes("\xEF\xBB\xBF");
-    QStringList names;
-    for (const QString& name : header)
-        names.append(SpreadsheetText(name));
-    bytes += CsvLine(names, separator, true).toUtf8();
-    bytes += "\r\n";
+    QByteArray bytes = csvHeaderLine(header, separator);
     QStringList cells;
     for (const std::vector<double>& row : rows) {
         cells.clear();
@@ -97,6 +121,49 @@ QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vecto
         bytes += "\r\n";
     }
     return bytes;
+}
+
+bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, std::size_t width, TCsvFormat format,
+                  const std::function<bool(const QByteArray&)>& write)
+{
+    const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
+    QByteArray bytes = csvHeaderLine(header, separator);
+    // A number holds digits, signs, "e" and its decimal point: it is quoted only where
+    // the separator is one of these.
+    const QByteArray separatorBytes = QString(separator).toUtf8();
+    const char sep = separatorBytes.size() == 1 ? separatorBytes[0] : '\0';
+    constexpr qsizetype kPiece = 1 << 20;
+    bytes.reserve(kPiece + 4096);
+    char cell[64];
+    const std::size_t rows = width ? values.size() / width : 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double* row = values.data() + r * width;
+        for (std::size_t c = 0; c < width; ++c) {
+            if (c > 0)
+                bytes += separatorBytes;
+            if (!std::isfinite(row[c]))
+                continue;
+            const std::to_chars_result written = std::to_chars(cell, cell + sizeof cell, row[c]);
+            bool quoted = false;
+            for (char* p = cell; p != written.ptr; ++p) {
+                if (*p == '.' && format.DecimalComma)
+                    *p = ',';
+                quoted = quoted || (*p == sep && sep != '\0');
+            }
+            if (quoted)
+                bytes += '"';
+            bytes.append(cell, written.ptr - cell);
+            if (quoted)
+                bytes += '"';
+        }
+        bytes += "\r\n";
+        if (bytes.size() >= kPiece) {
+            if (!write(bytes))
+                return false;
+            bytes.clear();
+        }
+    }
+    return write(bytes);
 }
 
 } // namespace qlx

@@ -17,6 +17,7 @@
 
 #include "uTextGuess.h"
 
+#include <functional>
 #include <vector>
 
 namespace qlx {
@@ -116,5 +117,9 @@ QString CsvNumber(double value, bool decimalComma = false);
 // Chinese names right). Every row has one cell per header field.
 QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vector<double>>& rows,
                          TCsvFormat format = {});
+// The same bytes for rows laid end to end, `width` values each, handed to `write` a
+// megabyte or so at a time (false from `write` stops the writing and answers false).
+bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, std::size_t width, TCsvFormat format,
+                  const std::function<bool(const QByteArray&)>& write);
 
 } // namespace qlx

@@ -5,6 +5,7 @@
 
 #include "engine/columns/TColumnManager.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qlx {
@@ -48,17 +49,40 @@ void TViewData::GetTimedRows(TMDRealArray& rows)
     Merge(rows, true, false, true);
 }
 
+void TViewData::GetFlatRows(std::vector<double>& values)
+{
+    values.clear();
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    MergeRows(true, false, [&](std::int64_t key, const double* cells) {
+        values.push_back(static_cast<double>(key));
+        values.insert(values.end(), cells, cells + width - 1);
+    });
+}
+
 void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitRows)
 {
     rows.clear();
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    MergeRows(allRows, limitRows, [&](std::int64_t key, const double* cells) {
+        TMDReal row(width);
+        row[0] = seconds ? static_cast<double>(key) / 1000000.0 : static_cast<double>(key);
+        std::copy(cells, cells + width - 1, row.begin() + 1);
+        rows.push_back(std::move(row));
+    });
+}
+
+template <typename Emit>
+void TViewData::MergeRows(bool allRows, bool limitRows, Emit&& emit)
+{
     if (m_readers.empty())
         return;
     // Copy each column's new rows under its own lock, all between two appended
     // batches, then merge without locks.
-    std::vector<std::vector<TDataItem>> pending(m_readers.size());
-    std::vector<std::size_t> taken(m_readers.size(), 0);
+    const std::size_t count = m_readers.size();
+    std::vector<std::vector<TDataItem>> pending(count);
+    std::vector<std::size_t> taken(count, 0);
     auto copy = [&] {
-        for (std::size_t i = 0; i < m_readers.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (m_readers[i].Column)
                 pending[i] = m_readers[i].Column->ReadRows(m_readers[i].Position, allRows);
         }
@@ -73,23 +97,25 @@ void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limit
     std::size_t limit = std::numeric_limits<std::size_t>::max();
     if (limitRows) {
         limit = 0;
-        for (std::size_t i = 0; i < m_readers.size(); ++i)
+        for (std::size_t i = 0; i < count; ++i)
             if (m_readers[i].Column)
                 limit = std::max(limit, static_cast<std::size_t>(m_readers[i].Position) + pending[i].size());
     }
     // Rows meet on the time they show: a run kept with the points before its trigger
     // counts from a later key than one without.
-    std::vector<std::int64_t> origins(m_readers.size(), 0);
-    for (std::size_t i = 0; i < m_readers.size(); ++i)
+    std::vector<std::int64_t> origins(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
         if (m_readers[i].Column)
             origins[i] = m_readers[i].Column->TimeOrigin();
     const auto timeOf = [&](std::size_t i) {
         return static_cast<std::int64_t>(pending[i][taken[i]].TimeKey) - origins[i];
     };
-    while (rows.size() < limit) {
+    // One row's cells, filled and handed on before the next row is merged.
+    std::vector<double> cells(count);
+    for (std::size_t merged = 0; merged < limit; ++merged) {
         bool any = false;
         std::int64_t key = 0;
-        for (std::size_t i = 0; i < m_readers.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (taken[i] < pending[i].size()) {
                 const std::int64_t t = timeOf(i);
                 if (!any || t < key)
@@ -99,20 +125,19 @@ void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limit
         }
         if (!any)
             break;
-        TMDReal row(static_cast<std::size_t>(m_width), kEmptyValue);
-        row[0] = seconds ? static_cast<double>(key) / 1000000.0 : static_cast<double>(key);
-        for (std::size_t i = 0; i < m_readers.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
+            cells[i] = kEmptyValue;
             if (taken[i] < pending[i].size() && timeOf(i) == key) {
                 const TViewColumnReader& reader = m_readers[i];
                 const int rowNumber = reader.Position + static_cast<int>(taken[i]) + 1;
-                row[i + 1] = reader.Cell(pending[i][taken[i]], rowNumber);
+                cells[i] = reader.Cell(pending[i][taken[i]], rowNumber);
                 ++taken[i];
             }
         }
-        rows.push_back(std::move(row));
+        emit(key, cells.data());
     }
     // Only rows placed in a merged row count as read; the rest come next time.
-    for (std::size_t i = 0; i < m_readers.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
         m_readers[i].Position += static_cast<int>(taken[i]);
 }
 

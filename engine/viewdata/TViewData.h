@@ -29,6 +29,8 @@ public:
     // Every row not yet merged, of the whole tables (not only the readers' 60000):
     // element 0 the time key in microseconds.
     void GetRows(TMDRealArray& rows);
+    // The same rows laid end to end, Width() values each: no allocation per row.
+    void GetFlatRows(std::vector<double>& values);
     // The rows added since the last call, element 0 in seconds; at most as many as
     // the longest bound column shows (RowCount). Rows that do not fit come next time.
     void GetTimedRows(TMDRealArray& rows);
@@ -46,6 +48,9 @@ private:
     const TColumnPtr* ColumnAt(int i) const;
     bool BindWith(const QStringList& keys, const TColumnFinder& find);
     void Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitRows);
+    // Hands each merged row to `emit` as its time key and its Width() - 1 cells.
+    template <typename Emit>
+    void MergeRows(bool allRows, bool limitRows, Emit&& emit);
 
     TColumnManager& m_manager;
     std::vector<TViewColumnReader> m_readers;

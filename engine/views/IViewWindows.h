@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace qlx {
 
@@ -53,6 +54,9 @@ public:
     virtual void FollowSeriesOrder() { }
     // Empties the view's lines before the view feeds its data again.
     virtual void ReloadSeries() = 0;
+    // The same, but the lines of the series in `kept` (view indexes) keep their points:
+    // their series go on reading where they were.
+    virtual void ReloadSeriesExcept(const std::vector<int>& kept) = 0;
     virtual void SmoothSeries() = 0;
     // Copies the primary axes' limits into the view (XMin, XMax, YMin, YMax).
     virtual void StoreAxisRanges() = 0;

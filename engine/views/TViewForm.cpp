@@ -41,6 +41,12 @@ void TViewForm::UpdateData()
     ClearWindowData();
 }
 
+bool TViewForm::UpdateDataExcept(const std::vector<std::int32_t>& kept)
+{
+    DrainDeliveries();
+    return ClearWindowDataExcept(kept);
+}
+
 void TViewForm::DropDeliveries()
 {
     std::lock_guard lock(m_pendingLock);
@@ -215,6 +221,13 @@ void T2DViewForm::ClearWindowData()
 {
     if (m_frame)
         m_frame->ReloadSeries();
+}
+
+bool T2DViewForm::ClearWindowDataExcept(const std::vector<std::int32_t>& kept)
+{
+    if (m_frame)
+        m_frame->ReloadSeriesExcept(std::vector<int>(kept.begin(), kept.end()));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------

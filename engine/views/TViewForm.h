@@ -63,6 +63,10 @@ public:
     virtual void OrderSeries() { }
     // Empties the window's data; data fetched before and not yet shown is dropped.
     void UpdateData();
+    // Empties the window's data but that of the series in `kept`: what was fetched for
+    // them and not yet shown is shown first, as their series read on. False when the
+    // window cannot keep some lines alone (nothing was done then).
+    bool UpdateDataExcept(const std::vector<std::int32_t>& kept);
     virtual void AddPoint(std::int32_t /*index*/, double /*x*/, double /*y*/) { }
     // The next point of series `index` starts a new stretch of line.
     virtual void AddBreak(std::int32_t /*index*/) { }
@@ -91,6 +95,7 @@ protected:
     // Runs `work` on the main thread after everything delivered before it.
     void Deliver(TDelivery work);
     virtual void ClearWindowData() = 0;
+    virtual bool ClearWindowDataExcept(const std::vector<std::int32_t>& /*kept*/) { return false; }
     virtual void AppendRowsToWindow(const TMDRealArray& /*rows*/) { }
 
 private:
@@ -130,6 +135,7 @@ public:
 
 protected:
     void ClearWindowData() override;
+    bool ClearWindowDataExcept(const std::vector<std::int32_t>& kept) override;
 
 private:
     std::unique_ptr<IChartFrame2D> m_frame;

@@ -108,8 +108,8 @@ void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
                 const QString item = QStringLiteral("item");
                 for (const TDataItem& row : rows) {
                     output.BeginElement(item);
-                    output.WriteValue(kKey, XmlFloatText(static_cast<double>(row.TimeKey)));
-                    output.WriteValue(kValue, XmlFloatText(row.Value));
+                    output.WriteNumber(kKey, static_cast<double>(row.TimeKey));
+                    output.WriteNumber(kValue, row.Value);
                     output.EndElement();
                 }
             };

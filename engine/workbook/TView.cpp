@@ -124,6 +124,27 @@ void TView::ResetSeries()
         serie->Reset();
 }
 
+void TView::StartOver(const std::function<bool(const TBaseSerie&)>& settled)
+{
+    std::vector<std::int32_t> kept;
+    {
+        std::lock_guard guard(m_lock);
+        for (const auto& serie : m_series.Items())
+            if (settled(*serie))
+                kept.push_back(serie->Index);
+    }
+    // A window that cannot empty some of its lines alone starts over whole.
+    if (kept.empty() || !m_form || !m_form->UpdateDataExcept(kept)) {
+        ResetSeries();
+        ClearWindow();
+        return;
+    }
+    std::lock_guard guard(m_lock);
+    for (const auto& serie : m_series.Items())
+        if (std::find(kept.begin(), kept.end(), serie->Index) == kept.end())
+            serie->Reset();
+}
+
 void TView::RefreshIfDue()
 {
     using namespace std::chrono;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -81,6 +82,10 @@ public:
     void RewindSeries();
     // Reset of every series (readers start at the first row).
     void ResetSeries();
+    // What a run's start does to the view: every series is reset and its window
+    // emptied, but for the series `settled` answers true for (lines over rows that
+    // cannot change), which keep their points and go on reading where they were.
+    void StartOver(const std::function<bool(const TBaseSerie&)>& settled);
     // Fetches when the refresh period has passed (steady clock, ms).
     void RefreshIfDue();
     void RefreshIfDue(std::int64_t nowMs);

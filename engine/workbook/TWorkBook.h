@@ -172,8 +172,13 @@ public:
     void PauseRun(TFilter& filter);
     void ResumeRun(TFilter& filter);
     void ResumeDataThread();
+    // A run's start: the series start reading again, but the lines of kept runs,
+    // whose rows never change, which keep what they drew.
     void ResetAllSeries();
     void ClearAllData();
+    // A run's start: the recorded rows go and the windows empty, but for the lines of
+    // kept runs, so a start costs the same however many runs are kept.
+    void ClearRunData();
     void UpdateViews();
     void RestyleViews();
     void SetViewsEditable(bool editable);
@@ -237,6 +242,8 @@ private:
     // A TEMP copy of `source` named VarName + "_" + n; n is 0 when no name is free.
     int DuplicateColumn(const TColumnPtr& source);
     void addRunLines(const TKeptRun& run);
+    // A chart line drawn over a kept run's columns alone, bound to them.
+    bool isKeptRunLine(const TBaseSerie& serie) const;
     void removeRunLines(const TKeptRun& run);
     // After a load: the kept runs' columns take their run numbers again (the columns
     // section holds none above 16), and runs whose columns are gone are given up.

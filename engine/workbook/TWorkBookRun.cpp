@@ -69,13 +69,27 @@ void TWorkBook::ResumeDataThread()
 
 void TWorkBook::ResetAllSeries()
 {
-    m_views->ResetAllSeries();
+    for (const auto& view : m_views->Items()) {
+        std::lock_guard guard(view->Lock());
+        for (const auto& serie : view->Series().Items())
+            if (!isKeptRunLine(*serie))
+                serie->Reset();
+    }
 }
 
 void TWorkBook::ClearAllData()
 {
     m_columns->ClearAll();
     m_views->UpdateAll();
+}
+
+void TWorkBook::ClearRunData()
+{
+    m_columns->ClearAll();
+    const auto kept = [this](const TBaseSerie& serie) { return isKeptRunLine(serie); };
+    // NOLINTNEXTLINE(modernize-loop-convert): a window may change the list
+    for (std::size_t i = 0; i < m_views->Items().size(); ++i)
+        m_views->Items()[i]->StartOver(kept);
 }
 
 void TWorkBook::UpdateViews()

@@ -198,6 +198,13 @@ void TWorkBook::addRunLines(const TKeptRun& run)
     }
 }
 
+bool TWorkBook::isKeptRunLine(const TBaseSerie& serie) const
+{
+    const auto* line = dynamic_cast<const T2DSerie*>(&serie);
+    return line && line->Reader() && m_runs->RunOfColumn(ParseViewKey(line->XDataColumn).VarName) &&
+           m_runs->RunOfColumn(ParseViewKey(line->YDataColumn).VarName);
+}
+
 void TWorkBook::removeRunLines(const TKeptRun& run)
 {
     for (const TRunLine& line : run.Lines)

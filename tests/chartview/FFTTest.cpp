@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -111,6 +113,67 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FFTFactorizeTest,
                                            FactorCase{182, {13, 7, 2}}, FactorCase{16, {4, 4}},
                                            FactorCase{128, {4, 4, 8}}, FactorCase{2042, {1021, 2}},
                                            FactorCase{44100, {7, 7, 3, 3, 10, 10}}, FactorCase{2062, {1031, 2}}));
+
+// The whole spectrum against the direct sum in long double, its error in the
+// root-mean-square sense relative to the spectrum's: a sound single-precision
+// transform stays within a small multiple of log2(n) roundings. Lengths cover
+// each pass kind (the first pass of eight over whole vectors, narrow and general
+// passes, radices 2 to 31, interleaved input and output) and the convolutions.
+struct DftCase {
+    int n;
+    // Multiple of log2(n)·ε the error may reach.
+    double factor;
+};
+
+void PrintTo(const DftCase& c, std::ostream* os)
+{
+    *os << "n = " << c.n << ", " << c.factor << "·log2(n)·ε";
+}
+
+class FFTAgainstDirectDftTest : public ::testing::TestWithParam<DftCase> { };
+
+TEST_P(FFTAgainstDirectDftTest, SpectrumWithinRoundingOfTheLongDoubleSum)
+{
+    const int n = GetParam().n;
+    const auto in = randomSignal(n, unsigned(n) * 31 + 5);
+    std::vector<TSingleComplex> out(static_cast<std::size_t>(n));
+    FFTTransform(in.data(), out.data(), n);
+    std::vector<long double> cosine(static_cast<std::size_t>(n)), sine(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const long double a = -2.0L * 3.141592653589793238462643383279502884L * k / n;
+        cosine[std::size_t(k)] = std::cos(a);
+        sine[std::size_t(k)] = std::sin(a);
+    }
+    long double error = 0, energy = 0;
+    for (int k = 0; k < n; ++k) {
+        long double re = 0, im = 0;
+        long long at = 0;
+        for (int m = 0; m < n; ++m) {
+            re += in[std::size_t(m)].re * cosine[std::size_t(at)] - in[std::size_t(m)].im * sine[std::size_t(at)];
+            im += in[std::size_t(m)].re * sine[std::size_t(at)] + in[std::size_t(m)].im * cosine[std::size_t(at)];
+            at += k;
+            if (at >= n)
+                at -= n;
+        }
+        const long double dr = re - out[std::size_t(k)].re, di = im - out[std::size_t(k)].im;
+        error += dr * dr + di * di;
+        energy += re * re + im * im;
+    }
+    const double relative = double(std::sqrt(error / energy));
+    const double bound = GetParam().factor * std::max(1.0, std::log2(double(n))) * double(FLT_EPSILON);
+    EXPECT_LT(relative, bound) << "n = " << n << ": " << relative / (std::log2(double(n)) * FLT_EPSILON)
+                               << " log2(n)·ε";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FFTAgainstDirectDftTest,
+                         ::testing::Values(DftCase{2, 0.5}, DftCase{3, 0.5}, DftCase{4, 0.5}, DftCase{7, 0.5},
+                                           DftCase{8, 0.5}, DftCase{16, 0.5}, DftCase{31, 0.5}, DftCase{32, 0.5},
+                                           DftCase{60, 0.5}, DftCase{64, 0.5}, DftCase{72, 0.5}, DftCase{128, 0.5},
+                                           DftCase{192, 0.5}, DftCase{256, 0.5}, DftCase{480, 0.5}, DftCase{512, 0.5},
+                                           DftCase{1000, 0.5}, DftCase{1024, 0.5}, DftCase{2048, 0.5},
+                                           DftCase{4096, 0.5}, DftCase{37, 1}, DftCase{1021, 1}, DftCase{1031, 1},
+                                           DftCase{2042, 1}, DftCase{4099, 1}),
+                         [](const ::testing::TestParamInfo<DftCase>& info) { return std::to_string(info.param.n); });
 
 TEST(FFTTransformTest, EveryShortLengthMatchesTheDirectDft)
 {

@@ -163,6 +163,29 @@ TEST_F(FrameFixture, ReloadEmptiesViewSeriesAndKeepsHandLines)
     EXPECT_EQ(hand->XData()->Count(), 1);
 }
 
+// A run's start empties the recorded lines; a kept run's line keeps what it drew.
+TEST_F(FrameFixture, ReloadExceptKeepsThePointsOfTheKeptViewLines)
+{
+    TColumnManagerHolder recorded;
+    TColumnManager columns;
+    T2DSerie kept{columns};
+    recorded.serie.Index = 0;
+    recorded.serie.Name = QStringLiteral("recorded");
+    kept.Index = 7;
+    kept.Name = QStringLiteral("kept");
+    const int recordedSlot = frame->AddLine(recorded.serie);
+    const int keptSlot = frame->AddLine(kept);
+    ASSERT_GE(recordedSlot, 0);
+    ASSERT_GE(keptSlot, 0);
+    for (const int index : {0, 7}) {
+        frame->AddPoint(index, 0.1, 0.1);
+        frame->AddPoint(index, 0.2, 0.3);
+    }
+    frame->ReloadSeriesExcept({7});
+    EXPECT_EQ(frame->Manager()->SeriesOf(recordedSlot)->XData()->Count(), 0);
+    EXPECT_EQ(frame->Manager()->SeriesOf(keptSlot)->XData()->Count(), 2);
+}
+
 TEST_F(FrameFixture, RemovingASourceRemovesItsChildren)
 {
     const int source = Line(QStringLiteral("A"));

@@ -5,7 +5,7 @@
 qlx_add_test(chartview_controller_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ControllerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/DerivedFitTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ModelFitDialogTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FitRangeTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/StraightenTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/StraightenTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ThemedChartPartsTest.cpp
   LIBS qlx_ui qlx_chartview qlx_widgetaudit)
 # A run on the collector emulator, then the controller's fit, derivative and column.
 qlx_add_test(chartview_controller_live_tests GUI
@@ -13,4 +13,3 @@ qlx_add_test(chartview_controller_live_tests GUI
   LIBS qlx_ui qlx_chartview qlx_testharness
   TIMEOUT 180)
 add_dependencies(chartview_controller_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
-target_include_directories(chartview_controller_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)

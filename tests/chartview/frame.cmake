@@ -5,7 +5,7 @@
 qlx_add_test(chartview_frame_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameSeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FrameToolsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ChartDialogsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ChartSummaryTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/ChartKeysTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ChartKeysTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LineLookTest.cpp
   LIBS qlx_ui qlx_chartview)
 # The frame fed live from the collector emulator, and points crossing threads
 # around a line's removal (also run under ThreadSanitizer).
@@ -15,7 +15,6 @@ qlx_add_test(chartview_frame_live_tests GUI
   LABELS tsan
   TIMEOUT 180)
 add_dependencies(chartview_frame_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
-target_include_directories(chartview_frame_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
 # The chart frame with its tool bar and controller, every chart dialog and the
 # colour picker in Chinese, English and Russian on a 1024 x 768 screen.
 qlx_add_test(chartview_languages_tests CLASSROOM_SCREEN
@@ -28,7 +27,6 @@ qlx_add_test(chartview_frame_pause_tests GUI
   LIBS qlx_ui qlx_chartview qlx_testharness
   TIMEOUT 180)
 add_dependencies(chartview_frame_pause_tests Portlink Gaugeterm collector-emulator qlx_resources)
-target_include_directories(chartview_frame_pause_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
 # The tangent, box zoom and undo of deleted points.
 qlx_add_test(chartview_frame_analysis_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameAnalysisTest.cpp

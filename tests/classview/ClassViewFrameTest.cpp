@@ -11,9 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 
 using namespace qlx;
 
@@ -76,6 +78,99 @@ INSTANTIATE_TEST_SUITE_P(
                     TDecimateCase{"JustOverFourPerColumn", 1601, 400}, TDecimateCase{"FewPointsUnchanged", 50, 390},
                     TDecimateCase{"OneColumn", 1000, 1}),
     [](const testing::TestParamInfo<TDecimateCase>& info) { return std::string(info.param.name); });
+
+// Each column's first, lowest, highest and last point taken one point at a time, as
+// the line comes: what the thinning must give for any line without a pause.
+QList<QPointF> columnByColumn(const QList<QPointF>& points, int width)
+{
+    if (points.size() <= 4 * static_cast<qsizetype>(width))
+        return points;
+    double x0 = std::numeric_limits<double>::infinity();
+    double x1 = -x0;
+    for (const QPointF& p : points)
+        if (std::isfinite(p.x())) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+        }
+    const double span = x1 - x0;
+    const auto columnOf = [&](double x) {
+        if (!(span > 0) || !std::isfinite(x))
+            return 0;
+        return std::clamp(static_cast<int>(std::floor((x - x0) / span * width)), 0, width - 1);
+    };
+    QList<QPointF> out;
+    for (qsizetype i = 0; i < points.size();) {
+        const int column = columnOf(points[i].x());
+        qsizetype low = i;
+        qsizetype high = i;
+        qsizetype j = i + 1;
+        for (; j < points.size() && columnOf(points[j].x()) == column; ++j) {
+            if (points[j].y() < points[low].y())
+                low = j;
+            if (points[j].y() > points[high].y())
+                high = j;
+        }
+        std::set<qsizetype> picks{i, low, high, j - 1};
+        for (const qsizetype k : picks)
+            out.append(points[k]);
+        i = j;
+    }
+    return out;
+}
+
+struct TLineShape {
+    const char* name;
+    QList<QPointF> (*make)();
+};
+
+class DecimateShapeTest : public testing::TestWithParam<TLineShape> { };
+
+TEST_P(DecimateShapeTest, GivesWhatColumnByColumnGives)
+{
+    const QList<QPointF> points = GetParam().make();
+    // Compared exactly: QPointF's own comparison is fuzzy and never finds an infinity equal.
+    const auto exact = [](const QList<QPointF>& line) {
+        std::vector<std::pair<double, double>> out;
+        for (const QPointF& p : line)
+            out.emplace_back(p.x(), p.y());
+        return out;
+    };
+    for (const int width : {1, 37, 390, 1280})
+        EXPECT_EQ(exact(DecimateMinMax(points, width)), exact(columnByColumn(points, width))) << width;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DecimateShapeTest,
+                         testing::Values(TLineShape{"AgainstTime", [] { return noisyRamp(60000, 11); }},
+                                         // Long stretches of one x, as a slow clock or a held value gives.
+                                         TLineShape{"StepsOfOneX",
+                                                    [] {
+                                                        QList<QPointF> points = noisyRamp(30000, 5);
+                                                        for (QPointF& p : points)
+                                                            p.setX(std::floor(p.x() * 3));
+                                                        return points;
+                                                    }},
+                                         // One sensor against another: x goes back and forth.
+                                         TLineShape{"XGoesBackAndForth",
+                                                    [] {
+                                                        QList<QPointF> points = noisyRamp(30000, 9);
+                                                        for (qsizetype i = 0; i < points.size(); ++i)
+                                                            points[i].setX(std::sin(i * 0.0007) * 5);
+                                                        return points;
+                                                    }},
+                                         TLineShape{"AnInfiniteX",
+                                                    [] {
+                                                        QList<QPointF> points = noisyRamp(30000, 2);
+                                                        points[20000].setX(std::numeric_limits<double>::infinity());
+                                                        return points;
+                                                    }},
+                                         TLineShape{"OneX",
+                                                    [] {
+                                                        QList<QPointF> points = noisyRamp(30000, 4);
+                                                        for (QPointF& p : points)
+                                                            p.setX(2);
+                                                        return points;
+                                                    }}),
+                         [](const testing::TestParamInfo<TLineShape>& info) { return std::string(info.param.name); });
 
 TEST(Decimate, KeepsAPauseAsABreak)
 {

@@ -6,8 +6,8 @@
 // behind or misbehave. Every connection goes to 127.0.0.1, bounded in count and time.
 #include "classview/TClassViewServer.h"
 
-#include "EventPump.h"
-#include "TestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -325,6 +326,40 @@ TEST_F(ClassViewServer, PointsHandedOverInPiecesReachThePageWhole)
         ASSERT_EQ(xy[2 * i].toDouble(), i);
         ASSERT_EQ(xy[2 * i + 1].toDouble(), i % 13);
     }
+}
+
+// However many devices follow, an update is encoded once for each width they show
+// it at; frames of every size (the length in one, two or eight bytes) arrive whole.
+TEST_F(ClassViewServer, AnUpdateIsEncodedOncePerWidthWhateverTheViewers)
+{
+    start();
+    std::vector<std::unique_ptr<TViewerClient>> viewers;
+    for (int i = 0; i < 12; ++i)
+        viewers.push_back(std::make_unique<TViewerClient>(
+            feedUrl() + (i % 2 ? QStringLiteral("?w=390") : QStringLiteral("?w=4000"))));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 12; }, 5000));
+    const qint64 before = server.Stats().Encodings;
+    const int sizes[] = {0, 3, 900, 16000};
+    int published = 0;
+    for (const int points : sizes) {
+        server.Publish(frameWithPoints(points, ++published));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return std::all_of(viewers.begin(), viewers.end(),
+                                   [&](const auto& v) { return v->lastMeter() == published; });
+            },
+            5000))
+            << points;
+        for (const auto& v : viewers) {
+            const QJsonArray xy =
+                v->frames.last()[QStringLiteral("charts")][0][QStringLiteral("lines")][0][QStringLiteral("xy")]
+                    .toArray();
+            EXPECT_EQ(xy.isEmpty(), points == 0) << points;
+        }
+    }
+    EXPECT_EQ(server.Stats().Encodings - before, 2 * published);
+    for (const auto& v : viewers)
+        EXPECT_TRUE(v->connected());
 }
 
 // Updates go out on the server's own clock, however often the run publishes.

@@ -117,4 +117,31 @@ INSTANTIATE_TEST_SUITE_P(Csv, CsvSeparatorInName,
                                            SeparatorInName{"comma_in_a_tab_file", '\t', false, "a, quoted"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Names that are numbers themselves ("11", "2", "3") would make a header line of numbers
+// alone, which the reader takes for data: written by either writer, they come back as
+// the same names over the same rows.
+TEST(CsvNumberNames, ReadBackAsNamesNotAsARowOfData)
+{
+    const QStringList header{QStringLiteral("11"), QStringLiteral("2"), QStringLiteral("3")};
+    const std::vector<double> flat{4, 5, 3};
+    std::vector<QByteArray> files{WriteCsvTable(header, {{4, 5, 3}}, TCsvFormat{u'\t', false})};
+    QByteArray rowsFile;
+    WriteCsvRows(header, flat, 3, TCsvFormat{}, [&](const QByteArray& piece) {
+        rowsFile += piece;
+        return true;
+    });
+    files.push_back(rowsFile);
+    for (const QByteArray& bytes : files) {
+        const TCsvReadResult read = ReadCsvTable(bytes);
+        ASSERT_EQ(read.Problem, TCsvReadResult::TProblem::None) << bytes.toStdString();
+        EXPECT_FALSE(read.HeaderMade) << bytes.toStdString();
+        ASSERT_EQ(read.Table.Columns.size(), 3u);
+        EXPECT_EQ(read.Table.RowCount(), 1);
+        for (qsizetype c = 0; c < 3; ++c) {
+            EXPECT_EQ(read.Table.Columns[static_cast<std::size_t>(c)].Name, header[c]);
+            EXPECT_TRUE(read.Table.Columns[static_cast<std::size_t>(c)].Unit.isEmpty());
+        }
+    }
+}
+
 } // namespace

@@ -5,7 +5,6 @@
 foreach(_fake FakeGaugeFull FakeGaugeNoSetTemp)
   add_library(${_fake} SHARED ${CMAKE_CURRENT_LIST_DIR}/fake_gauge.cpp)
   target_link_libraries(${_fake} PRIVATE Qt6::Core)
-  target_include_directories(${_fake} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${_fake} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fakes)
 endforeach()
 target_compile_definitions(FakeGaugeNoSetTemp PRIVATE FAKE_GAUGE_WITHOUT_SETTEMP)

@@ -7,4 +7,3 @@ qlx_add_test(workbook_view_lock_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook/ViewLockTest.cpp
   LIBS qlx_engine
   LABELS tsan)
-target_include_directories(workbook_view_lock_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/workbook)

@@ -36,7 +36,6 @@ qlx_add_test(workbook_e2e_test
   TIMEOUT 180)
 add_dependencies(workbook_e2e_test Portlink Gaugeterm collector-emulator qlx_resources)
 # The emulator start it shares with the acquisition run.
-target_include_directories(workbook_e2e_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # Which operations leave unsaved work, and which points count as kept.
 qlx_add_test(workbook_unsaved_work_test
   SOURCES ${_wb}/UnsavedWorkTest.cpp

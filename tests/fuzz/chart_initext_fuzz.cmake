@@ -10,4 +10,3 @@ qlx_add_fuzzer(chart_initext_fuzz
           ${CMAKE_SOURCE_DIR}/chart/math/TRtIniList.cpp
   LIBS qlx_base Qt6::Core
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/chart_initext_fuzz)
-target_include_directories(chart_initext_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/chart/math)

@@ -10,4 +10,3 @@ qlx_add_fuzzer(chart_markup_fuzz
           ${CMAKE_SOURCE_DIR}/chart/math/RtMessages.cpp
   LIBS qlx_base Qt6::Gui
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/chart_markup_fuzz)
-target_include_directories(chart_markup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/chart ${CMAKE_SOURCE_DIR}/chart/math)

@@ -10,7 +10,6 @@ foreach(_target experiment_open_fuzz storeddata_import_fuzz)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${_target}.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FuzzApp.h
     LIBS qlx_ui
     CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/${_target})
-  target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(${_target} PRIVATE QLX_FUZZ_BIN_DIR="${QLX_BIN_DIR}")
   add_dependencies(${_target} qlx_resources Gaugeterm Gauge30)
 endforeach()

@@ -7,6 +7,5 @@ qlx_add_fuzzer(ini_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ini_fuzz.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FuzzApp.h
   LIBS qlx_ui
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/ini_fuzz)
-target_include_directories(ini_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(ini_fuzz PRIVATE QLX_FUZZ_BIN_DIR="${QLX_BIN_DIR}")
 add_dependencies(ini_fuzz qlx_resources Gaugeterm Gauge30)

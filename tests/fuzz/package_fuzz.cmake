@@ -8,4 +8,3 @@ qlx_add_fuzzer(package_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package_fuzz.cpp ${CMAKE_SOURCE_DIR}/ui/package/uPackageFiles.cpp
   LIBS qlx_engine
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/package_fuzz)
-target_include_directories(package_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/ui/package)

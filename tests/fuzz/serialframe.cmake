@@ -5,4 +5,3 @@
 qlx_add_fuzzer(fuzz_serialframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_serialframe.cpp ${CMAKE_SOURCE_DIR}/portlink/SerialFrame.cpp
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/serialframe)
-target_include_directories(fuzz_serialframe PRIVATE ${CMAKE_SOURCE_DIR}/portlink)

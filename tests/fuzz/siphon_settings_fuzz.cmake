@@ -9,6 +9,5 @@ qlx_add_fuzzer(siphon_settings_fuzz
           ${CMAKE_SOURCE_DIR}/portlink/PortlinkSettings.cpp
   LIBS qlx_siphon_ui qlx_ui
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/siphon_settings_fuzz)
-target_include_directories(siphon_settings_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/portlink)
 target_compile_definitions(siphon_settings_fuzz PRIVATE QLX_FUZZ_BIN_DIR="${QLX_BIN_DIR}")
 add_dependencies(siphon_settings_fuzz qlx_resources Gaugeterm Gauge30)

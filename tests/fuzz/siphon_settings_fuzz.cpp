@@ -11,9 +11,9 @@
 // The language folder is always one of the program's own.
 #include "tests/fuzz/support/FuzzApp.h"
 
-#include "PortlinkSettings.h"
 #include "engine/core/TGlobals.h"
 #include "engine/device/TCallDll.h"
+#include "portlink/PortlinkSettings.h"
 #include "readout/TFMain.h"
 #include "readout/TSiphonSettings.h"
 

@@ -24,7 +24,9 @@ for f in $files; do
   # memmove come from Qt's and the standard library's containers on heap memory,
   # strlen, strchr and strcmp have no checked form. hardening-check then finds only
   # unchecked calls, which says nothing of the build; every other check stays on.
-  */usr/lib/qlx/libGauge30.so | */usr/lib/qlx/libGaugeterm.so) nofortify=--nofortify ;;
+  # The media module is the same: its only call of that kind is memmove, from the
+  # standard library's containers.
+  */usr/lib/qlx/libGauge30.so | */usr/lib/qlx/libGaugeterm.so | */usr/lib/qlx/modules/libqlxmedia.so) nofortify=--nofortify ;;
   *) nofortify= ;;
   esac
   "$1" --nocfprotection $nofortify "$f" || status=1

@@ -44,6 +44,17 @@ qlx_package_test(package_user_guide sh -c
 do test -f '${_guide}'/$l/index.html && test -s '${_guide}'/$l/img/main.png && test -s '${_guide}'/$l/img/siphon.png || exit 1
 done")
 
+# The modules loaded on first use are installed where the program looks for them, and
+# the package depends on the libraries they need (the program itself no longer does).
+qlx_package_test(package_modules sh -c
+  "for m in qlxmedia qlxprint
+do test -s '${QLX_PACKAGE_ROOT}'/usr/lib/qlx/modules/lib$m.so || exit 1
+done
+depends=$(dpkg-deb -f '${QLX_PACKAGE_FILE}' Depends) || exit 1
+for p in libqt6multimedia6 libqt6multimediawidgets6 libqt6printsupport6
+do echo \"$depends\" | grep -q \"$p\" || exit 1
+done")
+
 set(_share ${QLX_PACKAGE_ROOT}/usr/share)
 find_program(QLX_DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(QLX_DESKTOP_FILE_VALIDATE)

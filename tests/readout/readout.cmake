@@ -5,7 +5,6 @@
 # whole way through libPortlink.so to the collector emulator.
 add_library(qlx_test_fakecollector STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FakeCollector.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCollector.h)
-target_include_directories(qlx_test_fakecollector PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(qlx_test_fakecollector PUBLIC qlx_readout)
 
 qlx_add_test(readout_tests

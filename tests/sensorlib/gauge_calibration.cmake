@@ -4,6 +4,5 @@
 qlx_add_test(gauge_calibration_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gauge_calibration_test.cpp
   LIBS qlx_gauge_core)
-target_include_directories(gauge_calibration_test PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 add_dependencies(gauge_calibration_test Gaugeterm)
 target_compile_definitions(gauge_calibration_test PRIVATE GAUGE_LIBRARY="$<TARGET_FILE:Gaugeterm>")

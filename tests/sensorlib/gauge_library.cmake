@@ -4,7 +4,6 @@
 qlx_add_test(gauge_library_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gauge_library_test.cpp
   LIBS qlx_engine)
-target_include_directories(gauge_library_test PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 add_dependencies(gauge_library_test Gaugeterm Gauge30)
 target_compile_definitions(gauge_library_test PRIVATE
   GAUGE_LIBRARY="$<TARGET_FILE:Gaugeterm>" GAUGE30_LIBRARY="$<TARGET_FILE:Gauge30>")

@@ -97,6 +97,13 @@ QStringList MnemonicClashes(QWidget* window)
             continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             hold(keys, b->text(), nameOf(b));
+            // A key of its own (a tool button showing only its picture). Qt's file dialog
+            // reads its navigation keys from its own translation, and the Chinese one gives
+            // sequences that name no key: nothing can be pressed, so nothing clashes.
+            const QKeySequence own = b->shortcut();
+            const QString ownKey = own.toString(QKeySequence::PortableText);
+            if (!own.isEmpty() && !ownKey.isEmpty() && own != QKeySequence::mnemonic(b->text()))
+                keys[ownKey].append(nameOf(b) + QStringLiteral(" shortcut"));
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             hold(keys, g->title(), nameOf(g));
         } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
@@ -120,6 +127,23 @@ QStringList MnemonicClashes(QWidget* window)
             keys[key.toString(QKeySequence::PortableText)].append(nameOf(a) + QStringLiteral(" shortcut"));
     }
     report(keys, nameOf(window), out);
+    return out;
+}
+
+QStringList KeylessControls(const QList<QWidget*>& bars, const QList<QWidget*>& keyed)
+{
+    QStringList out;
+    for (QWidget* bar : bars) {
+        if (!bar || !bar->isVisibleTo(bar->window()))
+            continue;
+        for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+            // A disabled button is asked for too: it has to have its key when it is enabled.
+            if (!b->isVisibleTo(bar->window()) || keyed.contains(b))
+                continue;
+            if (QKeySequence::mnemonic(b->text()).isEmpty() && b->shortcut().isEmpty())
+                out.append(nameOf(b) + QStringLiteral(" \"") + b->text() + QStringLiteral("\" in ") + nameOf(bar));
+        }
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 // the keys while it is open. Two controls on one key leave the person pressing it
 // twice to find the one they wanted, or never reaching the second.
 
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -18,5 +19,10 @@ namespace qlxtest {
 // One line per key held by more than one control of one level ("Alt+O: QPushButton#ok
 // "&OK", QCheckBox#only "&Only"); empty when every key is its own.
 QStringList MnemonicClashes(QWidget* window);
+
+// The buttons shown in `bars` that no key reaches: no mnemonic in their text, no
+// shortcut of their own, and not among `keyed` (the buttons the window presses for
+// keys it handles itself). One line per button; empty when every one has its key.
+QStringList KeylessControls(const QList<QWidget*>& bars, const QList<QWidget*>& keyed);
 
 } // namespace qlxtest

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace qlxtest {
 
+// The WCAG 2 relative luminance, 0 (black) to 1 (white).
+double RelativeLuminance(const QColor& colour);
 // The WCAG 2 contrast ratio, 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
 

@@ -115,6 +115,12 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     ASSERT_TRUE(pumpUntil([&] { return last[QStringLiteral("tableReady")].toBool(); }, 10000));
     EXPECT_TRUE(sawRecording);
     EXPECT_EQ(last[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+    // Download's table is written once, away from the window's thread, however often
+    // the window looks after the end.
+    for (int i = 0; i < 5; ++i)
+        share.Refresh();
+    EXPECT_EQ(share.TableBuilds(), 1);
+    EXPECT_EQ(share.TableBuildsOnMainThread(), 0);
     EXPECT_GT(last[QStringLiteral("elapsed")].toDouble(), 0);
 
     // The table's own export.

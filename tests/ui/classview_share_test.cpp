@@ -4,10 +4,10 @@
 // "分享到课堂" in the experiment window: the action, the code window with its QR code
 // and address, the count in the status bar, the run's state on the pupils' feed, and
 // the share ending with the window. The server listens on the loopback only.
-#include "EventPump.h"
-#include "TestSupport.h"
 #include "classview/TClassViewServer.h"
 #include "engine/core/TGlobals.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/TestSupport.h"
 #include "ui/exp/TClassViewShare.h"
 #include "ui/exp/TExpWindowParts.h"
 #include "ui/exp/TfClassViewCode.h"

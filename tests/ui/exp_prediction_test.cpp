@@ -170,11 +170,10 @@ TEST_P(ExpPredictionTest, ADrawnPredictionIsKeptBesideTheRunPicturedSavedAndRemo
     EXPECT_LT(after, with - 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ExpPredictionTest,
-                         ::testing::Values(TLanguageCase{0, "预测", "预测"}, TLanguageCase{1, "Predict", "Prediction"},
-                                           TLanguageCase{2, "Прогноз", "Прогноз"}),
-                         [](const auto& info) {
-                             return std::string(info.param.language == 0   ? "Chinese"
-                                                : info.param.language == 1 ? "English"
-                                                                           : "Russian");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ExpPredictionTest,
+    ::testing::Values(TLanguageCase{0, "预测(&E)", "预测"}, TLanguageCase{1, "Pr&edict", "Prediction"},
+                      TLanguageCase{2, "&Прогноз", "Прогноз"}),
+    [](const auto& info) {
+        return std::string(info.param.language == 0 ? "Chinese" : info.param.language == 1 ? "English" : "Russian");
+    });

@@ -200,8 +200,8 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, ExpTypedSamplesTest,
-    ::testing::Values(TLanguageCase{0, "保留", "输入值采样"}, TLanguageCase{1, "Keep", "Typed values"},
-                      TLanguageCase{2, "Записать", "Ввод значений"}),
+    ::testing::Values(TLanguageCase{0, "保留", "输入值采样(&Y)"}, TLanguageCase{1, "Keep", "T&yped values"},
+                      TLanguageCase{2, "Записать", "Вв&од значений"}),
     [](const auto& info) {
         return std::string(info.param.language == 0 ? "Chinese" : info.param.language == 1 ? "English" : "Russian");
     });

@@ -8,5 +8,4 @@ qlx_add_test(ui_file_limits_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_limits_test.cpp
   LIBS qlx_ui ZLIB::ZLIB ${CMAKE_DL_LIBS}
   TIMEOUT 120)
-target_include_directories(ui_file_limits_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_file_limits_tests Gaugeterm qlx_resources)

@@ -23,8 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "KeyboardWalk.h"
-#include "MnemonicAudit.h"
+#include "tests/support/KeyboardWalk.h"
+#include "tests/support/MnemonicAudit.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ struct ClashCase {
     const char* name;
     const char* first;  // "kind:text": button, check, group, label (with a buddy),
     const char* second; // plain (a label without buddy), hidden, shortcut, popup, menu, submenu,
-                        // menukey (a shortcut in a menu bar's menu)
+                        // menukey (a shortcut in a menu bar's menu), tool (a tool button's own key)
     int clashes;
     friend void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -166,6 +166,10 @@ protected:
                 layout->addWidget(field);
                 label->setBuddy(field);
             }
+        } else if (kind == QLatin1String("tool")) {
+            auto* b = new QToolButton(&dialog);
+            b->setShortcut(QKeySequence(text));
+            layout->addWidget(b);
         } else if (kind == QLatin1String("shortcut")) {
             auto* a = new QAction(QStringLiteral("x"), &dialog);
             a->setShortcut(QKeySequence(text));
@@ -223,7 +227,55 @@ INSTANTIATE_TEST_SUITE_P(Keys, MnemonicClash,
                                            ClashCase{"MenuBarEntryAndShortcut", "menukey:Ctrl+C", "shortcut:Ctrl+C", 1},
                                            ClashCase{"OneMenu", "menu:&Open", "menu:&Other", 1},
                                            ClashCase{"MenuAndSubmenu", "menu:&Open", "submenu:&Other", 0},
-                                           ClashCase{"MenuTitleAndButton", "menu:&Open", "button:&Find", 1}),
+                                           ClashCase{"MenuTitleAndButton", "menu:&Open", "button:&Find", 1},
+                                           ClashCase{"ToolButtonKeyAndMnemonic", "tool:Alt+F", "button:&Find", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bar's buttons each need a key: a mnemonic, a key of their own, or one the window
+// handles for them; hidden ones are not asked for, disabled ones are.
+struct KeylessCase {
+    const char* name;
+    const char* text;
+    const char* how; // "", "hidden", "disabled", "own" (Alt+1), "keyed" (the window's key)
+    int keyless;
+    friend void PrintTo(const KeylessCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeylessButtons : public ::testing::TestWithParam<KeylessCase> { };
+
+TEST_P(KeylessButtons, AreListed)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* bar = new QWidget(&dialog);
+    auto* row = new QVBoxLayout(bar);
+    layout->addWidget(bar);
+    auto* keyed = new QPushButton(QStringLiteral("&Start"), bar);
+    row->addWidget(keyed);
+    auto* b = new QPushButton(QString::fromUtf8(GetParam().text), bar);
+    row->addWidget(b);
+    const QString how = QString::fromLatin1(GetParam().how);
+    if (how == QLatin1String("own"))
+        b->setShortcut(QKeySequence(QStringLiteral("Alt+1")));
+    dialog.show();
+    if (how == QLatin1String("hidden"))
+        b->hide();
+    if (how == QLatin1String("disabled"))
+        b->setEnabled(false);
+    QList<QWidget*> handled;
+    if (how == QLatin1String("keyed"))
+        handled.append(b);
+    const QStringList keyless = KeylessControls({bar}, handled);
+    EXPECT_EQ(keyless.size(), GetParam().keyless) << keyless.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeylessButtons,
+                         ::testing::Values(KeylessCase{"Plain", "Runs", "", 1}, KeylessCase{"Mnemonic", "R&uns", "", 0},
+                                           KeylessCase{"ChineseSuffix", "\u5404\u6b21\u6570\u636e(&U)", "", 0},
+                                           KeylessCase{"OwnKey", "", "own", 0},
+                                           KeylessCase{"HandledByTheWindow", "Start", "keyed", 0},
+                                           KeylessCase{"Hidden", "Runs", "hidden", 0},
+                                           KeylessCase{"Disabled", "Runs", "disabled", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

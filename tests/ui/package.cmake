@@ -6,20 +6,17 @@ qlx_add_test(ui_package_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/package_test.cpp
   LIBS qlx_ui PkgConfig::LIBZIP
   TIMEOUT 600)
-target_include_directories(ui_package_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_package_tests Gaugeterm qlx_resources)
 qlx_add_test(ui_import_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/import_test.cpp
   LIBS qlx_ui
   TIMEOUT 600)
-target_include_directories(ui_import_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_import_tests Gaugeterm qlx_resources)
 qlx_add_test(ui_package_live_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/package_live_test.cpp
   LIBS qlx_ui qlx_testharness
   LABELS integration
   TIMEOUT 300)
-target_include_directories(ui_package_live_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_package_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
 qlx_add_test(ui_guide_converter_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/guide_test.cpp
@@ -30,7 +27,6 @@ qlx_add_test(ui_unsaved_work_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/unsaved_work_test.cpp
   LIBS qlx_ui
   TIMEOUT 600)
-target_include_directories(ui_unsaved_work_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_unsaved_work_tests Gaugeterm qlx_resources)
 # A run of the collector emulator through a CSV file and back.
 qlx_add_test(ui_csv_live_tests GUI
@@ -38,11 +34,9 @@ qlx_add_test(ui_csv_live_tests GUI
   LIBS qlx_ui qlx_testharness
   LABELS integration
   TIMEOUT 300)
-target_include_directories(ui_csv_live_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 add_dependencies(ui_csv_live_tests Portlink Gaugeterm collector-emulator qlx_resources)
 # The start's offer of a run the journal kept when the program ended without a save.
 qlx_add_test(ui_run_recovery_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/package/run_recovery_test.cpp
   LIBS qlx_ui)
-target_include_directories(ui_run_recovery_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/package)
 add_dependencies(ui_run_recovery_tests Gaugeterm qlx_resources)

@@ -246,9 +246,9 @@ TEST_P(ProjectorMode, FillsTheScreenLargeRunsTheCollectorAndEscGivesTheWindowBac
     EXPECT_TRUE(window->isFullScreen());
     EXPECT_EQ(window->geometry(), screen->geometry());
     EXPECT_TRUE(p().btnProjector->isChecked());
-    for (QWidget* gone :
-         std::initializer_list<QWidget*>{p().PnlSensors, p().btnFast, p().btnNew, p().btnFunc, p().btnMould,
-                                         p().btnToReplay, p().cbRule, p().pgcLayouts->tabBar()})
+    for (QWidget* gone : std::initializer_list<QWidget*>{p().PnlSensors, p().btnFast, p().btnNew, p().btnFunc,
+                                                         p().btnMould, p().btnToReplay, p().cbRule,
+                                                         p().pgcLayouts->tabBar(), p().btnPredict, p().btnTyped})
         EXPECT_FALSE(gone->isVisible()) << gone->objectName().toStdString();
     for (QWidget* left : std::initializer_list<QWidget*>{p().btnStart, p().BtnStop, p().btnProjector})
         EXPECT_TRUE(left->isVisible()) << left->objectName().toStdString();
@@ -282,8 +282,9 @@ TEST_P(ProjectorMode, FillsTheScreenLargeRunsTheCollectorAndEscGivesTheWindowBac
     EXPECT_FALSE(window->isFullScreen());
     EXPECT_EQ(window->geometry(), before);
     EXPECT_FALSE(p().btnProjector->isChecked());
-    for (QWidget* back : std::initializer_list<QWidget*>{p().PnlSensors, p().btnFast, p().btnMould, p().btnToReplay,
-                                                         p().cbRule, p().pgcLayouts->tabBar(), p().btnStart})
+    for (QWidget* back :
+         std::initializer_list<QWidget*>{p().PnlSensors, p().btnFast, p().btnMould, p().btnToReplay, p().cbRule,
+                                         p().pgcLayouts->tabBar(), p().btnStart, p().btnPredict, p().btnTyped})
         EXPECT_TRUE(back->isVisible()) << back->objectName().toStdString();
     EXPECT_EQ(axisTextPixels(), normalAxisText);
     EXPECT_EQ(meter->geometry(), meterPlace);

@@ -5,7 +5,6 @@
 qlx_add_test(ui_setup_dialogs_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs/SetupDialogsTest.cpp
   LIBS qlx_ui)
-target_include_directories(ui_setup_dialogs_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../engine)
 # The experiment window's set-up buttons through the real libraries and the emulator.
 qlx_add_test(ui_setup_dialogs_live_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_dialogs_live_test.cpp

@@ -7,5 +7,4 @@ qlx_add_test(ui_start_window_live_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_window_live_test.cpp
   LIBS qlx_ui qlx_testharness
   TIMEOUT 120)
-target_include_directories(ui_start_window_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine)
 add_dependencies(ui_start_window_live_tests Portlink Gaugeterm collector-emulator qlx_resources)

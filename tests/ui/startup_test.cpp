@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -187,5 +190,72 @@ TEST_F(StartupTest, LeftoversGoAtStartWhatARunningInstanceHoldsStays)
     EXPECT_TRUE(secondSaid.contains("DLL File not exist")) << secondSaid.toStdString();
     EXPECT_TRUE(heldStayed);
 }
+
+// The start window needs none of the large libraries of later actions (media, class
+// view, printing, spreadsheets): they are loaded on first use, so a start does not
+// pay for them. The program lists what it has loaded when its start window paints.
+struct StartWindowLibraries {
+    static const QStringList& Loaded()
+    {
+        static const QStringList loaded = [] {
+            QTemporaryDir home;
+            QTemporaryDir tmp;
+            QDir().mkpath(home.filePath("qlx"));
+            // No collector: the start does not wait for one.
+            qlxtest::WriteFile(home.filePath("qlx/setup.ini"), "[Config]\nInterface=0\n");
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("QLX_NONINTERACTIVE", "1");
+            env.insert("QLX_EXIT_AFTER_FIRST_PAINT", "1");
+            env.insert("XDG_DATA_HOME", home.path());
+            env.insert("XDG_RUNTIME_DIR", tmp.path());
+            env.insert("TMPDIR", tmp.path());
+            QProcess qlx;
+            qlx.setProcessEnvironment(env);
+            qlx.start(qlxtest::binDir() + "/qlx", {});
+            if (!qlx.waitForFinished(60000))
+                qlx.kill();
+            qlx.waitForFinished();
+            QStringList names;
+            for (const QByteArray& line : qlx.readAllStandardOutput().split('\n')) {
+                if (line.startsWith("loaded "))
+                    names << QFileInfo(QString::fromLocal8Bit(line.mid(7))).fileName();
+                else if (line == "loaded-end")
+                    names << QString::fromLatin1(line);
+            }
+            return names;
+        }();
+        return loaded;
+    }
+};
+
+class StartWindowLeavesOut : public ::testing::TestWithParam<const char*> { };
+
+TEST(StartWindowLibrariesList, IsCompleteAndHoldsTheWidgets)
+{
+    const QStringList& loaded = StartWindowLibraries::Loaded();
+    ASSERT_TRUE(loaded.contains("loaded-end")) << loaded.join(' ').toStdString();
+    EXPECT_TRUE(std::any_of(loaded.begin(), loaded.end(), [](const QString& n) {
+        return n.startsWith("libQt6Widgets.so");
+    })) << loaded.join(' ').toStdString();
+}
+
+TEST_P(StartWindowLeavesOut, Library)
+{
+    const QStringList& loaded = StartWindowLibraries::Loaded();
+    ASSERT_TRUE(loaded.contains("loaded-end")) << loaded.join(' ').toStdString();
+    const QString library = QString::fromLatin1(GetParam());
+    for (const QString& name : loaded)
+        EXPECT_FALSE(name.startsWith(library + ".so")) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartWindowLeavesOut,
+                         ::testing::Values("libQt6Multimedia", "libQt6MultimediaWidgets", "libqlxmedia",
+                                           "libQt6PrintSupport", "libqlxprint"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace

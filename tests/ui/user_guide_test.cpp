@@ -96,6 +96,9 @@ QSet<QString> programTexts(const QString& code)
     // As shown: a single "&" marks the key letter and is not drawn, "&&" is one "&".
     const auto add = [&texts](const QString& text) {
         QString t = text.simplified();
+        // A Chinese text's key letter stands after it, "保存(&S)": the guide names it without.
+        static const QRegularExpression chineseKey(QStringLiteral("\\(&[^&)]\\)$"));
+        t.remove(chineseKey);
         t.replace(QStringLiteral("&&"), QString(QChar(0xE000)));
         t.remove(u'&');
         t.replace(QChar(0xE000), u'&');

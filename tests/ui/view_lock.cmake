@@ -9,4 +9,3 @@ qlx_add_test(ui_view_lock_test GUI
   LABELS tsan
   TIMEOUT 180)
 add_dependencies(ui_view_lock_test Portlink Gaugeterm collector-emulator qlx_resources)
-target_include_directories(ui_view_lock_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/views ${CMAKE_SOURCE_DIR}/tests/engine)

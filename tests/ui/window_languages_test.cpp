@@ -41,6 +41,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/KeyboardWalk.h"
 #include "tests/support/LanguageWindowAudit.h"
+#include "tests/support/MnemonicAudit.h"
 #include "tests/support/PortlinkHarness.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestSupport.h"
@@ -194,6 +195,25 @@ protected:
         audit(main.get(), state + QStringLiteral(" at the default size"));
         main->resize(1024, 768);
         audit(main.get(), state + QStringLiteral(" at 1024 x 768"));
+        auditKeys(state);
+    }
+
+    // Every button of the experiment window's bars and of its pages' tool bars is
+    // reached by a key: its mnemonic, its own key or a function key of the window.
+    void auditKeys(const QString& state)
+    {
+        TfMainExp* exp = main->ExperimentWindow();
+        QList<QWidget*> keyed;
+        for (const bool replay : {false, true})
+            for (const TfMainExp::TFunctionKey& k : exp->FunctionKeys(replay))
+                keyed.append(k.Button);
+        QList<QWidget*> bars = {p().PnlSensors, p().PnlControlPanel, p().PnlReplayPanel};
+        for (QWidget* bar : exp->findChildren<QWidget*>(QStringLiteral("FNormalViewBar")))
+            bars.append(bar);
+        const QStringList keyless = KeylessControls(bars, keyed);
+        EXPECT_TRUE(keyless.isEmpty()) << state.toStdString() << " in " << GetParam().name
+                                       << ", buttons no key reaches:\n"
+                                       << keyless.join(u'\n').toStdString();
     }
 
     int modal(QDialog& dialog)

@@ -43,36 +43,12 @@
 #include <cstdio>
 #include <functional>
 
-#include <sys/resource.h>
-
 using namespace qlxlive;
 
 namespace {
 
 constexpr int kNoLimitRow = 13;
 constexpr int kFastestInterval = 0;
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double mib(long long bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-QStringList stops(const QStringList& events)
-{
-    QStringList found;
-    for (const QString& e : events)
-        if (e.startsWith(QLatin1String("stopped")))
-            found << e;
-    return found;
-}
 
 struct TRunFigures {
     long long sent = 0;
@@ -100,17 +76,12 @@ TRunFigures record(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall,
     stall.Take();
     app.TakeLongestEvent();
     const long long rss0 = TLiveRig::ResidentBytes();
-    const double cpu0 = processCpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     const std::int64_t busy0 = app.BusyNs();
     QElapsedTimer clock;
     clock.start();
     for (int second = 1; second <= seconds; ++second) {
-        QEventLoop loop;
-        QTimer wake;
-        wake.setSingleShot(true);
-        QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-        wake.start(static_cast<int>(std::max<qint64>(0, second * 1000LL - clock.elapsed())));
-        loop.exec();
+        RunEventLoopUntil(clock, second * 1000LL);
         const TStallMeter::TStalls s = stall.Take();
         f.stalls.longestMs = std::max(f.stalls.longestMs, s.longestMs);
         f.stalls.ownMs = std::max(f.stalls.ownMs, s.ownMs);
@@ -121,22 +92,11 @@ TRunFigures record(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall,
             return f;
         }
     }
-    f.cpuSeconds = processCpuSeconds() - cpu0;
+    f.cpuSeconds = ProcessCpuSeconds() - cpu0;
     f.busySeconds = static_cast<double>(app.BusyNs() - busy0) / 1e9;
     f.rssGrowth = TLiveRig::ResidentBytes() - rss0;
 
-    const qsizetype stopsBefore = stops(rig.Emulator().Events()).size();
-    p.BtnStop->click();
-    QString stopped;
-    TLiveRig::PumpUntil(
-        [&] {
-            const QStringList found = stops(rig.Emulator().Events());
-            if (found.size() > stopsBefore)
-                stopped = found.back();
-            return !stopped.isEmpty();
-        },
-        20000);
-    f.sent = qlxtest::EventValue(stopped, QStringLiteral("samples"));
+    f.sent = rig.StopRun();
     f.rows = rig.SettledRows();
     f.rows.resize(std::min<std::size_t>(f.rows.size(), 2));
     f.ok = f.sent > 0 && f.rows.size() == 2;
@@ -152,7 +112,7 @@ void print(const char* what, const TRunFigures& f)
         std::printf(" %lld", r);
     std::printf("; processor %.2f s (main thread's handlers %.2f s); longest stall %.1f ms, %.1f ms of it the "
                 "program's own; resident memory grew %.1f MiB\n",
-                f.cpuSeconds, f.busySeconds, f.stalls.longestMs, f.stalls.ownMs, mib(f.rssGrowth));
+                f.cpuSeconds, f.busySeconds, f.stalls.longestMs, f.stalls.ownMs, Mib(f.rssGrowth));
 }
 
 } // namespace
@@ -268,7 +228,7 @@ int main(int argc, char** argv)
     const long long rows = followed.rows.empty() ? 0 : followed.rows.front();
     const long long allowance = alone.rssGrowth + 2LL * 2 * 16 * rows + queueLimit + 8LL * 1024 * 1024;
     std::printf("qlx-classview-load: memory grew %.1f MiB with viewers, %.1f MiB without; allowed %.1f MiB\n",
-                mib(followed.rssGrowth), mib(alone.rssGrowth), mib(allowance));
+                Mib(followed.rssGrowth), Mib(alone.rssGrowth), Mib(allowance));
     if (followed.rssGrowth > allowance) {
         std::printf("qlx-classview-load: FAIL: memory grew past what the class view holds\n");
         ok = false;

@@ -32,16 +32,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -315,6 +319,53 @@ long long TLiveRig::ResidentBytes()
     if (fields.size() < 2)
         return -1;
     return fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+long long TLiveRig::StopRun(int limitMs)
+{
+    // The emulator's "stopped" reports so far.
+    const auto stops = [this] {
+        QStringList found;
+        for (const QString& e : m_emulator.Events())
+            if (e.startsWith(QLatin1String("stopped")))
+                found << e;
+        return found;
+    };
+    const qsizetype before = stops().size();
+    Parts().BtnStop->click();
+    QString stopped;
+    PumpUntil(
+        [&] {
+            const QStringList found = stops();
+            if (found.size() > before)
+                stopped = found.back();
+            return !stopped.isEmpty();
+        },
+        limitMs);
+    return qlxtest::EventValue(stopped, QStringLiteral("samples"));
+}
+
+void RunEventLoopUntil(const QElapsedTimer& clock, qint64 dueMs)
+{
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    wake.start(static_cast<int>(std::max<qint64>(0, dueMs - clock.elapsed())));
+    loop.exec();
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double Mib(long long bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
 void UseOffscreenUnlessSet()

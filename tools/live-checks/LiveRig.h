@@ -14,6 +14,7 @@
 #include "tests/support/PortlinkHarness.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -89,6 +90,9 @@ public:
 
     // Resident memory of this process, bytes.
     static long long ResidentBytes();
+    // Stops the run with the window's button and waits (up to limitMs) for the
+    // emulator's report of it: the samples it sent, 0 without a report.
+    long long StopRun(int limitMs = 20000);
 
 private:
     bool fail(const QString& why);
@@ -109,6 +113,12 @@ private:
 // The tools run offscreen unless a platform was chosen: call before the application
 // object exists.
 void UseOffscreenUnlessSet();
+
+// The program's own event loop, as it runs for a user, until `clock` reads `dueMs`.
+void RunEventLoopUntil(const QElapsedTimer& clock, qint64 dueMs);
+// The processor time of this process so far (user and system), seconds.
+double ProcessCpuSeconds();
+double Mib(long long bytes);
 
 // The tools' options are whole numbers with defaults: "--name n".
 struct TNumberOption {

@@ -68,21 +68,6 @@ long long lastValue(const QStringList& events, const QString& prefix, const QStr
     return -1;
 }
 
-double mib(long long bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-// The emulator's "stopped" reports so far.
-QStringList stops(const QStringList& events)
-{
-    QStringList found;
-    for (const QString& e : events)
-        if (e.startsWith(QLatin1String("stopped")))
-            found << e;
-    return found;
-}
-
 // Rows of each column of kept run `number`, in column order.
 std::vector<long long> keptRows(int number)
 {
@@ -140,7 +125,7 @@ int main(int argc, char** argv)
     qlx::TExpWindowParts& p = rig.Parts();
     std::printf("qlx-soak: %d run(s) of %d s at 1.25 ms%s, two sensors, table, chart and two meters, journal %s; "
                 "idle %.1f MiB\n",
-                runs, seconds, runs > 1 ? ", every run kept" : "", journal ? "on" : "off", mib(idleBytes));
+                runs, seconds, runs > 1 ? ", every run kept" : "", journal ? "on" : "off", Mib(idleBytes));
 
     bool ok = true;
     TStallMeter::TStalls worst;
@@ -177,12 +162,7 @@ int main(int argc, char** argv)
         for (int report = 1;; ++report) {
             const qint64 due = std::min<qint64>(static_cast<qint64>(report) * reportEvery, seconds) * 1000;
             // The program's own event loop until the report is due, as it runs for a user.
-            QEventLoop loop;
-            QTimer wake;
-            wake.setSingleShot(true);
-            QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-            wake.start(static_cast<int>(std::max<qint64>(0, due - clock.elapsed())));
-            loop.exec();
+            RunEventLoopUntil(clock, due);
             if (!rig.Window().Running()) {
                 std::printf("qlx-soak: the run ended by itself\n");
                 ok = false;
@@ -210,25 +190,14 @@ int main(int argc, char** argv)
             worst.ownMs = std::max(worst.ownMs, stalls.ownMs);
             const auto [eventMs, event] = app.TakeLongestEvent();
             std::printf("%8lld %12lld %12lld %12lld %8lld %9.1f %11.1f %9.1f %9.1f %9.1f  %s\n", due / 1000, sent,
-                        received, stored, received - stored, mib(bytes), bytesPerRow, stalls.longestMs, stalls.ownMs,
+                        received, stored, received - stored, Mib(bytes), bytesPerRow, stalls.longestMs, stalls.ownMs,
                         eventMs, qPrintable(event));
             std::fflush(stdout);
             if (due >= static_cast<qint64>(seconds) * 1000)
                 break;
         }
 
-        const qsizetype stopsBefore = stops(rig.Emulator().Events()).size();
-        p.BtnStop->click();
-        QString stopped;
-        TLiveRig::PumpUntil(
-            [&] {
-                const QStringList found = stops(rig.Emulator().Events());
-                if (found.size() > stopsBefore)
-                    stopped = found.back();
-                return !stopped.isEmpty();
-            },
-            20000);
-        const long long sent = qlxtest::EventValue(stopped, QStringLiteral("samples"));
+        const long long sent = rig.StopRun();
         std::vector<long long> rows = rig.SettledRows();
         rows.resize(std::min<std::size_t>(rows.size(), 2));
         const long long received = rig.Transport().dataReports.load();

@@ -8,6 +8,7 @@
 #include "chart/TRtAxis.h"
 #include "chartview/frame/TFrame2DChart.h"
 #include "classview/TShareAddress.h"
+#include "engine/columns/TColumnManager.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
 #include "engine/startup/TAppObjects.h"
@@ -15,11 +16,13 @@
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
 #include "ui/views/TFGridViewForm.h"
+#include "ui/views/uGridExport.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,6 +64,7 @@ TClassViewShare::TClassViewShare(QWidget& window, QStatusBar* statusBar)
 TClassViewShare::~TClassViewShare()
 {
     Stop();
+    dropTableBuild();
 }
 
 quint16 TClassViewShare::SavedPort()
@@ -113,6 +117,8 @@ bool TClassViewShare::Start(const QList<QHostAddress>& addresses, quint16 port)
 
 void TClassViewShare::Stop()
 {
+    // The table being written reads the run's columns: it ends before they can go.
+    dropTableBuild();
     if (!m_server.IsRunning())
         return;
     m_server.Stop();
@@ -184,7 +190,7 @@ void TClassViewShare::Refresh()
         m_runClock.start();
         m_elapsed = 0;
         m_tableSent = false;
-        m_lastTable.clear();
+        dropTableBuild();
         m_server.SetTable({});
         // A new run fills its columns and lines from the start: all is read again.
         m_rows.reset();
@@ -193,6 +199,7 @@ void TClassViewShare::Refresh()
     if (state == TClassRunState::Recording && !paused && m_runClock.isValid())
         m_elapsed = m_runClock.elapsed() / 1000.0;
     m_state = state;
+    m_endedLooks = state == TClassRunState::Ended ? m_endedLooks + 1 : 0;
     if (!m_server.IsRunning())
         return;
     // Nobody follows: nothing is read or handed over. The first viewer's look reads
@@ -256,6 +263,7 @@ bool TClassViewShare::takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame)
     }
     TMDRealArray rows;
     m_rows->GetRows(rows);
+    m_rowsArrived = !rows.empty();
     if (!rows.empty()) {
         changed = true;
         const std::size_t first = rows.size() > kShownRows ? rows.size() - kShownRows : 0;
@@ -427,6 +435,50 @@ bool TClassViewShare::takeCharts(TClassViewFrame& frame)
     return changed;
 }
 
+void TClassViewShare::dropTableBuild()
+{
+    if (m_tableBuild.valid())
+        m_tableBuild.wait();
+    m_tableBuild = {};
+}
+
+void TClassViewShare::offerTable(TFGridViewForm* grid)
+{
+    if (m_tableBuild.valid()) {
+        if (m_tableBuild.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        const QByteArray csv = m_tableBuild.get();
+        // Written once: a run without rows has nothing to download.
+        m_tableSent = true;
+        if (!csv.isEmpty())
+            m_server.SetTable(csv);
+        return;
+    }
+    // The last rows of a run reach the columns shortly after it stopped: the table is
+    // written once a look after the end found none arriving.
+    TWorkBook* workbook = CurrentWorkBook();
+    if (m_endedLooks < 2 || m_rowsArrived || !workbook)
+        return;
+    QStringList keys;
+    QStringList headers;
+    QString timeHeader;
+    if (!grid->TableColumns(keys, headers, timeHeader) || keys.isEmpty())
+        return;
+    // The columns are found here and held by the reader; the writing reads them under
+    // their own locks, far from the window's work.
+    auto rows = std::make_shared<TViewData>(workbook->Columns());
+    TColumnManager& columns = workbook->Columns();
+    rows->BindUnderManagerLock(keys, [&columns](const QString& name) { return columns.FindColumn(name); });
+    const TCsvFormat format = grid->CsvFormat();
+    QThread* mainThread = thread();
+    m_tableBuild = std::async(std::launch::async, [this, rows, timeHeader, headers, format, mainThread] {
+        ++m_tableBuilds;
+        if (QThread::currentThread() == mainThread)
+            ++m_tableBuildsOnMain;
+        return BoundTableAsCsv(*rows, timeHeader, headers, format);
+    });
+}
+
 void TClassViewShare::publish(TClassRunState state)
 {
     TClassViewFrame frame;
@@ -436,15 +488,8 @@ void TClassViewShare::publish(TClassRunState state)
     TFGridViewForm* grid = table();
     bool changed = takeNewRows(grid, frame);
     changed = takeCharts(frame) || changed;
-    // The last rows of a run reach the table shortly after it stopped: the table is
-    // offered once two looks in a row find it the same.
-    if (state == TClassRunState::Ended && grid && !m_tableSent) {
-        QByteArray csv = grid->CsvBytes();
-        m_tableSent = !csv.isEmpty() && csv == m_lastTable;
-        if (m_tableSent)
-            m_server.SetTable(csv);
-        m_lastTable = std::move(csv);
-    }
+    if (state == TClassRunState::Ended && grid && !m_tableSent)
+        offerTable(grid);
     frame.TableReady = m_tableSent;
     if (m_published && !changed && sameShape(frame, m_lastShape))
         return;

@@ -18,7 +18,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -65,6 +67,10 @@ public:
     void Refresh();
 
     TClassViewServer& Server() { return m_server; }
+    // Download's tables written since the share was made, and how many of them on
+    // the main thread.
+    int TableBuilds() const { return m_tableBuilds.load(); }
+    int TableBuildsOnMainThread() const { return m_tableBuildsOnMain.load(); }
     TfClassViewCode* CodeWindow() const { return m_code; }
     QString ShownAddress() const { return m_address; }
 
@@ -92,6 +98,10 @@ private:
     void publish(TClassRunState state);
     // Takes the table's rows added since the last look; true when there were any.
     bool takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame);
+    // Once the ended run's rows have settled, writes Download's table on a thread of
+    // its own, once, and offers it when written.
+    void offerTable(TFGridViewForm* grid);
+    void dropTableBuild();
     // The charts of the current sheet; true when a line gained points or went again.
     bool takeCharts(TClassViewFrame& frame);
     void forgetSent();
@@ -108,7 +118,12 @@ private:
     double m_elapsed = 0;
     TClassRunState m_state = TClassRunState::Waiting;
     bool m_tableSent = false;
-    QByteArray m_lastTable;
+    std::future<QByteArray> m_tableBuild;
+    // Looks since the run ended, and whether the last one found new rows.
+    int m_endedLooks = 0;
+    bool m_rowsArrived = false;
+    std::atomic<int> m_tableBuilds{0};
+    std::atomic<int> m_tableBuildsOnMain{0};
     QPointer<TFGridViewForm> m_grid;
     int m_gridLooks = 0;
     QPointer<QTabWidget> m_pages;

@@ -3,7 +3,6 @@
 
 #include "TExpWindowParts.h"
 
-#include "ui/dialogs/TFrmTypedSampling.h"
 #include "ui/report/TfReportEditor.h"
 
 #include "TClassViewShare.h"
@@ -116,10 +115,10 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     imgPort->setFixedSize(40, 40);
     channels->addWidget(imgPort);
     QHBoxLayout* strip = group(PnlSensors, "SensorSetup", true);
-    btnZD = button(PnlSensors, "btnZD", tr("转动设置"), strip);
-    btnGDM = button(PnlSensors, "btnGDM", tr("光电门、滴定设置"), strip);
-    btnSensors = button(PnlSensors, "btnSensors", tr("传感器校准"), strip);
-    btnTrigger = button(PnlSensors, "btnTrigger", tr("触发设置"), strip);
+    btnZD = button(PnlSensors, "btnZD", tr("转动设置(&R)"), strip);
+    btnGDM = button(PnlSensors, "btnGDM", tr("光电门、滴定设置(&G)"), strip);
+    btnSensors = button(PnlSensors, "btnSensors", tr("传感器校准(&C)"), strip);
+    btnTrigger = button(PnlSensors, "btnTrigger", tr("触发设置(&I)"), strip);
     btnTolvane = button(PnlSensors, "btnTolvane", QString(), strip);
     btnTolvane->hide();
     column->addWidget(PnlSensors);
@@ -155,13 +154,13 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     QHBoxLayout* controls = group(PnlControlPanel, "LayoutButtons");
     btnFast = button(PnlControlPanel, "btnFast", tr("快速实验"), controls);
     btnNew = button(PnlControlPanel, "btnNew", tr("新建活页夹"), controls);
-    btnClose = button(PnlControlPanel, "btnClose", tr("删除活页夹"), controls);
+    btnClose = button(PnlControlPanel, "btnClose", tr("删除活页夹(&D)"), controls);
     btnClose->hide();
     btnLine = button(PnlControlPanel, "btnLine", tr("增加线"), controls);
     btnFunc = button(PnlControlPanel, "btnFunc", tr("公式编辑"), controls);
     BtnVarEdit = button(PnlControlPanel, "BtnVarEdit", tr("变量编辑"), controls);
     controls = group(PnlControlPanel, "RunButtons");
-    btnPredict = button(PnlControlPanel, "btnPredict", tr("预测"), controls);
+    btnPredict = button(PnlControlPanel, "btnPredict", tr("预测(&E)"), controls);
     btnPredict->setToolTip(tr("开始之前，用鼠标在图表上画出你预测的曲线"));
     btnStart = button(PnlControlPanel, "btnStart", tr("开始"), controls);
     auto* pauseHand = new QWidget(PnlControlPanel);
@@ -174,20 +173,20 @@ TExpWindowParts::TExpWindowParts(TfMainExp& window, const TExperimentHost& host)
     PauseHandStack->setCurrentWidget(btnHand);
     controls->addWidget(pauseHand);
     BtnStop = button(PnlControlPanel, "BtnStop", tr("停止"), controls);
-    btnTyped = button(PnlControlPanel, "btnTyped", TFrmTypedSampling::ButtonCaption(), controls);
+    btnTyped = button(PnlControlPanel, "btnTyped", tr("输入值采样(&Y)"), controls);
     controls = group(PnlControlPanel, "ResultButtons");
     btnReport = button(PnlControlPanel, "btnReport", tr("实验报告"), controls);
     btnMould = button(PnlControlPanel, "btnMould", tr("保存实验"), controls);
     btnToReplay = button(PnlControlPanel, "btnToReplay", tr("回放模式"), controls);
-    btnRuns = button(PnlControlPanel, "btnRuns", tr("各次数据"), controls);
+    btnRuns = button(PnlControlPanel, "btnRuns", tr("各次数据(&U)"), controls);
     controls = group(PnlControlPanel, "ProjectorButtons");
     btnProjector = button(PnlControlPanel, "btnProjector", tr("投影模式"), controls);
     btnProjector->setCheckable(true);
     btnProjector->setAccessibleDescription(tr("图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出"));
     controls = group(PnlControlPanel, "SamplingControls", true);
-    rbTime = new QRadioButton(tr("时间"), PnlControlPanel);
+    rbTime = new QRadioButton(tr("时间(&T)"), PnlControlPanel);
     rbTime->setObjectName(QStringLiteral("rbTime"));
-    rbCount = new QRadioButton(tr("点数"), PnlControlPanel);
+    rbCount = new QRadioButton(tr("点数(&P)"), PnlControlPanel);
     rbCount->setObjectName(QStringLiteral("rbCount"));
     cbRule = new QComboBox(PnlControlPanel);
     cbRule->setObjectName(QStringLiteral("cbRule"));

@@ -9,6 +9,7 @@
 #include "engine/workbook/TLayoutPanelInfo.h"
 #include "uExpHelpers.h"
 
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -138,10 +139,19 @@ TNormalViewBar::TNormalViewBar(QWidget* parent, TLayoutPages& pages, TLayout& la
 void TNormalViewBar::addButton(const QString& objectName, const QString& hint, int width, int height,
                                const QString& style, const QString& viewType, bool available)
 {
+    // The buttons show only their pictures and so have no letter to press: Alt with
+    // their place in the column adds a panel from the keyboard.
+    const int place = int(findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).size()) + 1;
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setToolTip(hint);
     button->setText(hint);
+    // After the text, whose (absent) mnemonic would take the key again.
+    if (place <= 9) {
+        const QKeySequence key(Qt::ALT | Qt::Key(Qt::Key_0 + place));
+        button->setShortcut(key);
+        button->setToolTip(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
+    }
     button->setIcon(PanelIcon(objectName));
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -103,6 +103,9 @@ void TProjectorMode::Enter()
     hide(m_p.PnlReplayPanel);
     for (const char* group : {"LayoutButtons", "ResultButtons", "SamplingControls"})
         hide(m_p.PnlControlPanel->findChild<QWidget*>(QLatin1String(group)));
+    // The two modes set before a run stand in the bar outside its groups.
+    hide(m_p.btnPredict);
+    hide(m_p.btnTyped);
     hide(m_p.pgcLayouts->tabBar());
 
     const int screenHeight = (m_top->screen() ? m_top->screen() : window.screen())->geometry().height();

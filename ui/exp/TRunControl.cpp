@@ -466,7 +466,7 @@ void TRunControl::StartClicked()
 
     App().LinkObject->SendCommand(10);
     Globals().ReplayActive = false;
-    wb->ClearAllData();
+    wb->ClearRunData();
     if (App().GdmManager)
         App().GdmManager->ResetCalculators();
     if (App().ZdManager)
@@ -537,7 +537,7 @@ void TRunControl::HandClicked()
         m_p.running = true;
         UpdateButtons();
         App().LinkObject->SendCommand(10);
-        wb->ClearAllData();
+        wb->ClearRunData();
         ApplySampling(m_p.cbShowFreq->currentText());
         filter->SetTimeLimit(0);
         filter->SetPointLimit(0);

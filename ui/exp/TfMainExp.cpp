@@ -60,6 +60,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -284,16 +285,10 @@ void TfMainExp::Setup()
     p.pgcLayouts->setTabVisible(p.pgcLayouts->indexOf(p.tabReport), false);
     p.replayMode = false;
     // 4
-    const std::pair<QWidget*, const char*> hints[] = {
-        {p.ReplayStart, "(F1)"}, {p.ReplayPause, "(F2)"}, {p.ReplayStop, "(F3)"}, {p.btnToCollect, "(F4)"},
-        {p.btnFast, "(F1)"},     {p.btnNew, "(F2)"},      {p.btnLine, "(F3)"},    {p.btnFunc, "(F4)"},
-        {p.BtnVarEdit, "(F5)"},  {p.btnStart, "(F6)"},    {p.btnPause, "(F7)"},   {p.btnHand, "(F7)"},
-        {p.BtnStop, "(F8)"},     {p.btnReport, "(F9)"},   {p.btnMould, "(F10)"},  {p.btnProjector, "(F11)"},
-        {p.btnToReplay, "(F12)"}};
-    for (const auto& [control, key] : hints) {
-        auto* b = static_cast<QPushButton*>(control);
-        b->setToolTip(b->text() + QLatin1String(key));
-    }
+    for (const bool replay : {true, false})
+        for (const TFunctionKey& k : FunctionKeys(replay))
+            k.Button->setToolTip(k.Button->text() + u'(' + QKeySequence(k.Key).toString(QKeySequence::NativeText) +
+                                 u')');
     // 5
     p.Strip->ShowSixChannels(g.InterfaceType == 8);
     // 6
@@ -592,79 +587,49 @@ bool TfMainExp::HandleKey(int key)
         if (key != Qt::Key_F6 && key != Qt::Key_F7 && key != Qt::Key_F8)
             return true;
     }
-    QPushButton* target = nullptr;
-    if (p.replayMode) {
-        switch (key) {
-        case Qt::Key_F1:
-            target = p.ReplayStart;
-            break;
-        case Qt::Key_F2:
-            target = p.ReplayPause;
-            break;
-        case Qt::Key_F3:
-            target = p.ReplayStop;
-            break;
-        case Qt::Key_F4:
-            target = p.btnToCollect;
-            break;
-        default:
+    if (!p.replayMode && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // Samples with a typed value: Enter keeps the next one and asks for its
+        // value, unless it belongs to a field or a table being typed into.
+        if (!typedEnterKeeps())
             return false;
-        }
-    } else {
-        switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Samples with a typed value: Enter keeps the next one and asks for its
-            // value, unless it belongs to a field or a table being typed into.
-            if (!typedEnterKeeps())
-                return false;
-            target = p.btnHand;
-            break;
-        case Qt::Key_F1:
-            target = p.btnFast;
-            break;
-        case Qt::Key_F2:
-            target = p.btnNew;
-            break;
-        case Qt::Key_F3:
-            target = p.btnLine;
-            break;
-        case Qt::Key_F4:
-            target = p.btnFunc;
-            break;
-        case Qt::Key_F5:
-            target = p.BtnVarEdit;
-            break;
-        case Qt::Key_F6:
-            target = p.btnStart;
-            break;
-        case Qt::Key_F7: {
-            TFilter* filter = App().GlobalFilter.get();
-            target = p.running && filter && !filter->SingleShot() ? p.btnPause : p.btnHand;
-            break;
-        }
-        case Qt::Key_F8:
-            target = p.BtnStop;
-            break;
-        case Qt::Key_F9:
-            target = p.btnReport;
-            break;
-        case Qt::Key_F10:
-            target = p.btnMould;
-            break;
-        case Qt::Key_F12:
-            target = p.btnToReplay;
-            break;
-        default:
-            return false;
-        }
+        if (p.btnHand->isEnabled())
+            p.btnHand->click();
+        return true;
     }
+    QPushButton* target = nullptr;
+    if (!p.replayMode && key == Qt::Key_F7) {
+        TFilter* filter = App().GlobalFilter.get();
+        target = p.running && filter && !filter->SingleShot() ? p.btnPause : p.btnHand;
+    } else {
+        for (const TFunctionKey& k : FunctionKeys(p.replayMode))
+            if (k.Key == key) {
+                target = k.Button;
+                break;
+            }
+    }
+    if (!target)
+        return false;
     // A button hidden on its own (not with a bar the user folded away) is not the
     // user's to press, whatever its enabled state says.
     const bool stacked = target == p.btnPause || target == p.btnHand;
     if (target->isEnabled() && (stacked || !target->isHidden()))
         target->click();
     return true;
+}
+
+QList<TfMainExp::TFunctionKey> TfMainExp::FunctionKeys(bool replay) const
+{
+    const TExpWindowParts& p = *m_parts;
+    if (replay)
+        return {{Qt::Key_F1, p.ReplayStart},
+                {Qt::Key_F2, p.ReplayPause},
+                {Qt::Key_F3, p.ReplayStop},
+                {Qt::Key_F4, p.btnToCollect}};
+    return {{Qt::Key_F1, p.btnFast},     {Qt::Key_F2, p.btnNew},     {Qt::Key_F3, p.btnLine},
+            {Qt::Key_F4, p.btnFunc},     {Qt::Key_F5, p.BtnVarEdit}, {Qt::Key_F6, p.btnStart},
+            {Qt::Key_F7, p.btnPause},    {Qt::Key_F7, p.btnHand},    {Qt::Key_F8, p.BtnStop},
+            {Qt::Key_F9, p.btnReport},   {Qt::Key_F10, p.btnMould},  {Qt::Key_F11, p.btnProjector},
+            {Qt::Key_F12, p.btnToReplay}};
 }
 
 // ---- start-window parts ----------------------------------------------------------------

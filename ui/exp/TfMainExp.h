@@ -13,6 +13,7 @@
 
 #include "engine/workbook/ILayoutForm.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QStatusBar;
 
 namespace qlx {
@@ -75,6 +77,15 @@ public:
 
     // The start window's key forwarding; true when the key was one of the table's.
     bool HandleKey(int qtKey);
+    // The function keys and the buttons they press, in recording or in replay (F7
+    // presses pause during a run and the sample button otherwise, so it is listed
+    // for both). The buttons' hints, the key handling and the guide's key table
+    // all follow this one list.
+    struct TFunctionKey {
+        int Key;
+        QPushButton* Button;
+    };
+    QList<TFunctionKey> FunctionKeys(bool replay) const;
     void RenameExperiment();
     // The title picture from the logo archive's member, or its fallback member when
     // the archive lacks it.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <link.h>
 
 namespace qlx {
 
@@ -41,6 +42,16 @@ private:
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
         std::printf("first-paint %lld\n", static_cast<long long>(ns));
+        // What the start needed: every shared object loaded by now, after the time
+        // was taken. Libraries loaded on first use must not be among them.
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                if (info->dlpi_name && info->dlpi_name[0])
+                    std::printf("loaded %s\n", info->dlpi_name);
+                return 0;
+            },
+            nullptr);
+        std::printf("loaded-end\n");
         std::fflush(stdout);
         // The window may paint while a step of the start-up still pumps events on its
         // own, outside any event loop: the program ends once its message loop runs.

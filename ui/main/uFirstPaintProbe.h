@@ -13,7 +13,8 @@ inline constexpr char kFirstPaintProbeVariable[] = "QLX_EXIT_AFTER_FIRST_PAINT";
 
 // When the variable is set, the first paint of the top-level window named `windowName`
 // is written to standard output as "first-paint <ns>" (the monotonic clock, as
-// std::chrono::steady_clock reads it), and the message loop then ends as after the
+// std::chrono::steady_clock reads it), followed by "loaded <path>" for each shared
+// object the process has loaded and "loaded-end"; the message loop then ends as after the
 // exit action. Watched from before the window exists: the start window can paint
 // while it is still being made. Without the variable nothing is watched. Answers
 // whether the window is watched.

@@ -4,7 +4,7 @@
 #pragma once
 
 // The player and the recorder of the media panels, behind a small interface: the
-// program uses Qt Multimedia, tests fake end of media, progress and failures.
+// program uses Qt Multimedia through the media module, tests fake end of media, progress and failures.
 // Main thread only; the media framework streams on its own threads.
 
 #include <QObject>
@@ -48,6 +48,8 @@ public:
     virtual bool Start(const QString& path, QString* error) = 0;
     virtual void Stop() = 0;
     virtual QWidget* Display() = 0;
+    // Why nothing can be recorded at all (the media framework is not there), or empty.
+    virtual QString Missing() const { return {}; }
 
 Q_SIGNALS:
     // A recording that broke off after it started.
@@ -61,7 +63,7 @@ public:
     virtual std::unique_ptr<IMediaRecorder> NewRecorder(QWidget* displayParent) = 0;
 };
 
-// Not owned; nullptr goes back to Qt Multimedia.
+// Not owned; nullptr goes back to the media module.
 void SetMediaFactory(IMediaFactory* factory);
 IMediaFactory& MediaFactory();
 

@@ -362,7 +362,7 @@ void TFLayoutCapturePanel::VideoDeviceClicked(bool audio)
     const QStringList devices = audio ? m_recorder->AudioDevices() : m_recorder->VideoDevices();
     if (devices.isEmpty()) {
         // Nothing to choose from: say what is missing rather than show an empty list.
-        ShowWarning(LangTexts().USelectVideoAndAudio);
+        ShowWarning(m_recorder->Missing().isEmpty() ? LangTexts().USelectVideoAndAudio : m_recorder->Missing());
         return;
     }
     const std::optional<QString> choice = InputBoxes().GetItem(
@@ -405,7 +405,7 @@ void TFLayoutCapturePanel::StartClicked()
         const bool recorded = QFileInfo::exists(Globals().CurrentVideoFile);
         button("btnSave")->setEnabled(recorded);
         button("btntoreplay")->setEnabled(recorded);
-        ShowWarning(LangTexts().USelectVideoAndAudio);
+        ShowWarning(m_recorder->Missing().isEmpty() ? LangTexts().USelectVideoAndAudio : m_recorder->Missing());
         return;
     }
     m_recording = true;

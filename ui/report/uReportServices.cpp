@@ -5,12 +5,12 @@
 
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
+#include "widgets/IPrintModule.h"
 #include "widgets/uSeams.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,12 +28,15 @@ class TQtReportPrinter : public IReportPrinter {
 public:
     bool Print(QWidget* parent, const QTextDocument& document, const QString& title) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, parent);
-        if (ExecModal(dialog) != QDialog::Accepted)
+        QString why;
+        IPrintModule* module = PrintModule(&why);
+        if (!module) {
+            ShowWarning(why);
             return false;
-        PrintDocument(document, title, printer);
-        return true;
+        }
+        return module->PrintWithDialog(
+            parent, title, [](QDialog& dialog) { return ExecModal(dialog); },
+            [&document](QPagedPaintDevice& printer) { PrintDocument(document, printer); });
     }
 };
 
@@ -69,9 +72,8 @@ IUrlOpener& UrlOpener()
     return g_opener ? *g_opener : qt;
 }
 
-void PrintDocument(const QTextDocument& document, const QString& title, QPrinter& printer)
+void PrintDocument(const QTextDocument& document, QPagedPaintDevice& printer)
 {
-    printer.setDocName(title);
     // The page is laid out at 96 dpi with 2 cm margins: pictures from older reports
     // that are wider are shrunk on a copy, the report itself is left as it is.
     constexpr qreal kDpi = 96;

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QUrl>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -29,15 +29,16 @@ public:
     virtual bool Open(const QUrl& url) = 0;
 };
 
-// Not owned; nullptr goes back to the Qt implementation.
+// Not owned; nullptr goes back to the Qt implementation (printing through the print
+// module, which says so when it is missing).
 void SetReportPrinter(IReportPrinter* printer);
 IReportPrinter& ReportPrinter();
 void SetUrlOpener(IUrlOpener* opener);
 IUrlOpener& UrlOpener();
 
-// Prints onto a printer already set up (the dialog's, or a PDF file's). A picture
-// wider than the page's text is printed at that width, its pixels all kept.
-void PrintDocument(const QTextDocument& document, const QString& title, QPrinter& printer);
+// Prints onto a printer already set up and named (the dialog's, or a PDF file's). A
+// picture wider than the page's text is printed at that width, its pixels all kept.
+void PrintDocument(const QTextDocument& document, QPagedPaintDevice& printer);
 
 // The text width of a report page (A4 upright, 2 cm margins), in the document's
 // units (pixels at 96 dpi): pictures are inserted no wider, so that a report prints

@@ -34,20 +34,20 @@
 <context>
     <name>qlx::TExpWindowParts</name>
     <message>
-        <source>转动设置</source>
-        <translation>Rotation</translation>
+        <source>转动设置(&amp;R)</source>
+        <translation>&amp;Rotation</translation>
     </message>
     <message>
-        <source>光电门、滴定设置</source>
-        <translation>Photogates, drops</translation>
+        <source>光电门、滴定设置(&amp;G)</source>
+        <translation>Photo&amp;gates, drops</translation>
     </message>
     <message>
-        <source>传感器校准</source>
-        <translation>Calibrate</translation>
+        <source>传感器校准(&amp;C)</source>
+        <translation>&amp;Calibrate</translation>
     </message>
     <message>
-        <source>触发设置</source>
-        <translation>Trigger</translation>
+        <source>触发设置(&amp;I)</source>
+        <translation>Tr&amp;igger</translation>
     </message>
     <message>
         <source>实验指导</source>
@@ -66,8 +66,8 @@
         <translation>New page</translation>
     </message>
     <message>
-        <source>删除活页夹</source>
-        <translation>Delete page</translation>
+        <source>删除活页夹(&amp;D)</source>
+        <translation>&amp;Delete page</translation>
     </message>
     <message>
         <source>增加线</source>
@@ -106,11 +106,11 @@
         <translation>Replay</translation>
     </message>
     <message>
-        <source>时间</source>
+        <source>时间(&amp;T)</source>
         <translation>&amp;Time</translation>
     </message>
     <message>
-        <source>点数</source>
+        <source>点数(&amp;P)</source>
         <translation>&amp;Points</translation>
     </message>
     <message>
@@ -146,16 +146,16 @@
         <translation>Rearrange</translation>
     </message>
     <message>
-        <source>各次数据</source>
-        <translation>Runs</translation>
+        <source>各次数据(&amp;U)</source>
+        <translation>R&amp;uns</translation>
     </message>
     <message>
         <source>分享到课堂</source>
         <translation>Share with the class</translation>
     </message>
     <message>
-        <source>预测</source>
-        <translation>Predict</translation>
+        <source>预测(&amp;E)</source>
+        <translation>Pr&amp;edict</translation>
     </message>
     <message>
         <source>开始之前，用鼠标在图表上画出你预测的曲线</source>
@@ -168,6 +168,10 @@
     <message>
         <source>图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出</source>
         <translation>Charts and meters fill the screen with large text and lines, for the whole class to see; Esc or a second press leaves</translation>
+    </message>
+    <message>
+        <source>输入值采样(&amp;Y)</source>
+        <translation>T&amp;yped values</translation>
     </message>
 </context>
 <context>

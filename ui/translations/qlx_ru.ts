@@ -34,20 +34,20 @@
 <context>
     <name>qlx::TExpWindowParts</name>
     <message>
-        <source>转动设置</source>
-        <translation>Вращение</translation>
+        <source>转动设置(&amp;R)</source>
+        <translation>Вр&amp;ащение</translation>
     </message>
     <message>
-        <source>光电门、滴定设置</source>
-        <translation>Фотоворота, капли</translation>
+        <source>光电门、滴定设置(&amp;G)</source>
+        <translation>Фотово&amp;рота, капли</translation>
     </message>
     <message>
-        <source>传感器校准</source>
-        <translation>Калибровка</translation>
+        <source>传感器校准(&amp;C)</source>
+        <translation>&amp;Калибровка</translation>
     </message>
     <message>
-        <source>触发设置</source>
-        <translation>Триггер</translation>
+        <source>触发设置(&amp;I)</source>
+        <translation>Три&amp;ггер</translation>
     </message>
     <message>
         <source>实验指导</source>
@@ -66,8 +66,8 @@
         <translation>Новая страница</translation>
     </message>
     <message>
-        <source>删除活页夹</source>
-        <translation>Удалить страницу</translation>
+        <source>删除活页夹(&amp;D)</source>
+        <translation>&amp;Удалить страницу</translation>
     </message>
     <message>
         <source>增加线</source>
@@ -106,11 +106,11 @@
         <translation>Повтор</translation>
     </message>
     <message>
-        <source>时间</source>
+        <source>时间(&amp;T)</source>
         <translation>&amp;Время</translation>
     </message>
     <message>
-        <source>点数</source>
+        <source>点数(&amp;P)</source>
         <translation>&amp;Точки</translation>
     </message>
     <message>
@@ -146,16 +146,16 @@
         <translation>Упорядочить</translation>
     </message>
     <message>
-        <source>各次数据</source>
-        <translation>Опыты</translation>
+        <source>各次数据(&amp;U)</source>
+        <translation>Оп&amp;ыты</translation>
     </message>
     <message>
         <source>分享到课堂</source>
         <translation>Показать классу</translation>
     </message>
     <message>
-        <source>预测</source>
-        <translation>Прогноз</translation>
+        <source>预测(&amp;E)</source>
+        <translation>&amp;Прогноз</translation>
     </message>
     <message>
         <source>开始之前，用鼠标在图表上画出你预测的曲线</source>
@@ -168,6 +168,10 @@
     <message>
         <source>图表和仪表占满屏幕，字和线放大，便于全班看清；按 Esc 或再按一次退出</source>
         <translation>Графики и приборы на весь экран, крупный текст и линии — видно всему классу; Esc или повторное нажатие — выход</translation>
+    </message>
+    <message>
+        <source>输入值采样(&amp;Y)</source>
+        <translation>Вв&amp;од значений</translation>
     </message>
 </context>
 <context>

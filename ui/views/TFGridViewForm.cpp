@@ -592,12 +592,17 @@ QByteArray TFGridViewForm::CsvBytes() const
     QString timeHeader;
     if (!exportedColumns(keys, headers, timeHeader))
         return {};
+    return TableAsCsv(*m_workbook, keys, timeHeader, headers, CsvFormat());
+}
+
+TCsvFormat TFGridViewForm::CsvFormat() const
+{
     TCsvFormat format;
     if (CsvDecimalComma()) {
         format.DecimalComma = true;
         format.Separator = u';';
     }
-    return TableAsCsv(*m_workbook, keys, timeHeader, headers, format);
+    return format;
 }
 
 void TFGridViewForm::ExportCsv()
@@ -613,12 +618,7 @@ void TFGridViewForm::ExportCsv()
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".csv");
-    TCsvFormat format;
-    if (CsvDecimalComma()) {
-        format.DecimalComma = true;
-        format.Separator = u';';
-    }
-    const int rows = SaveTableAsCsv(fileName, *m_workbook, keys, timeHeader, headers, format);
+    const int rows = SaveTableAsCsv(fileName, *m_workbook, keys, timeHeader, headers, CsvFormat());
     if (rows < 0) {
         ShowError(LangTexts().USaveError);
         return;

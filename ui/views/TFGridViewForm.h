@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "engine/storeddata/TCsvTable.h"
 #include "engine/views/IViewWindows.h"
 
 #include <QPointer>
@@ -68,6 +69,8 @@ public:
     void ExportCsv();
     bool CsvDecimalComma() const;
     void SetCsvDecimalComma(bool comma);
+    // The number format ExportCsv writes in.
+    TCsvFormat CsvFormat() const;
     // The table as ExportCsv writes it, bytes for bytes; empty without a workbook.
     QByteArray CsvBytes() const;
     // The exported columns' keys and headers and the time column's header.

@@ -142,7 +142,7 @@ void TFrm1DView::BuildPages()
         m_heads[static_cast<std::size_t>(page)] = head;
         m_stack->addWidget(widget);
     }
-    m_digital = new QLabel(QStringLiteral("0.00"), m_pages[Digital]);
+    m_digital = new QLabel(ShownNumber(QStringLiteral("0.00")), m_pages[Digital]);
     m_digital->setObjectName(QStringLiteral("DigitalView"));
     m_digital->setAlignment(Qt::AlignCenter);
     QFont digits(QStringLiteral("DejaVu Sans"));
@@ -152,6 +152,7 @@ void TFrm1DView::BuildPages()
     SetThemedStyleSheet(m_digital, QStringLiteral("color: #0a2a6a;"), QStringLiteral("color: palette(window-text);"));
 
     m_angle = new TDialGauge(m_pages[Angle]);
+    m_angle->SetValueText(ShownNumber(QStringLiteral("0.00")));
     m_angle->setObjectName(QStringLiteral("AngleView"));
     m_angle->SetRange(-1, 1);
 

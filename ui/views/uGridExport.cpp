@@ -53,19 +53,43 @@ int SaveGridAsText(const QString& fileName, const TGridModel& grid)
 
 namespace {
 
-// Every row of the columns, the time in seconds first.
-TMDRealArray tableRows(TWorkBook& workbook, const QStringList& keys)
+// Every row of the columns laid end to end, the time in seconds first.
+struct TTableRows {
+    std::vector<double> Values;
+    std::size_t Width = 0;
+    std::size_t Count() const { return Width ? Values.size() / Width : 0; }
+    const double* Row(std::size_t r) const { return Values.data() + r * Width; }
+};
+
+// Every row of the bound columns not yet read.
+TTableRows boundRows(TViewData& data)
 {
-    TMDRealArray rows;
-    if (!keys.isEmpty()) {
-        TViewData data(workbook.Columns());
-        data.Bind(keys);
-        data.GetRows(rows);
-    }
+    TTableRows rows;
+    data.GetFlatRows(rows.Values);
+    rows.Width = static_cast<std::size_t>(data.Width());
     // The merger gives time keys in microseconds.
-    for (TMDReal& row : rows)
-        row[0] /= 1e6;
+    for (std::size_t r = 0; r < rows.Count(); ++r)
+        rows.Values[r * rows.Width] /= 1e6;
     return rows;
+}
+
+TTableRows tableRows(TWorkBook& workbook, const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return {};
+    TViewData data(workbook.Columns());
+    data.Bind(keys);
+    return boundRows(data);
+}
+
+QByteArray rowsAsCsv(const TTableRows& rows, const QStringList& headers, TCsvFormat format)
+{
+    QByteArray bytes;
+    WriteCsvRows(headers, rows.Values, rows.Width, format, [&](const QByteArray& piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
 }
 
 } // namespace
@@ -73,20 +97,26 @@ TMDRealArray tableRows(TWorkBook& workbook, const QStringList& keys)
 QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                       const QStringList& headers, TCsvFormat format)
 {
-    return WriteCsvTable(QStringList{timeHeader} + headers, tableRows(workbook, keys), format);
+    return rowsAsCsv(tableRows(workbook, keys), QStringList{timeHeader} + headers, format);
+}
+
+QByteArray BoundTableAsCsv(TViewData& data, const QString& timeHeader, const QStringList& headers, TCsvFormat format)
+{
+    return rowsAsCsv(boundRows(data), QStringList{timeHeader} + headers, format);
 }
 
 int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                    const QStringList& headers, TCsvFormat format)
 {
-    const TMDRealArray rows = tableRows(workbook, keys);
+    const TTableRows rows = tableRows(workbook, keys);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return -1;
-    const QByteArray bytes = WriteCsvTable(QStringList{timeHeader} + headers, rows, format);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    const bool written = WriteCsvRows(QStringList{timeHeader} + headers, rows.Values, rows.Width, format,
+                                      [&](const QByteArray& piece) { return file.write(piece) == piece.size(); });
+    if (!written || !file.commit())
         return -1;
-    return static_cast<int>(rows.size());
+    return static_cast<int>(rows.Count());
 }
 
 } // namespace qlx
@@ -94,11 +124,10 @@ int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringLi
 namespace qlx {
 
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                    const QStringList& headers)
+                    const QStringList& headers, std::size_t sheetRows)
 {
-    // The sheet's own limit, the header row included.
-    constexpr std::size_t kMaxSheetRows = 1048575;
-    const TMDRealArray rows = tableRows(workbook, keys);
+    sheetRows = std::clamp<std::size_t>(sheetRows, 1, kXlsxSheetRows);
+    const TTableRows rows = tableRows(workbook, keys);
     const QFileInfo target(fileName);
     // The library writes to a name of its own: a file beside the target, put in its
     // place once whole.
@@ -114,29 +143,37 @@ int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringL
     lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
     if (!book)
         return -1;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     const QStringList header = QStringList{timeHeader} + headers;
-    bool ok = sheet != nullptr;
-    for (qsizetype c = 0; ok && c < header.size(); ++c) {
-        const QByteArray text = header[c].toUtf8();
-        ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text.constData(), bold) == LXW_NO_ERROR;
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             std::max(10.0, header[c].size() * 1.6), nullptr);
-    }
-    if (ok)
-        worksheet_freeze_panes(sheet, 1, 0);
-    const std::size_t written = std::min(rows.size(), kMaxSheetRows);
-    for (std::size_t r = 0; ok && r < written; ++r) {
-        const TMDReal& row = rows[r];
-        for (std::size_t c = 0; ok && c < row.size(); ++c) {
-            if (!std::isfinite(row[c]))
-                continue;
-            ok = worksheet_write_number(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), row[c],
-                                        nullptr) == LXW_NO_ERROR;
+    // A run longer than a sheet goes on over further sheets, each under the same
+    // headers, so that no row is left out.
+    bool ok = true;
+    std::size_t written = 0;
+    do {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        ok = sheet != nullptr;
+        for (qsizetype c = 0; ok && c < header.size(); ++c) {
+            const QByteArray text = header[c].toUtf8();
+            ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text.constData(), bold) == LXW_NO_ERROR;
+            worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 std::max(10.0, header[c].size() * 1.6), nullptr);
         }
-    }
+        if (ok)
+            worksheet_freeze_panes(sheet, 1, 0);
+        const std::size_t end = std::min(rows.Count(), written + sheetRows);
+        for (std::size_t r = written; ok && r < end; ++r) {
+            const double* row = rows.Row(r);
+            const auto sheetRow = static_cast<lxw_row_t>(r - written + 1);
+            for (std::size_t c = 0; ok && c < rows.Width; ++c) {
+                if (!std::isfinite(row[c]))
+                    continue;
+                ok =
+                    worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c), row[c], nullptr) == LXW_NO_ERROR;
+            }
+        }
+        written = end;
+    } while (ok && written < rows.Count());
     ok = workbook_close(book) == LXW_NO_ERROR && ok;
     if (!ok || std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         QFile::remove(temporary.fileName());

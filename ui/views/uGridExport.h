@@ -6,11 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 #include "engine/storeddata/TCsvTable.h"
 
 namespace qlx {
 
 class TGridModel;
+class TViewData;
 class TWorkBook;
 
 // Writes the table as TAB-separated text: the header line, then one line per row;
@@ -30,12 +33,20 @@ int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringLi
 // The bytes SaveTableAsCsv writes.
 QByteArray TableAsCsv(TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                       const QStringList& headers, TCsvFormat format = {});
+// The same bytes from columns bound beforehand, every row `data` has not read yet: a
+// thread of its own may write them while the window goes on.
+QByteArray BoundTableAsCsv(TViewData& data, const QString& timeHeader, const QStringList& headers,
+                           TCsvFormat format = {});
 
-// The same table as an Excel workbook (.xlsx): one sheet, the headers in the first
-// row (bold, kept in view), then every row with its values as numbers (no cell where
-// a column has no value). Rows past the sheet's limit are left out. Written through a
-// temporary file. Answers the number of rows written, or -1.
+// The rows a sheet holds below its header row.
+constexpr std::size_t kXlsxSheetRows = 1048575;
+
+// The same table as an Excel workbook (.xlsx): the headers in the first row (bold,
+// kept in view), then every row with its values as numbers (no cell where a column
+// has no value). A table longer than `sheetRows` goes on over further sheets, each
+// with the headers. Written through a temporary file. Answers the number of rows
+// written, or -1.
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                    const QStringList& headers);
+                    const QStringList& headers, std::size_t sheetRows = kXlsxSheetRows);
 
 } // namespace qlx

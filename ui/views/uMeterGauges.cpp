@@ -3,6 +3,9 @@
 
 #include "uMeterGauges.h"
 
+#include "base/ShownNumber.h"
+
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -45,8 +48,8 @@ QString ScaleLabel(double value, double step)
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0.0;
     if (std::fabs(value) >= 1e6)
-        return QString::number(value, 'g', 4);
-    return QString::number(value, 'f', decimals);
+        return ShownNumber(QString::number(value, 'g', 4));
+    return ShownNumber(QString::number(value, 'f', decimals));
 }
 
 void TGaugeBase::SetRange(double minimum, double maximum)
@@ -104,16 +107,32 @@ double TDialGauge::NeedleAngle() const
     return kDialStart - kDialSweep * Fraction();
 }
 
+void TDialGauge::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        m_face = QPixmap();
+        update();
+    }
+    TGaugeBase::changeEvent(event);
+}
+
+bool TDialGauge::DarkFace() const
+{
+    return palette().color(QPalette::Base).lightness() < 128;
+}
+
 void TDialGauge::PaintFace(QPainter& p, const QRectF& square)
 {
     const QPointF c = square.center();
     const double radius = square.width() / 2.0;
+    const bool dark = DarkFace();
+    const QPalette& pal = palette();
     QRadialGradient shade(c, radius);
-    shade.setColorAt(0.0, QColor(0xFF, 0xFF, 0xFF));
-    shade.setColorAt(0.9, QColor(0xE4, 0xE8, 0xEE));
-    shade.setColorAt(1.0, QColor(0x9A, 0xA4, 0xB0));
+    shade.setColorAt(0.0, dark ? pal.color(QPalette::Base) : QColor(0xFF, 0xFF, 0xFF));
+    shade.setColorAt(0.9, dark ? pal.color(QPalette::Base) : QColor(0xE4, 0xE8, 0xEE));
+    shade.setColorAt(1.0, dark ? pal.color(QPalette::Mid) : QColor(0x9A, 0xA4, 0xB0));
     const double rim = std::max(1.0, radius / 60.0);
-    p.setPen(QPen(QColor(0x50, 0x58, 0x64), rim));
+    p.setPen(QPen(dark ? pal.color(QPalette::Light) : QColor(0x50, 0x58, 0x64), rim));
     p.setBrush(shade);
     p.drawEllipse(c, radius - rim, radius - rim);
 
@@ -126,7 +145,8 @@ void TDialGauge::PaintFace(QPainter& p, const QRectF& square)
         const bool major = i % 4 == 0;
         const double outer = radius * 0.88;
         const double inner = radius * (major ? 0.74 : 0.80);
-        p.setPen(QPen(Qt::black, major ? std::max(1.5, radius / 70.0) : 1.0));
+        p.setPen(
+            QPen(dark ? pal.color(QPalette::Text) : QColor(Qt::black), major ? std::max(1.5, radius / 70.0) : 1.0));
         p.drawLine(OnCircle(c, inner, angle), OnCircle(c, outer, angle));
         if (major && std::isfinite(span)) {
             const QString label = ScaleLabel(m_min + span * i / 32.0, span / 8.0);
@@ -161,7 +181,8 @@ void TDialGauge::paintEvent(QPaintEvent*)
     font.setPixelSize(std::max(9, static_cast<int>(radius / 6)));
     font.setBold(true);
     p.setFont(font);
-    p.setPen(QColor(0x20, 0x30, 0x60));
+    const bool dark = DarkFace();
+    p.setPen(dark ? palette().color(QPalette::Link) : QColor(0x20, 0x30, 0x60));
     p.drawText(QRectF(c.x() - radius * 0.6, c.y() + radius * 0.35, radius * 1.2, radius * 0.3), Qt::AlignCenter,
                m_text);
     // The needle.
@@ -175,7 +196,7 @@ void TDialGauge::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xD0, 0x10, 0x10));
     p.drawPath(needle);
-    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.setBrush(dark ? palette().color(QPalette::Text) : QColor(0x30, 0x30, 0x30));
     p.drawEllipse(c, radius * 0.06, radius * 0.06);
 }
 

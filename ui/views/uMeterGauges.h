@@ -50,9 +50,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void RangeChanged() override { m_face = QPixmap(); }
+    // A new theme's palette draws the face afresh.
+    void changeEvent(QEvent* event) override;
 
 private:
     void PaintFace(QPainter& painter, const QRectF& square);
+    // A dark palette (a dark or high-contrast theme) turns the white face dark.
+    bool DarkFace() const;
     QPixmap m_face;
     QString m_text = QStringLiteral("0.00");
 };

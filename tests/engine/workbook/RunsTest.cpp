@@ -505,3 +505,58 @@ TEST_F(RunsTest, KeepingALongRunTakesNoRoomForASecondCopy)
     EXPECT_EQ(workbook->FindColumn("v_R1")->ItemCount(), kRows);
     EXPECT_EQ(workbook->FindColumn("p_R1")->GetItem(kRows - 1).Value, 2.0 * (kRows - 1));
 }
+
+// A start with many kept runs costs what it costs with one: the kept runs' lines keep
+// the points they drew, and nothing of their rows is read again.
+class StartWithKeptRuns : public ::testing::TestWithParam<int> { };
+
+TEST_P(StartWithKeptRuns, ReadsOnlyTheNewRunsRowsAndKeepsTheKeptLinesAsDrawn)
+{
+    constexpr int kRows = 50;
+    constexpr int kNewRows = 3;
+    TGlobalsScope scope;
+    FakeLayoutForm form;
+    FakeWindowFactory factory;
+    auto workbook = MakeWorkBook(&form, &factory, kNeverTicks);
+    TColumnPtr v = AddColumn(*workbook, "v");
+    TView* chart = AddView(*workbook, "C", "2D");
+    workbook->AddLine("C", "s", InitLineInfo(), "timestamp@v", "v");
+    ASSERT_EQ(factory.Charts.size(), 1u);
+    FakeChartFrame& frame = *factory.Charts.front();
+    workbook->Runs().SetKeepEveryRun(true);
+
+    // What the start button does to the workbook, then the run's rows.
+    const auto run = [&](int rows) {
+        if (workbook->HoldsRunRows())
+            workbook->KeepCurrentRun();
+        workbook->ResetAllSeries();
+        workbook->ClearRunData();
+        workbook->BeginRun();
+        for (const auto& [time, value] : runRows(rows, 0.0))
+            v->AddItem(TDataItem{time, value, 0});
+        chart->FetchAll();
+    };
+    for (int i = 0; i < GetParam(); ++i)
+        run(kRows);
+    const long long before = frame.PointsAdded;
+    run(kNewRows);
+    ASSERT_EQ(workbook->Runs().Count(), GetParam());
+
+    EXPECT_EQ(frame.PointsAdded - before, kNewRows + kRows)
+        << "the start reads the new run and the run just kept, not every kept run again";
+    const auto pointsOf = [&](const QString& name) {
+        std::lock_guard guard(chart->Lock());
+        const TBaseSerie* line = chart->Series().FindByName(name);
+        return line ? std::count_if(frame.Points.begin(), frame.Points.end(),
+                                    [&](const FakePoint& p) { return p.Index == line->Index; })
+                    : -1;
+    };
+    EXPECT_EQ(pointsOf("s"), kNewRows);
+    for (const TKeptRun& kept : workbook->Runs().Items())
+        EXPECT_EQ(pointsOf(TWorkBook::RunLineName(kept, kept.Lines.front())), kRows) << qPrintable(kept.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StartWithKeptRuns, ::testing::Values(1, 5, 20),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "KeptRuns";
+                         });

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct FakeChartFrame : qlx::IChartFrame2D {
     qlx::TView* View = nullptr;
     QStringList Calls;
     std::vector<FakePoint> Points;
+    // Every point handed over so far, also those emptied since.
+    long long PointsAdded = 0;
     // What StoreAxisRanges copies into the view.
     double AxisXMin = 0, AxisXMax = 0, AxisYMin = 0, AxisYMax = 0;
     bool HasAxes = false;
@@ -71,12 +74,22 @@ struct FakeChartFrame : qlx::IChartFrame2D {
         Calls << QStringLiteral("line %1 %2").arg(serie.Index).arg(serie.Name);
         return serie.Index;
     }
-    void AddPoint(int index, double x, double y) override { Points.push_back({index, x, y}); }
+    void AddPoint(int index, double x, double y) override
+    {
+        Points.push_back({index, x, y});
+        ++PointsAdded;
+    }
     void RemoveLine(int index) override { Calls << QStringLiteral("remove %1").arg(index); }
     void ReloadSeries() override
     {
         Calls << "reload";
         Points.clear();
+    }
+    void ReloadSeriesExcept(const std::vector<int>& kept) override
+    {
+        Calls << "reload but kept lines";
+        std::erase_if(Points,
+                      [&](const FakePoint& p) { return std::find(kept.begin(), kept.end(), p.Index) == kept.end(); });
     }
     void SmoothSeries() override { Calls << "smooth"; }
     void StoreAxisRanges() override

@@ -381,7 +381,7 @@ TEST(ReportEditor, PrintsThroughTheSeamAndOntoAPdf)
     QPrinter pdf(QPrinter::ScreenResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(dir.filePath(QStringLiteral("r.pdf")));
-    PrintDocument(*editor.Editor()->document(), QStringLiteral("r"), pdf);
+    PrintDocument(*editor.Editor()->document(), pdf);
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size(), 500);
 }
 
@@ -511,7 +511,7 @@ TEST(ReportEditor, PicturesWiderThanThePageAreFittedToItsTextWidth)
         pdf.setPageSize(QPageSize(QPageSize::A4));
         const QString out = dir.filePath(QStringLiteral("r.pdf"));
         pdf.setOutputFileName(out);
-        PrintDocument(*document, QStringLiteral("r"), pdf);
+        PrintDocument(*document, pdf);
         EXPECT_EQ(pdfPages(out), 1) << "one page, not a strip across several";
     }
     EXPECT_EQ(std::get<0>(picturesOf(older).front()), 4000) << "printing leaves the report as it is";

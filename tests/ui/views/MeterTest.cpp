@@ -276,3 +276,19 @@ TEST(BarGauge, FillsInProportionToTheValue)
         EXPECT_NEAR(bar.FillRect().height(), expected, 1.0) << value;
     }
 }
+
+// A meter's scale is read as the language writes numbers, like the value beside it.
+TEST(MeterScale, LabelsFollowTheLanguagesDecimalSeparator)
+{
+    TGlobalsScope scope;
+    struct Case {
+        int language;
+        double value, step;
+        const char* label;
+    };
+    for (const Case& c : {Case{0, -0.25, 0.25, "-0.25"}, Case{2, -0.25, 0.25, "-0,25"}, Case{2, 1.5, 0.5, "1,5"},
+                          Case{2, 3.0, 1.0, "3"}, Case{1, 0.75, 0.25, "0.75"}}) {
+        Globals().LanguageIndex = c.language;
+        EXPECT_EQ(ScaleLabel(c.value, c.step), QString::fromUtf8(c.label)) << "language " << c.language;
+    }
+}

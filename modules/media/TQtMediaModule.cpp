@@ -1,53 +1,93 @@
 // SPDX-FileCopyrightText: 2026 The QLX developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TQtMediaDevices.h"
+#include "TQtMediaModule.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QAudioInput>
 #include <QAudioOutput>
+#include <QAudioSink>
 #include <QCamera>
 #include <QCameraDevice>
 #include <QMediaCaptureSession>
+#include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QMediaRecorder>
 #include <QUrl>
 #include <QVideoWidget>
 
+#include <algorithm>
+
 namespace qlx {
 
-namespace {
-
-class TQtMediaFactory : public IMediaFactory {
-public:
-    std::unique_ptr<IMediaPlayer> NewPlayer(QWidget* parent) override
-    {
-        return std::make_unique<TQtMediaPlayer>(parent);
-    }
-    std::unique_ptr<IMediaRecorder> NewRecorder(QWidget* parent) override
-    {
-        return std::make_unique<TQtMediaRecorder>(parent);
-    }
-};
-
-IMediaFactory* g_factory = nullptr;
-
-} // namespace
-
-void SetMediaFactory(IMediaFactory* factory)
+std::unique_ptr<IMediaPlayerBackend> TQtMediaModule::NewPlayer(QWidget* displayParent, TMediaPlayerEvents events)
 {
-    g_factory = factory;
+    return std::make_unique<TQtMediaPlayer>(displayParent, std::move(events));
 }
 
-IMediaFactory& MediaFactory()
+std::unique_ptr<IMediaRecorderBackend> TQtMediaModule::NewRecorder(QWidget* displayParent,
+                                                                   std::function<void(const QString&)> failed)
 {
-    static TQtMediaFactory qt;
-    return g_factory ? *g_factory : qt;
+    return std::make_unique<TQtMediaRecorder>(displayParent, std::move(failed));
 }
 
-TQtMediaPlayer::TQtMediaPlayer(QWidget* displayParent)
-    : m_player(new QMediaPlayer(this))
+std::unique_ptr<ISoundSink> TQtMediaModule::NewSoundSink(TSoundFormat* opened, std::function<void()> drained)
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return nullptr;
+    QAudioFormat format;
+    format.setSampleRate(22050);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format)) {
+        // The device's own format: its rate and channels, samples as it takes them.
+        format = device.preferredFormat();
+        if (format.sampleFormat() != QAudioFormat::Float) {
+            format.setSampleFormat(QAudioFormat::Int16);
+            if (!device.isFormatSupported(format))
+                format.setSampleFormat(QAudioFormat::Float);
+        }
+    }
+    opened->Rate = std::max(format.sampleRate(), 8000);
+    opened->Channels = std::max(format.channelCount(), 1);
+    opened->Float = format.sampleFormat() == QAudioFormat::Float;
+    return std::make_unique<TQtSoundSink>(std::make_unique<QAudioSink>(device, format), std::move(drained));
+}
+
+TQtSoundSink::TQtSoundSink(std::unique_ptr<QAudioSink> sink, std::function<void()> drained)
+    : m_sink(std::move(sink))
+    , m_drained(std::move(drained))
+{
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        // Idle: every sample was played. Stopped with an error: the device went away.
+        if (state == QAudio::IdleState || state == QAudio::StoppedState)
+            m_drained();
+    });
+}
+
+TQtSoundSink::~TQtSoundSink()
+{
+    m_sink->disconnect(this);
+    m_sink->stop();
+}
+
+bool TQtSoundSink::Start(QIODevice* source)
+{
+    m_sink->start(source);
+    return m_sink->error() == QAudio::NoError;
+}
+
+void TQtSoundSink::Stop()
+{
+    m_sink->stop();
+}
+
+TQtMediaPlayer::TQtMediaPlayer(QWidget* displayParent, TMediaPlayerEvents events)
+    : m_events(std::move(events))
+    , m_player(new QMediaPlayer(this))
     , m_audio(new QAudioOutput(this))
     , m_display(new QVideoWidget(displayParent))
 {
@@ -60,13 +100,13 @@ TQtMediaPlayer::TQtMediaPlayer(QWidget* displayParent)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia) {
             progress(m_player->duration(), true);
-            Q_EMIT EndOfMedia();
+            m_events.EndOfMedia();
         }
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 at) { progress(at, false); });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this] { progress(m_player->position(), true); });
     connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& text) { Q_EMIT Failed(text); });
+            [this](QMediaPlayer::Error, const QString& text) { m_events.Failed(text); });
 }
 
 TQtMediaPlayer::~TQtMediaPlayer()
@@ -81,12 +121,11 @@ void TQtMediaPlayer::progress(qint64 position, bool force)
     if (!force && m_lastProgress.elapsed() < 100)
         return;
     m_lastProgress.restart();
-    Q_EMIT Progress(position, m_player->duration());
+    m_events.Progress(position, m_player->duration());
 }
 
 void TQtMediaPlayer::SetFile(const QString& path)
 {
-    m_file = path;
     m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
 }
 
@@ -107,8 +146,9 @@ QWidget* TQtMediaPlayer::Display()
     return m_display;
 }
 
-TQtMediaRecorder::TQtMediaRecorder(QWidget* displayParent)
-    : m_session(new QMediaCaptureSession(this))
+TQtMediaRecorder::TQtMediaRecorder(QWidget* displayParent, std::function<void(const QString&)> failed)
+    : m_failed(std::move(failed))
+    , m_session(new QMediaCaptureSession(this))
     , m_recorder(new QMediaRecorder(this))
     , m_display(new QVideoWidget(displayParent))
 {
@@ -124,7 +164,7 @@ TQtMediaRecorder::TQtMediaRecorder(QWidget* displayParent)
     m_recorder->setVideoFrameRate(30);
     m_recorder->setAudioChannelCount(1);
     connect(m_recorder, &QMediaRecorder::errorOccurred, this,
-            [this](QMediaRecorder::Error, const QString& text) { Q_EMIT Failed(text); });
+            [this](QMediaRecorder::Error, const QString& text) { m_failed(text); });
 }
 
 TQtMediaRecorder::~TQtMediaRecorder()
