@@ -93,11 +93,16 @@ QLX_TIDY_BUILD_DIR=$(pwd)/build-asan QLX_TIDY_JOBS=$(nproc) step bash tools/chec
 # in lsan-media.supp; both presets print the entries used.
 step cmake --preset tsan
 step cmake --build --preset tsan
-# Left out for now: the two live chart tests (FrameLive.*) draw through Qt Gui's raster
-# paths, which hand image work to QThreadPool; the sanitizer reports Qt Gui's own
-# allocations freed on a pooled thread, with stacks that end in Qt's symbol-less
-# frames, so no function can name them in tsan-qt.supp without hiding our own races.
-step ctest --preset tsan --parallel "$(nproc)" -E '^FrameLive\.'
+# Left out: the two live chart tests that show a frame of 640 x 480 or more
+# (FrameLive.ARunDrawnLive..., FrameLive.SavingWhileTheViewThreadDraws...). Qt Gui
+# fills a picture that large in rows on Qt's thread pool and waits on a semaphore
+# inside Qt; the sanitizer reports the pooled threads' copies into the window's image,
+# the pool's own task list and the tasks' deletion, with stacks of one unnamed Qt frame
+# each (Qt has no frame pointers), and the only names they carry (QImageData::create,
+# QArrayData::allocate) would hide our own races in tsan-qt.supp. The other two
+# FrameLive tests run.
+step ctest --preset tsan --parallel "$(nproc)" \
+  -E '^FrameLive\.(ARunDrawnLiveThenZoomedSelectedThinnedAndKept|SavingWhileTheViewThreadDrawsARunStoresTheFramesLimits)$'
 
 step cmake --preset fuzz
 step cmake --build --preset fuzz
