@@ -17,6 +17,7 @@
 #include "engine/sensors/SyncSensorColumns.h"
 #include "engine/sensors/TSensorDLLDeclare.h"
 #include "engine/viewdata/TViewData.h"
+#include "tests/support/TestSupport.h"
 #include "tools/collector-emulator/Scenario.h"
 #include "tools/collector-emulator/Waveform.h"
 
@@ -150,7 +151,7 @@ TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
         ASSERT_TRUE(started.startsWith("started index=3")) << started.toStdString();
         const QString unplugged = emulator.WaitForEvent("sensor channel=2 id=0", 30s);
         ASSERT_FALSE(unplugged.isEmpty()) << "channel 2 was not pulled out during the run";
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = std::chrono::steady_clock::now() + qlxtest::Patient(30s);
         auto rows = [&](const char* var) {
             const TColumnPtr column = columns.FindColumn(var);
             return column ? column->ItemCount() : 0;
@@ -159,7 +160,7 @@ TEST(AcquisitionEndToEnd, TwoSensorsThroughTheEmulatorIntoTheColumns)
             std::this_thread::sleep_for(20ms);
         }
         acquisition.RequestStop();
-        ASSERT_TRUE(acquisition.WaitParked(20s));
+        ASSERT_TRUE(acquisition.WaitParked(qlxtest::Patient(20s)));
         feeder.Stop();
         EXPECT_TRUE(acquisition.LastError().isEmpty()) << acquisition.LastError().toStdString();
     }
@@ -251,7 +252,7 @@ TEST_P(PreTriggerEndToEnd, PointsBeforeTheTriggerAtTheFastestInterval)
         acquisition.Resume();
         const QString started = rig.emulator.WaitForEvent("started", 20s);
         ASSERT_TRUE(started.startsWith("started index=0")) << started.toStdString();
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        const auto deadline = std::chrono::steady_clock::now() + qlxtest::Patient(60s);
         auto rows = [&] {
             const TColumnPtr column = columns.FindColumn("U1");
             return column ? column->ItemCount() : 0;
@@ -259,7 +260,7 @@ TEST_P(PreTriggerEndToEnd, PointsBeforeTheTriggerAtTheFastestInterval)
         while (std::chrono::steady_clock::now() < deadline && rows() < before + 400)
             std::this_thread::sleep_for(20ms);
         acquisition.RequestStop();
-        ASSERT_TRUE(acquisition.WaitParked(20s));
+        ASSERT_TRUE(acquisition.WaitParked(qlxtest::Patient(20s)));
         feeder.Stop();
         EXPECT_TRUE(acquisition.LastError().isEmpty()) << acquisition.LastError().toStdString();
     }

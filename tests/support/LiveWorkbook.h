@@ -7,6 +7,7 @@
 // the run and the stop the live window tests share.
 
 #include "tests/engine/LiveCollector.h"
+#include "tests/support/TestSupport.h"
 
 #include "engine/acquisition/TFilter.h"
 #include "engine/startup/TAppObjects.h"
@@ -30,7 +31,7 @@ namespace qlxtest {
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30),
                       bool pumpEvents = true)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Patient(limit);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

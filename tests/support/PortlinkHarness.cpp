@@ -47,7 +47,7 @@ bool PortlinkFamily::Send(const char* hexText)
 std::vector<Report> PortlinkFamily::ReadReports(std::size_t count, std::chrono::seconds limit)
 {
     std::vector<Report> out;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Patient(limit);
     while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
         if (Query(0) <= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -125,7 +125,7 @@ bool Emulator::Start(const QStringList& arguments)
     ::close(out[1]);
     m_pid = pid;
     m_stdout = out[0];
-    m_path = ReadLine(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    m_path = ReadLine(std::chrono::steady_clock::now() + Patient(std::chrono::seconds(20)));
     return !m_path.isEmpty();
 }
 
@@ -155,7 +155,7 @@ QString Emulator::ReadLine(std::chrono::steady_clock::time_point deadline)
 
 QString Emulator::WaitForEvent(const QString& prefix, std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Patient(limit);
     for (;;) {
         const QString line = ReadLine(deadline);
         if (line.isEmpty() || line.startsWith(prefix))
@@ -186,7 +186,7 @@ bool Emulator::WaitForExit(std::chrono::seconds limit)
 {
     if (m_pid <= 0)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Patient(limit);
     while (std::chrono::steady_clock::now() < deadline) {
         if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
