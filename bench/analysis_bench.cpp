@@ -66,10 +66,15 @@ struct TPeerFft {
     bool same = false;
 };
 
-TPeerFft& PeerFft(int n)
+std::map<int, TPeerFft>& PeerFfts()
 {
     static std::map<int, TPeerFft> peers;
-    TPeerFft& peer = peers[n];
+    return peers;
+}
+
+TPeerFft& PeerFft(int n)
+{
+    TPeerFft& peer = PeerFfts()[n];
     if (peer.plan)
         return peer;
     peer.in = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * std::size_t(n)));
@@ -290,6 +295,17 @@ int main(int argc, char** argv)
     for (const int n : kFftLengths)
         reporter.PrintRatio("fft_" + std::to_string(n), "qlx", "fftw", FftGoal(n));
     reporter.PrintRatio("polyfit7_10k", "qr", "normal");
+    // FFTW keeps its plans and what planning learnt until told: given back here, a
+    // leak check at exit sees only what our own code kept.
+    for (auto& entry : PeerFfts()) {
+        TPeerFft& peer = entry.second;
+        if (peer.plan)
+            fftwf_destroy_plan(peer.plan);
+        fftwf_free(peer.in);
+        fftwf_free(peer.out);
+    }
+    PeerFfts().clear();
+    fftwf_cleanup();
     benchmark::Shutdown();
     return 0;
 }
