@@ -247,7 +247,7 @@ TEST_F(FileLimitsTest, APackageOfTwentyThousandEmptyMembersIsRefusedBeforeAnyIsW
     ASSERT_NO_FATAL_FAILURE(writeZip(path("members.vkp"), entries));
     const TPeakMemory memory;
     EXPECT_EQ(refusal(path("members.vkp")), LangTexts().UZip_TooManyMembers.arg(path("members.vkp")));
-    EXPECT_LT(memory.GrowthMiB(), 64);
+    EXPECT_PEAK_BELOW_MIB(memory, 64);
     EXPECT_TRUE(QDir(Globals().TmpDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -264,7 +264,7 @@ TEST_F(FileLimitsTest, AMegabytePackageUnpackingToAGigabyteIsRefused)
         SCOPED_TRACE(name.toStdString());
         const TPeakMemory memory;
         EXPECT_EQ(refusal(path(name)), LangTexts().UZip_TooLarge.arg(path(name)));
-        EXPECT_LT(memory.GrowthMiB(), 64);
+        EXPECT_PEAK_BELOW_MIB(memory, 64);
         EXPECT_TRUE(QDir(Globals().TmpDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
@@ -277,7 +277,7 @@ TEST_F(FileLimitsTest, APackageHoldingAThreeHundredMegabyteTextIsRefused)
     ASSERT_LT(QFileInfo(path("text.vkp")).size(), 1 << 20);
     const TPeakMemory memory;
     EXPECT_FALSE(refusal(path("text.vkp")).isEmpty());
-    EXPECT_LT(memory.GrowthMiB(), 64);
+    EXPECT_PEAK_BELOW_MIB(memory, 64);
 }
 
 // Past the unpacking limits (raised here), the workbook's own: a text beyond any
@@ -301,7 +301,7 @@ TEST_F(FileLimitsTest, AWorkbookWithATextBeyondTheLimitIsRefusedByTheReader)
         EXPECT_EQ(e.UserText(), LangTexts().UXml_TooLarge);
     }
     // The file is mapped: the scan's pages count, a parser's copies would double them.
-    EXPECT_LT(memory.GrowthMiB(), kMaxXmlTextBytes / (1 << 20) + 48);
+    EXPECT_PEAK_BELOW_MIB(memory, kMaxXmlTextBytes / (1 << 20) + 48);
 }
 
 TEST_F(FileLimitsTest, UnpackedMembersAreWrittenWithoutASyncEach)
@@ -335,7 +335,7 @@ TEST_P(HostileCsvTest, IsRefusedInBoundedMemory)
     EXPECT_EQ(read.Problem, GetParam().problem);
     EXPECT_EQ(read.BadLines, GetParam().badLines);
     EXPECT_TRUE(read.Table.Columns.empty());
-    EXPECT_LT(memory.GrowthMiB(), 64);
+    EXPECT_PEAK_BELOW_MIB(memory, 64);
 }
 
 using P = TCsvReadResult::TProblem;
@@ -374,7 +374,7 @@ TEST_F(FileLimitsTest, ATwoHundredMegabyteCsvIsRefusedWithoutBeingRead)
     bool opened = false;
     EXPECT_EQ(ReadCsvFile(csv, "UTF-8", &opened).Problem, TCsvReadResult::TProblem::TooLarge);
     EXPECT_TRUE(opened);
-    EXPECT_LT(memory.GrowthMiB(), 16);
+    EXPECT_PEAK_BELOW_MIB(memory, 16);
 }
 
 // A table as large as a long school run reads whole, in memory near that of its values.
@@ -396,7 +396,7 @@ TEST_F(FileLimitsTest, AMillionRowsReadInMemoryNearThatOfTheirValues)
     EXPECT_EQ(read.Table.Lines.back(), kRows + 1);
     EXPECT_EQ(read.Table.Columns[0].Decimals, 3);
     // Three columns of doubles and the line numbers: about 28 MiB, twice while growing.
-    EXPECT_LT(memory.GrowthMiB(), 100);
+    EXPECT_PEAK_BELOW_MIB(memory, 100);
 }
 
 // Pieces of text meet anywhere, in a line end or a quoted field: the records are the
@@ -503,7 +503,7 @@ TEST_F(FileLimitsTest, TwoHundredThousandIniSectionsReadInLinearTime)
     for (int i = 0; i < 200'000; i += 997)
         ASSERT_EQ(ini.ReadInteger(sections[i], QStringLiteral("K"), -1), i);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S199999"), QStringLiteral("k"), QString()), QStringLiteral("199999"));
-    EXPECT_LT(memory.GrowthMiB(), 200);
+    EXPECT_PEAK_BELOW_MIB(memory, 200);
 }
 
 TEST_F(FileLimitsTest, AnIniFileBeyondTheLimitsIsReadInPartAndNeverWritten)
@@ -543,7 +543,7 @@ TEST_F(FileLimitsTest, AHugeRecentListIsReadAtOnceAndWrittenAnewSmall)
                    "\r\n[" + last.toUtf8() + "]\r\nCaption=last\r\n");
     const TPeakMemory memory;
     const QList<TRecentHistory::Entry> entries = TRecentHistory(history).Load();
-    EXPECT_LT(memory.GrowthMiB(), 64);
+    EXPECT_PEAK_BELOW_MIB(memory, 64);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].Path, last);
     EXPECT_EQ(entries[0].Caption, QStringLiteral("last"));
@@ -688,7 +688,7 @@ TEST_F(OpenWithCancelTest, ATwoHundredMegabyteCsvIsRefusedAtOnceInTheChosenLangu
     sink.shown.clear();
     const TPeakMemory memory;
     main->ImportDataFile(file.fileName());
-    EXPECT_LT(memory.GrowthMiB(), 32);
+    EXPECT_PEAK_BELOW_MIB(memory, 32);
     ASSERT_EQ(sink.shown.size(), 1) << "nothing to ask about: nothing can be imported";
     EXPECT_EQ(sink.shown[0].kind, TMsgKind::Error);
     EXPECT_EQ(sink.shown[0].text, LangTexts().UCsv_TooLarge.arg(kCsvMaxBytes >> 20));
