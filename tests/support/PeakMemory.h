@@ -63,6 +63,6 @@ private:
 
 // The peak growth since `memory` was made stays below `limitMiB`, where it can be measured.
 #define EXPECT_PEAK_BELOW_MIB(memory, limitMiB)                                                                        \
-    if (!::qlxtest::TPeakMemory::kMeasured) {                                                                        \
+    if (!::qlxtest::TPeakMemory::kMeasured) {                                                                          \
     } else                                                                                                             \
         EXPECT_LT((memory).GrowthMiB(), (limitMiB))
