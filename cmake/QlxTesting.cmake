@@ -1,6 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The QLX developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
+# A sanitizer's build runs every test several times slower than the others: its
+# presets raise the tests' time limits by this factor.
+set(QLX_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on every test's time limit")
+
 # qlx_add_test(<name> SOURCES ... LIBS ... [GUI] [CLASSROOM_SCREEN] [NO_QT] [LABELS <label>] [TIMEOUT <s>])
 # One small executable per tested concern. GUI tests get a QApplication, the
 # others a QCoreApplication; both run headless. CLASSROOM_SCREEN gives a GUI test
@@ -23,6 +27,7 @@ function(qlx_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QLX_TEST_TIMEOUT_FACTOR}")
   # gtest_discover_tests passes property values through a command line that splits
   # them at ";", so each test gets one label (the first given) and no environment:
   # the test main chooses the offscreen platform itself, and TestSupport finds the

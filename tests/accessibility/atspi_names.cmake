@@ -13,4 +13,5 @@ endif()
 add_test(NAME accessibility_atspi_names
   COMMAND ${QLX_DBUS_RUN_SESSION} -- ${QLX_XVFB_RUN} -a -s "-screen 0 1024x768x24"
     ${QLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/atspi_names.py --bin ${QLX_BIN_DIR})
-set_tests_properties(accessibility_atspi_names PROPERTIES TIMEOUT 300 LABELS accessibility)
+math(EXPR _timeout "300 * ${QLX_TEST_TIMEOUT_FACTOR}")
+set_tests_properties(accessibility_atspi_names PROPERTIES TIMEOUT ${_timeout} LABELS accessibility)

@@ -16,5 +16,6 @@ add_dependencies(classview_server_tests qlx_resources)
 add_test(NAME classview_page_browser_test
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/page_browser_test.py $<TARGET_FILE:qlx-classview-feed> ${QLX_BIN_DIR}
           ${CMAKE_BINARY_DIR}/classview-shots)
-set_tests_properties(classview_page_browser_test PROPERTIES TIMEOUT 180 LABELS integration)
+math(EXPR _timeout "180 * ${QLX_TEST_TIMEOUT_FACTOR}")
+set_tests_properties(classview_page_browser_test PROPERTIES TIMEOUT ${_timeout} LABELS integration)
 add_dependencies(classview_server_tests qlx-classview-feed)

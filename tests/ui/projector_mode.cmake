@@ -13,8 +13,9 @@ add_executable(ui_projector_mode_tests ${CMAKE_CURRENT_LIST_DIR}/projector_mode_
 set_target_properties(ui_projector_mode_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 target_link_libraries(ui_projector_mode_tests PRIVATE qlx_ui qlx_testharness qlx_widgetaudit qlx_testmain_two_screens)
 add_dependencies(ui_projector_mode_tests Portlink Gaugeterm collector-emulator qlx_resources qlx_translations)
+math(EXPR _timeout "300 * ${QLX_TEST_TIMEOUT_FACTOR}")
 gtest_discover_tests(ui_projector_mode_tests
   DISCOVERY_TIMEOUT 60
   PROPERTIES
-    TIMEOUT 300
+    TIMEOUT ${_timeout}
     LABELS integration)

@@ -15,8 +15,9 @@ qlx_add_test(ui_window_languages_tests CLASSROOM_SCREEN
 add_dependencies(ui_window_languages_tests Portlink Gaugeterm collector-emulator qlx_resources qlx_translations)
 
 # The same windows on a 150 % and a 200 % desktop of the same room: no text cut.
+math(EXPR _timeout "1800 * ${QLX_TEST_TIMEOUT_FACTOR}")
 foreach(_scale 1.5 2)
   string(REPLACE "." "_" _name "ui_window_languages_scale_${_scale}")
   add_test(NAME ${_name} COMMAND ui_window_languages_tests --gtest_filter=Languages/WindowLanguages.*)
-  set_tests_properties(${_name} PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${_scale}" TIMEOUT 1800 LABELS integration)
+  set_tests_properties(${_name} PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${_scale}" TIMEOUT ${_timeout} LABELS integration)
 endforeach()
