@@ -5,9 +5,16 @@
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
 # soak, the unplug campaign and a short crash campaign against the collector
-# emulator, and each fuzz target for a short time over its seed corpus. Around them,
-# the guards: the format check, GCC and clang builds with warnings as errors, and
-# clang-tidy without a finding.
+# emulator, the whole suite again under AddressSanitizer and UBSan, the thread tests
+# under ThreadSanitizer, and each fuzz target for a short time over its seed corpus.
+# Around them, the guards: the format check, GCC and clang builds with warnings as
+# errors, and clang-tidy without a finding.
+#
+# CI's time limit is 90 minutes; without the two sanitizer builds and their runs the
+# script takes about 50 minutes on the CI machine (8 cores). Each step prints its time.
+#
+# Each build folder but build/ goes once no later step reads it: CI's machine has room
+# for only a few builds of the tree at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,6 +63,9 @@ step ctest --preset default
 # built a second time from another folder, later, to be byte for byte the same. The
 # second build takes the first one's compiled objects from the compiler cache.
 step ctest --preset package
+# The two package builds (a copy of the tree and its build each) are checked: nothing
+# later reads them.
+rm -rf build/deb
 
 # The program against the collector emulator for longer: a minute of the soak at
 # 1.25 ms (tools/live-checks; run it with --seconds 3600 for the full hour), and a
@@ -76,20 +86,27 @@ step build/bin/qlx-classview-load --seconds 20 --cpu-margin-pct 0 --stall-margin
 step build/bin/qlx-crash-campaign --runs 12
 
 # The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
-# errors; its compile database, without precompiled headers, then serves clang-tidy.
-step cmake --preset clang
-step cmake --build --preset clang
+# errors, and built with AddressSanitizer and UBSan: one clang build serves the
+# warnings, the sanitizer and (its compile database has no precompiled headers)
+# clang-tidy. The whole suite runs on it but the package checks (the asan test
+# preset leaves out the label package): they build the Debian package from the
+# sources with the package's own flags, so this build is not what they check.
+step cmake --preset asan
+step cmake --build --preset asan
+step ctest --preset asan --parallel "$(nproc)"
 # clang-tidy over every folder of the programs, libraries, tools and benchmarks.
-QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
+QLX_TIDY_BUILD_DIR=$(pwd)/build-asan QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
+rm -rf build-asan
+
+# The thread tests (labelled tsan) under ThreadSanitizer, a GCC build of just those
+# tests (the target qlx_tests_tsan). Reports wholly inside Qt are named by function in
+# tests/support/tsan-qt.supp, as leaks inside the media libraries are for the asan run
+# in lsan-media.supp; both presets print the entries used.
+step cmake --preset tsan
+step cmake --build --preset tsan
+step ctest --preset tsan --parallel "$(nproc)"
+rm -rf build-tsan
 
 step cmake --preset fuzz
 step cmake --build --preset fuzz
 step ctest --preset fuzz
-
-# The sanitizer runs are not part of this script yet: the thread tests under
-# ThreadSanitizer (`cmake --preset tsan && cmake --build --preset tsan && ctest
-# --preset tsan`; the build preset builds only the tests labelled tsan, the target
-# qlx_tests_tsan) and the whole suite under AddressSanitizer (the same three with
-# asan) are each a build of their own that has not yet had a whole timed run beside
-# the rest within CI's time. Reports wholly inside Qt or the media libraries are named
-# by function in tests/support/tsan-qt.supp and lsan-media.supp and printed when used.
