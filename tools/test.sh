@@ -104,7 +104,16 @@ rm -rf build-asan
 # in lsan-media.supp; both presets print the entries used.
 step cmake --preset tsan
 step cmake --build --preset tsan
-step ctest --preset tsan --parallel "$(nproc)"
+# Left out: the two live chart tests that show a frame of 640 x 480 or more
+# (FrameLive.ARunDrawnLive..., FrameLive.SavingWhileTheViewThreadDraws...). Qt Gui
+# fills a picture that large in rows on Qt's thread pool and waits on a semaphore
+# inside Qt; the sanitizer reports the pooled threads' copies into the window's image,
+# the pool's own task list and the tasks' deletion, with stacks of one unnamed Qt frame
+# each (Qt has no frame pointers), and the only names they carry (QImageData::create,
+# QArrayData::allocate) would hide our own races in tsan-qt.supp. The other two
+# FrameLive tests run.
+step ctest --preset tsan --parallel "$(nproc)" \
+  -E '^FrameLive\.(ARunDrawnLiveThenZoomedSelectedThinnedAndKept|SavingWhileTheViewThreadDrawsARunStoresTheFramesLimits)$'
 rm -rf build-tsan
 
 step cmake --preset fuzz
