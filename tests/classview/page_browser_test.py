@@ -237,16 +237,21 @@ class FollowingTest(unittest.TestCase):
         dropped = self.command("stats")["dropped"]
         self.proxy.stall()
         try:
-            # Big updates, until the server holds some back from the stalled page.
-            for _ in range(20):
-                self.command("grow 5 4000")
+            # The line drawn anew, until the server holds frames back from the stalled
+            # page; then two updates more that it misses.
+            for _ in range(40):
+                self.command("grow 5 400 anew")
                 if self.command("stats")["dropped"] > dropped:
                     break
             self.assertGreater(self.command("stats")["dropped"], dropped)
+            whole = self.command("stats")["whole"]
+            self.command("grow 2 80")
         finally:
             self.proxy.resume()
         self.command("grow 3 80")
         self.assertShowsTheRun(driver)
+        # It caught up with the whole run, not with changes from a frame it never had.
+        self.assertGreater(self.command("stats")["whole"], whole)
 
 
 class PageTest(unittest.TestCase):

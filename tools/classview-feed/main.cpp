@@ -7,9 +7,11 @@
 // what it published (one JSON object), and serves until its input closes or the time given (seconds, at most 300) is
 // over. Lines on its input make the run go on, each answered by one JSON line:
 //
-//   grow <updates> <points>   that many updates 120 ms apart, each adding <points> to the first chart's line (at
+//   grow <updates> <points> [anew]
+//                             that many updates 120 ms apart, each adding <points> to the first chart's line (at
 //                             most 20000), a point to the others, a row, and new meter values; {"grown": <updates so
-//                             far>}
+//                             far>}. With "anew" the first chart's line is also drawn anew (as a smoothing does),
+//                             which the pages are sent whole.
 //   frame <width>             the run as a page that asks for <width> pixels gets it whole: {"frame": ...}
 //   stats                     {"sent", "whole", "dropped"}: frames sent to the pages, whole ones, and held back
 //
@@ -123,6 +125,7 @@ int main(int argc, char** argv)
     int updates = 0;
     int left = 0;
     int perUpdate = 0;
+    bool anew = false;
     QTimer step;
     step.setInterval(120);
     QObject::connect(&step, &QTimer::timeout, &app, [&] {
@@ -144,6 +147,14 @@ int main(int argc, char** argv)
                 }
             }
         }
+        if (anew) {
+            QList<QPointF>& whole = frame.Charts[0].Lines[0].Points;
+            for (QPointF& p : whole)
+                if (!std::isnan(p.y()))
+                    p.setY(2.5 * std::sin(p.x() * 1.6 + updates * 0.1));
+            update.Charts[0].Lines[0].From = 0;
+            update.Charts[0].Lines[0].Points = whole;
+        }
         frame.ElapsedSeconds += 0.1;
         frame.Meters[0].Value = (updates % 40) * 0.25;
         frame.Meters[1].Value = 21.75 + (updates % 8) * 0.125;
@@ -162,9 +173,10 @@ int main(int argc, char** argv)
     });
     const auto command = [&](const QByteArray& line) {
         const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.value(0) == "grow" && words.size() == 3 && !step.isActive()) {
+        if (words.value(0) == "grow" && (words.size() == 3 || words.size() == 4) && !step.isActive()) {
             left = std::clamp(words[1].toInt(), 1, 1000);
             perUpdate = std::clamp(words[2].toInt(), 1, 20000);
+            anew = words.value(3) == "anew";
             step.start();
         } else if (words.value(0) == "frame" && words.size() == 2) {
             answer({{QStringLiteral("frame"),
