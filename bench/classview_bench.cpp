@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -39,6 +40,20 @@ double processCpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The first meter's value as a frame gives it: a whole frame always, changes only
+// when it changed (otherwise not a double).
+QJsonValue firstMeter(const QString& text)
+{
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonArray meters = frame[QStringLiteral("meters")].toArray();
+    if (!frame.contains(QStringLiteral("base")))
+        return meters.isEmpty() ? QJsonValue() : meters[0][QStringLiteral("value")];
+    for (const QJsonValue& change : meters)
+        if (change[0].toInt(-1) == 0)
+            return change[1];
+    return {};
 }
 
 // What a 1.25 ms run shows after a minute: two lines of 48,000 points each.
@@ -107,9 +122,9 @@ void BM_SampleToPage(benchmark::State& state)
     TLoopbackClass room;
     TClassViewServer& server = room.Server;
     const bool started = room.Start(state, viewers, false, [&last](int i, const QString& text) {
-        last[i] = QJsonDocument::fromJson(text.toUtf8())
-                      .object()[QStringLiteral("meters")][0][QStringLiteral("value")]
-                      .toDouble();
+        const QJsonValue value = firstMeter(text);
+        if (value.isDouble())
+            last[i] = value.toDouble();
     });
     if (!started)
         return;
@@ -199,8 +214,7 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
     TClassViewServer& server = room.Server;
     const bool started = room.Start(state, viewers, true, [&](int i, const QString& text) {
         const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
-        const QJsonValue value =
-            QJsonDocument::fromJson(text.toUtf8()).object()[QStringLiteral("meters")][0][QStringLiteral("value")];
+        const QJsonValue value = firstMeter(text);
         if (!value.isDouble())
             return;
         // The meter holds the newest sample's number, and sample k arrived at k

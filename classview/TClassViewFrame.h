@@ -101,8 +101,73 @@ private:
 // the same points sooner; one that is not (or none) is not used.
 QList<QPointF> DecimateMinMax(const QList<QPointF>& points, int width, const TLineSummary* summary = nullptr);
 
-// The frame as the page reads it, every line decimated to `width` columns, with the
-// summaries of its lines by id where there are any.
+// A line thinned for one width as the run grows it. A line against time is cut into
+// columns of x a power of two wide, counted from its first point, as narrow as leaves
+// fewer than twice `width` of them across it (so none is wider than a pixel), and each
+// column gives its first, lowest, highest and last point. Points added later fall
+// into the last column or new ones: what the earlier columns gave stays, and a page
+// that holds the thinned line needs only the points from the last column on. When
+// the line grows past its columns they double and the whole line changes. Any other
+// line (x out of order or not finite) is thinned as DecimateMinMax() thins it, whole.
+class TThinnedLine {
+public:
+    // Brings it up to `points`, whose first `unchanged` are those it was last brought
+    // up to. Returns how many thinned points at the start stayed as they were.
+    qsizetype Update(const QList<QPointF>& points, qsizetype unchanged, int width,
+                     const TLineSummary* summary = nullptr);
+    const QList<QPointF>& Points() const { return m_out; }
+
+private:
+    qsizetype m_raw = 0;
+    // How far the points' x stays finite and in order.
+    qsizetype m_ordered = 0;
+    // The first point of the last column, which later points may still change, and
+    // the thinned points before it, which stay.
+    qsizetype m_open = 0;
+    qsizetype m_closed = 0;
+    // The columns' origin and width; 0 wide: every point in one column, -1: the line
+    // is not in order and was thinned whole.
+    double m_x0 = 0;
+    double m_step = 0;
+    QList<QPointF> m_out;
+};
+
+// What the viewers at one width were shown of the run, kept from update to update, so
+// that a viewer who has the last update needs only what changed since.
+class TFrameEncoder {
+public:
+    explicit TFrameEncoder(int width);
+
+    // Brings it up to `frame`. `unchanged` holds, by line id, how many of a line's
+    // points are those of the frame it was last brought up to; a line not in it is
+    // thinned anew. The summaries of the lines by id where there are any.
+    void Update(const TClassViewFrame& frame, const QHash<quint64, qsizetype>& unchanged = {},
+                const QHash<quint64, TLineSummary>* summaries = nullptr);
+    // The whole frame as the page reads it, numbered `seq`.
+    QByteArray Full(quint64 seq) const;
+    // Whether Delta() can tell the last update: there was one before it, with the same
+    // title, meters, table columns, charts and lines.
+    bool HasDelta() const { return m_hasDelta; }
+    // What a page that shows the frame before the last update (numbered `base`) needs
+    // to show the last one (numbered `seq`): the state, the changed meter values, the
+    // rows that went and came, and each changed line's thinned points from where it
+    // changed. Empty without HasDelta().
+    QByteArray Delta(quint64 base, quint64 seq) const;
+
+private:
+    int m_width;
+    bool m_started = false;
+    bool m_hasDelta = false;
+    // The frames without their points: the last one and the one before.
+    TClassViewFrame m_shape;
+    TClassViewFrame m_previous;
+    QList<QList<TThinnedLine>> m_lines;
+    // Per line: thinned points the page keeps, or -1 when the line did not change.
+    QList<QList<qsizetype>> m_keep;
+};
+
+// The frame as the page reads it, every line thinned for `width` as TThinnedLine
+// thins it, with the summaries of its lines by id where there are any.
 QByteArray EncodeFrame(const TClassViewFrame& frame, int width,
                        const QHash<quint64, TLineSummary>* summaries = nullptr);
 

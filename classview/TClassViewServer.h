@@ -56,7 +56,15 @@ struct TClassViewStats {
     qint64 LargestQueueNow = 0;
     qint64 ViewersRefused = 0;
     qint64 ViewersClosed = 0;
+    // Of FramesSent, those that held the whole run rather than what changed, and the
+    // bytes of all of them.
+    qint64 WholeFramesSent = 0;
+    qint64 BytesSent = 0;
 };
+
+// The width a viewer's frames are thinned for: viewers whose widths round up to the
+// same 100 pixels share them.
+int WidthBucket(int width);
 
 // The read-only share of a live run with the pupils' devices. Lives on the main
 // thread; the sockets, the encoding and the sending live on a thread of its own, so

@@ -88,12 +88,12 @@ void writeShared(QTcpSocket& wire, const QByteArray& message)
         wire.write(message.constData() + done, message.size() - done);
 }
 
-int bucketOf(int width)
+} // namespace
+
+int WidthBucket(int width)
 {
     return std::clamp((width + 99) / 100 * 100, kMinWidth, kMaxWidth);
 }
-
-} // namespace
 
 TClassViewWorker::TClassViewWorker(TClassViewOptions options, TShareCode code, std::shared_ptr<TClassViewShared> shared,
                                    std::atomic<int>* viewerCount)
@@ -460,18 +460,28 @@ QByteArray TClassViewWorker::TextMessage(const QByteArray& payload)
     return out;
 }
 
-const QByteArray& TClassViewWorker::frameFor(int width)
+const QByteArray& TClassViewWorker::messageFor(const TViewer& viewer, bool& whole)
 {
-    // Encoded and framed once per width for all the viewers of that width: each of
-    // them is handed the same bytes, which its socket shares rather than copies.
-    const int bucket = bucketOf(width);
-    auto it = m_encoded.find(bucket);
-    if (it == m_encoded.end()) {
-        it = m_encoded.insert(bucket, TextMessage(EncodeFrame(m_frame, bucket, &m_summaries)));
+    // Encoded and framed once per width and update for all the viewers of that width:
+    // each of them is handed the same bytes, which its socket shares rather than copies.
+    const int bucket = WidthBucket(viewer.Width);
+    auto it = m_widths.find(bucket);
+    if (it == m_widths.end()) {
+        it = m_widths.insert(bucket, TWidthFrames(bucket));
+        it->Encoder.Update(m_frame, {}, &m_summaries);
+        it->Update = m_update;
+    }
+    TWidthFrames& frames = it.value();
+    // Changes only to a viewer that has the update they start from: one that missed
+    // any (it fell behind, or just came) is sent the whole run.
+    whole = viewer.Sent == 0 || viewer.Sent != frames.Previous || !frames.Encoder.HasDelta();
+    QByteArray& message = whole ? frames.Whole : frames.Changes;
+    if (message.isEmpty()) {
+        message = TextMessage(whole ? frames.Encoder.Full(m_update) : frames.Encoder.Delta(frames.Previous, m_update));
         const std::lock_guard lock(m_statsLock);
         ++m_stats.Encodings;
     }
-    return it.value();
+    return message;
 }
 
 void TClassViewWorker::summarize(const QHash<quint64, qsizetype>& unchanged)
@@ -537,11 +547,20 @@ void TClassViewWorker::tick()
             MergeFrame(m_frame, std::move(update));
         }
         summarize(unchanged);
-        m_encoded.clear();
+        ++m_update;
+        for (TWidthFrames& frames : m_widths) {
+            frames.Encoder.Update(m_frame, unchanged, &m_summaries);
+            frames.Previous = frames.Update;
+            frames.Update = m_update;
+            frames.Whole.clear();
+            frames.Changes.clear();
+        }
     }
-    if (m_version == 0)
+    if (m_update == 0)
         return;
     qint64 sent = 0;
+    qint64 wholeSent = 0;
+    qint64 bytes = 0;
     qint64 dropped = 0;
     qint64 largest = 0;
     qint64 queueNow = 0;
@@ -554,7 +573,7 @@ void TClassViewWorker::tick()
         if (backlog == 0)
             viewer.LastProgress.restart();
         // Nothing goes after a close, which the WebSocket sends on the same connection.
-        if (viewer.SentVersion == m_version || socket->state() != QAbstractSocket::ConnectedState)
+        if (viewer.Sent == m_update || socket->state() != QAbstractSocket::ConnectedState)
             continue;
         // A device that falls behind skips frames and gets the newest state once it
         // has taken what it was sent; its backlog never grows past one frame over the
@@ -566,19 +585,34 @@ void TClassViewWorker::tick()
             continue;
         }
         largest = std::max(largest, backlog);
-        const QByteArray& message = frameFor(viewer.Width);
+        bool whole = false;
+        const QByteArray& message = messageFor(viewer, whole);
         if (viewer.Wire)
             writeShared(*viewer.Wire, message);
         else
             socket->sendTextMessage(QString::fromUtf8(
                 message.constData() + message.size() - messagePayloadSize(message), messagePayloadSize(message)));
-        viewer.SentVersion = m_version;
+        viewer.Sent = m_update;
         ++sent;
+        wholeSent += whole ? 1 : 0;
+        bytes += message.size();
     }
     for (QWebSocket* socket : stalled)
         dropViewer(socket);
+    // A width nobody follows at any more is not kept up.
+    QSet<int> followed;
+    for (const TViewer& viewer : std::as_const(m_viewers))
+        followed.insert(WidthBucket(viewer.Width));
+    for (auto it = m_widths.begin(); it != m_widths.end();) {
+        if (followed.contains(it.key()))
+            ++it;
+        else
+            it = m_widths.erase(it);
+    }
     std::lock_guard lock(m_statsLock);
     m_stats.FramesSent += sent;
+    m_stats.WholeFramesSent += wholeSent;
+    m_stats.BytesSent += bytes;
     m_stats.FramesDropped += dropped;
     m_stats.LargestBacklog = std::max(m_stats.LargestBacklog, largest);
     m_stats.LargestQueueNow = queueNow;

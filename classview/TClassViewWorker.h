@@ -67,7 +67,8 @@ private:
         // The connection under the WebSocket, which the shared frames are written to.
         QPointer<QTcpSocket> Wire;
         int Width = kDefaultWidth;
-        quint64 SentVersion = 0;
+        // The update it was last sent (0: none), whole or as changes.
+        quint64 Sent = 0;
         QElapsedTimer LastProgress;
         QElapsedTimer LastPong;
         int Junk = 0;
@@ -86,7 +87,9 @@ private:
     void dropViewer(QWebSocket* socket);
     void tick();
     void ping();
-    const QByteArray& frameFor(int width);
+    // The message that brings `viewer` to the newest update: the changes since the one
+    // it has, or the whole of it.
+    const QByteArray& messageFor(const TViewer& viewer, bool& whole);
     // Brings the lines' summaries up to m_frame; `unchanged` holds, by line id, how
     // many of a line's points the updates just joined left as they were.
     void summarize(const QHash<quint64, qsizetype>& unchanged);
@@ -115,11 +118,25 @@ private:
     };
     QHash<QTcpSocket*, TUpgrading> m_upgrading;
     QHash<QWebSocket*, TViewer> m_viewers;
-    // The run as the updates up to m_version built it, encoded per width (widths
-    // rounded up to 100 pixels) as whole WebSocket messages, ready for the wire.
+    // The run as the updates up to m_version built it; m_update counts the times it
+    // changed, which number the frames the viewers are sent.
     quint64 m_version = 0;
+    quint64 m_update = 0;
     TClassViewFrame m_frame;
-    QHash<int, QByteArray> m_encoded;
+    // What the viewers of each width (rounded up to 100 pixels) were shown, kept while
+    // any follow at that width, and its messages for the newest update, whole and as
+    // changes, each made when first needed and ready for the wire.
+    struct TWidthFrames {
+        explicit TWidthFrames(int width)
+            : Encoder(width)
+        { }
+        TFrameEncoder Encoder;
+        quint64 Update = 0;
+        quint64 Previous = 0;
+        QByteArray Whole;
+        QByteArray Changes;
+    };
+    QHash<int, TWidthFrames> m_widths;
     QHash<quint64, TLineSummary> m_summaries;
     mutable std::mutex m_statsLock; // leaf lock
     TClassViewStats m_stats;

@@ -204,6 +204,12 @@
     g.restore();
     canvas.dataset.breaks = String(breaks);
     canvas.dataset.points = String(chart.lines.reduce((n, l) => n + l.xy.length / 2, 0));
+    // Every number the chart holds added up in order: two pages that hold the same
+    // points show the same sum.
+    let sum = 0;
+    for (const line of chart.lines)
+      for (const v of line.xy) if (v !== null) sum += v;
+    canvas.dataset.sum = String(sum);
   }
 
   let last = null;
@@ -228,25 +234,92 @@
     $('link').textContent = '';
   }
 
-  window.addEventListener('resize', () => { if (last) render(last); });
+  // A frame holds either the whole run ("seq" alone) or what changed since the frame
+  // numbered "base": the state, the meters whose value changed as [index, value], the
+  // rows as [how many go from the top, rows added], and each changed line as [chart,
+  // line, points kept, points after them]. False when the changes do not fit what the
+  // page holds: it then asks for the whole run again rather than show a wrong picture.
+  function apply(frame) {
+    if (frame.base === undefined) {
+      render(frame);
+      return true;
+    }
+    if (!last || last.seq !== frame.base) return false;
+    const next = Object.assign({}, last);
+    next.seq = frame.seq;
+    next.state = frame.state;
+    next.elapsed = frame.elapsed;
+    next.tableReady = frame.tableReady;
+    if (frame.meters) {
+      next.meters = last.meters.map((m) => Object.assign({}, m));
+      for (const [i, value] of frame.meters) {
+        if (!next.meters[i]) return false;
+        next.meters[i].value = value;
+      }
+    }
+    if (frame.rows) {
+      const [drop, added] = frame.rows;
+      if (!(drop >= 0 && drop <= last.rows.length)) return false;
+      next.rows = last.rows.slice(drop).concat(added);
+    }
+    if (frame.lines && frame.lines.length) {
+      next.charts = last.charts.map((c) => Object.assign({}, c, { lines: c.lines.slice() }));
+      for (const [c, l, keep, xy] of frame.lines) {
+        const chart = next.charts[c];
+        const line = chart && chart.lines[l];
+        if (!line || !(keep >= 0 && 2 * keep <= line.xy.length)) return false;
+        chart.lines[l] = Object.assign({}, line, { xy: line.xy.slice(0, 2 * keep).concat(xy) });
+      }
+    }
+    render(next);
+    return true;
+  }
 
   // The feed. After a break it reconnects a few times, slower each time; the page
   // never floods the teacher's computer.
   let tries = 0;
+  let socket = null;
+  let askedWidth = 0;
+  function chartWidth() {
+    return Math.max(100, Math.min(4000, Math.round(($('charts').clientWidth || window.innerWidth) * (window.devicePixelRatio || 1))));
+  }
   function connect() {
     const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
-    const width = Math.max(100, Math.min(4000, Math.round(($('charts').clientWidth || window.innerWidth) * (window.devicePixelRatio || 1))));
-    const socket = new WebSocket(scheme + location.host + base + '/feed?w=' + width);
-    socket.onopen = () => { tries = 0; };
-    socket.onmessage = (event) => {
-      try { render(JSON.parse(event.data)); } catch (e) { /* a broken frame is skipped */ }
+    askedWidth = chartWidth();
+    const ws = new WebSocket(scheme + location.host + base + '/feed?w=' + askedWidth);
+    socket = ws;
+    ws.onopen = () => { tries = 0; };
+    ws.onmessage = (event) => {
+      if (ws !== socket) return;
+      let ok = false;
+      try { ok = apply(JSON.parse(event.data)); } catch (e) { ok = false; }
+      if (!ok) again();
     };
-    socket.onclose = () => {
+    ws.onclose = () => {
+      if (ws !== socket) return;
       if (tries >= 20) { $('link').textContent = T.gone; return; }
       $('link').textContent = T.lost;
       tries++;
       setTimeout(connect, Math.min(10000, 500 * tries));
     };
   }
+  // A new connection, which begins with the whole run.
+  function again() {
+    const old = socket;
+    socket = null;
+    if (old) old.close();
+    connect();
+  }
   connect();
+
+  // The server thins the lines for the width the page asked for: one much wider or
+  // narrower asks again.
+  let resizing = 0;
+  window.addEventListener('resize', () => {
+    if (last) render(last);
+    clearTimeout(resizing);
+    resizing = setTimeout(() => {
+      if (Math.ceil(chartWidth() / 100) !== Math.ceil(askedWidth / 100)) again();
+    }, 300);
+  });
 })();

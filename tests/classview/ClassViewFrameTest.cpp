@@ -5,6 +5,8 @@
 // what is drawn, pauses kept, and the frame as JSON the page reads.
 #include "classview/TClassViewFrame.h"
 
+#include "FrameChanges.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -494,6 +496,291 @@ TEST(EncodeFrame, ChartsStayValidJsonWhateverTheirNamesAndValues)
     // Seven significant digits.
     EXPECT_NEAR(xy[7].toDouble(), 123456789.0, 100);
     EXPECT_EQ(document.object()[QStringLiteral("state")].toString(), QStringLiteral("waiting"));
+}
+
+} // namespace
+
+namespace {
+
+// A line against time from `from` on, `n` points 1.25 ms apart, noisy, as a run adds them.
+QList<QPointF> timeLine(qsizetype from, qsizetype n, unsigned seed = 1)
+{
+    std::mt19937 random(seed + static_cast<unsigned>(from));
+    std::normal_distribution<double> noise(0, 0.2);
+    QList<QPointF> points;
+    for (qsizetype i = from; i < from + n; ++i)
+        points.append(QPointF(double(i) * 0.00125, std::sin(double(i) * 0.003) + noise(random)));
+    return points;
+}
+
+QStringList row(int r)
+{
+    return {QString::number(r * 0.5), QString::number(r * 1.25)};
+}
+
+// A sheet as the window hands it over: two meters, the last rows, a chart with a
+// line of `points` points and a chart with two short lines.
+TClassViewFrame sheet(qsizetype points, int lastRow = 8)
+{
+    TClassViewFrame frame;
+    frame.State = TClassRunState::Recording;
+    frame.ElapsedSeconds = double(points) * 0.00125;
+    frame.Title = QStringLiteral("QLX");
+    frame.Meters = {{QStringLiteral("力"), QStringLiteral("N"), 1.5, true},
+                    {QStringLiteral("温度"), QStringLiteral("°C"), 20, true}};
+    frame.TableHeader = {QStringLiteral("时间(s)"), QStringLiteral("力(N)")};
+    for (int r = std::max(0, lastRow - 7); r <= lastRow; ++r)
+        frame.TableRows.append(row(r));
+    TClassViewChart force;
+    force.Title = QStringLiteral("力");
+    force.Lines = {{QStringLiteral("力"), 0x00ff0000, timeLine(0, points), 1}};
+    TClassViewChart heat;
+    for (int l = 0; l < 2; ++l) {
+        TClassViewLine line{QStringLiteral("T%1").arg(l), 0x0000ff00, {}, static_cast<quint64>(2 + l)};
+        for (int i = 0; i < 40; ++i)
+            line.Points.append(QPointF(i * 0.1, 20 + l + std::sin(i * 0.2)));
+        heat.Lines.append(line);
+    }
+    frame.Charts = {force, heat};
+    return frame;
+}
+
+// How many points of each line of `after` are those of the line of the same id in `before`.
+QHash<quint64, qsizetype> unchangedPoints(const TClassViewFrame& before, const TClassViewFrame& after)
+{
+    QHash<quint64, const QList<QPointF>*> was;
+    for (const TClassViewChart& chart : before.Charts)
+        for (const TClassViewLine& line : chart.Lines)
+            was.insert(line.Id, &line.Points);
+    QHash<quint64, qsizetype> out;
+    for (const TClassViewChart& chart : after.Charts)
+        for (const TClassViewLine& line : chart.Lines) {
+            const QList<QPointF>* old = was.value(line.Id);
+            qsizetype n = 0;
+            const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+            while (old && n < old->size() && n < line.Points.size() && same((*old)[n].x(), line.Points[n].x()) &&
+                   same((*old)[n].y(), line.Points[n].y()))
+                ++n;
+            out.insert(line.Id, n);
+        }
+    return out;
+}
+
+QJsonObject parsed(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return document.object();
+}
+
+// The whole of `frame` as a page that just came would get it, numbered `seq`.
+QJsonObject wholeFrame(const TClassViewFrame& frame, int width, double seq)
+{
+    QJsonObject whole = parsed(EncodeFrame(frame, width));
+    whole.insert(QStringLiteral("seq"), seq);
+    return whole;
+}
+
+struct TChangeCase {
+    const char* name;
+    TClassViewFrame (*before)();
+    TClassViewFrame (*after)();
+    // Whether the change can be told as changes at all (the layout stayed).
+    bool asChanges;
+    // Whether it is told in fewer bytes than the whole frame.
+    bool smaller;
+};
+
+class FrameChangesTest : public testing::TestWithParam<TChangeCase> { };
+
+// A page that held the old frame and took the changes holds what a page that just
+// came gets whole, at every width.
+TEST_P(FrameChangesTest, ChangesLaidOverTheOldFrameGiveTheNewOne)
+{
+    const TChangeCase& c = GetParam();
+    const TClassViewFrame before = c.before();
+    const TClassViewFrame after = c.after();
+    for (const int width : {1, 37, 390, 1280}) {
+        TFrameEncoder encoder(width);
+        encoder.Update(before);
+        QJsonObject page = parsed(encoder.Full(1));
+        ASSERT_EQ(page, wholeFrame(before, width, 1)) << width;
+        encoder.Update(after, unchangedPoints(before, after));
+        ASSERT_EQ(encoder.HasDelta(), c.asChanges) << width;
+        const QByteArray whole = encoder.Full(2);
+        EXPECT_EQ(parsed(whole), wholeFrame(after, width, 2)) << width;
+        if (!c.asChanges) {
+            EXPECT_TRUE(encoder.Delta(1, 2).isEmpty());
+            continue;
+        }
+        const QByteArray changes = encoder.Delta(1, 2);
+        ASSERT_TRUE(qlxtest::ApplyFrame(page, parsed(changes))) << width;
+        EXPECT_EQ(page, wholeFrame(after, width, 2)) << width << " " << changes.left(300).constData();
+        if (c.smaller && width >= 390) {
+            EXPECT_LT(changes.size() * 4, whole.size()) << width;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, FrameChangesTest,
+    testing::Values(
+        TChangeCase{"NothingChanged", [] { return sheet(20000); }, [] { return sheet(20000); }, true, true},
+        TChangeCase{"TheRunGrows", [] { return sheet(20000, 8); }, [] { return sheet(20080, 10); }, true, true},
+        TChangeCase{"TheRunGrowsFromNothing", [] { return sheet(0, 0); }, [] { return sheet(30, 1); }, true, false},
+        // Long enough that the columns double in between.
+        TChangeCase{"TheColumnsDouble", [] { return sheet(3000); }, [] { return sheet(7000); }, true, false},
+        TChangeCase{"APauseAndMore", [] { return sheet(10000); },
+                    [] {
+                        TClassViewFrame frame = sheet(10000);
+                        QList<QPointF>& points = frame.Charts[0].Lines[0].Points;
+                        points.append(QPointF(points.last().x(), kNaN));
+                        points.append(timeLine(10001, 60));
+                        return frame;
+                    },
+                    true, true},
+        TChangeCase{"PointsDeletedAtTheEnd", [] { return sheet(20000); }, [] { return sheet(15000); }, true, false},
+        TChangeCase{"ALineSmoothedWhole", [] { return sheet(20000); },
+                    [] {
+                        TClassViewFrame frame = sheet(20000);
+                        for (QPointF& p : frame.Charts[0].Lines[0].Points)
+                            p.setY(std::round(p.y() * 4) / 4);
+                        return frame;
+                    },
+                    true, false},
+        TChangeCase{"XGoesBackAndForth",
+                    [] {
+                        TClassViewFrame frame = sheet(0);
+                        frame.Charts[0].Lines[0].Points = noisyRamp(20000, 3);
+                        for (qsizetype i = 0; i < 20000; ++i)
+                            frame.Charts[0].Lines[0].Points[i].setX(std::sin(i * 0.001));
+                        return frame;
+                    },
+                    [] {
+                        TClassViewFrame frame = sheet(0);
+                        frame.Charts[0].Lines[0].Points = noisyRamp(20100, 3);
+                        for (qsizetype i = 0; i < 20100; ++i)
+                            frame.Charts[0].Lines[0].Points[i].setX(std::sin(i * 0.001));
+                        return frame;
+                    },
+                    true, false},
+        TChangeCase{"MetersChangeAndOneLosesItsValue", [] { return sheet(20000); },
+                    [] {
+                        TClassViewFrame frame = sheet(20000);
+                        frame.Meters[0].Value = -0.25;
+                        frame.Meters[1].HasValue = false;
+                        return frame;
+                    },
+                    true, true},
+        TChangeCase{"RowsEditedAndFewer", [] { return sheet(20000, 8); },
+                    [] {
+                        TClassViewFrame frame = sheet(20000, 8);
+                        frame.TableRows.removeLast();
+                        frame.TableRows[2][1] = QStringLiteral("edited");
+                        return frame;
+                    },
+                    true, true},
+        TChangeCase{"RowsAllNew", [] { return sheet(20000, 8); }, [] { return sheet(20000, 30); }, true, true},
+        TChangeCase{"TheRunEnds", [] { return sheet(20000); },
+                    [] {
+                        TClassViewFrame frame = sheet(20000);
+                        frame.State = TClassRunState::Ended;
+                        frame.TableReady = true;
+                        return frame;
+                    },
+                    true, true},
+        // Two lines under one id: neither can be joined to what was held.
+        TChangeCase{"TwoLinesOneId",
+                    [] {
+                        TClassViewFrame frame = sheet(2000);
+                        frame.Charts[1].Lines[1].Id = frame.Charts[1].Lines[0].Id;
+                        return frame;
+                    },
+                    [] {
+                        TClassViewFrame frame = sheet(2100);
+                        frame.Charts[1].Lines[1].Id = frame.Charts[1].Lines[0].Id;
+                        frame.Charts[1].Lines[1].Points.append(QPointF(10, 3));
+                        return frame;
+                    },
+                    true, false},
+        // Whatever else changes, the page is sent the whole frame.
+        TChangeCase{"ALineMore", [] { return sheet(2000); },
+                    [] {
+                        TClassViewFrame frame = sheet(2000);
+                        frame.Charts[1].Lines.append(frame.Charts[1].Lines[0]);
+                        frame.Charts[1].Lines.last().Id = 9;
+                        return frame;
+                    },
+                    false, false},
+        TChangeCase{"AMeterRenamed", [] { return sheet(2000); },
+                    [] {
+                        TClassViewFrame frame = sheet(2000);
+                        frame.Meters[1].Name = QStringLiteral("水温");
+                        return frame;
+                    },
+                    false, false},
+        TChangeCase{"AnotherTable", [] { return sheet(2000); },
+                    [] {
+                        TClassViewFrame frame = sheet(2000);
+                        frame.TableHeader.append(QStringLiteral("速度"));
+                        return frame;
+                    },
+                    false, false}),
+    [](const testing::TestParamInfo<TChangeCase>& info) { return std::string(info.param.name); });
+
+// A run grown update by update, with pauses and its columns doubling on the way: the
+// page that took every update as changes holds, after each, what a page that just
+// came gets whole.
+TEST(FrameChanges, APageThatTookEveryUpdateHoldsTheRun)
+{
+    for (const int width : {37, 390, 1280}) {
+        TFrameEncoder encoder(width);
+        TClassViewFrame frame = sheet(0, 0);
+        encoder.Update(frame);
+        QJsonObject page = parsed(encoder.Full(1));
+        qsizetype size = 0;
+        qint64 changesBytes = 0;
+        for (int update = 2; update <= 150; ++update) {
+            const TClassViewFrame before = frame;
+            QList<QPointF>& points = frame.Charts[0].Lines[0].Points;
+            if (update % 40 == 0)
+                points.append(QPointF(points.last().x(), kNaN));
+            // A tenth of a second at 1.25 ms, a second and a half now and then.
+            const qsizetype n = update % 25 == 0 ? 1200 : 80;
+            points.append(timeLine(size, n));
+            size += n;
+            frame.ElapsedSeconds = double(size) * 0.00125;
+            frame.Meters[0].Value = points.last().y();
+            frame.TableRows.removeFirst();
+            frame.TableRows.append(row(update + 8));
+            encoder.Update(frame, unchangedPoints(before, frame));
+            ASSERT_TRUE(encoder.HasDelta());
+            const QByteArray changes = encoder.Delta(update - 1, update);
+            changesBytes += changes.size();
+            ASSERT_TRUE(qlxtest::ApplyFrame(page, parsed(changes))) << update;
+            ASSERT_EQ(page, wholeFrame(frame, width, update)) << "width " << width << ", update " << update;
+        }
+        // A page at the width's limit: each column's first, lowest, highest and last point.
+        const qsizetype shown =
+            page[QStringLiteral("charts")][0][QStringLiteral("lines")][0][QStringLiteral("xy")].toArray().size() / 2;
+        EXPECT_LE(shown, 8 * width + 8);
+        EXPECT_LT(changesBytes, 149 * encoder.Full(150).size() / 5) << width;
+    }
+}
+
+// Changes that do not start from what the page holds are refused, and the page then
+// asks for the whole run.
+TEST(FrameChanges, ChangesFromAnotherFrameAreRefused)
+{
+    TFrameEncoder encoder(390);
+    encoder.Update(sheet(2000, 8));
+    QJsonObject page = parsed(encoder.Full(1));
+    encoder.Update(sheet(2080, 9), unchangedPoints(sheet(2000, 8), sheet(2080, 9)));
+    encoder.Update(sheet(2160, 10), unchangedPoints(sheet(2080, 9), sheet(2160, 10)));
+    const QJsonObject held = page;
+    EXPECT_FALSE(qlxtest::ApplyFrame(page, parsed(encoder.Delta(2, 3))));
+    EXPECT_EQ(page, held);
 }
 
 } // namespace

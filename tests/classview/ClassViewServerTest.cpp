@@ -6,6 +6,8 @@
 // behind or misbehave. Every connection goes to 127.0.0.1, bounded in count and time.
 #include "classview/TClassViewServer.h"
 
+#include "FrameChanges.h"
+
 #include "tests/support/EventPump.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,6 +23,11 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qlx;
 using qlxtest::pumpUntil;
@@ -100,21 +107,30 @@ TClassViewFrame frameWithPoints(int points, double value)
     return frame;
 }
 
-// A page's feed: the frames it received, decoded.
+// A page's feed: the frames it received, decoded, and the run as the page holds it
+// after taking each of them; `refused` counts changes that did not fit what it held.
 struct TViewerClient {
     QWebSocket socket;
     QList<QJsonObject> frames;
+    QJsonObject shown;
+    int refused = 0;
     explicit TViewerClient(const QString& url)
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
             frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
+            if (!qlxtest::ApplyFrame(shown, frames.last()))
+                ++refused;
         });
         socket.open(QUrl(url));
     }
     bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
     double lastMeter() const
     {
-        return frames.isEmpty() ? -1 : frames.last()[QStringLiteral("meters")][0][QStringLiteral("value")].toDouble();
+        return shown.isEmpty() ? -1 : shown[QStringLiteral("meters")][0][QStringLiteral("value")].toDouble();
+    }
+    QJsonArray xy(int chart = 0, int line = 0) const
+    {
+        return shown[QStringLiteral("charts")][chart][QStringLiteral("lines")][line][QStringLiteral("xy")].toArray();
     }
 };
 
@@ -295,7 +311,7 @@ TEST_F(ClassViewServer, ViewersFollowTheNewestState)
         server.Publish(frameWithPoints(100, i));
     ASSERT_TRUE(pumpUntil([&] { return viewer.lastMeter() == 5; }, 5000));
     EXPECT_LE(viewer.frames.size(), 2) << "states published between two updates are not queued";
-    EXPECT_EQ(viewer.frames.last()[QStringLiteral("state")].toString(), QStringLiteral("recording"));
+    EXPECT_EQ(viewer.shown[QStringLiteral("state")].toString(), QStringLiteral("recording"));
 }
 
 // The run hands over only each line's new points; however many updates come
@@ -319,8 +335,8 @@ TEST_F(ClassViewServer, PointsHandedOverInPiecesReachThePageWhole)
     for (int k = 2; k <= 40; ++k)
         server.Publish(piece(10, k));
     ASSERT_TRUE(pumpUntil([&] { return viewer.lastMeter() == 40; }, 5000));
-    const QJsonArray xy =
-        viewer.frames.last()[QStringLiteral("charts")][0][QStringLiteral("lines")][0][QStringLiteral("xy")].toArray();
+    EXPECT_EQ(viewer.refused, 0);
+    const QJsonArray xy = viewer.xy();
     ASSERT_EQ(xy.size(), 2 * points);
     for (int i = 0; i < points; ++i) {
         ASSERT_EQ(xy[2 * i].toDouble(), i);
@@ -350,12 +366,8 @@ TEST_F(ClassViewServer, AnUpdateIsEncodedOncePerWidthWhateverTheViewers)
             },
             5000))
             << points;
-        for (const auto& v : viewers) {
-            const QJsonArray xy =
-                v->frames.last()[QStringLiteral("charts")][0][QStringLiteral("lines")][0][QStringLiteral("xy")]
-                    .toArray();
-            EXPECT_EQ(xy.isEmpty(), points == 0) << points;
-        }
+        for (const auto& v : viewers)
+            EXPECT_EQ(v->xy().isEmpty(), points == 0) << points;
     }
     EXPECT_EQ(server.Stats().Encodings - before, 2 * published);
     for (const auto& v : viewers)
@@ -446,6 +458,140 @@ TEST_F(ClassViewServer, AViewerThatNeverReadsOnlyLosesFrames)
     const TClassViewStats stats = server.Stats();
     EXPECT_GT(stats.FramesDropped, 0);
     EXPECT_LE(stats.LargestBacklog, options.ViewerBacklogBytes);
+}
+
+// A device on a bare connection that reads only when told to, and takes the frames
+// as the page does.
+struct TSlowViewer {
+    QTcpSocket socket;
+    QByteArray bytes;
+    bool upgraded = false;
+    QJsonObject shown;
+    int frames = 0;
+    int refused = 0;
+
+    TSlowViewer(quint16 port, const QByteArray& code)
+    {
+        // Qt takes one byte off the system at a time: the rest waits there, and the
+        // server's side backs up.
+        socket.setReadBufferSize(1);
+        // A small window, set before the connection is made, so that the system's
+        // buffers on both sides stay small too.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            !socket.setSocketDescriptor(fd))
+            ::close(fd);
+        socket.write("GET /" + code +
+                     "/feed?w=4000 HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    }
+    void resume()
+    {
+        socket.setReadBufferSize(0);
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { read(); });
+        read();
+    }
+    void read()
+    {
+        bytes += socket.readAll();
+        if (!upgraded) {
+            const qsizetype end = bytes.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            bytes.remove(0, end + 4);
+            upgraded = true;
+        }
+        // Unmasked frames from the server: text frames are the feed, the rest pings.
+        while (bytes.size() >= 2) {
+            const auto opcode = static_cast<unsigned char>(bytes[0]) & 0x0f;
+            quint64 size = static_cast<unsigned char>(bytes[1]) & 0x7f;
+            qsizetype head = 2;
+            if (size >= 126) {
+                const int width = size == 126 ? 2 : 8;
+                if (bytes.size() < 2 + width)
+                    return;
+                size = 0;
+                for (int k = 0; k < width; ++k)
+                    size = size << 8 | static_cast<unsigned char>(bytes[2 + k]);
+                head += width;
+            }
+            if (static_cast<quint64>(bytes.size() - head) < size)
+                return;
+            if (opcode == 1) {
+                ++frames;
+                if (!qlxtest::ApplyFrame(shown, QJsonDocument::fromJson(bytes.mid(head, size)).object()))
+                    ++refused;
+            }
+            bytes.remove(0, head + static_cast<qsizetype>(size));
+        }
+    }
+    double lastMeter() const
+    {
+        return shown.isEmpty() ? -1 : shown[QStringLiteral("meters")][0][QStringLiteral("value")].toDouble();
+    }
+};
+
+// A device that falls behind loses the updates it could not take and then gets the
+// whole run, never changes that do not start from what it shows: afterwards it shows
+// what a device that took every update shows, and follows by changes again.
+TEST_F(ClassViewServer, AViewerThatFellBehindCatchesUpWithTheWholeRun)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.ViewerBacklogBytes = 64 * 1024;
+    start(options);
+    TSlowViewer slow(port, code);
+    TViewerClient good(feedUrl() + QStringLiteral("?w=4000"));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 2 && good.connected(); }, 5000));
+    // A line that grows, and every other update is drawn anew (a smoothing), so that
+    // the changes are now small and now far more than the loopback's buffers hold.
+    qsizetype points = 0;
+    auto grow = [&](int update) {
+        TClassViewFrame frame = frameWithPoints(0, update);
+        TClassViewLine& line = frame.Charts[0].Lines[0];
+        line.Id = 5;
+        const bool anew = update % 2 == 0;
+        line.From = anew ? 0 : points;
+        const qsizetype from = anew ? 0 : points;
+        points += 2000;
+        for (qsizetype i = from; i < points; ++i)
+            line.Points.append(QPointF(double(i) * 0.01, ((i + (anew ? update : 0)) * 7919 % 1000) + 0.5));
+        frame.TableHeader = {QStringLiteral("n")};
+        frame.TableRows = {{QString::number(update)}};
+        server.Publish(frame);
+    };
+    int update = 0;
+    // Until the system's buffers are full and the server holds frames back.
+    while (update < 30 || (server.Stats().FramesDropped == 0 && update < 200)) {
+        grow(++update);
+        ASSERT_TRUE(pumpUntil([&] { return good.lastMeter() == update; }, 5000)) << update;
+    }
+    ASSERT_GT(server.Stats().FramesDropped, 0) << "the slow device fell behind";
+    // Two updates more that it misses: the changes of the last one do not start from
+    // what it has.
+    for (int more = 0; more < 2; ++more) {
+        grow(++update);
+        ASSERT_TRUE(pumpUntil([&] { return good.lastMeter() == update; }, 5000)) << update;
+    }
+    const qint64 whole = server.Stats().WholeFramesSent;
+    slow.resume();
+    ASSERT_TRUE(pumpUntil([&] { return slow.lastMeter() == update; }, 10000));
+    EXPECT_GT(server.Stats().WholeFramesSent, whole) << "it caught up with the whole run";
+    for (int more = 0; more < 3; ++more) {
+        grow(++update);
+        ASSERT_TRUE(pumpUntil([&] { return good.lastMeter() == update && slow.lastMeter() == update; }, 5000));
+    }
+    EXPECT_EQ(slow.refused, 0);
+    EXPECT_EQ(good.refused, 0);
+    EXPECT_EQ(slow.shown, good.shown);
+    EXPECT_LE(good.xy().size(), 2 * 8 * 4000) << "thinned to the width";
+    // The good device took the run as changes after its first frame.
+    EXPECT_LT(server.Stats().WholeFramesSent, 5);
 }
 
 TEST_F(ClassViewServer, ListensOnNothingButPrivateAndLoopback)

@@ -6,16 +6,21 @@
 loopback: the values shown equal those published, the chart breaks its line at the
 pause, Download gives the table's CSV, and the page speaks each of its three
 languages. Screenshots of a phone-sized and a laptop-sized window are left in the
-output folder to be looked at.
+output folder to be looked at. While the run goes on, the page that takes only its
+changes, and one that fell behind and caught up, show what a page that just came
+shows.
 
     page_browser_test.py <feed program> <program folder> <output folder>
 """
 
 import json
+import math
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -57,6 +62,196 @@ def browser(lang, width, height, downloads):
     driver.set_page_load_timeout(30)
     driver.set_script_timeout(30)
     return driver
+
+
+class StallingProxy:
+    """Passes the browser's connections on to the server; stall() stops taking what
+    the server sends (over a small receive buffer, so that the server's side backs
+    up) until resume()."""
+
+    def __init__(self, port):
+        self.port = port
+        self.flowing = threading.Event()
+        self.flowing.set()
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(64)
+        self.sockets = []
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def address(self):
+        return "127.0.0.1:%d" % self.listener.getsockname()[1]
+
+    def accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            upstream = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            upstream.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            upstream.connect(("127.0.0.1", self.port))
+            self.sockets += [client, upstream]
+            threading.Thread(target=self.pump, args=(client, upstream, None), daemon=True).start()
+            threading.Thread(target=self.pump, args=(upstream, client, self.flowing), daemon=True).start()
+
+    @staticmethod
+    def pump(source, sink, gate):
+        try:
+            while True:
+                if gate is not None:
+                    gate.wait()
+                data = source.recv(4096)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        for s in (source, sink):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def stall(self):
+        self.flowing.clear()
+
+    def resume(self):
+        self.flowing.set()
+
+    def close(self):
+        self.flowing.set()
+        self.listener.close()
+        for s in self.sockets:
+            s.close()
+
+
+# The width the page asks the server to thin its lines for.
+WIDTH = """return Math.max(100, Math.min(4000, Math.round(
+    (document.getElementById('charts').clientWidth || window.innerWidth) * (window.devicePixelRatio || 1))));"""
+
+SHOWN = """return {
+  meters: [...document.querySelectorAll('#meters .meter .value')].map((e) => e.textContent),
+  rows: [...document.querySelectorAll('#rows tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent)),
+  elapsed: document.getElementById('elapsed').textContent,
+  charts: [...document.querySelectorAll('#charts canvas')].map((c) => [c.dataset.points, c.dataset.sum]),
+};"""
+
+
+def format_elapsed(seconds):
+    s = math.floor(seconds)
+    tenths = math.floor((seconds - s) * 10)
+    return "%02d:%02d.%d" % ((s % 3600) // 60, s % 60, tenths) if s < 3600 else \
+        "%d:%02d:%02d.%d" % (s // 3600, (s % 3600) // 60, s % 60, tenths)
+
+
+class FollowingTest(unittest.TestCase):
+    """The run goes on while the page follows it through a proxy that can stall it."""
+
+    @classmethod
+    def setUpClass(cls):
+        # A small queue per viewer, so that a stalled page falls behind soon.
+        cls.feed = subprocess.Popen([FEED, BIN_DIR, "170", "32768"], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, text=True)
+        url = json.loads(cls.feed.stdout.readline())["url"]
+        port = int(url.split(":")[2].split("/")[0])
+        cls.proxy = StallingProxy(port)
+        cls.url = "http://" + cls.proxy.address() + "/" + url.split("/", 3)[3]
+        cls.driver = browser("en", 1366, 768, tempfile.mkdtemp(prefix="classview-dl-"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.proxy.close()
+        cls.feed.stdin.close()
+        cls.feed.wait(timeout=20)
+
+    def command(self, line):
+        self.feed.stdin.write(line + "\n")
+        self.feed.stdin.flush()
+        answer = json.loads(self.feed.stdout.readline())
+        self.assertNotIn("error", answer)
+        return answer
+
+    def open(self):
+        self.driver.get(self.url)
+        WebDriverWait(self.driver, 20).until(lambda d: d.find_element(By.ID, "state").text == "Recording")
+        WebDriverWait(self.driver, 20).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#charts canvas"))
+        return self.driver
+
+    def differences(self, driver):
+        """What the page shows that a page just come at its width would not; empty when none."""
+        frame = self.command("frame %d" % driver.execute_script(WIDTH))["frame"]
+        shown = driver.execute_script(SHOWN)
+        wrong = []
+        if [float(v) for v in shown["meters"]] != [m["value"] for m in frame["meters"]]:
+            wrong.append("meters %s, not %s" % (shown["meters"], [m["value"] for m in frame["meters"]]))
+        if shown["rows"] != frame["rows"]:
+            wrong.append("rows %s, not %s" % (shown["rows"], frame["rows"]))
+        if shown["elapsed"] != format_elapsed(frame["elapsed"]):
+            wrong.append("elapsed %s, not %s" % (shown["elapsed"], format_elapsed(frame["elapsed"])))
+        expected = []
+        for chart in frame["charts"]:
+            total = 0
+            for line in chart["lines"]:
+                for v in line["xy"]:
+                    if v is not None:
+                        total += v
+            expected.append((sum(len(line["xy"]) // 2 for line in chart["lines"]), total))
+        got = [(int(points), float(total)) for points, total in shown["charts"]]
+        if got != expected:
+            wrong.append("charts' points and sums %s, not %s" % (got, expected))
+        return wrong
+
+    def assertShowsTheRun(self, driver):
+        last = []
+
+        def same(d):
+            last[:] = self.differences(d)
+            return not last
+
+        try:
+            WebDriverWait(driver, 20, poll_frequency=0.3).until(same)
+        except Exception:
+            self.fail("; ".join(last))
+
+    def test_the_page_follows_the_run_by_its_changes(self):
+        driver = self.open()
+        self.assertShowsTheRun(driver)
+        whole = self.command("stats")["whole"]
+        self.command("grow 25 80")
+        self.assertShowsTheRun(driver)
+        # Every update came as changes, which the page took: one it could not take
+        # would have made it ask for the whole run again.
+        self.assertEqual(self.command("stats")["whole"], whole)
+        # A much narrower window asks for the run at its width, whole.
+        driver.set_window_size(700, 768)
+        WebDriverWait(driver, 20).until(lambda d: self.command("stats")["whole"] > whole)
+        self.command("grow 5 80")
+        self.assertShowsTheRun(driver)
+        driver.set_window_size(1366, 768)
+
+    def test_a_page_that_fell_behind_catches_up(self):
+        driver = self.open()
+        self.assertShowsTheRun(driver)
+        dropped = self.command("stats")["dropped"]
+        self.proxy.stall()
+        try:
+            # The line drawn anew, until the server holds frames back from the stalled
+            # page; then two updates more that it misses.
+            for _ in range(40):
+                self.command("grow 5 400 anew")
+                if self.command("stats")["dropped"] > dropped:
+                    break
+            self.assertGreater(self.command("stats")["dropped"], dropped)
+            whole = self.command("stats")["whole"]
+            self.command("grow 2 80")
+        finally:
+            self.proxy.resume()
+        self.command("grow 3 80")
+        self.assertShowsTheRun(driver)
+        # It caught up with the whole run, not with changes from a frame it never had.
+        self.assertGreater(self.command("stats")["whole"], whole)
 
 
 class PageTest(unittest.TestCase):

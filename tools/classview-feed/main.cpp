@@ -5,9 +5,19 @@
 // browser test: a recording state with meters, table rows, two charts (the first's
 // line has a pause, the second holds two lines), and a finished table for Download. Prints the page's address and then
 // what it published (one JSON object), and serves until its input closes or the time given (seconds, at most 300) is
-// over.
+// over. Lines on its input make the run go on, each answered by one JSON line:
 //
-//   qlx-classview-feed <program folder> [seconds]
+//   grow <updates> <points> [anew]
+//                             that many updates 120 ms apart, each adding <points> to the first chart's line (at
+//                             most 20000), a point to the others, a row, and new meter values; {"grown": <updates so
+//                             far>}. With "anew" the first chart's line is also drawn anew (as a smoothing does),
+//                             which the pages are sent whole.
+//   frame <width>             the run as a page that asks for <width> pixels gets it whole: {"frame": ...}
+//   stats                     {"sent", "whole", "dropped"}: frames sent to the pages, whole ones, and held back
+//
+// A viewer's unsent bytes above <backlog> (default the server's own) hold back its frames.
+//
+//   qlx-classview-feed <program folder> [seconds] [backlog]
 #include "classview/TClassViewFrame.h"
 #include "classview/TClassViewServer.h"
 
@@ -37,6 +47,8 @@ int main(int argc, char** argv)
     const int seconds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 300) : 120;
     TClassViewServer server;
     TClassViewOptions options;
+    if (argc > 3)
+        options.ViewerBacklogBytes = std::clamp<qint64>(std::atoll(argv[3]), 1024, options.ViewerBacklogBytes);
     options.Addresses = {QHostAddress(QHostAddress::LocalHost)};
     options.PageDir = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/classview");
     if (!server.Start(options)) {
@@ -105,11 +117,93 @@ int main(int argc, char** argv)
     std::printf("%s\n", QJsonDocument(shown).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
 
+    const auto answer = [](const QJsonObject& o) {
+        std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    };
+    // The run goes on: each update hands over only the lines' new points, as the window does.
+    int updates = 0;
+    int left = 0;
+    int perUpdate = 0;
+    bool anew = false;
+    QTimer step;
+    step.setInterval(120);
+    QObject::connect(&step, &QTimer::timeout, &app, [&] {
+        ++updates;
+        TClassViewFrame update = frame;
+        for (qsizetype c = 0; c < frame.Charts.size(); ++c) {
+            for (qsizetype l = 0; l < frame.Charts[c].Lines.size(); ++l) {
+                QList<QPointF>& whole = frame.Charts[c].Lines[l].Points;
+                TClassViewLine& line = update.Charts[c].Lines[l];
+                line.From = whole.size();
+                line.Points.clear();
+                const int count = c == 0 ? perUpdate : 1;
+                const double dx = c == 0 ? 0.00125 : 0.1;
+                for (int k = 0; k < count; ++k) {
+                    const double x = whole.last().x() + dx;
+                    const QPointF p(x, c == 0 ? 2.5 * std::sin(x * 1.6) : 20 + l * 5 + std::sin(x * 0.5));
+                    whole.append(p);
+                    line.Points.append(p);
+                }
+            }
+        }
+        if (anew) {
+            QList<QPointF>& whole = frame.Charts[0].Lines[0].Points;
+            for (QPointF& p : whole)
+                if (!std::isnan(p.y()))
+                    p.setY(2.5 * std::sin(p.x() * 1.6 + updates * 0.1));
+            update.Charts[0].Lines[0].From = 0;
+            update.Charts[0].Lines[0].Points = whole;
+        }
+        frame.ElapsedSeconds += 0.1;
+        frame.Meters[0].Value = (updates % 40) * 0.25;
+        frame.Meters[1].Value = 21.75 + (updates % 8) * 0.125;
+        const int r = 4 + updates;
+        frame.TableRows.append(
+            {QString::number(r * 0.5), QString::number(2.5 - r * 0.25), QString::number(21.5 + r * 0.0625)});
+        frame.TableRows.removeFirst();
+        update.ElapsedSeconds = frame.ElapsedSeconds;
+        update.Meters = frame.Meters;
+        update.TableRows = frame.TableRows;
+        server.Publish(update);
+        if (--left == 0) {
+            step.stop();
+            answer({{QStringLiteral("grown"), updates}});
+        }
+    });
+    const auto command = [&](const QByteArray& line) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0) == "grow" && (words.size() == 3 || words.size() == 4) && !step.isActive()) {
+            left = std::clamp(words[1].toInt(), 1, 1000);
+            perUpdate = std::clamp(words[2].toInt(), 1, 20000);
+            anew = words.value(3) == "anew";
+            step.start();
+        } else if (words.value(0) == "frame" && words.size() == 2) {
+            answer({{QStringLiteral("frame"),
+                     QJsonDocument::fromJson(EncodeFrame(frame, WidthBucket(words[1].toInt()))).object()}});
+        } else if (words.value(0) == "stats") {
+            const TClassViewStats stats = server.Stats();
+            answer({{QStringLiteral("sent"), static_cast<double>(stats.FramesSent)},
+                    {QStringLiteral("whole"), static_cast<double>(stats.WholeFramesSent)},
+                    {QStringLiteral("dropped"), static_cast<double>(stats.FramesDropped)}});
+        } else {
+            answer({{QStringLiteral("error"), QString::fromLatin1(line.trimmed())}});
+        }
+    };
+    QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
             app.quit();
+            return;
+        }
+        pending.append(buffer, n);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+            command(pending.left(end));
+            pending.remove(0, end + 1);
+        }
     });
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     const int code = app.exec();

@@ -236,11 +236,13 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
                       [&](int) { largestQueue = std::max(largestQueue, server.Stats().LargestQueueNow); });
     print(label, followed);
     const qlx::TClassViewStats stats = server.Stats();
-    std::printf("qlx-classview-load: %d devices following at the end; %lld frames sent, %lld encoded, %lld held back "
-                "from devices behind; the largest unsent queue of a device %.1f KiB (limit %.1f KiB and one frame)\n",
-                stats.Viewers, static_cast<long long>(stats.FramesSent), static_cast<long long>(stats.Encodings),
-                static_cast<long long>(stats.FramesDropped), largestQueue / 1024.0,
-                qlx::TClassViewOptions{}.ViewerBacklogBytes / 1024.0);
+    std::printf("qlx-classview-load: %d devices following at the end; %lld frames sent (%lld of them whole), %lld "
+                "encoded, %lld held back from devices behind; %.0f bytes a frame on average; the largest unsent queue "
+                "of a device %.1f KiB (limit %.1f KiB and one frame)\n",
+                stats.Viewers, static_cast<long long>(stats.FramesSent), static_cast<long long>(stats.WholeFramesSent),
+                static_cast<long long>(stats.Encodings), static_cast<long long>(stats.FramesDropped),
+                stats.FramesSent > 0 ? static_cast<double>(stats.BytesSent) / static_cast<double>(stats.FramesSent) : 0,
+                largestQueue / 1024.0, qlx::TClassViewOptions{}.ViewerBacklogBytes / 1024.0);
     if (!followed.ok) {
         std::printf("qlx-classview-load: FAIL: samples lost with viewers\n");
         ok = false;
