@@ -4,7 +4,8 @@
 // Start-up: from the process start to the first paint of the start window, the real
 // program on the offscreen platform, each start in a fresh user folder of its own.
 //
-// Limit compared with: 1 s (the median of five starts). The program reports the
+// Limits compared with: 1 s (the median of five starts), and the start window within
+// 2.5x the floor's start in the same run (the ratio lines at the end). The program reports the
 // paint itself (QLX_EXIT_AFTER_FIRST_PAINT) and ends. Two setups: no collector
 // plugged (the USB interface finds no device) and the collector emulator on the
 // serial interface, which answers the connect command with its firmware. Floor:
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "PairRatios.h"
 
 #include <chrono>
 #include <csignal>
@@ -277,7 +280,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Register();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    qlx::bench::TPairRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* setup : {"no_collector", "emulator"})
+        reporter.PrintRatio("StartWindow", setup, "floor_bare_qt", 2.5);
     benchmark::Shutdown();
     return 0;
 }

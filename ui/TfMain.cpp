@@ -112,7 +112,6 @@ bool TfMain::Busy()
 TfMain::TfMain(TSkinController* skin, QWidget* parent, bool showWhileSettingUp)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_skin(skin)
-    , m_showWhileSettingUp(showWhileSettingUp)
     , m_quit([] { QCoreApplication::quit(); })
 {
     setObjectName(QStringLiteral("fMain"));
@@ -178,10 +177,51 @@ TfMain::TfMain(TSkinController* skin, QWidget* parent, bool showWhileSettingUp)
         move(area.center() - rect().center());
     }
 
+    // At the program's start the window is on screen before its experiment window
+    // is made: that is most of the start's work, and the window is complete without
+    // it. The experiment window appears when its set-up is over, as every later one
+    // does.
+    if (showWhileSettingUp) {
+        showBeforeExperiment();
+        m_holdBackExperiment = true;
+    }
     // An empty experiment is ready at start.
     NewExperimentWindow();
     LoadHistory();
     updateActions();
+}
+
+void TfMain::showBeforeExperiment()
+{
+    TBusyScope busy;
+    // The title picture the experiment window's set-up would set shows from the first.
+    LoadLanguageTitleLogo(m_title->Image, Globals().LanguageIndex);
+    show();
+    // Until the window has been painted: a window that is never exposed (a screen
+    // that paints nothing) holds the start up for a second at most.
+    class TPaintWatch : public QObject {
+    public:
+        explicit TPaintWatch(QWidget& window)
+            : m_window(window)
+        { }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched == &m_window)
+                Painted = true;
+            return false;
+        }
+        bool Painted = false;
+
+    private:
+        QWidget& m_window;
+    } watch(*this);
+    installEventFilter(&watch);
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(1000);
+    while (!watch.Painted && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    removeEventFilter(&watch);
 }
 
 TfMain::~TfMain()
@@ -355,20 +395,11 @@ bool TfMain::NewExperimentWindow()
     host.ExperimentName = m_title->lblexprname;
     host.TitleImage = m_title->Image;
     host.StatusBar = statusBar();
-    if (m_showWhileSettingUp) {
-        m_showWhileSettingUp = false;
-        host.Settling = [this] {
-            if (isVisible() || !m_exp)
-                return;
-            // The window is complete but for the experiment window, which appears when
-            // its set-up is over, as every later one does; the collector's settling
-            // time is spent with the window on screen.
-            m_exp->hide();
-            show();
-        };
-    }
     auto* exp = new TfMainExp(ViewPanel, host);
     m_exp = exp;
+    // Not shown by its layout while the set-up runs events on the window on screen.
+    if (std::exchange(m_holdBackExperiment, false))
+        exp->hide();
     ViewPanel->layout()->addWidget(exp);
     exp->Setup();
     if (!m_exp)

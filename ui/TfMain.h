@@ -46,9 +46,9 @@ public:
     static void SetExperimentGivenUpHook(std::function<void()> hook);
 
     // `skin` is the language module's skin controller, for the settings preview. With
-    // `showWhileSettingUp` the window shows itself while its first experiment window
-    // waits for the collector to settle (the program's start), instead of when its
-    // maker shows it.
+    // `showWhileSettingUp` the window shows itself, and is painted, before its first
+    // experiment window is made and waits for the collector to settle (the program's
+    // start), instead of when its maker shows it.
     explicit TfMain(TSkinController* skin = nullptr, QWidget* parent = nullptr, bool showWhileSettingUp = false);
     ~TfMain() override;
 
@@ -139,11 +139,13 @@ private:
     void showAllBars();
     void hideAllBars();
     void reopenReleasedLink();
+    // Shows the window and returns once it has been painted.
+    void showBeforeExperiment();
     bool canOpen(const QString& path) const;
     void openPendingDocument();
 
     TSkinController* m_skin;
-    bool m_showWhileSettingUp = false;
+    bool m_holdBackExperiment = false;
     TMainTitleBar* m_title = nullptr;
     TRecentBar* m_recent = nullptr;
     QPointer<TfMainExp> m_exp;

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         InstallStoredDataImport();
         InstallCsvImport();
         WatchFirstPaint(QStringLiteral("fMain"));
-        // The start window shows itself while its experiment window settles.
+        // The start window shows itself, painted, before its experiment window is made.
         TfMain mainWindow(&languages.Skin(), nullptr, true);
         welcome.reset();
         mainWindow.show();

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uMsgBox.h"
+#include "engine/core/uZipArchive.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/workbook/TView.h"
 #include "engine/workbook/TWorkBook.h"
@@ -171,41 +173,65 @@ TEST_F(StartWindow, AnEmptyExperimentIsReadyAtStart)
     EXPECT_TRUE(main.actShowAll->isEnabled());
 }
 
-// Notes what the start window holds when it first shows.
-class TFirstShowWitness : public QObject {
+// Notes what the start window holds when it is first painted.
+class TFirstPaintWitness : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !shown && watched->objectName() == QLatin1String("fMain")) {
-            shown = true;
+        if (event->type() == QEvent::Paint && !painted && watched->objectName() == QLatin1String("fMain")) {
+            painted = true;
             auto* main = static_cast<TfMain*>(watched);
-            experiment = main->ExperimentWindow();
-            experimentShown = experiment && experiment->isVisibleTo(main);
+            visible = main->isVisible();
+            titlePicture = main->TitlePanel()->Image->pixmap().size();
+            for (QWidget* w : QApplication::allWidgets()) {
+                experimentWidgets += w->window() == main && qobject_cast<TfMainExp*>(w) != nullptr;
+                reportEditors += qobject_cast<TfReportEditor*>(w) != nullptr;
+            }
             workbook = CurrentWorkBook() != nullptr;
         }
         return false;
     }
-    bool shown = false;
-    TfMainExp* experiment = nullptr;
-    bool experimentShown = false;
+    bool painted = false;
+    bool visible = false;
+    QSize titlePicture;
+    int experimentWidgets = 0;
+    int reportEditors = 0;
     bool workbook = false;
 };
 
-TEST_F(StartWindow, AtTheProgramsStartTheWindowShowsWhileItsExperimentWindowSettles)
+// The start window is painted before its experiment window, the most of the start's
+// work, is made; the experiment is ready once the window has been made all the same.
+TEST_F(StartWindow, AtTheProgramsStartTheWindowIsPaintedBeforeItsExperimentWindowIsMade)
 {
-    TFirstShowWitness witness;
+    // The title picture is there from the first paint, as the experiment window's
+    // set-up would set it.
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(app.filePath(QStringLiteral("0.bmp"))));
+    ZipFiles(app.filePath(QStringLiteral("Zelt.dll")), Globals().LogoPassword, {app.filePath(QStringLiteral("0.bmp"))});
+
+    TFirstPaintWitness witness;
     qApp->installEventFilter(&witness);
     window = std::make_unique<TfMain>(nullptr, nullptr, true);
     qApp->removeEventFilter(&witness);
-    // Shown during the experiment window's set-up, with the frame held back until
-    // the set-up is over.
-    ASSERT_TRUE(witness.shown);
-    EXPECT_EQ(witness.experiment, window->ExperimentWindow());
-    EXPECT_FALSE(witness.experimentShown);
-    EXPECT_TRUE(witness.workbook);
+    ASSERT_TRUE(witness.painted);
+    EXPECT_TRUE(witness.visible);
+    EXPECT_EQ(witness.experimentWidgets, 0);
+    EXPECT_EQ(witness.reportEditors, 0);
+    EXPECT_FALSE(witness.workbook);
+    EXPECT_EQ(witness.titlePicture, QSize(20, 10));
+
     EXPECT_TRUE(window->isVisible());
     ASSERT_NE(window->ExperimentWindow(), nullptr);
     EXPECT_TRUE(window->ExperimentWindow()->isVisible());
+    EXPECT_EQ(window->ExperimentWindow()->parentWidget(), window->ViewPanel);
+    EXPECT_NE(CurrentWorkBook(), nullptr);
+    EXPECT_TRUE(window->actFinishExpr->isEnabled());
+    // The experiment window made after the paint answers the start window's controls.
+    window->actHideAll->trigger();
+    EXPECT_FALSE(window->ExperimentWindow()->SensorsShown());
+    window->actShowAll->trigger();
+    EXPECT_TRUE(window->ExperimentWindow()->SensorsShown());
 
     // A later experiment leaves the window as it is.
     ASSERT_TRUE(window->NewExperimentWindow());

@@ -94,6 +94,28 @@ auto guarded(F f)
         } catch (...) { }
     };
 }
+// The title picture from the logo archive's member, or its fallback member.
+void loadTitleLogo(const QPointer<QLabel>& image, const QString& member, const QString& fallback = QString())
+{
+    const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
+    if (!image || !QFileInfo::exists(archive))
+        return;
+    QTemporaryDir folder(Globals().TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/logo-XXXXXX")
+                                                    : Globals().TmpDir + QStringLiteral("logo-XXXXXX"));
+    if (!folder.isValid())
+        return;
+    // The archive holds a few small logos; a larger one is not unpacked whole.
+    try {
+        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'), TPictureLimits().MaxBytes);
+    } catch (...) {
+        return;
+    }
+    QImage picture = ReadPictureFile(folder.filePath(member));
+    if (picture.isNull() && !fallback.isEmpty())
+        picture = ReadPictureFile(folder.filePath(fallback));
+    if (!picture.isNull() && image)
+        image->setPixmap(QPixmap::fromImage(picture));
+}
 } // namespace
 
 TfMainExp::TfMainExp(QWidget* parent, const TExperimentHost& host)
@@ -302,14 +324,7 @@ void TfMainExp::Setup()
         p.Report1->Initialise(QColor(int(skin & 0xFF), int((skin >> 8) & 0xFF), int((skin >> 16) & 0xFF)));
     }
     // 7
-    // Russian has a picture of its own; an older archive without it gives Russian
-    // the picture of the other languages.
-    if (g.LanguageIndex == 0)
-        LoadTitleLogo(QStringLiteral("0.bmp"));
-    else if (g.LanguageIndex == 2)
-        LoadTitleLogo(QStringLiteral("2.bmp"), QStringLiteral("1.bmp"));
-    else
-        LoadTitleLogo(QStringLiteral("1.bmp"));
+    LoadLanguageTitleLogo(p.HostTitleImage, g.LanguageIndex);
     // 8
     // English names are as long as Russian ones.
     if (g.LanguageIndex != 0)
@@ -659,25 +674,19 @@ void TfMainExp::RenameExperiment()
 
 void TfMainExp::LoadTitleLogo(const QString& member, const QString& fallback)
 {
-    TExpWindowParts& p = *m_parts;
-    const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
-    if (!p.HostTitleImage || !QFileInfo::exists(archive))
-        return;
-    QTemporaryDir folder(Globals().TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/logo-XXXXXX")
-                                                    : Globals().TmpDir + QStringLiteral("logo-XXXXXX"));
-    if (!folder.isValid())
-        return;
-    // The archive holds a few small logos; a larger one is not unpacked whole.
-    try {
-        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'), TPictureLimits().MaxBytes);
-    } catch (...) {
-        return;
-    }
-    QImage picture = ReadPictureFile(folder.filePath(member));
-    if (picture.isNull() && !fallback.isEmpty())
-        picture = ReadPictureFile(folder.filePath(fallback));
-    if (!picture.isNull() && p.HostTitleImage)
-        p.HostTitleImage->setPixmap(QPixmap::fromImage(picture));
+    loadTitleLogo(m_parts->HostTitleImage, member, fallback);
+}
+
+void LoadLanguageTitleLogo(QLabel* image, int languageIndex)
+{
+    // Russian has a picture of its own; an older archive without it gives Russian
+    // the picture of the other languages.
+    if (languageIndex == 0)
+        loadTitleLogo(image, QStringLiteral("0.bmp"));
+    else if (languageIndex == 2)
+        loadTitleLogo(image, QStringLiteral("2.bmp"), QStringLiteral("1.bmp"));
+    else
+        loadTitleLogo(image, QStringLiteral("1.bmp"));
 }
 
 void TfMainExp::ResizeSplitPanels()

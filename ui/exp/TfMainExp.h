@@ -156,4 +156,8 @@ private:
     std::unique_ptr<TExpWindowParts> m_parts;
 };
 
+// The title picture of the interface language `languageIndex` (TGlobals::LanguageIndex)
+// from the logo archive beside the program; nothing changes when there is none.
+void LoadLanguageTitleLogo(QLabel* image, int languageIndex);
+
 } // namespace qlx
