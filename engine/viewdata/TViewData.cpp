@@ -149,6 +149,12 @@ const TColumnPtr* TViewData::ColumnAt(int i) const
     return &m_readers[static_cast<std::size_t>(i)].Column;
 }
 
+TColumnPtr TViewData::Column(int i) const
+{
+    const TColumnPtr* column = ColumnAt(i);
+    return column ? *column : nullptr;
+}
+
 QString TViewData::GetVarName(int i) const
 {
     const TColumnPtr* column = ColumnAt(i);

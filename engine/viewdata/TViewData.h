@@ -43,6 +43,8 @@ public:
     QString GetSyncVarName(int i) const;
     std::int32_t GetSensorId(int i) const;
     void Rewind();
+    // The i-th key's column; null out of range or without a column.
+    TColumnPtr Column(int i) const;
     // The keys as bound, and how many rows of the i-th key's column were merged.
     const QStringList& Keys() const { return m_keys; }
     int Position(int i) const;

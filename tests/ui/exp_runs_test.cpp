@@ -33,6 +33,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace qlx;
 using namespace qlxtest;
@@ -140,6 +142,16 @@ protected:
             }
         }
         EXPECT_EQ(rowOfTime.size(), times.size());
+    }
+
+    // Every cell of the page's table as shown, headers first.
+    static QStringList tableText(const TGridModel& model)
+    {
+        QStringList cells;
+        for (int r = -1; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.CellText(r, c);
+        return cells;
     }
 
     // Pictures for a person to look at, when asked for.
@@ -284,6 +296,73 @@ TEST_P(ExpRunsTest, TheTableShowsTheNewRunInTheRowsOfTheKeptRunsTimes)
     ASSERT_EQ(wb.Runs().Count(), 3);
     ASSERT_NO_FATAL_FAILURE(expectOneRowPerTime());
     shoot(*window, QStringLiteral("runs-table"));
+}
+
+// Closing the runs dialog changes in the table only what changed: the rows stay
+// where they are (no reset, no row read again), and the table reads as one filled
+// afresh from the columns.
+TEST_P(ExpRunsTest, TheRunsDialogChangesOnlyWhatChangedInTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(openIn(GetParam()));
+    p().Pages->ApplyTemplate("LR", "GRID2D");
+    pumpFor(200);
+    TWorkBook& wb = *CurrentWorkBook();
+    auto* grid = p().pgcLayouts->currentWidget()->findChild<TFGridViewForm*>();
+    ASSERT_TRUE(grid);
+    TGridModel& model = *grid->Model();
+    int resets = 0;
+    int inserted = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    // What the dialog did, against the table filled afresh.
+    const auto expectAsFresh = [&](const char* step) {
+        pumpFor(200);
+        EXPECT_EQ(resets, 0) << step;
+        EXPECT_EQ(inserted, 0) << step << ": rows read again";
+        const QStringList shown = tableText(model);
+        grid->ReloadWhole();
+        pumpFor(200);
+        EXPECT_EQ(shown, tableText(model)) << step;
+    };
+
+    struct TStep {
+        const char* name;
+        std::function<void(TFrmRuns&)> act;
+    };
+    const std::vector<TStep> steps = {
+        {"kept", [](TFrmRuns& d) { d.btnKeep->click(); }},
+        {"renamed",
+         [&](TFrmRuns& d) {
+             d.lstRuns->setCurrentRow(0);
+             seams.texts = {QStringLiteral("heavy cart")};
+             d.btnRename->click();
+         }},
+        {"kept again", [](TFrmRuns& d) { d.btnKeep->click(); }},
+        {"deleted",
+         [&](TFrmRuns& d) {
+             // The run at the other rate: the rows of its own times go.
+             d.lstRuns->setCurrentRow(1);
+             sink.saveAnswer = TSaveAnswer::DontSave;
+             d.btnDelete->click();
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(runOnce());
+    for (const TStep& step : steps) {
+        // A second run at twice the rate: its rows fall between the first one's.
+        if (std::string(step.name) == "kept again") {
+            ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 0, QStringLiteral("50 ") + LangTexts().frmMain_strms));
+            ASSERT_NO_FATAL_FAILURE(runOnce());
+        }
+        pumpFor(200);
+        const QStringList before = tableText(model);
+        resets = 0;
+        inserted = 0;
+        inRunsDialog(step.act);
+        ASSERT_NO_FATAL_FAILURE(expectAsFresh(step.name));
+        EXPECT_NE(before, tableText(model)) << step.name << ": the table shows the change";
+    }
+    EXPECT_EQ(wb.Runs().Count(), 1);
 }
 
 // A kept run's line restyled in the chart (colour, width, pen) keeps its look and

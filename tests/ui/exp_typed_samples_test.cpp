@@ -128,6 +128,18 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
         QTest::keyClick(ask.edtValue, Qt::Key_Return);
         return ask.result();
     };
+    // Each point adds its row to the table and fills its value in: the table is
+    // never laid out again, nor are its rows read again.
+    auto* table = p().pgcLayouts->currentWidget()->findChild<TFGridViewForm*>();
+    ASSERT_TRUE(table);
+    int resets = 0;
+    int inserted = 0;
+    int changed = 0;
+    QObject::connect(table->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(table->Model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(table->Model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) { changed += to.row() - from.row() + 1; });
     for (int n = 1; n <= 20; ++n) {
         ASSERT_TRUE(pumpUntil([&] { return p().btnHand->isEnabled(); }, 5000)) << "point " << n;
         // The focus rests on the keep button, where a table cell would keep Enter.
@@ -141,6 +153,24 @@ TEST_P(ExpTypedSamplesTest, TwentyPointsFromTheKeyboardAreDrawnAgainstTheTypedVa
     seams.onModal = nullptr;
     press(Qt::Key_F8);
     ASSERT_FALSE(window->Running());
+
+    pumpFor(200);
+    EXPECT_EQ(resets, 0);
+    EXPECT_LE(inserted, 20);
+    EXPECT_LE(changed, 2 * 20);
+    // And it reads as the table filled afresh from the columns.
+    QStringList shown;
+    for (int r = -1; r < table->Model()->rowCount(); ++r)
+        for (int c = 0; c < table->Model()->columnCount(); ++c)
+            shown << table->Model()->CellText(r, c);
+    table->ReloadWhole();
+    pumpFor(200);
+    QStringList fresh;
+    for (int r = -1; r < table->Model()->rowCount(); ++r)
+        for (int c = 0; c < table->Model()->columnCount(); ++c)
+            fresh << table->Model()->CellText(r, c);
+    EXPECT_EQ(shown, fresh);
+    EXPECT_EQ(table->Model()->DataRowCount(), 20);
 
     // Every reading goes with its own typed value, in the order taken.
     const std::vector<TDataItem> readings = wb.FindColumn(sensorVar)->ReadRows(0, true);

@@ -306,11 +306,20 @@ void TRunControl::askTypedValue(int rowsBefore)
     if (!accepted || sampleRows() <= rowsBefore)
         return;
     if (const std::optional<std::uint32_t> key = wb->LatestSampleKey()) {
+        const int countBefore = column->ItemCount();
+        const std::uint64_t editsBefore = column->EditCount();
         wb->SetTypedValue(*key, *dialog.Value());
-        // A table that showed the readings already would give the late value a row of
-        // its own: it is read again, the value beside its readings.
-        for (TFGridViewForm* grid : m_p.Window.findChildren<TFGridViewForm*>())
-            grid->Reload();
+        // The value of the latest sample comes after every other: the tables read it
+        // as a new row and put it beside its readings. One that replaced or went
+        // before another value changed rows the tables have read: they read all again.
+        const bool appended = column->ItemCount() == countBefore + 1 && column->EditCount() == editsBefore + 1 &&
+                              column->LastItem().TimeKey == *key;
+        for (TFGridViewForm* grid : m_p.Window.findChildren<TFGridViewForm*>()) {
+            if (appended)
+                grid->FetchNew();
+            else
+                grid->ReloadWhole();
+        }
     }
 }
 

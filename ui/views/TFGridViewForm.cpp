@@ -315,6 +315,11 @@ std::vector<TGridColumnDef> TFGridViewForm::columnDefs(bool& photogate) const
 void TFGridViewForm::applyColumns(const std::vector<TGridColumnDef>& columns, bool photogate)
 {
     m_model->SetColumns(columns, photogate);
+    resetWidths();
+}
+
+void TFGridViewForm::resetWidths()
+{
     QHeaderView* header = m_grid->horizontalHeader();
     for (int section = 0; section < header->count(); ++section)
         header->resizeSection(section, section == 0 ? 60 : header->defaultSectionSize());
@@ -381,10 +386,77 @@ void TFGridViewForm::Reload()
 {
     if (!m_view || !m_serie)
         return;
-    // The model is rebuilt outside the view's lock: the view thread takes that lock
+    // The model is changed outside the view's lock: the view thread takes that lock
     // to fetch, and the model's own signals may reach anything. Rows the view thread
     // fetched through the old reader and not yet shown would come again through the
     // new one: they go with the rebinding.
+    std::vector<TGridColumnDef> columns;
+    std::vector<int> source;
+    bool photogate = false;
+    bool whole = false;
+    {
+        std::lock_guard guard(m_view->Lock());
+        const TViewData* shown = m_serie->Reader();
+        QStringList keys;
+        for (int c = 0; c < m_model->VariableCount(); ++c)
+            keys << m_model->Column(c).Key;
+        TViewForm* form = m_view->Form();
+        // Rows read but not shown yet, or columns read that are not the ones shown:
+        // the table is read again whole.
+        whole = !m_model->HasColumns() || m_model->Photogate() || !shown || shown->Keys() != keys ||
+                (form && form->HasDeliveries());
+        std::vector<TColumnPtr> read;
+        std::vector<int> positions;
+        for (int c = 0; !whole && c < shown->ColumnCount(); ++c) {
+            read.push_back(shown->Column(c));
+            positions.push_back(shown->Position(c));
+        }
+        m_serie->Bind();
+        if (form)
+            form->DropDeliveries();
+        TViewData* reader = m_serie->Reader();
+        for (int c = 0; !whole && reader && c < reader->ColumnCount(); ++c) {
+            const TColumnPtr column = reader->Column(c);
+            const QString key = reader->Keys().value(c);
+            int old = -1;
+            int position = 0;
+            for (std::size_t k = 0; column && old < 0 && k < read.size(); ++k) {
+                const QString& oldKey = keys[static_cast<qsizetype>(k)];
+                if (read[k] == column && oldKey.compare(key, Qt::CaseInsensitive) == 0) {
+                    // The same column, grown or as it was: its cells stay. One that
+                    // lost rows (its run was kept away from it) is read anew.
+                    if (column->ItemCount() >= positions[k]) {
+                        old = static_cast<int>(k);
+                        position = positions[k];
+                    }
+                } else if (const TKeptRun* run =
+                               m_workbook ? m_workbook->Runs().RunOfColumn(column->VarName()) : nullptr;
+                           run && read[k] && run->KeptKey(oldKey).compare(key, Qt::CaseInsensitive) == 0 &&
+                           column->ItemCount() == positions[k] && read[k]->ItemCount() < positions[k]) {
+                    // A run just kept: its column holds the rows the table showed
+                    // of the recorded one.
+                    old = static_cast<int>(k);
+                    position = positions[k];
+                }
+            }
+            source.push_back(old);
+            reader->SetPosition(c, position);
+        }
+        columns = columnDefs(photogate);
+    }
+    if (whole || photogate) {
+        applyColumns(columns, photogate);
+    } else {
+        m_model->Regroup(columns, source);
+        resetWidths();
+    }
+    m_view->Fetch(*m_serie);
+}
+
+void TFGridViewForm::ReloadWhole()
+{
+    if (!m_view || !m_serie)
+        return;
     std::vector<TGridColumnDef> columns;
     bool photogate = false;
     {
@@ -396,6 +468,12 @@ void TFGridViewForm::Reload()
     }
     applyColumns(columns, photogate);
     m_view->Fetch(*m_serie);
+}
+
+void TFGridViewForm::FetchNew()
+{
+    if (m_view && m_serie)
+        m_view->Fetch(*m_serie);
 }
 
 bool TFGridViewForm::StartOverKeeping(const std::function<bool(const QString& varName)>& settled)
@@ -444,10 +522,7 @@ bool TFGridViewForm::StartOverKeeping(const std::function<bool(const QString& va
         return true;
     }
     m_model->Regroup(columns, source);
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int section = 0; section < header->count(); ++section)
-        header->resizeSection(section, section == 0 ? 60 : header->defaultSectionSize());
-    fitHeaders();
+    resetWidths();
     return true;
 }
 
@@ -463,7 +538,7 @@ void TFGridViewForm::ShowAllColumns()
             keys << entry.Column->VarName();
         m_serie->GridColumns = keys;
     }
-    Reload();
+    ReloadWhole();
 }
 
 void TFGridViewForm::ShowNewColumn(const QString& varName)
@@ -477,7 +552,7 @@ void TFGridViewForm::ShowNewColumn(const QString& varName)
             return;
         m_serie->GridColumns << varName;
     }
-    Reload();
+    ReloadWhole();
 }
 
 void TFGridViewForm::ChooseColumns()
@@ -504,7 +579,7 @@ void TFGridViewForm::ChooseColumns()
             m_workbook->MarkModified();
         m_serie->GridColumns = chooser.Ticked();
     }
-    Reload();
+    ReloadWhole();
 }
 
 void TFGridViewForm::AddVariable()

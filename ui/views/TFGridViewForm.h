@@ -50,9 +50,14 @@ public:
     void ShowAllColumns();
     // A column just made shows at the end of the table (once).
     void ShowNewColumn(const QString& varName);
-    // The columns and rows again from the series, after its keys or their columns
-    // changed elsewhere (runs kept or deleted).
+    // The columns again from the series, after its keys or their columns changed
+    // elsewhere (runs kept, renamed or deleted). Cells of a column that only grew,
+    // and of a run just kept, stay; the rest are read anew.
     void Reload();
+    // Every column and row read anew.
+    void ReloadWhole();
+    // Rows added to the shown columns since they were last read, shown now.
+    void FetchNew();
     // A run's start: the columns `settled` answers true for (by variable name) keep
     // their cells and go on reading where they were; the others empty and read from
     // their first row. Rows left without a value go.
@@ -101,6 +106,8 @@ private:
     // view's lock), and the model rebuilt from them (without it).
     std::vector<TGridColumnDef> columnDefs(bool& photogate) const;
     void applyColumns(const std::vector<TGridColumnDef>& columns, bool photogate);
+    // Every column back to its first width, at least its header's.
+    void resetWidths();
     // Widens every column to at least its header's width.
     void fitHeaders();
     void ShowCut(bool cut);

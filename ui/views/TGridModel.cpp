@@ -206,59 +206,159 @@ void TGridModel::AppendSamples(const TMDRealArray& rows)
 
 void TGridModel::Regroup(const std::vector<TGridColumnDef>& columns, const std::vector<int>& source)
 {
-    beginResetModel();
-    const std::size_t stride = columns.size() + 2;
+    const std::size_t oldCount = m_columns.size();
+    const std::size_t newCount = columns.size();
+    const std::size_t stride = newCount + 2;
     const auto from = [&](std::size_t j) {
-        return j < source.size() && source[j] >= 0 && static_cast<std::size_t>(source[j]) < m_columns.size()
+        return j < source.size() && source[j] >= 0 && static_cast<std::size_t>(source[j]) < oldCount
                    ? static_cast<std::size_t>(source[j]) + 2
                    : 0;
     };
-    bool inPlace = stride == m_store.Stride();
-    for (std::size_t j = 0; j < columns.size() && inPlace; ++j)
-        inPlace = from(j) == 0 || from(j) == j + 2;
-    if (inPlace) {
-        // The same columns, some emptied: the rows stay where they are, and only
-        // those left without a value close up.
-        std::vector<std::size_t> emptied;
-        std::vector<std::size_t> kept;
-        for (std::size_t j = 0; j < columns.size(); ++j)
-            (from(j) == 0 ? emptied : kept).push_back(j + 2);
-        std::size_t written = 0;
-        for (std::size_t r = 0; r < m_store.RowCount(); ++r) {
-            double* row = m_store.Row(r);
-            const bool any = std::any_of(kept.begin(), kept.end(), [&](std::size_t c) { return !std::isnan(row[c]); });
-            if (!any)
-                continue;
-            for (const std::size_t c : emptied)
-                row[c] = kEmptyValue;
-            if (written != r)
-                std::copy(row, row + stride, m_store.Row(written));
-            ++written;
+    // The new cells, every row kept for now: the views are told of the rows that
+    // go only once the columns are in place.
+    TGridRowStore regrouped;
+    regrouped.Reset(stride);
+    std::vector<std::size_t> gone;
+    for (std::size_t r = 0; r < m_store.RowCount(); ++r) {
+        const double* old = m_store.Row(r);
+        double* row = regrouped.AppendRow(kEmptyValue);
+        row[0] = old[0];
+        row[1] = old[1];
+        bool any = false;
+        for (std::size_t j = 0; j < newCount; ++j) {
+            if (from(j) != 0) {
+                row[j + 2] = old[from(j)];
+                any = any || !std::isnan(row[j + 2]);
+            }
         }
-        m_store.Truncate(written);
-    } else {
-        TGridRowStore regrouped;
-        regrouped.Reset(stride);
-        for (std::size_t r = 0; r < m_store.RowCount(); ++r) {
-            const double* old = m_store.Row(r);
-            bool any = false;
-            for (std::size_t j = 0; j < columns.size() && !any; ++j)
-                any = from(j) != 0 && !std::isnan(old[from(j)]);
-            if (!any)
-                continue;
-            double* row = regrouped.AppendRow(kEmptyValue);
-            row[0] = old[0];
-            row[1] = old[1];
-            for (std::size_t j = 0; j < columns.size(); ++j)
-                if (from(j) != 0)
-                    row[j + 2] = old[from(j)];
+        if (!any)
+            gone.push_back(r);
+    }
+
+    // A column that keeps its key keeps its place on screen (its width, the
+    // selection); the others leave or come. Keys are matched in their order.
+    std::vector<int> oldOf(newCount, -1);
+    std::vector<bool> stays(oldCount, false);
+    for (std::size_t j = 0, next = 0; j < newCount && next < oldCount; ++j) {
+        for (std::size_t k = next; k < oldCount; ++k) {
+            if (m_columns[k].Key.compare(columns[j].Key, Qt::CaseInsensitive) == 0) {
+                oldOf[j] = static_cast<int>(k);
+                stays[k] = true;
+                next = k + 1;
+                break;
+            }
         }
-        m_store = std::move(regrouped);
+    }
+    // While columns leave and come the cells are read through the old rows.
+    m_shownFrom.clear();
+    for (std::size_t k = 0; k < oldCount; ++k)
+        m_shownFrom.push_back(static_cast<int>(k) + 2);
+    for (std::size_t k = oldCount; k-- > 0;) {
+        if (stays[k])
+            continue;
+        std::size_t first = k;
+        while (first > 0 && !stays[first - 1])
+            --first;
+        beginRemoveColumns({}, static_cast<int>(first) + 2, static_cast<int>(k) + 2);
+        m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(first),
+                        m_columns.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        m_shownFrom.erase(m_shownFrom.begin() + static_cast<std::ptrdiff_t>(first),
+                          m_shownFrom.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        endRemoveColumns();
+        k = first;
+    }
+    for (std::size_t j = 0; j < newCount; ++j) {
+        if (oldOf[j] >= 0)
+            continue;
+        std::size_t last = j;
+        while (last + 1 < newCount && oldOf[last + 1] < 0)
+            ++last;
+        beginInsertColumns({}, static_cast<int>(j) + 2, static_cast<int>(last) + 2);
+        m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(j),
+                         columns.begin() + static_cast<std::ptrdiff_t>(j),
+                         columns.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        m_shownFrom.insert(m_shownFrom.begin() + static_cast<std::ptrdiff_t>(j), last - j + 1, -1);
+        endInsertColumns();
+        j = last;
+    }
+
+    // The columns stand where they will; now their cells and headers.
+    const int rowsBefore = rowCount();
+    m_store = std::move(regrouped);
+    m_shownFrom.clear();
+    bool cellsChanged = false;
+    bool headersChanged = false;
+    for (std::size_t j = 0; j < newCount; ++j) {
+        cellsChanged =
+            cellsChanged || (oldOf[j] < 0 ? from(j) != 0 : from(j) != static_cast<std::size_t>(oldOf[j]) + 2);
+        headersChanged = headersChanged || m_columns[j].Header != columns[j].Header ||
+                         m_columns[j].UserEdited != columns[j].UserEdited;
     }
     m_columns = columns;
     m_hasColumns = true;
     m_listBase = m_listPrevious = m_listCurrent = 0.0;
-    endResetModel();
+    // The row number and time show only beside variables.
+    const int firstShown = (oldCount == 0) != (newCount == 0) ? 0 : 2;
+    if (firstShown == 0 || (newCount > 0 && cellsChanged))
+        Q_EMIT dataChanged(index(0, firstShown), index(rowsBefore - 1, columnCount() - 1));
+    if (firstShown == 0 || (newCount > 0 && headersChanged))
+        Q_EMIT headerDataChanged(Qt::Horizontal, firstShown, columnCount() - 1);
+    dropRows(gone);
+}
+
+void TGridModel::dropRows(const std::vector<std::size_t>& gone)
+{
+    if (gone.empty())
+        return;
+    // Rows left without a value close up, the last stretch first, so that each
+    // stretch moves only the rows behind it.
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    for (std::size_t i = 0; i < gone.size(); ++i) {
+        if (!stretches.empty() && stretches.back().second + 1 == gone[i])
+            stretches.back().second = gone[i];
+        else
+            stretches.emplace_back(gone[i], gone[i]);
+    }
+    if (stretches.size() > kMaxRemovedStretches) {
+        // Rows gone all over (a run at a rate of its own): laid out anew in one go.
+        beginResetModel();
+        closeUp(stretches);
+        endResetModel();
+        return;
+    }
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+        std::size_t first = it->first;
+        const std::size_t last = it->second;
+        // The table always shows a row: the last data row going leaves it empty.
+        const bool all = first == 0 && m_store.RowCount() == last + 1;
+        if (all) {
+            if (last > 0)
+                beginRemoveRows({}, 1, static_cast<int>(last));
+            m_store.Truncate(0);
+            if (last > 0)
+                endRemoveRows();
+            Q_EMIT dataChanged(index(0, 0), index(0, columnCount() - 1));
+            continue;
+        }
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(last));
+        closeUp({{first, last}});
+        endRemoveRows();
+    }
+}
+
+void TGridModel::closeUp(const std::vector<std::pair<std::size_t, std::size_t>>& stretches)
+{
+    const std::size_t stride = m_store.Stride();
+    std::size_t written = stretches.front().first;
+    std::size_t read = written;
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+        for (; read < stretches[s].first; ++read, ++written)
+            std::copy(m_store.Row(read), m_store.Row(read) + stride, m_store.Row(written));
+        read = stretches[s].second + 1;
+    }
+    for (; read < m_store.RowCount(); ++read, ++written)
+        std::copy(m_store.Row(read), m_store.Row(read) + stride, m_store.Row(written));
+    m_store.Truncate(written);
 }
 
 void TGridModel::AppendListing(const TMDRealArray& rows)
@@ -331,6 +431,12 @@ int TGridModel::columnCount(const QModelIndex& parent) const
 
 double TGridModel::CellValue(int row, int column) const
 {
+    if (column >= 2 && !m_shownFrom.empty()) {
+        // Columns are leaving or coming: the cells are the old rows'.
+        if (column - 2 >= static_cast<int>(m_shownFrom.size()) || m_shownFrom[static_cast<std::size_t>(column - 2)] < 0)
+            return kEmptyValue;
+        column = m_shownFrom[static_cast<std::size_t>(column - 2)];
+    }
     if (row < 0 || row >= DataRowCount() || column < 1 || column >= static_cast<int>(m_store.Stride()))
         return kEmptyValue;
     return m_store.Row(static_cast<std::size_t>(row))[column];
@@ -435,6 +541,9 @@ bool TGridModel::CanEdit(int row, int column) const
 
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
 {
+    // The root is no cell.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.isValid() && CanEdit(index.row(), index.column()))
         flags |= Qt::ItemIsEditable;

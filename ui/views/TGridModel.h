@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -48,7 +49,9 @@ public:
     // one after the other stand side by side, one row per time.
     void Append(const TMDRealArray& rows);
     // New columns that keep rows: column j takes the cells of the old variable
-    // source[j] (-1: empty). Rows left without any value go.
+    // source[j] (-1: empty). Rows left without any value go. The views are told
+    // of the columns that leave or come and of the rows that go, not reset: a
+    // column whose key stays keeps its place.
     void Regroup(const std::vector<TGridColumnDef>& columns, const std::vector<int>& source);
 
     // How many rows hold data (the table always shows at least one, empty, row).
@@ -93,6 +96,13 @@ private:
     void AppendListing(const TMDRealArray& rows);
     QString Format(int column) const;
     void NoteCut();
+    // Removes the rows at the indices of `gone` (ascending) and tells the views.
+    void dropRows(const std::vector<std::size_t>& gone);
+    // Closes up the store over the stretches of rows [first, last] (ascending).
+    void closeUp(const std::vector<std::pair<std::size_t, std::size_t>>& stretches);
+
+    // More stretches of gone rows than this are told as a reset.
+    static constexpr std::size_t kMaxRemovedStretches = 64;
 
     std::vector<TGridColumnDef> m_columns;
     bool m_hasColumns = false;
@@ -101,6 +111,9 @@ private:
     bool m_rowsCut = false;
     // Per row: the time key, the time cell, then one cell per variable.
     TGridRowStore m_store;
+    // While Regroup moves columns: the store cell each shown variable reads (-1:
+    // none). Empty otherwise.
+    std::vector<int> m_shownFrom;
     // The change listing: when the last listed state began, the level whose time is
     // still owed to the last listed row, and the current level.
     double m_listBase = 0.0;

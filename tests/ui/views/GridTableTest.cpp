@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -430,6 +431,87 @@ TEST(GridTable, RegroupedColumnsKeepTheirCellsAndEmptyRowsGo)
     EXPECT_EQ(model.CellValue(1, 2), 8.0);
     EXPECT_EQ(model.CellValue(1, 3), 2.0);
     EXPECT_EQ(model.RowKey(2), 300000);
+}
+
+// Columns regrouped after runs were kept, renamed or deleted: the views are told of
+// the columns and rows that leave or come, never reset (a column that stays keeps
+// its width), and the table reads as one filled afresh with the regrouped cells.
+TEST(GridTable, RegroupTellsTheViewsWhatChangedWithoutAReset)
+{
+    const auto column = [](const char* key, const char* header) {
+        return TGridColumnDef{QString::fromLatin1(header), QStringLiteral("0.0"), QString::fromLatin1(key), false};
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TGridColumnDef> before;
+        TMDRealArray rows;
+        std::vector<TGridColumnDef> after;
+        std::vector<int> source;
+        // The rows a table filled afresh with the regrouped cells shows.
+        TMDRealArray fresh;
+    };
+    const std::vector<TCase> cases = {
+        {"a run kept: its cells move to its own columns",
+         {column("A", "a"), column("B", "b")},
+         {{0.0, 1.0, 5.0}, {0.1, 2.0, 6.0}},
+         {column("A", "a"), column("B", "b"), column("A_R1", "1\na"), column("B_R1", "1\nb")},
+         {-1, -1, 0, 1},
+         {{0.0, NaN, NaN, 1.0, 5.0}, {0.1, NaN, NaN, 2.0, 6.0}}},
+        {"a run deleted: rows of its own times go, in stretches",
+         {column("A", "a"), column("C", "c")},
+         {{0.0, 1.0, 9.0}, {0.05, NaN, 9.5}, {0.1, 2.0, NaN}, {0.15, NaN, 8.5}, {0.16, NaN, 8.0}, {0.2, 3.0, 7.0}},
+         {column("A", "a")},
+         {0},
+         {{0.0, 1.0}, {0.1, 2.0}, {0.2, 3.0}}},
+        {"a run renamed: only its header changes",
+         {column("A", "a"), column("A_R1", "1\na")},
+         {{0.0, 1.0, 4.0}},
+         {column("A", "a"), column("A_R1", "heavy\na")},
+         {0, 1},
+         {{0.0, 1.0, 4.0}}},
+        {"every row goes",
+         {column("A", "a"), column("C", "c")},
+         {{0.0, NaN, 9.0}, {0.1, NaN, 8.0}},
+         {column("A", "a")},
+         {0},
+         {}},
+        {"columns leave and come on both sides",
+         {column("A", "a"), column("B", "b"), column("C", "c")},
+         {{0.0, 1.0, 2.0, 3.0}, {0.1, 4.0, 5.0, 6.0}},
+         {column("N", "n"), column("B", "b"), column("M", "m")},
+         {-1, 1, -1},
+         {{0.0, NaN, 2.0, NaN}, {0.1, NaN, 5.0, NaN}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGridModel model;
+        model.SetColumns(c.before, false);
+        model.Append(c.rows);
+        // A view counts its rows and columns from what it is told.
+        QTableView view;
+        view.setModel(&model);
+        // The first variable column, where it stays, keeps the width given it.
+        view.horizontalHeader()->resizeSection(2, 77);
+        const bool firstStays = c.before.front().Key == c.after.front().Key;
+        int resets = 0;
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+        model.Regroup(c.after, c.source);
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(view.horizontalHeader()->count(), model.columnCount());
+        EXPECT_EQ(view.verticalHeader()->count(), model.rowCount());
+        if (firstStays) {
+            EXPECT_EQ(view.horizontalHeader()->sectionSize(2), 77);
+        }
+
+        TGridModel fresh;
+        fresh.SetColumns(c.after, false);
+        fresh.Append(c.fresh);
+        ASSERT_EQ(model.rowCount(), fresh.rowCount());
+        ASSERT_EQ(model.columnCount(), fresh.columnCount());
+        for (int r = -1; r < fresh.rowCount(); ++r)
+            for (int col = 0; col < fresh.columnCount(); ++col)
+                EXPECT_EQ(model.CellText(r, col), fresh.CellText(r, col)) << "row " << r << ", column " << col;
+    }
 }
 
 // The real table, counting the values handed to it.
