@@ -21,6 +21,7 @@
 #include "engine/core/uPubFunction.h"
 #include "engine/core/uZipArchive.h"
 #include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/uWorkBookScratch.h"
 #include "ui/package/uPackageFiles.h"
 #include "ui/views/uGridExport.h"
 
@@ -96,7 +97,7 @@ void SavePackage(TWorkBook& workbook, const QString& package)
     guid.remove(u'{').remove(u'}');
     const QString temp = Globals().TmpDir + QStringLiteral("save-") + guid + u'/';
     QDir().mkpath(temp);
-    workbook.SaveToFile(temp + pkg::kWorkbook, true);
+    SaveWorkBookScratchFile(workbook, temp + pkg::kWorkbook, true);
     WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("hour"));
     ZipFiles(package, Globals().PackagePassword, {temp + pkg::kWorkbook, temp + pkg::kDescription});
     DeleteFolder(temp);

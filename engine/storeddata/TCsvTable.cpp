@@ -3,13 +3,20 @@
 
 #include "TCsvTable.h"
 
+#include "engine/core/uOrderedPieces.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qlx {
 
 namespace {
+
+// Rows spelt at a time on one thread: about a megabyte of text for a few columns.
+constexpr std::size_t kCsvRowsPerPiece = 32768;
 
 bool isLineEnd(QChar c)
 {
@@ -127,43 +134,54 @@ bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, 
                   const std::function<bool(const QByteArray&)>& write)
 {
     const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
-    QByteArray bytes = csvHeaderLine(header, separator);
+    if (!write(csvHeaderLine(header, separator)))
+        return false;
     // A number holds digits, signs, "e" and its decimal point: it is quoted only where
     // the separator is one of these.
     const QByteArray separatorBytes = QString(separator).toUtf8();
     const char sep = separatorBytes.size() == 1 ? separatorBytes[0] : '\0';
-    constexpr qsizetype kPiece = 1 << 20;
-    bytes.reserve(kPiece + 4096);
-    char cell[64];
     const std::size_t rows = width ? values.size() / width : 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const double* row = values.data() + r * width;
-        for (std::size_t c = 0; c < width; ++c) {
-            if (c > 0)
-                bytes += separatorBytes;
-            if (!std::isfinite(row[c]))
-                continue;
-            const std::to_chars_result written = std::to_chars(cell, cell + sizeof cell, row[c]);
-            bool quoted = false;
-            for (char* p = cell; p != written.ptr; ++p) {
-                if (*p == '.' && format.DecimalComma)
-                    *p = ',';
-                quoted = quoted || (*p == sep && sep != '\0');
+    // The longest shortest spelling of a double is 24 characters; with its quotes and
+    // the separator before it a cell never needs more than this.
+    const std::size_t cellBytes = 26 + static_cast<std::size_t>(separatorBytes.size());
+    const std::size_t pieces = (rows + kCsvRowsPerPiece - 1) / kCsvRowsPerPiece;
+    const auto spell = [&](std::size_t piece, QByteArray& bytes) {
+        const std::size_t from = piece * kCsvRowsPerPiece;
+        const std::size_t to = std::min(rows, from + kCsvRowsPerPiece);
+        bytes.resize(static_cast<qsizetype>((to - from) * (width * cellBytes + 2)));
+        char* p = bytes.data();
+        for (std::size_t r = from; r < to; ++r) {
+            const double* row = values.data() + r * width;
+            for (std::size_t c = 0; c < width; ++c) {
+                if (c > 0) {
+                    std::memcpy(p, separatorBytes.constData(), static_cast<std::size_t>(separatorBytes.size()));
+                    p += separatorBytes.size();
+                }
+                if (!std::isfinite(row[c]))
+                    continue;
+                char* const cell = p + 1;
+                char* const end = std::to_chars(cell, cell + 24, row[c]).ptr;
+                bool quoted = false;
+                for (char* q = cell; q != end; ++q) {
+                    if (*q == '.' && format.DecimalComma)
+                        *q = ',';
+                    quoted = quoted || (*q == sep && sep != '\0');
+                }
+                if (quoted) {
+                    *p = '"';
+                    *end = '"';
+                    p = end + 1;
+                } else {
+                    std::memmove(p, cell, static_cast<std::size_t>(end - cell));
+                    p += end - cell;
+                }
             }
-            if (quoted)
-                bytes += '"';
-            bytes.append(cell, written.ptr - cell);
-            if (quoted)
-                bytes += '"';
+            *p++ = '\r';
+            *p++ = '\n';
         }
-        bytes += "\r\n";
-        if (bytes.size() >= kPiece) {
-            if (!write(bytes))
-                return false;
-            bytes.clear();
-        }
-    }
-    return write(bytes);
+        bytes.truncate(p - bytes.constData());
+    };
+    return WritePiecesInOrder(pieces, spell, write);
 }
 
 } // namespace qlx

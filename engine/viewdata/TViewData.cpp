@@ -54,6 +54,13 @@ void TViewData::GetFlatRows(std::vector<double>& values)
 {
     values.clear();
     const std::size_t width = static_cast<std::size_t>(m_width);
+    // At least as many rows as the longest column has left: an hour's run is tens of
+    // megabytes, grown once instead of doubling its way there.
+    std::size_t rows = 0;
+    for (const TViewColumnReader& reader : m_readers)
+        if (reader.Column)
+            rows = std::max(rows, static_cast<std::size_t>(std::max(reader.Column->ItemCount() - reader.Position, 0)));
+    values.reserve(rows * width);
     MergeRows(true, false, [&](std::int64_t key, const double* cells) {
         values.push_back(static_cast<double>(key));
         values.insert(values.end(), cells, cells + width - 1);

@@ -18,3 +18,5 @@ qlx_add_test(engine_zipsave_test SOURCES ${_dir}/ZipSaveTest.cpp LIBS qlx_engine
 qlx_add_test(engine_tmpfolder_test SOURCES ${_dir}/TmpFolderUseTest.cpp LIBS qlx_engine)
 # Blocks deflated on several threads make one stream.
 qlx_add_test(engine_deflateblocks_test SOURCES ${_dir}/DeflateBlocksTest.cpp LIBS qlx_engine ZLIB::ZLIB)
+# Texts made on several threads are written in order.
+qlx_add_test(engine_ordered_pieces_test SOURCES ${_dir}/OrderedPiecesTest.cpp LIBS qlx_engine)

@@ -33,6 +33,7 @@
 #include "engine/workbook/TViewManager.h"
 #include "engine/workbook/TWorkBook.h"
 #include "engine/workbook/TWorkbookProperty.h"
+#include "engine/workbook/uWorkBookScratch.h"
 #include "uPackageFiles.h"
 #include "ui/TfMain.h"
 #include "ui/exp/TExpViewWindowFactory.h"
@@ -257,7 +258,8 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     if (row >= 0)
         property.Frequency = row;
     const QString xml = temp + pkg::kWorkbook;
-    wb.SaveToFile(xml, !request.Template);
+    // Only the package has to reach the disk; its members are packed from here and removed.
+    SaveWorkBookScratchFile(wb, xml, !request.Template);
     list.append(xml);
     if (p.HostExperimentName)
         p.HostExperimentName->setText(property.Name);

@@ -15,7 +15,10 @@
 #include "engine/workbook/TSensorList.h"
 #include "engine/workbook/TWorkbookProperty.h"
 #include "engine/workbook/TWorkbookReport.h"
+#include "engine/workbook/uWorkBookScratch.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -373,4 +376,29 @@ TEST_F(WorkbookFileTest, TheTimeZeroOfARunWithPointsBeforeItsTriggerComesBack)
     EXPECT_EQ(find(plain, "columns/column/timezero"), nullptr) << "written only where there is one";
     older->LoadFromXml(plain, true);
     EXPECT_EQ(older->FindColumn("a")->TimeOrigin(), 0u);
+}
+
+// The scratch copy a package is packed from holds the same bytes as the file a user
+// keeps, rows included; a write that cannot be done throws and leaves nothing behind.
+TEST_F(WorkbookFileTest, ScratchCopyHoldsTheSameBytesAndAFailedOneLeavesNoFile)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    for (std::uint32_t i = 0; i < 70000; ++i)
+        rows.emplace_back(i * 1250u, std::sin(i * 1e-3) + (i % 7 == 0 ? std::nan("") : 0.0));
+    AddColumn(*workbook, "a", rows, "RAW", 1);
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.xml");
+    const QString scratch = dir.filePath("scratch.xml");
+    workbook->SaveToFile(kept, true);
+    SaveWorkBookScratchFile(*workbook, scratch, true);
+    QFile a(kept), b(scratch);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray keptBytes = a.readAll();
+    EXPECT_GT(keptBytes.size(), 70000 * 40);
+    EXPECT_TRUE(keptBytes == b.readAll());
+
+    const QString nowhere = dir.filePath("missing/scratch.xml");
+    EXPECT_THROW(SaveWorkBookScratchFile(*workbook, nowhere, true), EXmlError);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
