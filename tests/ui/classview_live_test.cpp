@@ -5,6 +5,7 @@
 // page's values are the table's, the run's state reaches it, and Download gives the
 // bytes the table's CSV export writes.
 
+#include "tests/classview/FrameChanges.h"
 #include "tests/ui/ExpWindowFixture.h"
 
 #include "chartview/frame/TFrame2DChart.h"
@@ -96,7 +97,8 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     QJsonObject last;
     bool sawRecording = false;
     QObject::connect(&pupil, &QWebSocket::textMessageReceived, [&](const QString& text) {
-        last = QJsonDocument::fromJson(text.toUtf8()).object();
+        // Frames after the first tell only what changed: held as the page holds them.
+        ASSERT_TRUE(qlxtest::ApplyFrame(last, QJsonDocument::fromJson(text.toUtf8()).object()));
         sawRecording = sawRecording || last[QStringLiteral("state")].toString() == QStringLiteral("recording");
     });
     pupil.open(QUrl(feed + QStringLiteral("/feed?w=390")));
