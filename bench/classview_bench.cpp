@@ -50,7 +50,7 @@ QJsonValue firstMeter(const QString& text)
     const QJsonArray meters = frame[QStringLiteral("meters")].toArray();
     if (!frame.contains(QStringLiteral("base")))
         return meters.isEmpty() ? QJsonValue() : meters[0][QStringLiteral("value")];
-    for (const QJsonValue& change : meters)
+    for (const auto& change : meters)
         if (change[0].toInt(-1) == 0)
             return change[1];
     return {};

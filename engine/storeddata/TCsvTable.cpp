@@ -148,7 +148,8 @@ bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, 
     const auto spell = [&](std::size_t piece, QByteArray& bytes) {
         const std::size_t from = piece * kCsvRowsPerPiece;
         const std::size_t to = std::min(rows, from + kCsvRowsPerPiece);
-        bytes.resize(static_cast<qsizetype>((to - from) * (width * cellBytes + 2)));
+        const std::size_t pieceBytes = (to - from) * (width * cellBytes + 2);
+        bytes.resize(static_cast<qsizetype>(pieceBytes));
         char* p = bytes.data();
         for (std::size_t r = from; r < to; ++r) {
             const double* row = values.data() + r * width;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace qlx {
 
@@ -313,11 +314,11 @@ void TGridModel::dropRows(const std::vector<std::size_t>& gone)
     // Rows left without a value close up, the last stretch first, so that each
     // stretch moves only the rows behind it.
     std::vector<std::pair<std::size_t, std::size_t>> stretches;
-    for (std::size_t i = 0; i < gone.size(); ++i) {
-        if (!stretches.empty() && stretches.back().second + 1 == gone[i])
-            stretches.back().second = gone[i];
+    for (const std::size_t row : gone) {
+        if (!stretches.empty() && stretches.back().second + 1 == row)
+            stretches.back().second = row;
         else
-            stretches.emplace_back(gone[i], gone[i]);
+            stretches.emplace_back(row, row);
     }
     if (stretches.size() > kMaxRemovedStretches) {
         // Rows gone all over (a run at a rate of its own): laid out anew in one go.
@@ -326,9 +327,9 @@ void TGridModel::dropRows(const std::vector<std::size_t>& gone)
         endResetModel();
         return;
     }
-    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
-        std::size_t first = it->first;
-        const std::size_t last = it->second;
+    for (std::size_t k = stretches.size(); k-- > 0;) {
+        const std::size_t first = stretches[k].first;
+        const std::size_t last = stretches[k].second;
         // The table always shows a row: the last data row going leaves it empty.
         const bool all = first == 0 && m_store.RowCount() == last + 1;
         if (all) {
@@ -351,10 +352,10 @@ void TGridModel::closeUp(const std::vector<std::pair<std::size_t, std::size_t>>&
     const std::size_t stride = m_store.Stride();
     std::size_t written = stretches.front().first;
     std::size_t read = written;
-    for (std::size_t s = 0; s < stretches.size(); ++s) {
-        for (; read < stretches[s].first; ++read, ++written)
+    for (const auto& stretch : stretches) {
+        for (; read < stretch.first; ++read, ++written)
             std::copy(m_store.Row(read), m_store.Row(read) + stride, m_store.Row(written));
-        read = stretches[s].second + 1;
+        read = stretch.second + 1;
     }
     for (; read < m_store.RowCount(); ++read, ++written)
         std::copy(m_store.Row(read), m_store.Row(read) + stride, m_store.Row(written));
