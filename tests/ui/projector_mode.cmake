@@ -6,7 +6,6 @@
 add_library(qlx_testmain_two_screens STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
 target_link_libraries(qlx_testmain_two_screens PUBLIC GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test qlx_testpaths)
-target_compile_definitions(qlx_testmain_two_screens PUBLIC QLX_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 target_compile_definitions(qlx_testmain_two_screens PRIVATE QLX_TEST_CLASSROOM_SCREEN QLX_TEST_FULL_HD_SCREEN)
 
 add_executable(ui_projector_mode_tests ${CMAKE_CURRENT_LIST_DIR}/projector_mode_test.cpp)
