@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace qlx {
 
@@ -25,8 +26,38 @@ std::string Attribute(udev_device* device, const char* name)
     return value ? std::string(value) : std::string();
 }
 
+// The vendor, product and serial number of the USB device behind a tty; the
+// parent is owned by the tty and goes with it.
+TTtyIdentity UsbIdentity(udev_device* tty)
+{
+    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(tty, "usb", "usb_device");
+    if (!usb)
+        return {};
+    return {Attribute(usb, "idVendor"), Attribute(usb, "idProduct"), Attribute(usb, "serial")};
+}
+
 class TUdevTtyDirectory final : public ITtyDirectory {
 public:
+    // A machine has dozens of ttys, each a walk through sysfs: the line just opened
+    // is asked for by its device number alone, which keeps a start with the
+    // collector from paying for all of them.
+    TTtyIdentity IdentityOf(const std::string& devnode) const override
+    {
+        struct stat node { };
+        if (::stat(devnode.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
+            return {};
+        udev* context = udev_new();
+        if (!context)
+            return {};
+        TTtyIdentity identity;
+        if (udev_device* tty = udev_device_new_from_devnum(context, 'c', node.st_rdev)) {
+            identity = UsbIdentity(tty);
+            udev_device_unref(tty);
+        }
+        udev_unref(context);
+        return identity;
+    }
+
     std::vector<TTtyEntry> Ttys() const override
     {
         std::vector<TTtyEntry> entries;
@@ -59,6 +90,15 @@ public:
 };
 
 } // namespace
+
+TTtyIdentity ITtyDirectory::IdentityOf(const std::string& devnode) const
+{
+    const std::string node = RealPath(devnode);
+    for (const TTtyEntry& tty : Ttys())
+        if (RealPath(tty.devnode) == node)
+            return tty.identity;
+    return {};
+}
 
 std::unique_ptr<ITtyDirectory> MakeUdevTtyDirectory()
 {
@@ -95,14 +135,8 @@ std::vector<std::string> TSerialLineFinder::Candidates(const std::string& config
 
 void TSerialLineFinder::Opened(const std::string& path)
 {
-    const std::string node = RealPath(path);
-    for (const TTtyEntry& tty : m_directory.Ttys()) {
-        if (RealPath(tty.devnode) == node) {
-            if (!tty.identity.Empty())
-                m_remembered = tty.identity;
-            return;
-        }
-    }
+    if (TTtyIdentity identity = m_directory.IdentityOf(path); !identity.Empty())
+        m_remembered = std::move(identity);
 }
 
 } // namespace qlx

@@ -34,6 +34,10 @@ class ITtyDirectory {
 public:
     virtual ~ITtyDirectory() = default;
     virtual std::vector<TTtyEntry> Ttys() const = 0;
+    // The identity of the one line at `devnode` (a link or the node itself), empty
+    // when it is not there or no USB adapter. Looks through Ttys() unless a directory
+    // can ask for the one line directly.
+    virtual TTtyIdentity IdentityOf(const std::string& devnode) const;
 };
 
 // The kernel's view through libudev.

@@ -221,6 +221,9 @@ void TfMain::showBeforeExperiment()
     limit.start(1000);
     while (!watch.Painted && limit.isActive())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    // What the paint left queued runs before the experiment window's set-up holds the
+    // thread for a while.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     removeEventFilter(&watch);
 }
 

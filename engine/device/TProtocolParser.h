@@ -69,6 +69,8 @@ public:
     // (zero characters included), empty before one arrives. Safe from any thread.
     QString FirmwareVersion() const;
     void ClearFirmwareVersion();
+    // How many sensor reports have been fed so far. Safe from any thread.
+    std::uint64_t SensorReports() const { return m_sensorReports.load(std::memory_order_relaxed); }
 
     TDataEvent OnData;
     TSensorInfoEvent OnSensorInfo;
@@ -87,10 +89,12 @@ protected:
     // The acknowledge: the link's listener first, then OnConnected.
     void RaiseConnected(bool connected);
     void SetFirmwareVersion(const QString& text);
+    void CountSensorReport() { m_sensorReports.fetch_add(1, std::memory_order_relaxed); }
     ISensorChannels* SensorChannels() const { return m_sensorChannels; }
 
 private:
     std::atomic<int> m_runSamplingIndex{0};
+    std::atomic<std::uint64_t> m_sensorReports{0};
     TSensorInfoList m_sensorInfoList;
     ISensorChannels* m_sensorChannels = nullptr;
     TConnectedEvent m_linkConnected;

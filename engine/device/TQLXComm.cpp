@@ -45,6 +45,7 @@ void ConnectAtStartup(TQLXComm& link)
     TProtocolParser* parser = link.Parser();
     if (parser)
         parser->ClearFirmwareVersion();
+    const std::uint64_t sensorsBefore = parser ? parser->SensorReports() : 0;
     const bool sent = link.SendCommand(kCommandConnect);
     if (!sent || !parser) {
         // Without a written command nothing answers; without a parser the answer
@@ -56,13 +57,18 @@ void ConnectAtStartup(TQLXComm& link)
         return;
     }
     // The answer is read as soon as it comes rather than after a fixed wait: a start
-    // with a collector then costs what the collector takes, and at most the wait.
+    // with a collector then costs what the collector takes, and at most the wait. The
+    // collector sends its sensors right behind the firmware text: once they are in
+    // too, the exchange is over; a collector that sends none is read a little longer.
     const QDeadlineTimer deadline(kStartupAnswerWaitMs);
     QDeadlineTimer trailing(QDeadlineTimer::Forever);
     for (;;) {
         if (!link.Drain())
             break;
-        if (trailing.isForever() && !parser->FirmwareVersion().isEmpty())
+        const bool firmware = !parser->FirmwareVersion().isEmpty();
+        if (firmware && parser->SensorReports() != sensorsBefore)
+            break;
+        if (trailing.isForever() && firmware)
             trailing.setRemainingTime(kStartupTrailingReadMs);
         if (trailing.hasExpired() || deadline.hasExpired())
             break;

@@ -259,6 +259,7 @@ void TQLX_Ver35ProtocolParser::FeedPacket(TReport report)
         break;
     }
     case kTypeSensorInfo:
+        CountSensorReport();
         decodeSensorInfo(packet);
         break;
     case kTypeData:

@@ -124,9 +124,13 @@ public:
     void FeedPacket(TReport report) override
     {
         fed.emplace_back(report.begin(), report.end());
+        const std::uint64_t sensorReports = real.SensorReports();
         real.FeedPacket(report);
-        // What the link sees of the answer: the firmware text the real parser read.
+        // What the link sees of the answer: the firmware text and the sensor reports
+        // the real parser read.
         SetFirmwareVersion(real.FirmwareVersion());
+        if (real.SensorReports() != sensorReports)
+            CountSensorReport();
     }
     void SetSamplingIndex(int index) override
     {
@@ -458,6 +462,42 @@ TEST_P(ConnectAtStartupLate, ReadsTheAnswerWhenItComes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, ConnectAtStartupLate, ::testing::Values(1, 2, 3, 8, 30));
+
+// The exchange is over once the firmware text and the sensors behind it are in: the
+// start goes on rather than reading on for a set time. A collector that sends no sensors is read a little
+// longer, until the reports that follow its firmware text are in.
+TEST_F(DeviceLinkTest, ConnectAtStartupEndsOnceTheSensorsAreIn)
+{
+    for (const bool sensors : {true, false}) {
+        SCOPED_TRACE(sensors ? "with sensors" : "firmware text alone");
+        makeLink(false);
+        device.writes.clear();
+        device.queue.clear();
+        int queries = 0;
+        int answeredAt = -1;
+        device.onQuery = [&] {
+            ++queries;
+            if (device.writes.empty() || answeredAt >= 0)
+                return;
+            answeredAt = queries;
+            ReportBuilder fw(0x82);
+            fw.u8(1, 'V').u8(2, '3');
+            device.queue.push_back(fw.bytes);
+            if (sensors)
+                device.queueReports(1, 0x83);
+        };
+        const std::uint64_t sensorReports = parser.real.SensorReports();
+        ConnectAtStartup(*link);
+        ASSERT_GE(answeredAt, 1);
+        EXPECT_TRUE(parser.real.FirmwareVersion().startsWith("V3"));
+        EXPECT_EQ(parser.real.SensorReports() - sensorReports, sensors ? 1U : 0U);
+        // One drain reads what came and looks again; one more drain ends the exchange.
+        if (sensors)
+            EXPECT_LE(queries - answeredAt, 3) << "reads no longer once the sensors came";
+        else
+            EXPECT_GT(queries - answeredAt, 3) << "reads on for the sensors";
+    }
+}
 
 TEST_F(DeviceLinkTest, ConnectAtStartupWithoutAnAnswerLeavesNoFirmwareText)
 {

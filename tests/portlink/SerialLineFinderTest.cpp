@@ -65,6 +65,50 @@ INSTANTIATE_TEST_SUITE_P(
                       CandidatesCase{"unplugged", {{"/dev/ttyS0", {}}}, true, {"/dev/ttyUSB0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A directory that can name one line without listing them all, as libudev's can.
+class DirectLookupTtys : public FakeTtys {
+public:
+    std::vector<TTtyEntry> Ttys() const override
+    {
+        ++listings;
+        return entries;
+    }
+    TTtyIdentity IdentityOf(const std::string& devnode) const override
+    {
+        for (const TTtyEntry& tty : entries)
+            if (tty.devnode == devnode)
+                return tty.identity;
+        return {};
+    }
+    mutable int listings = 0;
+};
+
+// Opening the line (every start with the collector) looks up that line alone: listing
+// every tty of the machine walks sysfs for each of them.
+TEST(SerialLineFinder, OpeningALineLooksUpThatLineAlone)
+{
+    DirectLookupTtys ttys;
+    ttys.entries = {{"/dev/ttyS0", {}}, {"/dev/ttyUSB0", kCollector}, {"/dev/ttyUSB1", kOther}};
+    TSerialLineFinder finder(ttys);
+    EXPECT_EQ(finder.Candidates("/dev/ttyUSB0"), std::vector<std::string>{"/dev/ttyUSB0"});
+    finder.Opened("/dev/ttyUSB0");
+    EXPECT_EQ(finder.Remembered(), kCollector);
+    EXPECT_EQ(ttys.listings, 0);
+    // A line that is no USB adapter leaves the remembered one.
+    finder.Opened("/dev/ttyS0");
+    EXPECT_EQ(finder.Remembered(), kCollector);
+}
+
+// libudev's answer for one line is the one its listing gives for that line.
+TEST(SerialLineFinder, UdevNamesOneLineAsItsListingDoes)
+{
+    const std::unique_ptr<ITtyDirectory> udev = MakeUdevTtyDirectory();
+    for (const TTtyEntry& tty : udev->Ttys())
+        EXPECT_EQ(udev->IdentityOf(tty.devnode), tty.identity) << tty.devnode;
+    for (const char* node : {"/dev/null", "/dev/tty", "/nonexistent/ttyUSB9", ""})
+        EXPECT_TRUE(udev->IdentityOf(node).Empty()) << node;
+}
+
 // A pseudo-terminal standing for the adapter's line; the test plays the collector.
 struct Line {
     Line()

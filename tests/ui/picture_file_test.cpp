@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <link.h>
+
 #include "ui/rtf/uPictureFile.h"
 
 using namespace qlx;
@@ -60,7 +62,57 @@ QByteArray BmpHeaderOnly(quint32 w, quint32 h)
     return bmp;
 }
 
+// The image format plugins this process has loaded so far.
+QStringList LoadedImagePlugins()
+{
+    QStringList names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const QString name = QString::fromLocal8Bit(info->dlpi_name ? info->dlpi_name : "");
+            if (name.contains(QStringLiteral("/imageformats/")))
+                static_cast<QStringList*>(out)->append(name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
 } // namespace
+
+// BMP and PNG are Qt's own: reading them (the start window's title picture among
+// them) must not load and ask every image plugin first. Each test runs in a process
+// of its own.
+TEST(PictureFile, BmpAndPngReadWithoutLoadingImagePlugins)
+{
+    // Written by hand: Qt's writers would load the plugins themselves. A 2 x 2 BMP
+    // (rows bottom up, blue green red, each row padded to four bytes) and a 4 x 3 PNG
+    // whose pixel (x, y) is (60x, 90y, 128).
+    QByteArray bmp = BmpHeaderOnly(2, 2);
+    bmp.append("\x00\x00\xff\x00\xff\x00\x00\x00"  // bottom: red, green
+               "\xff\x00\x00\xff\xff\xff\x00\x00", // top: blue, white
+               16);
+    const QByteArray png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04"
+                         "\x00\x00\x00\x03\x08\x02\x00\x00\x00\x3b\x96\x39\x91\x00\x00\x00\x27\x49\x44\x41"
+                         "\x54\x78\x9c\x0d\xc7\x31\x01\x00\x30\x0c\xc3\x30\x03\x0b\x92\x20\xe9\x69\x50\x01"
+                         "\xb8\xe9\x13\x60\xf0\x70\x08\x35\xf5\xea\xfa\x33\x33\x6f\x6e\x3e\xe8\xcb\x0e\x71"
+                         "\x67\x65\x14\x53\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                         96);
+    ASSERT_TRUE(LoadedImagePlugins().isEmpty());
+    const QImage fromBmp = ReadPicture(bmp);
+    ASSERT_EQ(fromBmp.size(), QSize(2, 2));
+    EXPECT_EQ(fromBmp.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(fromBmp.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(fromBmp.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(fromBmp.pixel(1, 1), qRgb(0, 255, 0));
+    const QImage fromPng = ReadPicture(png);
+    ASSERT_EQ(fromPng.size(), QSize(4, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(fromPng.pixel(x, y), qRgb(60 * x, 90 * y, 128)) << x << ',' << y;
+    EXPECT_TRUE(LoadedImagePlugins().isEmpty()) << LoadedImagePlugins().join(' ').toStdString();
+    // Bytes Qt's own readers do not claim still reach the plugins.
+    EXPECT_EQ(ReadPicture(Encoded(Picture(40, 30), "JPEG")).size(), QSize(40, 30));
+}
 
 TEST(PictureFile, PicturesWithinTheCapsReadWhole)
 {

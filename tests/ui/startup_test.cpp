@@ -252,7 +252,8 @@ TEST_P(StartWindowLeavesOut, Library)
 INSTANTIATE_TEST_SUITE_P(Table, StartWindowLeavesOut,
                          ::testing::Values("libQt6Multimedia", "libQt6MultimediaWidgets", "libqlxmedia",
                                            "libQt6PrintSupport", "libqlxprint", "libQt6WebSockets", "libqrencode",
-                                           "libqlxclassview", "libxlsxwriter", "libqlxxlsx"),
+                                           "libqlxclassview", "libxlsxwriter", "libqlxxlsx", "libqjpeg", "libjpeg",
+                                           "libqsvg", "libQt6Svg", "libqgif", "libqico"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -35,6 +35,25 @@ QByteArray PngWholeChunks(const QByteArray& bytes)
     return bytes.left(at) + end;
 }
 
+namespace {
+
+// Without a format Qt asks every image plugin whether it can read the bytes, loading
+// each one (and libraries such as libjpeg and Qt SVG) before its own BMP or PNG reader
+// gets them: the start window's title picture alone cost that. Qt's own readers are
+// named for the bytes they recognise; any other bytes are left to the plugins as before.
+const char* BuiltInFormat(const QByteArray& bytes)
+{
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(png))
+        return "png";
+    // What Qt's BMP reader itself checks; no plugin here claims these bytes.
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    return nullptr;
+}
+
+} // namespace
+
 QImage ReadPicture(const QByteArray& bytes, const TPictureRead& how)
 {
     const TPictureLimits& limits = how.Limits;
@@ -44,7 +63,12 @@ QImage ReadPicture(const QByteArray& bytes, const TPictureRead& how)
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&buffer, how.Format ? QByteArray(how.Format) : QByteArray());
+    const char* builtIn = how.Format ? nullptr : BuiltInFormat(data);
+    QImageReader reader(&buffer, how.Format ? QByteArray(how.Format) : QByteArray(builtIn));
+    // Even with a format named, Qt asks every plugin whether it reads that format
+    // unless it is told not to guess.
+    if (builtIn)
+        reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(how.AutoTransform);
     // Qt's own cap, in megabytes of decoded image, for formats whose header does not
     // tell the size: 32-bit pixels of the largest picture allowed, and a little more.
