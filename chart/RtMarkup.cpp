@@ -176,6 +176,8 @@ private:
                                          ? QFontMetrics(m_font, m_rec.Canvas->device())
                                          : QFontMetrics(m_font);
         const int w = metrics.horizontalAdvance(shown);
+        if (m_rec.Pieces)
+            m_rec.Pieces->push_back({shown, m_font, m_x - m_rec.X, m_y - m_rec.Y, metrics.ascent(), m_rec.Angle});
         if (m_rec.Draw && m_rec.Canvas) {
             QPainter& p = *m_rec.Canvas;
             if (m_rec.ShowSelection && m_rec.SelStart < m_rec.SelEnd) {
@@ -238,6 +240,22 @@ int MarkupBaseSize(const QFont& font)
 void ParseLabelMarkup(TRtCaptionRec& rec)
 {
     MarkupRenderer(rec).Run();
+}
+
+void DrawMarkupPieces(QPainter& painter, const std::vector<TRtMarkupPiece>& pieces, int x, int y)
+{
+    const QFont base = painter.font();
+    // The parse's own steps, so that the pixels are the same.
+    for (const TRtMarkupPiece& piece : pieces) {
+        painter.setFont(piece.Font);
+        painter.save();
+        painter.translate(x + piece.X, y + piece.Y);
+        if (piece.Angle != 0)
+            painter.rotate(-piece.Angle / 10.0);
+        painter.drawText(0, piece.Ascent, piece.Shown);
+        painter.restore();
+    }
+    painter.setFont(base);
 }
 
 int MarkupTextWidth(const QString& text, const QFont& font)

@@ -9,9 +9,22 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace qlx {
+
+// One drawn character of a caption as the markup laid it out: what is drawn, in which
+// font, and where, from the caption's top-left.
+struct TRtMarkupPiece {
+    QString Shown;
+    QFont Font;
+    int X = 0;
+    int Y = 0;
+    int Ascent = 0;
+    int Angle = 0;
+};
 
 // One text of the chart to measure or draw with the markup codes:
 //   \s Greek letters   \b bold   \i italic   \u underline   \o strike-out
@@ -33,6 +46,9 @@ struct TRtCaptionRec {
     int SelStart = -1;
     int SelEnd = -1;
     bool ShowSelection = false;
+    // When set, every character is added to it as it is laid out (drawn or not), so
+    // that a caption drawn again and again is parsed once.
+    std::vector<TRtMarkupPiece>* Pieces = nullptr;
 
     // Results.
     int Width = 0;
@@ -53,6 +69,10 @@ struct TRtCaptionRec {
 };
 
 void ParseLabelMarkup(TRtCaptionRec& rec);
+// Draws pieces a parse with the painter's font and device gave, with the caption's
+// top-left at x, y: the same pixels as that parse drawing (no selection), and the
+// painter's font as it was.
+void DrawMarkupPieces(QPainter& painter, const std::vector<TRtMarkupPiece>& pieces, int x, int y);
 
 // Width of a caption in a font, codes applied.
 int MarkupTextWidth(const QString& text, const QFont& font);

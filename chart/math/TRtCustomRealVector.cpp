@@ -3,7 +3,10 @@
 
 #include "TRtCustomRealVector.h"
 
+#include "TRtIndexer.h"
+
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace qlx {
@@ -117,6 +120,38 @@ bool VectorMinMax(const TRtCustomRealVector& vector, double& min, double& max)
             max = v;
     }
     return count >= 2;
+}
+
+void WidenToFiniteValues(TRtCustomRealVector& vector, double& lo, double& hi)
+{
+    const int count = vector.Count();
+    if (count < 1)
+        return;
+    // An indexer holds no values: its values are its indexes.
+    if (qobject_cast<const TRtIndexer*>(&vector)) {
+        const double first = vector.GetValue(0), last = vector.GetValue(count - 1);
+        lo = std::min({lo, first, last});
+        hi = std::max({hi, first, last});
+        return;
+    }
+    const TRtValueEnvelope& envelope = vector.Envelope();
+    const TRtExtent extent = envelope.Extent(vector.StoredValues(), 0, count - 1);
+    if (extent.Empty())
+        return;
+    if (std::isfinite(extent.Min) && std::isfinite(extent.Max)) {
+        lo = std::min(lo, extent.Min);
+        hi = std::max(hi, extent.Max);
+        return;
+    }
+    // An infinity among the values hides the finite extremes on its side.
+    const double* values = vector.StoredValues();
+    for (int i = 0; i < count; ++i) {
+        const double value = values[i];
+        if (!std::isfinite(value))
+            continue;
+        lo = std::min(lo, value);
+        hi = std::max(hi, value);
+    }
 }
 
 } // namespace qlx

@@ -108,4 +108,9 @@ private:
 // both and returns false; an empty vector leaves them untouched.
 bool VectorMinMax(const TRtCustomRealVector& vector, double& min, double& max);
 
+// Widens lo..hi to take in every finite value of the vector (NaN and the infinities
+// are left out). Read from the envelope: a long line already summed up is not read
+// value by value again, so showing all of many kept lines costs little.
+void WidenToFiniteValues(TRtCustomRealVector& vector, double& lo, double& hi);
+
 } // namespace qlx

@@ -169,8 +169,12 @@ void TRtValueEnvelope::Extend(const double* values, int n)
         const int belowCount = hi + 1;
         lo >>= kShift;
         hi >>= kShift;
-        if (m_levels.size() <= k + 1)
+        if (m_levels.size() <= k + 1) {
             m_levels.emplace_back();
+            // A level the summary grows into sums up everything below it, not only
+            // what has just been added.
+            lo = 0;
+        }
         const std::vector<TRtExtent>& below = m_levels[k];
         std::vector<TRtExtent>& level = m_levels[k + 1];
         if (static_cast<int>(level.size()) <= hi)

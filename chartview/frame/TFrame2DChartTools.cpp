@@ -414,16 +414,9 @@ void TFrame2DChart::FitToData()
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double x0 = inf, x1 = -inf, y0 = inf, y1 = -inf;
-    auto grow = [](const TRtCustomRealVector* v, double& lo, double& hi) {
-        if (!v)
-            return;
-        for (int i = 0; i < v->Count(); ++i) {
-            const double value = v->GetValue(i);
-            if (!std::isfinite(value))
-                continue;
-            lo = std::min(lo, value);
-            hi = std::max(hi, value);
-        }
+    auto grow = [](TRtCustomRealVector* v, double& lo, double& hi) {
+        if (v)
+            WidenToFiniteValues(*v, lo, hi);
     };
     for (TRtSeries* series : Graph2D->SeriesList()) {
         if (series->XAxis() == XAxis())

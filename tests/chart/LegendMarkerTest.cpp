@@ -289,3 +289,43 @@ TEST_F(LegendFixture, ALegendOfNoLinePaintsNothing)
     legend->LayoutNow();
     EXPECT_GT(paintedPixels(), 0) << "a legend with a line is drawn";
 }
+
+// A legend paints its captions from what it parsed before: a renamed line, a new font
+// and a picture at another resolution still show what a legend made afresh shows.
+TEST_F(LegendFixture, CaptionsPaintAsAFreshLegendsAfterRenamingAndAFontChange)
+{
+    TRtLegend* legend = MakeLegend(3);
+    const auto picture = [](TRtLegend* l, int scale = 1) {
+        QImage image(l->size() * scale, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        l->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto fresh = [&] {
+        auto* other = new TRtLegend(graph);
+        other->setFont(legend->font());
+        other->SetAssignedGraph(graph);
+        other->show();
+        other->LayoutNow();
+        other->resize(legend->size());
+        return other;
+    };
+    picture(legend);
+    graph->SeriesList()[1]->SetCaption(QStringLiteral("v\\-0\\- renamed"));
+    legend->Rebuild();
+    legend->LayoutNow();
+    TRtLegend* other = fresh();
+    EXPECT_TRUE(picture(legend) == picture(other)) << "a renamed line";
+    EXPECT_TRUE(picture(legend, 2) == picture(other, 2)) << "a picture at twice the resolution";
+    delete other;
+
+    QFont bigger = legend->font();
+    bigger.setPointSize(bigger.pointSize() + 6);
+    legend->setFont(bigger);
+    legend->LayoutNow();
+    other = fresh();
+    EXPECT_EQ(legend->size(), other->size());
+    EXPECT_TRUE(picture(legend) == picture(other)) << "a bigger font";
+    delete other;
+}

@@ -157,6 +157,55 @@ TEST(MarkupDrawing, RotatedTextRunsUpwards)
     EXPECT_LE(box.bottom(), 280);
 }
 
+// The pieces a parse leaves, drawn again elsewhere, are the parse's own pixels.
+TEST(MarkupDrawing, PiecesDrawnAgainGiveTheParsesPixels)
+{
+    struct Case {
+        const char* text;
+        int angle;
+    };
+    const Case cases[] = {
+        {"Plain 123", 0},           {"H\\-2\\-O", 0},       {"x\\+2\\+ + \\sabc\\s", 0},
+        {"\\bF\\b = \\im\\i a", 0}, {"\\uU\\u \\oo\\o", 0}, {"v\\-0\\- 1\\\\2", 0},
+        {"Hello \\-1\\-", 900},     {"\\+T\\+ 45°", 450},   {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const QPoint at(20, c.angle == 0 ? 20 : 250);
+        TRtCaptionRec parsed;
+        const QImage expected = Render(text, c.angle, &parsed, {300, 300}, at);
+
+        QImage recorded(300, 300, QImage::Format_RGB32);
+        recorded.fill(Qt::white);
+        std::vector<TRtMarkupPiece> pieces;
+        {
+            QPainter painter(&recorded);
+            painter.setFont(TestFont(36));
+            painter.setPen(Qt::black);
+            TRtCaptionRec rec;
+            rec.Text = text;
+            rec.Canvas = &painter;
+            rec.Angle = c.angle;
+            rec.Pieces = &pieces;
+            ParseLabelMarkup(rec);
+            EXPECT_EQ(rec.Width, parsed.Width);
+        }
+        EXPECT_EQ(static_cast<int>(pieces.size()), parsed.CharCount);
+        QImage drawn(300, 300, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            const QFont font = TestFont(36);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            DrawMarkupPieces(painter, pieces, at.x(), at.y());
+            EXPECT_EQ(painter.font(), font);
+        }
+        EXPECT_TRUE(drawn == expected);
+    }
+}
+
 TEST(Label, SizesByAngle)
 {
     QWidget parent;

@@ -469,6 +469,32 @@ void ExpectEnvelopeMatches(TRtRealVector& v, std::mt19937& rng, int queries)
 
 } // namespace
 
+// A line that grows a value at a time (as a run records) past the size where the
+// summary needs another level: the whole line and any part of it still read as a scan.
+TEST(RealVector, EnvelopesOfAGrowingLineHoldAsItGainsLevels)
+{
+    std::mt19937 rng(5);
+    TRtRealVector v;
+    // Sizes read at: up to, at and past 16, 256, 4096 and 65536 values.
+    const int sizes[] = {1, 15, 16, 17, 255, 256, 257, 300, 4095, 4096, 4097, 5000, 65535, 65536, 65537, 70001};
+    for (const int size : sizes) {
+        SCOPED_TRACE(size);
+        while (v.Count() < size)
+            v.Add(static_cast<double>(static_cast<int>(rng() % 20001) - 10000) + v.Count() * 1e-6);
+        // The newest value the lowest, then the highest of all.
+        v.SetValue(size - 1, -20000.0 - size);
+        ExpectEnvelopeMatches(v, rng, 200);
+        const TRtExtent all = v.Envelope().Extent(v.StoredValues(), 0, size - 1);
+        const TRtExtent want = ScannedExtent(v, 0, size - 1);
+        EXPECT_EQ(all.MinIndex, size - 1);
+        EXPECT_EQ(all.MaxIndex, want.MaxIndex);
+        v.SetValue(size - 1, 20000.0 + size);
+        const TRtExtent later = v.Envelope().Extent(v.StoredValues(), 0, size - 1);
+        EXPECT_EQ(later.MaxIndex, size - 1);
+        EXPECT_EQ(later.MinIndex, ScannedExtent(v, 0, size - 1).MinIndex);
+    }
+}
+
 // The envelopes answer every run as a scan of its values does (NaN left out,
 // ties to the first index, infinities kept), also after values are changed,
 // inserted, deleted, cleared and written again, and after the array is cut.

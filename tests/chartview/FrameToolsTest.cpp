@@ -121,6 +121,96 @@ TEST_F(FrameFixture, ShowAllFitsTheDataWithAMarginAtEachEndAndSkipsEmptyValues)
     EXPECT_DOUBLE_EQ(Y()->Stop(), 3 + 0.1);
 }
 
+// The lines' points, and what changes in line 0 after a first fit, before fitting again.
+enum class FitChange { None, LowerTheHighest, RaiseTheLowest, Append };
+struct FitCase {
+    const char* name;
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    FitChange change = FitChange::None;
+};
+
+std::vector<std::pair<double, double>> Wave(int n, double xStep, double amplitude, int nanEvery = 0)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < n; ++i) {
+        const bool empty = nanEvery > 0 && i % nanEvery == nanEvery - 1;
+        points.emplace_back(i * xStep, empty ? NAN : amplitude * std::sin(i * 0.37) + 0.001 * i);
+    }
+    return points;
+}
+
+// Every finite value of every line, read one by one.
+void ScanRange(const std::vector<std::vector<std::pair<double, double>>>& lines, double& x0, double& x1, double& y0,
+               double& y1)
+{
+    x0 = y0 = INFINITY;
+    x1 = y1 = -INFINITY;
+    for (const auto& line : lines) {
+        for (auto [x, y] : line) {
+            if (std::isfinite(x)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+            if (std::isfinite(y)) {
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+}
+
+TEST_F(FrameFixture, ShowAllFitsTheRangesAScanOfEveryPointGives)
+{
+    const std::vector<FitCase> cases = {
+        {"a few points", {{{1, 4}, {2, -3}, {3, 8}}}},
+        {"a long line with empty values", {Wave(5000, 0.00125, 3, 7)}},
+        {"extremes in different lines", {Wave(700, 0.01, 1), Wave(300, -0.02, 5), {{-40, 0.5}, {2, 0.25}}}},
+        {"infinities left out", {{{0, 1}, {INFINITY, 2}, {3, -INFINITY}, {1, 9}, {2, INFINITY}, {-2, -4}}}},
+        {"only empty values beside a line", {{{NAN, NAN}, {NAN, NAN}}, {{1, 2}, {3, 5}}}},
+        {"the highest point lowered after a first fit", {Wave(4099, 0.5, 10)}, FitChange::LowerTheHighest},
+        {"the lowest point raised after a first fit",
+         {Wave(300, 0.5, 10), {{0, 0}, {1, 1}}},
+         FitChange::RaiseTheLowest},
+        {"a point appended after a first fit", {Wave(4096, 0.5, 10)}, FitChange::Append},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame = std::make_unique<TFrame2DChart>();
+        frame->Setup();
+        frame->resize(700, 500);
+        frame->show();
+        std::vector<TRtDataSeries*> series;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            series.push_back(Fill(Line(QStringLiteral("L%1").arg(i)), c.lines[i]));
+        auto lines = c.lines;
+        if (c.change != FitChange::None) {
+            frame->ShowAll();
+            auto& points = lines[0];
+            TRtCustomRealVector& x = *series[0]->XData();
+            TRtCustomRealVector& y = *series[0]->YData();
+            if (c.change == FitChange::Append) {
+                points.emplace_back(-7, 77);
+                x.Add(-7);
+                y.Add(77);
+            } else {
+                const bool lower = c.change == FitChange::LowerTheHighest;
+                const auto at = std::max_element(points.begin(), points.end(), [lower](const auto& a, const auto& b) {
+                    return lower ? a.second < b.second : a.second > b.second;
+                });
+                at->second = 0;
+                y.SetValue(static_cast<int>(at - points.begin()), 0);
+            }
+        }
+        frame->ShowAll();
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        ScanRange(lines, x0, x1, y0, y1);
+        EXPECT_DOUBLE_EQ(X()->Start(), x0 - 0.05 * (x1 - x0));
+        EXPECT_DOUBLE_EQ(X()->Stop(), x1 + 0.05 * (x1 - x0));
+        EXPECT_DOUBLE_EQ(Y()->Start(), y0 - 0.05 * (y1 - y0));
+        EXPECT_DOUBLE_EQ(Y()->Stop(), y1 + 0.05 * (y1 - y0));
+    }
+}
+
 TEST_F(FrameFixture, SelectionFiguresOneLinePerSeriesAndClickCycles)
 {
     TWorkBook workbook(nullptr);

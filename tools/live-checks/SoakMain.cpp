@@ -129,6 +129,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     TStallMeter::TStalls worst;
+    double worstStopOwnMs = 0;
     long long firstRows = -1;
     long long firstBytes = 0;
     double bytesPerRow = 0;
@@ -204,6 +205,12 @@ int main(int argc, char** argv)
         const TStallMeter::TStalls last = stall.Take();
         worst.longestMs = std::max(worst.longestMs, last.longestMs);
         worst.ownMs = std::max(worst.ownMs, last.ownMs);
+        worstStopOwnMs = std::max(worstStopOwnMs, last.ownMs);
+        // The stop on its own: what it costs must not grow with the runs kept before it.
+        const auto [stopEventMs, stopEvent] = app.TakeLongestEvent();
+        std::printf(
+            "qlx-soak: run %d's stop: longest stall %.1f ms, %.1f ms of it its own; longest event %.1f ms (%s)\n", run,
+            last.longestMs, last.ownMs, stopEventMs, qPrintable(stopEvent));
         std::printf("qlx-soak: stopped: the emulator sent %lld samples, the program received %lld data reports;", sent,
                     received);
         for (std::size_t c = 0; c < rows.size(); ++c)
@@ -246,8 +253,9 @@ int main(int argc, char** argv)
             }
         }
         if (ok)
-            std::printf("qlx-soak: %d runs kept, each with every sample of its own; the longest start took %.1f ms\n",
-                        kept, longestStartMs);
+            std::printf("qlx-soak: %d runs kept, each with every sample of its own; the longest start took %.1f ms; "
+                        "the longest stop stalled %.1f ms of its own\n",
+                        kept, longestStartMs, worstStopOwnMs);
     }
     // The program's own processor time (the emulator is a process of its own), to
     // compare runs with the journal on and off.
