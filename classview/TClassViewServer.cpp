@@ -71,9 +71,15 @@ void TClassViewServer::Publish(const TClassViewFrame& frame)
 {
     if (!m_shared)
         return;
-    const std::lock_guard lock(m_shared->Lock);
-    m_shared->Updates.append(frame);
-    ++m_shared->Version;
+    {
+        const std::lock_guard lock(m_shared->Lock);
+        m_shared->Updates.append(frame);
+        ++m_shared->Version;
+    }
+    // The serving thread stops looking when nothing changes for a while; the first
+    // update after that wakes it, and only the first.
+    if (m_shared->Asleep.exchange(false))
+        QMetaObject::invokeMethod(m_worker, &TClassViewWorker::Wake, Qt::QueuedConnection);
 }
 
 void TClassViewServer::SetTable(const QByteArray& csv)

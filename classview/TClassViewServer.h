@@ -60,6 +60,8 @@ struct TClassViewStats {
     // bytes of all of them.
     qint64 WholeFramesSent = 0;
     qint64 BytesSent = 0;
+    // Times the serving thread woke to look for an update.
+    qint64 Looks = 0;
 };
 
 // The width a viewer's frames are thinned for: viewers whose widths round up to the

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace qlx {
 
@@ -69,19 +70,35 @@ qsizetype messagePayloadSize(const QByteArray& message)
     return message.size() - (marker < 126 ? 2 : marker == 126 ? 4 : 10);
 }
 
-// `message` on the connection. While nothing waits in the socket's own buffer it goes
-// straight to the system, which takes it whole unless the device is behind: neither
-// copied into the buffer nor left for a write notifier to be armed and fired, once
-// per viewer and frame. What the system does not take is queued as usual, after it.
-void writeShared(QTcpSocket& wire, const QByteArray& message)
+// An empty ping, as a server sends it (unmasked).
+constexpr char kPing[] = {char(0x89), char(0x00)};
+// Updates with nothing new in a row after which the update timer stops until the
+// next Publish(): a run in progress never gets that far, a waiting or ended one does.
+constexpr int kIdleTicksBeforeSleep = 5;
+
+// `head` (may be empty) and `message` on the connection, in one system call. While
+// nothing waits in the socket's own buffer they go straight to the system, which
+// takes them whole unless the device is behind: neither copied into the buffer nor
+// left for a write notifier to be armed and fired, once per viewer and frame. What
+// the system does not take is queued as usual, after it.
+void writeShared(QTcpSocket& wire, QByteArrayView head, const QByteArray& message)
 {
     qint64 done = 0;
     if (wire.bytesToWrite() == 0 && wire.state() == QAbstractSocket::ConnectedState) {
-        const ssize_t sent = ::send(static_cast<int>(wire.socketDescriptor()), message.constData(),
-                                    static_cast<size_t>(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        iovec parts[2] = {{const_cast<char*>(head.data()), static_cast<size_t>(head.size())},
+                          {const_cast<char*>(message.constData()), static_cast<size_t>(message.size())}};
+        msghdr out{};
+        out.msg_iov = head.isEmpty() ? parts + 1 : parts;
+        out.msg_iovlen = head.isEmpty() ? 1 : 2;
+        const ssize_t sent = ::sendmsg(static_cast<int>(wire.socketDescriptor()), &out, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0)
             done = sent;
     }
+    if (done < head.size()) {
+        wire.write(head.data() + done, head.size() - done);
+        done = head.size();
+    }
+    done -= head.size();
     if (done == 0)
         wire.write(message);
     else if (done < message.size())
@@ -145,6 +162,7 @@ void TClassViewWorker::Listen()
     m_tick->setInterval(m_options.UpdateIntervalMs);
     connect(m_tick, &QTimer::timeout, this, &TClassViewWorker::tick);
     m_tick->start();
+    m_lastTick.start();
     m_ping = new QTimer(this);
     m_ping->setInterval(m_options.PingIntervalMs);
     connect(m_ping, &QTimer::timeout, this, &TClassViewWorker::ping);
@@ -180,6 +198,18 @@ void TClassViewWorker::Close()
     delete m_ping;
     m_ping = nullptr;
     announceViewers();
+}
+
+void TClassViewWorker::Wake()
+{
+    if (!m_tick || m_tick->isActive())
+        return;
+    m_idleTicks = 0;
+    m_tick->start();
+    // What was published goes out at once, unless that would come sooner after the
+    // last update than the ceiling allows; then the timer brings it.
+    if (m_lastTick.hasExpired(m_options.UpdateIntervalMs))
+        tick();
 }
 
 TClassViewStats TClassViewWorker::Stats() const
@@ -400,8 +430,14 @@ void TClassViewWorker::viewerJoined()
         connect(socket, &QWebSocket::binaryMessageReceived, this, junk);
     }
     announceViewers();
+    keepFollowedWidths();
     // A newcomer sees the run at once rather than at the next change.
+    m_behind = true;
     tick();
+    if (m_tick && !m_tick->isActive()) {
+        m_idleTicks = 0;
+        m_tick->start();
+    }
 }
 
 QTcpSocket* TClassViewWorker::wireOf(QWebSocket* socket)
@@ -436,6 +472,7 @@ void TClassViewWorker::dropViewer(QWebSocket* socket)
         ++m_stats.ViewersClosed;
     }
     announceViewers();
+    keepFollowedWidths();
 }
 
 QByteArray TClassViewWorker::TextMessage(const QByteArray& payload)
@@ -514,6 +551,11 @@ void TClassViewWorker::summarize(const QHash<quint64, qsizetype>& unchanged)
 
 void TClassViewWorker::tick()
 {
+    m_lastTick.restart();
+    {
+        const std::lock_guard lock(m_statsLock);
+        ++m_stats.Looks;
+    }
     QList<TClassViewFrame> updates;
     {
         const std::lock_guard lock(m_shared->Lock);
@@ -556,6 +598,12 @@ void TClassViewWorker::tick()
             frames.Changes.clear();
         }
     }
+    if (updates.isEmpty() && (!m_behind || m_update == 0)) {
+        if (++m_idleTicks >= kIdleTicksBeforeSleep)
+            sleep();
+        return;
+    }
+    m_idleTicks = 0;
     if (m_update == 0)
         return;
     qint64 sent = 0;
@@ -565,6 +613,7 @@ void TClassViewWorker::tick()
     qint64 largest = 0;
     qint64 queueNow = 0;
     QList<QWebSocket*> stalled;
+    m_behind = false;
     for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
         TViewer& viewer = it.value();
         QWebSocket* socket = it.key();
@@ -579,6 +628,7 @@ void TClassViewWorker::tick()
         // has taken what it was sent; its backlog never grows past one frame over the
         // limit.
         if (backlog > m_options.ViewerBacklogBytes) {
+            m_behind = true;
             ++dropped;
             if (viewer.LastProgress.hasExpired(m_options.StallTimeoutMs))
                 stalled.append(socket);
@@ -587,11 +637,13 @@ void TClassViewWorker::tick()
         largest = std::max(largest, backlog);
         bool whole = false;
         const QByteArray& message = messageFor(viewer, whole);
-        if (viewer.Wire)
-            writeShared(*viewer.Wire, message);
-        else
+        if (viewer.Wire) {
+            writeShared(*viewer.Wire, viewer.PingDue ? QByteArrayView(kPing, sizeof kPing) : QByteArrayView(), message);
+            viewer.PingDue = false;
+        } else {
             socket->sendTextMessage(QString::fromUtf8(
                 message.constData() + message.size() - messagePayloadSize(message), messagePayloadSize(message)));
+        }
         viewer.Sent = m_update;
         ++sent;
         wholeSent += whole ? 1 : 0;
@@ -599,16 +651,6 @@ void TClassViewWorker::tick()
     }
     for (QWebSocket* socket : stalled)
         dropViewer(socket);
-    // A width nobody follows at any more is not kept up.
-    QSet<int> followed;
-    for (const TViewer& viewer : std::as_const(m_viewers))
-        followed.insert(WidthBucket(viewer.Width));
-    for (auto it = m_widths.begin(); it != m_widths.end();) {
-        if (followed.contains(it.key()))
-            ++it;
-        else
-            it = m_widths.erase(it);
-    }
     std::lock_guard lock(m_statsLock);
     m_stats.FramesSent += sent;
     m_stats.WholeFramesSent += wholeSent;
@@ -620,15 +662,58 @@ void TClassViewWorker::tick()
 
 void TClassViewWorker::ping()
 {
+    // While updates go out, a viewer's ping rides on its next frame; one still owed
+    // from the last round (the viewer was behind, or nothing changed) goes on its own.
+    const bool updating = m_tick && m_tick->isActive();
     QList<QWebSocket*> silent;
     for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
-        if (it->LastPong.hasExpired(m_options.StallTimeoutMs))
+        if (it->LastPong.hasExpired(m_options.StallTimeoutMs)) {
             silent.append(it.key());
-        else
+        } else if (updating && it->Wire && !it->PingDue) {
+            it->PingDue = true;
+        } else {
+            it->PingDue = false;
             it.key()->ping();
+        }
     }
     for (QWebSocket* socket : silent)
         dropViewer(socket);
+}
+
+void TClassViewWorker::sleep()
+{
+    m_tick->stop();
+    // The pings that were to go with the next frame go now: there may be none for long.
+    for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
+        if (it->PingDue) {
+            it->PingDue = false;
+            it.key()->ping();
+        }
+    }
+    m_shared->Asleep.store(true);
+    // An update published between the last look and the flag being set finds the flag
+    // still clear and wakes nobody: it is looked for here.
+    bool published = false;
+    {
+        const std::lock_guard lock(m_shared->Lock);
+        published = m_shared->Version != m_version;
+    }
+    if (published && m_shared->Asleep.exchange(false))
+        m_tick->start();
+}
+
+void TClassViewWorker::keepFollowedWidths()
+{
+    // A width nobody follows at any more is not kept up.
+    QSet<int> followed;
+    for (const TViewer& viewer : std::as_const(m_viewers))
+        followed.insert(WidthBucket(viewer.Width));
+    for (auto it = m_widths.begin(); it != m_widths.end();) {
+        if (followed.contains(it.key()))
+            ++it;
+        else
+            it = m_widths.erase(it);
+    }
 }
 
 void TClassViewWorker::announceViewers()

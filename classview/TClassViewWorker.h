@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <mutex>
 
 class QTcpServer;
@@ -31,6 +32,9 @@ struct TClassViewShared {
     QList<TClassViewFrame> Updates;
     quint64 Version = 0;
     QByteArray Table;
+    // True while the serving thread's update timer is stopped for want of anything
+    // new: the next Publish() starts it again, once.
+    std::atomic<bool> Asleep{false};
 };
 
 // The serving thread's object: every socket, timer and encoding of the class view.
@@ -46,6 +50,8 @@ public:
     // On the serving thread. The port bound and the addresses, empty when none.
     Q_INVOKABLE void Listen();
     Q_INVOKABLE void Close();
+    // On the serving thread: starts the update timer after Publish() found it asleep.
+    Q_INVOKABLE void Wake();
 
     quint16 Port() const { return m_port; }
     QList<QHostAddress> Bound() const { return m_bound; }
@@ -71,6 +77,8 @@ private:
         quint64 Sent = 0;
         QElapsedTimer LastProgress;
         QElapsedTimer LastPong;
+        // A ping is owed: it goes with the next frame rather than as a write of its own.
+        bool PingDue = false;
         int Junk = 0;
     };
 
@@ -86,6 +94,8 @@ private:
     QTcpSocket* wireOf(QWebSocket* socket);
     void dropViewer(QWebSocket* socket);
     void tick();
+    // Stops the update timer until the next Publish().
+    void sleep();
     void ping();
     // The message that brings `viewer` to the newest update: the changes since the one
     // it has, or the whole of it.
@@ -94,6 +104,8 @@ private:
     // many of a line's points the updates just joined left as they were.
     void summarize(const QHash<quint64, qsizetype>& unchanged);
     void announceViewers();
+    // Keeps the frames of the widths the viewers follow at, and no others.
+    void keepFollowedWidths();
 
     TClassViewOptions m_options;
     TShareCode m_code;
@@ -105,6 +117,11 @@ private:
     QWebSocketServer* m_sockets = nullptr;
     QTimer* m_tick = nullptr;
     QTimer* m_ping = nullptr;
+    // When the last update ran, and how many in a row found nothing to do.
+    QElapsedTimer m_lastTick;
+    int m_idleTicks = 0;
+    // A viewer was held back at the last update and waits to catch up.
+    bool m_behind = false;
     QByteArray m_page;
     QByteArray m_script;
     QByteArray m_style;

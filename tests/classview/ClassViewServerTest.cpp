@@ -469,6 +469,7 @@ struct TSlowViewer {
     QJsonObject shown;
     int frames = 0;
     int refused = 0;
+    int pings = 0;
 
     TSlowViewer(quint16 port, const QByteArray& code)
     {
@@ -523,6 +524,8 @@ struct TSlowViewer {
             }
             if (static_cast<quint64>(bytes.size() - head) < size)
                 return;
+            if (opcode == 9)
+                ++pings;
             if (opcode == 1) {
                 ++frames;
                 if (!qlxtest::ApplyFrame(shown, QJsonDocument::fromJson(bytes.mid(head, size)).object()))
@@ -592,6 +595,66 @@ TEST_F(ClassViewServer, AViewerThatFellBehindCatchesUpWithTheWholeRun)
     EXPECT_LE(good.xy().size(), 2 * 8 * 4000) << "thinned to the width";
     // The good device took the run as changes after its first frame.
     EXPECT_LT(server.Stats().WholeFramesSent, 5);
+}
+
+// Pings go with the frames while the run changes; a device that takes the frames but
+// never answers one is still let go, and the pages keep following.
+TEST_F(ClassViewServer, AViewerThatNeverAnswersAPingIsLetGoWhileFramesFlow)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.UpdateIntervalMs = 20;
+    options.PingIntervalMs = 100;
+    options.StallTimeoutMs = 600;
+    start(options);
+    TSlowViewer deaf(port, code);
+    deaf.resume();
+    TViewerClient page(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 2 && page.connected(); }, 5000));
+    int update = 0;
+    const bool letGo = pumpUntil(
+        [&] {
+            server.Publish(frameWithPoints(10, ++update));
+            return server.ViewerCount() == 1;
+        },
+        10000);
+    ASSERT_TRUE(letGo) << deaf.frames << " frames, " << deaf.pings << " pings";
+    EXPECT_GT(deaf.frames, 0);
+    EXPECT_GT(deaf.pings, 0);
+    EXPECT_EQ(deaf.refused, 0) << "a ping never lands inside a frame";
+    server.Publish(frameWithPoints(10, ++update));
+    EXPECT_TRUE(pumpUntil([&] { return page.lastMeter() == update; }, 5000));
+    EXPECT_TRUE(page.connected());
+}
+
+// With nothing new the serving thread stops waking; the next update wakes it and
+// reaches the pages.
+TEST_F(ClassViewServer, NothingNewLetsTheServingThreadSleepAndAnUpdateWakesIt)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.UpdateIntervalMs = 20;
+    start(options);
+    TViewerClient page(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1 && page.connected(); }, 5000));
+    server.Publish(frameWithPoints(10, 1));
+    ASSERT_TRUE(pumpUntil([&] { return page.lastMeter() == 1; }, 5000));
+    // Asleep: the count of looks stays put over many of the intervals.
+    qint64 looks = -1;
+    const bool settled = pumpUntil(
+        [&] {
+            const qint64 before = server.Stats().Looks;
+            qlxtest::pumpUntil([] { return false; }, 20 * options.UpdateIntervalMs);
+            const bool same = server.Stats().Looks == before;
+            looks = before;
+            return same;
+        },
+        10000);
+    ASSERT_TRUE(settled) << "still looking " << server.Stats().Looks << " times";
+    for (int k = 2; k <= 4; ++k) {
+        server.Publish(frameWithPoints(10, k));
+        ASSERT_TRUE(pumpUntil([&] { return page.lastMeter() == k; }, 5000)) << k;
+    }
+    EXPECT_GT(server.Stats().Looks, looks);
+    EXPECT_EQ(page.refused, 0);
 }
 
 TEST_F(ClassViewServer, ListensOnNothingButPrivateAndLoopback)

@@ -223,6 +223,8 @@ void TClassViewShare::forgetSent()
     m_tail.clear();
     m_meters.clear();
     m_lines.clear();
+    m_charts.clear();
+    m_chartsPage = nullptr;
     m_lastShape = TClassViewFrame();
     m_published = false;
 }
@@ -353,14 +355,25 @@ bool TClassViewShare::takeCharts(TClassViewFrame& frame)
     bool changed = false;
     std::unordered_map<const TRtSeries*, TSentLine> kept;
     QWidget* page = sheet();
-    QList<TFrame2DChart*> charts = page->findChildren<TFrame2DChart*>();
-    // In reading order, as the teacher's sheet shows them: top to bottom, left to right.
-    std::stable_sort(charts.begin(), charts.end(), [page](const QWidget* a, const QWidget* b) {
-        const QPoint p = a->mapTo(page, QPoint(0, 0));
-        const QPoint q = b->mapTo(page, QPoint(0, 0));
-        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
-    });
-    for (TFrame2DChart* chart : std::as_const(charts)) {
+    // As with the table, searching the sheet is most of a look's cost: the charts found
+    // are kept, and looked for again every couple of seconds, when the sheet changed,
+    // or when one of them is gone.
+    const bool gone = std::any_of(m_charts.cbegin(), m_charts.cend(), [](const auto& c) { return c.isNull(); });
+    if (page != m_chartsPage || gone || ++m_chartLooks >= kLooksPerTableSearch) {
+        m_chartLooks = 0;
+        m_chartsPage = page;
+        QList<TFrame2DChart*> found = page->findChildren<TFrame2DChart*>();
+        // In reading order, as the teacher's sheet shows them: top to bottom, left to right.
+        std::stable_sort(found.begin(), found.end(), [page](const QWidget* a, const QWidget* b) {
+            const QPoint p = a->mapTo(page, QPoint(0, 0));
+            const QPoint q = b->mapTo(page, QPoint(0, 0));
+            return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+        });
+        m_charts.clear();
+        for (TFrame2DChart* chart : std::as_const(found))
+            m_charts.append(chart);
+    }
+    for (const QPointer<TFrame2DChart>& chart : std::as_const(m_charts)) {
         TSerieManager* manager = chart->Manager();
         if (!manager)
             continue;

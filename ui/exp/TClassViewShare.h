@@ -32,6 +32,7 @@ class QTimer;
 namespace qlx {
 
 class TFGridViewForm;
+class TFrame2DChart;
 class TRtSeries;
 class TViewData;
 class TWorkBook;
@@ -134,6 +135,10 @@ private:
     QStringList m_header;
     QList<QStringList> m_tail;
     QList<TClassViewMeter> m_meters;
+    // The current sheet's charts in reading order, as last searched for.
+    QList<QPointer<TFrame2DChart>> m_charts;
+    QPointer<QWidget> m_chartsPage;
+    int m_chartLooks = 0;
     // The charts' lines handed over, by series.
     std::unordered_map<const TRtSeries*, TSentLine> m_lines;
     quint64 m_nextLineId = 1;
