@@ -259,7 +259,13 @@ def check(pyatspi, command, env, name, least, after=None):
             return ["%s: never appeared on the accessibility bus" % name]
         # Windows settle: the start window fills in once the collector answers.
         time.sleep(3)
+        # On a busy machine the window's tree reaches the bus later than the
+        # application object does: read it again until it is there, for a while.
+        deadline = time.time() + 30
         found, seen = unnamed_controls(pyatspi, app)
+        while seen < least and time.time() < deadline:
+            time.sleep(0.5)
+            found, seen = unnamed_controls(pyatspi, app)
         # Fewer objects than the window has controls: the tree is not exposed.
         if seen < least:
             return ["%s: only %d objects exposed" % (name, seen)]
