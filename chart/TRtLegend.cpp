@@ -270,7 +270,7 @@ void TRtLegend::DrawCaption(QPainter& painter, const QString& caption, int x, in
         rec.Font = painter.font();
         rec.Pieces = &pieces;
         ParseLabelMarkup(rec);
-        found = m_captionPieces.insert(caption, std::move(pieces));
+        found = m_captionPieces.emplace(caption, std::move(pieces));
     }
     DrawMarkupPieces(painter, *found, x, y);
 }
