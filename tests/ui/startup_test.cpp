@@ -168,8 +168,10 @@ TEST_F(StartupTest, LeftoversGoAtStartWhatARunningInstanceHoldsStays)
     for (int i = 0; i < 400 && !QFile::exists(channel) && first.state() == QProcess::Running; ++i)
         first.waitForFinished(50);
     ASSERT_TRUE(QFile::exists(channel)) << first.readAllStandardError().toStdString();
+    // The leftovers are cleared before the hand-over channel listens; by the time the
+    // test sees the channel the new instance may already have unpacked its own files.
     EXPECT_FALSE(QFile::exists(leftover));
-    EXPECT_TRUE(QDir(home.filePath("qlx/_tmp")).isEmpty());
+    EXPECT_FALSE(QFile::exists(home.filePath("qlx/_tmp/save-0F1E2D3C")));
 
     // An opened package of the running one.
     const QString held = qlxtest::WriteFile(home.filePath("qlx/_tmp/5A6B7C8D9E0F/Exp.xml"), "opened");
