@@ -163,7 +163,7 @@ void TGridTableView::fullLayoutDue()
     m_fullLayoutDue = true;
 }
 
-bool TGridTableView::growScrollRange(int appendedFrom)
+bool TGridTableView::growScrollRange()
 {
     // Rows appended, all of one height, the headers and the columns as they were: the
     // range grows by the rows added. Laying the whole table out again would restack
@@ -173,9 +173,12 @@ bool TGridTableView::growScrollRange(int appendedFrom)
     if (verticalScrollMode() != ScrollPerItem || !rows->isHidden() || rows->sectionsHidden() ||
         rows->sectionResizeMode(0) != QHeaderView::Fixed || bar->maximum() <= 0)
         return false;
-    // The rows that fit below the last top row stay as many. The bar stays shown, so
-    // the scroll area need not hear of the new range: it would lay itself out again.
-    const int fitting = appendedFrom - bar->maximum();
+    // The rows that fit below the last top row stay as many: the page step the last
+    // full layout gave. (The range itself may already count the new rows: the table
+    // lays its scroll bars out when the row count changes, before this runs.) The bar
+    // stays shown, so the scroll area need not hear of the new range: it would lay
+    // itself out again.
+    const int fitting = bar->pageStep();
     const bool heldAtTheEdge = bar->value() == bar->maximum();
     {
         const QSignalBlocker quiet(bar);
@@ -223,7 +226,7 @@ void TGridTableView::doItemsLayout()
         QTableView::doItemsLayout();
         return;
     }
-    if (growScrollRange(appendedFrom)) {
+    if (growScrollRange()) {
         m_cheapLayout = currentLayout();
         return;
     }

@@ -35,7 +35,7 @@ private:
     void fullLayoutDue();
     // The cheap layout after rows were appended below the shown ones; false when the
     // table must be laid out again.
-    bool growScrollRange(int appendedFrom);
+    bool growScrollRange();
 
     // The first row appended since the last layout (-1: none), and whether anything
     // else changed meanwhile.

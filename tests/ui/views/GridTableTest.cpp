@@ -178,14 +178,22 @@ TEST(GridTable, RowsArrivingIntoViewShowAsAFreshRenderingOfTheTable)
         live.AppendData(RunRows(first, 4));
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(OnScreen(live), Rendered(live));
+    {
+        // The screen first: rendering lays the table out again.
+        const QImage screen = OnScreen(live);
+        EXPECT_EQ(screen, Rendered(live));
+    }
 
     // Scrolled to the end, the rows that arrive there show as well.
     live.Grid()->scrollToBottom();
     QCoreApplication::processEvents();
     live.AppendData(RunRows(43, 5));
     live.Grid()->scrollToBottom();
-    EXPECT_EQ(OnScreen(live), Rendered(live));
+    {
+        // The screen first: rendering lays the table out again.
+        const QImage screen = OnScreen(live);
+        EXPECT_EQ(screen, Rendered(live));
+    }
 }
 
 TEST(GridTable, RowsArrivingBelowTheViewLeaveTheShownCellsUnpainted)
@@ -229,7 +237,11 @@ TEST(GridTable, HeldAtTheEndTheRowsAlignOnceAndLaterRowsPaintNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.verticalScrollBar()->value(), top) << "the shown rows stay";
     EXPECT_EQ(grid.rowViewportPosition(top), 0) << "the top row is whole again";
-    EXPECT_EQ(OnScreen(form), Rendered(form));
+    {
+        // The screen first: rendering lays the table out again.
+        const QImage screen = OnScreen(form);
+        EXPECT_EQ(screen, Rendered(form));
+    }
 
     TPaintWitness cells;
     grid.viewport()->installEventFilter(&cells);
@@ -238,7 +250,11 @@ TEST(GridTable, HeldAtTheEndTheRowsAlignOnceAndLaterRowsPaintNothing)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(cells.Painted.isEmpty());
-    EXPECT_EQ(OnScreen(form), Rendered(form));
+    {
+        // The screen first: rendering lays the table out again.
+        const QImage screen = OnScreen(form);
+        EXPECT_EQ(screen, Rendered(form));
+    }
 }
 
 // Counts how often the style draws a scroll bar.
@@ -275,7 +291,11 @@ TEST(GridTable, FollowingTheEndTheStyleDrawsTheBarOnlyWhenItsLookChanges)
     EXPECT_GE(grid.rowViewportPosition(last), 0) << "the newest row is in view";
     EXPECT_LE(grid.rowViewportPosition(last) + grid.rowHeight(last), grid.viewport()->height());
     EXPECT_EQ(drawings.Count, before) << "the handle stayed at the bottom";
-    EXPECT_EQ(OnScreen(form), Rendered(form));
+    {
+        // The screen first: rendering lays the table out again.
+        const QImage screen = OnScreen(form);
+        EXPECT_EQ(screen, Rendered(form));
+    }
     // The bar as a plain one in the same place draws itself.
     QScrollBar* bar = grid.verticalScrollBar();
     QScrollBar plain(Qt::Vertical);
@@ -293,7 +313,11 @@ TEST(GridTable, FollowingTheEndTheStyleDrawsTheBarOnlyWhenItsLookChanges)
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() - 5000);
     QCoreApplication::processEvents();
     EXPECT_GT(drawings.Count, before);
-    EXPECT_EQ(OnScreen(form), Rendered(form));
+    {
+        // The screen first: rendering lays the table out again.
+        const QImage screen = OnScreen(form);
+        EXPECT_EQ(screen, Rendered(form));
+    }
 }
 
 TEST(GridTable, WithoutColumnsTheTableHasTwoColumnsAndOneEmptyRow)
