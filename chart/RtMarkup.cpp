@@ -14,6 +14,19 @@ namespace qlx {
 
 namespace {
 
+// One piece drawn where the caption starting at (x, y) puts it; the parse draws with
+// the same steps, so a caption drawn again from its pieces has the parse's pixels.
+void DrawMarkupPiece(QPainter& painter, const TRtMarkupPiece& piece, int x, int y)
+{
+    painter.setFont(piece.Font);
+    painter.save();
+    painter.translate(x + piece.X, y + piece.Y);
+    if (piece.Angle != 0)
+        painter.rotate(-piece.Angle / 10.0);
+    painter.drawText(0, piece.Ascent, piece.Shown);
+    painter.restore();
+}
+
 // The classic symbol font puts the Greek alphabet on the Latin letters; the
 // Greek glyphs of the text font show the same letters on every system.
 QChar SymbolLetter(QChar c)
@@ -176,8 +189,9 @@ private:
                                          ? QFontMetrics(m_font, m_rec.Canvas->device())
                                          : QFontMetrics(m_font);
         const int w = metrics.horizontalAdvance(shown);
+        const TRtMarkupPiece piece{shown, m_font, m_x - m_rec.X, m_y - m_rec.Y, metrics.ascent(), m_rec.Angle};
         if (m_rec.Pieces)
-            m_rec.Pieces->push_back({shown, m_font, m_x - m_rec.X, m_y - m_rec.Y, metrics.ascent(), m_rec.Angle});
+            m_rec.Pieces->push_back(piece);
         if (m_rec.Draw && m_rec.Canvas) {
             QPainter& p = *m_rec.Canvas;
             if (m_rec.ShowSelection && m_rec.SelStart < m_rec.SelEnd) {
@@ -186,13 +200,7 @@ private:
                 else if (m_count == m_rec.SelEnd)
                     p.setPen(m_baseColor);
             }
-            p.setFont(m_font);
-            p.save();
-            p.translate(m_x, m_y);
-            if (m_rec.Angle != 0)
-                p.rotate(-m_rec.Angle / 10.0);
-            p.drawText(0, metrics.ascent(), shown);
-            p.restore();
+            DrawMarkupPiece(p, piece, m_rec.X, m_rec.Y);
         }
         if (m_rec.Angle == 0) {
             m_x += w;
@@ -245,16 +253,8 @@ void ParseLabelMarkup(TRtCaptionRec& rec)
 void DrawMarkupPieces(QPainter& painter, const std::vector<TRtMarkupPiece>& pieces, int x, int y)
 {
     const QFont base = painter.font();
-    // The parse's own steps, so that the pixels are the same.
-    for (const TRtMarkupPiece& piece : pieces) {
-        painter.setFont(piece.Font);
-        painter.save();
-        painter.translate(x + piece.X, y + piece.Y);
-        if (piece.Angle != 0)
-            painter.rotate(-piece.Angle / 10.0);
-        painter.drawText(0, piece.Ascent, piece.Shown);
-        painter.restore();
-    }
+    for (const TRtMarkupPiece& piece : pieces)
+        DrawMarkupPiece(painter, piece, x, y);
     painter.setFont(base);
 }
 
