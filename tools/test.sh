@@ -5,9 +5,14 @@
 # Installs what is needed, builds everything and runs the whole test suite:
 # unit, widget and integration tests, the benchmarks in a short mode, a minute's
 # soak, the unplug campaign and a short crash campaign against the collector
-# emulator, and each fuzz target for a short time over its seed corpus. Around them,
-# the guards: the format check, GCC and clang builds with warnings as errors, and
-# clang-tidy without a finding.
+# emulator, the whole suite again under AddressSanitizer and UBSan, the thread tests
+# under ThreadSanitizer, and each fuzz target for a short time over its seed corpus.
+# Around them, the guards: the format check, GCC and clang builds with warnings as
+# errors, and clang-tidy without a finding.
+#
+# CI's time limit is 90 minutes. On an idle machine of 8 cores with a warm compiler
+# cache the sanitizer steps add about 25 minutes (the asan suite 14, the tsan build 6);
+# each step prints its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -82,21 +87,42 @@ step build/bin/qlx-classview-load --seconds 20 --cpu-margin-pct 0 --stall-margin
 step build/bin/qlx-crash-campaign --runs 12
 
 # The whole tree again with clang (its -Wall -Wextra finds what GCC's does not), as
-# errors; its compile database, without precompiled headers, then serves clang-tidy.
-step cmake --preset clang
-step cmake --build --preset clang
+# errors, and built with AddressSanitizer and UBSan: one clang build serves the
+# warnings, the sanitizers and (its compile database has no precompiled headers)
+# clang-tidy. The whole suite runs on it but the package checks (the asan test preset
+# leaves out the label package): they build the Debian package from the sources with
+# the package's own flags, so this build is not what they check.
+step cmake --preset asan
+step cmake --build --preset asan
+# A test that fails is run once more, and the log names it either way ("Test Failed"
+# before its second run). Two failures were met that a second run clears and that are
+# not the program's: clang 14's LeakSanitizer faulting in its own tracer while it
+# stops the threads at exit ("Tracer caught signal 11", after the test had passed), and
+# the AT-SPI check waiting out its 20 s for a line to come back in a program three
+# times slower under load. A fault the sanitizers find in the program fails both runs.
+step ctest --preset asan --parallel "$(nproc)" --repeat until-pass:2
 # clang-tidy over every folder of the programs, libraries, tools and benchmarks.
-QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
-rm -rf build-clang
+QLX_TIDY_BUILD_DIR=$(pwd)/build-asan QLX_TIDY_JOBS=$(nproc) step bash tools/check-tidy.sh
+rm -rf build-asan
+
+# The thread tests (labelled tsan) under ThreadSanitizer, a GCC build of just those
+# tests (the target qlx_tests_tsan). Reports wholly inside Qt are named by function in
+# tests/support/tsan-qt.supp, as leaks inside the media libraries are for the asan run
+# in lsan-media.supp; both presets print the entries used.
+step cmake --preset tsan
+step cmake --build --preset tsan
+# Left out: the two live chart tests that show a frame of 640 x 480 or more
+# (FrameLive.ARunDrawnLive..., FrameLive.SavingWhileTheViewThreadDraws...). Qt Gui
+# fills a picture that large in rows on Qt's thread pool and waits on a semaphore
+# inside Qt; the sanitizer reports the pooled threads' copies into the window's image,
+# the pool's own task list and the tasks' deletion, with stacks of one unnamed Qt frame
+# each (Qt has no frame pointers), and the only names they carry (QImageData::create,
+# QArrayData::allocate) would hide our own races in tsan-qt.supp. The other two
+# FrameLive tests run.
+step ctest --preset tsan --parallel "$(nproc)" \
+  -E '^FrameLive\.(ARunDrawnLiveThenZoomedSelectedThinnedAndKept|SavingWhileTheViewThreadDrawsARunStoresTheFramesLimits)$'
+rm -rf build-tsan
 
 step cmake --preset fuzz
 step cmake --build --preset fuzz
 step ctest --preset fuzz
-
-# The sanitizer runs are not part of this script yet: the thread tests under
-# ThreadSanitizer (`cmake --preset tsan && cmake --build --preset tsan && ctest
-# --preset tsan`; the build preset builds only the tests labelled tsan, the target
-# qlx_tests_tsan) and the whole suite under AddressSanitizer (the same three with
-# asan) are each a build of their own that has not yet had a whole timed run beside
-# the rest within CI's time. Reports wholly inside Qt or the media libraries are named
-# by function in tests/support/tsan-qt.supp and lsan-media.supp and printed when used.

@@ -496,6 +496,9 @@ TEST_F(DeviceLinkTest, ConnectAtStartupEndsOnceTheSensorsAreIn)
             EXPECT_LE(queries - answeredAt, 3) << "reads no longer once the sensors came";
         else
             EXPECT_GT(queries - answeredAt, 3) << "reads on for the sensors";
+        // The link asks again when it goes (the next round's link, TearDown): not of
+        // counters that no longer exist.
+        device.onQuery = nullptr;
     }
 }
 
