@@ -161,7 +161,7 @@ bool TUSBComm::ReopenPort()
     const bool reopened = Open();
     // A failed open has already reported the link down.
     if (reopened)
-        RaiseLinkState(true);
+        raiseLinkUp();
     return reopened;
 }
 
@@ -178,7 +178,7 @@ bool TUSBComm::ReconnectLine()
     SetConnected(true);
     // The collector is back: which model it is, is told anew.
     Globals().CollectorModelFlag = false;
-    RaiseLinkState(true);
+    raiseLinkUp();
     return true;
 }
 
@@ -314,10 +314,21 @@ void TUSBComm::raiseLinkDown()
         RaiseLinkState(false);
         return;
     }
+    m_downQueued = true;
     RunOnMainThread([this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.lock() && m_stateRoutineSet && !Connected())
+        if (alive.lock() && m_stateRoutineSet && m_downQueued.exchange(false) && !Connected())
             RaiseLinkState(false);
     });
+}
+
+void TUSBComm::raiseLinkUp()
+{
+    // A loss the acquisition thread saw may still be on its way here when the line is
+    // back: told after the return it would be dropped, and the return would look like
+    // no change to the windows, which then never tell the user either.
+    if (m_downQueued.exchange(false))
+        RaiseLinkState(false);
+    RaiseLinkState(true);
 }
 
 void TUSBComm::Flush()
@@ -361,7 +372,10 @@ void TUSBComm::OnDeviceChange(int n)
         // A failed reopen has already disconnected and reported the link down.
         if (!reopened && m_stateRoutineSet)
             return;
-        RaiseLinkState(reopened);
+        if (reopened)
+            raiseLinkUp();
+        else
+            RaiseLinkState(false);
         return;
     }
     if (n == 0)

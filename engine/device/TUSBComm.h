@@ -94,6 +94,8 @@ private:
     bool transportLineLost() const;
     // OnLinkState(false) on the main thread, also from another thread.
     void raiseLinkDown();
+    // OnLinkState(true) on the main thread, after any loss still queued.
+    void raiseLinkUp();
     void startWatching();
     void onArrival(const TUsbDeviceInfo& device);
     void onRemoval(const TUsbDeviceInfo& device);
@@ -113,6 +115,8 @@ private:
     // Queued link-state events check that the link still exists.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_stateRoutineSet = false;
+    // A loss posted to the main thread and not yet told.
+    std::atomic<bool> m_downQueued{false};
 
     int m_maxFailedReads = 16;
     std::chrono::milliseconds m_readBudget{1000};

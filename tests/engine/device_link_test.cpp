@@ -8,6 +8,7 @@
 #include "engine/device/TUSBComm.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <thread>
 
 using namespace qlx;
 using qlxtest::ReportBuilder;
@@ -605,6 +607,34 @@ TEST_F(DeviceLinkTest, ReleasePortOnlyForTheSerialLine)
 // A serial line that went away is tried again until its device is back; a port
 // handed to another program is not taken from it, nor is USB (the bus watcher
 // brings that back).
+// The acquisition thread sees the line go and posts the news; the line may be back,
+// and taken up again on the main thread, before that news is read there.
+TEST_F(DeviceLinkTest, ALossStillOnItsWayIsToldBeforeTheReturn)
+{
+    scope.globals().InterfaceType = 2;
+    makeLink(false);
+    device.lineLost = true;
+    std::thread([this] { link->Poll(); }).join();
+    device.lineLost = false;
+    ASSERT_TRUE(states.empty()) << "the loss waits for the main thread";
+
+    ASSERT_TRUE(link->ReconnectLine());
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(states, (std::vector<bool>{false, true})) << "the loss is told once";
+    EXPECT_TRUE(link->Connected());
+
+    // A loss read on the main thread before any return stays one piece of news.
+    states.clear();
+    device.lineLost = true;
+    std::thread([this] { link->Poll(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(states, std::vector<bool>{false});
+    device.lineLost = false;
+    ASSERT_TRUE(link->ReconnectLine());
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+}
+
 TEST_F(DeviceLinkTest, LostSerialLineComesBackOnceItsDeviceDoes)
 {
     scope.globals().InterfaceType = 2;

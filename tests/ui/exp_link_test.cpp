@@ -12,6 +12,7 @@
 #include <QStackedLayout>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -183,6 +184,60 @@ TEST_F(ExpLinkTest, LineFoundGoneByTheStartEndsThatRunCleanly)
     EXPECT_FALSE(p().BtnStop->isEnabled());
     EXPECT_FALSE(p().TimerHFS->isActive()) << "no timer of the run outlives it";
     EXPECT_EQ(p().PauseHandStack->currentWidget(), p().btnHand);
+}
+
+// A user who leaves the box that says why the run ended open: the box waits in a loop
+// of its own, and the line that comes back meanwhile is taken up all the same, however
+// the end of the run was noticed.
+class TOpenBoxSink : public TRecordingMessageSink {
+public:
+    explicit TOpenBoxSink(std::function<bool()> closeWhen)
+        : m_closeWhen(std::move(closeWhen))
+    { }
+    bool ShowMessage(TMsgKind kind, const QString& caption, const QString& text) override
+    {
+        const bool answer = TRecordingMessageSink::ShowMessage(kind, caption, text);
+        if (kind == TMsgKind::Error)
+            closedByItself = pumpUntil(m_closeWhen, 5000);
+        return answer;
+    }
+    bool closedByItself = false;
+
+private:
+    std::function<bool()> m_closeWhen;
+};
+
+TEST_F(ExpLinkTest, ALineBackWhileTheBoxIsOpenIsTakenUp)
+{
+    ASSERT_NO_FATAL_FAILURE(open(emulatorArgs()));
+    ASSERT_NO_FATAL_FAILURE(chooseLimit(true, 13, QStringLiteral("10 ") + LangTexts().frmMain_strms));
+    TOpenBoxSink box([&] { return linkUp() && portState() == kSerialUp; });
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "found gone by the start" : "pulled in the middle of a run");
+        box.shown.clear();
+        box.closedByItself = false;
+        if (atStart) {
+            ASSERT_TRUE(emulator.Signal(SIGUSR1));
+            ASSERT_FALSE(emulator.WaitForEvent("disconnected").isEmpty());
+            p().btnStart->click();
+        } else {
+            p().btnStart->click();
+            ASSERT_TRUE(window->Running());
+            ASSERT_TRUE(pumpUntil([&] { return totalRows(rows()) >= 5; }, 5000));
+            ASSERT_TRUE(emulator.Signal(SIGUSR1));
+        }
+        const auto errors = [&] {
+            QStringList texts;
+            for (const auto& shown : box.shown)
+                if (shown.kind == TMsgKind::Error)
+                    texts.append(shown.text);
+            return texts;
+        };
+        ASSERT_TRUE(pumpUntil([&] { return !window->Running() && !errors().isEmpty(); }, 5000));
+        EXPECT_EQ(errors(), QStringList{LangTexts().UUSBCOMM_LinkLostRun});
+        EXPECT_TRUE(box.closedByItself) << "the line came back while the box was open";
+        ASSERT_TRUE(pumpUntil([&] { return linkUp(); }, 5000));
+    }
 }
 
 } // namespace

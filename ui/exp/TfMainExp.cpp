@@ -490,9 +490,13 @@ void TfMainExp::refreshSensorTick()
     const bool columns = wb && wb->Columns().VisibleColumnCount() >= 1;
     SetEnabledIfAvailable(p.btnFast, !p.running && columns);
     // A parked acquisition thread with an error ended the run on its own (a start
-    // that could not be written, an exception): stop as the user would, and say why.
+    // that could not be written, an exception, a lost line): stop as the user would,
+    // and say why. Not from inside this tick: the box that says why waits for the
+    // user, and a timer does not fire again while its own handler runs, so a collector
+    // that comes back meanwhile would not be taken up.
     if (p.running && wb && AcquisitionParked(wb->Acquisition()) && !AcquisitionError(wb->Acquisition()).isEmpty())
-        p.Run->RunEndedByItself(QString());
+        QMetaObject::invokeMethod(
+            this, [this] { m_parts->Run->RunEndedByItself(QString()); }, Qt::QueuedConnection);
 }
 
 void TfMainExp::reflashTick()
