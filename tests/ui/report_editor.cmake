@@ -9,6 +9,7 @@ qlx_add_test(ui_report_editor_tests GUI
 # of a small AVI through the real media framework.
 qlx_add_test(ui_media_panels_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/media_panels_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/SlowLeakStacks.cpp
   LIBS qlx_ui)
 # The report button and the content panels in the experiment window, against the
 # collector emulator.
