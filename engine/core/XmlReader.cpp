@@ -957,8 +957,8 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const QByteArray& data, const QStr
     return parseWithQt(data, codePage, where, recordPath, recordReader);
 }
 
-std::unique_ptr<TXmlElement> ParseXmlStream(IByteSource& source, const QString& codePage,
-                                            const QStringList& recordPath, IXmlRecordReader* recordReader)
+std::unique_ptr<TXmlElement> ParseXmlStream(IByteSource& source, const QString& codePage, const QStringList& recordPath,
+                                            IXmlRecordReader* recordReader)
 {
     try {
         TDocumentBuilder builder(codePage, recordPath, recordReader);

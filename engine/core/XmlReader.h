@@ -31,7 +31,7 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const QByteArray& data, const QStr
 // source may then be left part read), and the caller reads the document whole with
 // ParseXmlDocument, which says what is wrong with it. Records handed to
 // `recordReader` on the way are void then. Throws only what the source throws.
-std::unique_ptr<TXmlElement> ParseXmlStream(IByteSource& source, const QString& codePage,
-                                            const QStringList& recordPath, IXmlRecordReader* recordReader);
+std::unique_ptr<TXmlElement> ParseXmlStream(IByteSource& source, const QString& codePage, const QStringList& recordPath,
+                                            IXmlRecordReader* recordReader);
 
 } // namespace qlx
