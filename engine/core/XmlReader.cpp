@@ -535,9 +535,11 @@ private:
     // or row of ours is far shorter, and one that is not gives the general parser the
     // document, which reads it the same.
     static constexpr std::size_t kLookAhead = 4096;
-    // A stretch between two tags longer than this is left to the whole-document reader,
-    // which measures it against the limit exactly.
-    static constexpr std::size_t kLongestStretch = std::size_t(kMaxXmlTextBytes) - 2 * kLookAhead;
+    // Pieces with a stretch between two tags longer than this (a large picture, or a
+    // hostile text) are left to the whole-document reader: it measures the stretch
+    // against the limit, and a package is checked against its own limits before that
+    // reader holds any of it, so that what it refuses costs little memory.
+    static constexpr std::size_t kLongestStretch = std::size_t(4) << 20;
 
     void progress(const char* at) const
     {
