@@ -21,6 +21,7 @@
 #include "engine/core/uPubFunction.h"
 #include "engine/core/uZipArchive.h"
 #include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkBookDocument.h"
 #include "engine/workbook/uWorkBookScratch.h"
 #include "ui/package/uPackageFiles.h"
 #include "ui/views/uGridExport.h"
@@ -108,8 +109,9 @@ std::unique_ptr<TWorkBook> OpenPackage(const QString& package)
     TWorkBookSetup setup;
     setup.DefaultAcquisition = false;
     auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
-    const QString xml = UnpackExperimentFile(package);
-    workbook->LoadFromFile(xml, true);
+    TWorkBookDocument document;
+    const QString xml = ReadExperimentFile(package, document);
+    workbook->Load(document, true);
     DeleteFolder(QFileInfo(xml).absolutePath());
     return workbook;
 }

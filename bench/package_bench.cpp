@@ -297,8 +297,9 @@ void BM_PackageOpen(benchmark::State& state)
         setup.DefaultAcquisition = false;
         auto workbook = std::make_unique<TWorkBook>(nullptr, std::move(setup));
         state.ResumeTiming();
-        const QString xml = UnpackExperimentFile(package);
-        workbook->LoadFromFile(xml, true);
+        TWorkBookDocument document;
+        const QString xml = ReadExperimentFile(package, document);
+        workbook->Load(document, true);
         state.PauseTiming();
         if (workbook->Columns().FindColumn(QStringLiteral("U6"))->ItemCount() != rows)
             state.SkipWithError("rows lost");

@@ -84,6 +84,9 @@ void PrefaultPages(void* begin, std::size_t bytes)
 #endif
 }
 
+// Runs of rows from this length on are prefaulted before they are written.
+constexpr int kPrefaultRows = 16384;
+
 } // namespace
 
 TDataTable::TSpareChunk::TSpareChunk(int rows)
@@ -137,6 +140,10 @@ int TDataTable::Append(const TStagedRow* rows, int count)
         const int chunkSize = kFirstChunkSize << p.chunk;
         const int run = std::min(count - done, chunkSize - p.offset);
         TDataItem* to = m_chunks[p.chunk].get() + p.offset;
+        // A long run (a file being loaded) has its pages handed over in one call
+        // rather than faulted in one by one.
+        if (run >= kPrefaultRows)
+            PrefaultPages(to, static_cast<std::size_t>(run) * sizeof(TDataItem));
         for (int i = 0; i < run; ++i)
             to[i] = TDataItem{rows[done + i].TimeKey, rows[done + i].Value, m_count + i + 1};
         m_count += run;

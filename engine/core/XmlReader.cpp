@@ -4,6 +4,7 @@
 // Loading has two parsers that must build the same tree, so they and the builder they share sit together here.
 #include "XmlReader.h"
 
+#include "IByteSource.h"
 #include "TWorkProgress.h"
 #include "XmlInternal.h"
 #include "base/TextCodec.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -470,6 +473,10 @@ std::unique_ptr<TXmlElement> parseWithQt(const QByteArray& data, const QString& 
 // declaration, elements without attributes, the five named entities and character
 // references. Anything else (comments, attributes, another encoding, a malformed
 // part) makes it give up with null, and the general parser reads the document.
+// It reads a whole document in place, or one that arrives in pieces: then it reads
+// each piece where it lies and copies only what straddles two pieces (a few
+// kilobytes, or a long text whole), so that a tag, a text or a row is always in one
+// window of bytes.
 class TFastParser {
 public:
     TFastParser(const QByteArray& data, TDocumentBuilder& builder)
@@ -478,23 +485,34 @@ public:
         , m_end(data.constData() + data.size())
         , m_builder(builder)
     { }
+    TFastParser(IByteSource& source, TDocumentBuilder& builder)
+        : m_builder(builder)
+        , m_source(&source)
+        , m_final(false)
+    { }
 
     bool Parse()
     {
         constexpr qsizetype prologSize = sizeof xmlinternal::kDeclaration - 1;
-        if (m_end - m_p < prologSize || std::memcmp(m_p, xmlinternal::kDeclaration, prologSize) != 0)
+        if (!ready(kLookAhead) || m_end - m_p < prologSize ||
+            std::memcmp(m_p, xmlinternal::kDeclaration, prologSize) != 0)
             return false;
         m_p += prologSize;
-        skipSpace();
+        if (!skipSpaceAcross())
+            return false;
         if (m_p >= m_end || *m_p != '<')
             return false;
         unsigned tags = 0;
-        while (m_p < m_end) {
+        for (;;) {
+            if (!ready(kLookAhead))
+                return false;
+            if (m_p >= m_end)
+                break;
             if (*m_p == '<') {
                 if (m_builder.AtKeyValueRecord() && keyValueRecords())
                     continue;
                 if (++tags % kProgressEvery == 0)
-                    WorkPoint(m_p - m_begin, m_end - m_begin);
+                    progress(m_p);
                 if (!tag())
                     return false;
                 if (m_builder.Complete())
@@ -503,14 +521,137 @@ public:
                 return false;
             }
         }
-        skipSpace();
-        return m_p == m_end && m_builder.Complete();
+        if (!skipSpaceAcross())
+            return false;
+        return m_p == m_end && m_final && !m_failed && m_builder.Complete();
     }
 
 private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    // What a piece must still hold ahead of a tag or a row before it is read: any tag
+    // or row of ours is far shorter, and one that is not gives the general parser the
+    // document, which reads it the same.
+    static constexpr std::size_t kLookAhead = 4096;
+    // Pieces with a stretch between two tags longer than this (a large picture, or a
+    // hostile text) are left to the whole-document reader: it measures the stretch
+    // against the limit, and a package is checked against its own limits before that
+    // reader holds any of it, so that what it refuses costs little memory.
+    static constexpr std::size_t kLongestStretch = std::size_t(4) << 20;
+
+    void progress(const char* at) const
+    {
+        // Pieces arriving report how far they are themselves.
+        if (!m_source)
+            WorkPoint(at - m_begin, m_end - m_begin);
+    }
+
+    // At least `need` bytes ahead of m_p, or every byte left; false when a piece
+    // arriving cannot be read this way (the document is too large for it).
+    bool ready(std::size_t need)
+    {
+        if (!m_stitching && (static_cast<std::size_t>(m_end - m_p) >= need || m_final))
+            return true;
+        return refill(need);
+    }
+
+    bool refill(std::size_t need)
+    {
+        leaveStitch();
+        while (!m_failed && static_cast<std::size_t>(m_end - m_p) < need && !m_final)
+            grow(need);
+        return !m_failed;
+    }
+
+    // Back into the piece itself once the bytes copied from before it are read.
+    void leaveStitch()
+    {
+        if (!m_stitching || static_cast<std::size_t>(m_p - m_begin) < m_stitchPrefix)
+            return;
+        const std::size_t offset = static_cast<std::size_t>(m_p - m_begin) - m_stitchPrefix;
+        m_stitching = false;
+        m_begin = m_piece.data();
+        m_end = m_begin + m_piece.size();
+        m_p = m_begin + offset;
+        m_final = m_sourceDone;
+    }
+
+    // The bytes ahead of m_p copied, with more of the pieces behind them, into the
+    // stitch, which m_p then reads. Gives up (m_failed) on a document too large for it.
+    void grow(std::size_t need)
+    {
+        leaveStitch();
+        if (!m_stitching) {
+            m_stitch.assign(m_p, m_end);
+            m_stitchPrefix = m_stitch.size();
+            m_pieceUsed = m_piece.size();
+            m_stitching = true;
+        } else {
+            const auto consumed = static_cast<std::size_t>(m_p - m_begin);
+            m_stitch.erase(m_stitch.begin(), m_stitch.begin() + static_cast<std::ptrdiff_t>(consumed));
+            m_stitchPrefix -= std::min(consumed, m_stitchPrefix);
+        }
+        if (m_pieceUsed == m_piece.size() && !m_sourceDone) {
+            m_piece = m_source->Next();
+            m_pieceUsed = 0;
+            m_stitchPrefix = m_stitch.size();
+            m_streamed += static_cast<qint64>(m_piece.size());
+            m_sourceDone = m_piece.empty();
+        }
+        const std::size_t have = m_stitch.size();
+        const std::size_t take =
+            std::min(m_piece.size() - m_pieceUsed, std::max(need > have ? need - have : 0, kLookAhead));
+        m_stitch.insert(m_stitch.end(), m_piece.data() + m_pieceUsed, m_piece.data() + m_pieceUsed + take);
+        m_pieceUsed += take;
+        m_begin = m_stitch.data();
+        m_p = m_begin;
+        m_end = m_begin + m_stitch.size();
+        m_final = m_sourceDone && m_pieceUsed == m_piece.size();
+        if (m_streamed > kMaxXmlBytes || m_stitch.size() > kLongestStretch + kLookAhead)
+            m_failed = true;
+    }
+
+    // Space up to the next markup, however many pieces it takes; false when it is
+    // longer than any the whole-document reader accepts.
+    bool skipSpaceAcross()
+    {
+        std::size_t skipped = 0;
+        for (;;) {
+            const char* const from = m_p;
+            skipSpace();
+            skipped += static_cast<std::size_t>(m_p - from);
+            if (m_source && skipped > kLongestStretch)
+                return false;
+            if (m_p < m_end || m_final)
+                return true;
+            if (!refill(1))
+                return false;
+        }
+    }
+
+    // The first "<" at or after `from` bytes ahead of m_p, the window grown as far as
+    // needed; null when the text runs to the end of the document, or when it is
+    // longer than `ok` allows (then `ok` is false).
+    const char* nextMarkup(std::size_t from, bool& ok)
+    {
+        ok = true;
+        for (;;) {
+            const auto left = static_cast<std::size_t>(m_end - m_p);
+            if (const void* found = std::memchr(m_p + from, '<', left - from))
+                return static_cast<const char*>(found);
+            if (m_final)
+                return nullptr;
+            from = left;
+            if (from <= kLongestStretch)
+                grow(from + (std::size_t(1) << 20));
+            if (from > kLongestStretch || m_failed) {
+                ok = false;
+                return nullptr;
+            }
+        }
+    }
 
     void skipSpace()
     {
@@ -536,7 +677,7 @@ private:
         if (closing) {
             if (*m_p != '>' || m_open.empty())
                 return false;
-            const std::string_view& open = m_open.back();
+            const std::string& open = m_open.back();
             if (open.size() != static_cast<std::size_t>(length) || std::memcmp(open.data(), name, open.size()) != 0)
                 return false;
             ++m_p;
@@ -586,16 +727,21 @@ private:
     // the same records the long way. Whether any was read.
     bool keyValueRecords()
     {
-        const char* const start = m_p;
+        bool any = false;
         unsigned records = 0;
         qint64 key = 0;
         double value = 0.0;
-        for (const char* p = m_p; keyValueRecord(p, key, value); m_p = p) {
+        while (ready(kLookAhead)) {
+            const char* p = m_p;
+            if (!keyValueRecord(p, key, value))
+                break;
+            m_p = p;
+            any = true;
             m_builder.KeyValueRecord(key, value);
             if (++records % kProgressEvery == 0)
-                WorkPoint(p - m_begin, m_end - m_begin);
+                progress(p);
         }
-        return m_p != start;
+        return any;
     }
 
     // "<r><key>digits</key><value>number</value></r>", spaces between the tags and
@@ -649,12 +795,15 @@ private:
     {
         if (m_open.empty())
             return false;
+        bool ok = true;
+        const char* stop = nextMarkup(0, ok);
+        if (!ok)
+            return false;
+        if (!stop)
+            stop = m_end;
         const char* start = m_p;
         const bool wanted = m_builder.WantsText();
         // Each byte gives at most one character, a reference at most two.
-        const char* stop = static_cast<const char*>(std::memchr(m_p, '<', static_cast<std::size_t>(m_end - m_p)));
-        if (!stop)
-            stop = m_end;
         if (wanted && m_textBuffer.size() < (stop - m_p) * 2)
             m_textBuffer.resize((stop - m_p) * 2);
         char16_t* out = wanted ? reinterpret_cast<char16_t*>(m_textBuffer.data()) : nullptr;
@@ -747,13 +896,29 @@ private:
         return TReference::Character;
     }
 
-    const char* m_begin;
-    const char* m_p;
-    const char* m_end;
+    // The window of bytes read: the whole document, a piece, or the stitch.
+    const char* m_begin = nullptr;
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
     TDocumentBuilder& m_builder;
-    std::vector<std::string_view> m_open;
+    // The names of the open elements, kept apart from the window, which moves.
+    std::vector<std::string> m_open;
     QString m_nameBuffer;
     QString m_textBuffer;
+
+    // Pieces arriving: the one given last, how much of it the stitch holds, and the
+    // stitch, whose first m_stitchPrefix bytes came before that piece.
+    IByteSource* m_source = nullptr;
+    std::span<const char> m_piece;
+    std::size_t m_pieceUsed = 0;
+    std::vector<char> m_stitch;
+    std::size_t m_stitchPrefix = 0;
+    bool m_stitching = false;
+    bool m_sourceDone = false;
+    bool m_failed = false;
+    qint64 m_streamed = 0;
+    // No byte follows the window.
+    bool m_final = true;
 };
 
 // Text, a tag with its attributes, a comment: every stretch between two "<" is
@@ -792,6 +957,20 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const QByteArray& data, const QStr
             return builder.TakeRoot();
     }
     return parseWithQt(data, codePage, where, recordPath, recordReader);
+}
+
+std::unique_ptr<TXmlElement> ParseXmlStream(IByteSource& source, const QString& codePage, const QStringList& recordPath,
+                                            IXmlRecordReader* recordReader)
+{
+    try {
+        TDocumentBuilder builder(codePage, recordPath, recordReader);
+        TFastParser fast(source, builder);
+        if (fast.Parse())
+            return builder.TakeRoot();
+    } catch (const EXmlError&) {
+        // A limit reached on the way: the whole-document reader says which.
+    }
+    return nullptr;
 }
 
 } // namespace qlx

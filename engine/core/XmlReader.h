@@ -15,6 +15,8 @@
 
 namespace qlx {
 
+class IByteSource;
+
 // The element tree of a whole document, values decoded from the 8-bit code page
 // `codePage`. Files in exactly the form this program writes take a quick path; any
 // other well-formed document is read by the general parser. The children of every
@@ -23,5 +25,13 @@ namespace qlx {
 // beyond reason; `where` (a file path, or empty) starts the message.
 std::unique_ptr<TXmlElement> ParseXmlDocument(const QByteArray& data, const QString& codePage, const QString& where,
                                               const QStringList& recordPath, IXmlRecordReader* recordReader);
+
+// The same tree of a document read piece by piece as it arrives, when the document is
+// in exactly the form this program writes and within the limits; null otherwise (the
+// source may then be left part read), and the caller reads the document whole with
+// ParseXmlDocument, which says what is wrong with it. Records handed to
+// `recordReader` on the way are void then. Throws only what the source throws.
+std::unique_ptr<TXmlElement> ParseXmlStream(IByteSource& source, const QString& codePage, const QStringList& recordPath,
+                                            IXmlRecordReader* recordReader);
 
 } // namespace qlx

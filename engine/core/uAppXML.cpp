@@ -165,6 +165,16 @@ void TXML::LoadFromData(const QByteArray& data)
     m_rootName = m_root->Name();
 }
 
+bool TXML::LoadFromStream(IByteSource& source)
+{
+    std::unique_ptr<TXmlElement> root = ParseXmlStream(source, m_codePage, m_recordPath, m_recordReader);
+    if (!root)
+        return false;
+    m_root = std::move(root);
+    m_rootName = m_root->Name();
+    return true;
+}
+
 QByteArray TXML::SaveToData() const
 {
     return XmlDocumentText(*m_root, m_codePage);

@@ -17,6 +17,8 @@
 
 namespace qlx {
 
+class IByteSource;
+
 // A workbook file that cannot be read or written: not well-formed XML, a DTD,
 // nesting beyond reason, or a file-system failure. The message names the place.
 class EXmlError : public std::runtime_error {
@@ -163,6 +165,10 @@ public:
     // succeeds. Throws EXmlError for an unreadable or malformed file.
     void LoadFromFile(const QString& path);
     void LoadFromData(const QByteArray& data);
+    // The document read as its bytes arrive, when it is in exactly the form this
+    // program writes; false (and the document unchanged) for any other, which is then
+    // to be read whole (LoadFromFile, LoadFromData) for its tree or its error.
+    bool LoadFromStream(IByteSource& source);
     // Writes the document atomically; throws EXmlError when the file cannot be written.
     void SaveToFile(const QString& path) const;
     QByteArray SaveToData() const;

@@ -16,12 +16,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <sys/stat.h>
+#include <thread>
 
+#include "IByteSource.h"
 #include "TLanguageTexts.h"
 #include "TWorkProgress.h"
 #include "base/TextCodec.h"
@@ -196,6 +201,162 @@ bool isInside(const QString& path, const QString& root)
     return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
 }
 
+// A member unpacked (decrypted, inflated, its checksum checked at its end) on a thread
+// of its own into a ring of blocks, which the reader takes in turn on the calling
+// thread: one block is read while the next ones are unpacked. Only that thread
+// touches libzip until it has ended.
+class TMemberPipe : public IByteSource {
+public:
+    // Told of each block on the calling thread before the reader has it, and may throw
+    // (a limit, a Cancel).
+    using TArrived = std::function<void(qint64 bytes)>;
+    // Throws for libzip's error code and message, once the thread has ended.
+    using TFailed = std::function<void(int code, const QString& message)>;
+
+    TMemberPipe(zip_file_t* file, TArrived arrived, TFailed failed)
+        : m_file(file)
+        , m_arrived(std::move(arrived))
+        , m_failed(std::move(failed))
+    {
+        for (TBlock& block : m_blocks)
+            block.Data = std::make_unique<char[]>(kBlockBytes);
+        m_thread = std::thread([this] { unpack(); });
+    }
+    ~TMemberPipe() { stop(); }
+    TMemberPipe(const TMemberPipe&) = delete;
+    TMemberPipe& operator=(const TMemberPipe&) = delete;
+
+    std::span<const char> Next() override
+    {
+        std::unique_lock lock(m_lock);
+        if (m_reading) {
+            m_reading = false;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return m_filled > m_given || m_finished; });
+        if (m_filled > m_given) {
+            const TBlock& block = m_blocks[m_given % kBlocks];
+            ++m_given;
+            m_reading = true;
+            lock.unlock();
+            m_arrived(static_cast<qint64>(block.Size));
+            return {block.Data.get(), block.Size};
+        }
+        const int code = m_errorCode;
+        const QString message = m_errorMessage;
+        lock.unlock();
+        if (code == ZIP_ER_OK)
+            return {};
+        stop();
+        m_failed(code, message);
+        return {};
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kBlocks = 8;
+    struct TBlock {
+        std::unique_ptr<char[]> Data;
+        std::size_t Size = 0;
+    };
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void unpack()
+    {
+        for (std::size_t i = 0;; ++i) {
+            {
+                std::unique_lock lock(m_lock);
+                // The block the reader holds, and those it has yet to take, stay.
+                m_changed.wait(lock, [&] { return m_stop || i < m_given - (m_reading ? 1 : 0) + kBlocks; });
+                if (m_stop)
+                    return;
+            }
+            TBlock& block = m_blocks[i % kBlocks];
+            std::size_t size = 0;
+            int code = ZIP_ER_OK;
+            QString message;
+            bool end = false;
+            try {
+                while (size < kBlockBytes) {
+                    const zip_int64_t n = zip_fread(m_file, block.Data.get() + size, kBlockBytes - size);
+                    if (n < 0) {
+                        zip_error_t* error = zip_file_get_error(m_file);
+                        code = zip_error_code_zip(error);
+                        message = QString::fromUtf8(zip_error_strerror(error));
+                        break;
+                    }
+                    if (n == 0) {
+                        end = true;
+                        break;
+                    }
+                    size += static_cast<std::size_t>(n);
+                }
+            } catch (...) {
+                code = ZIP_ER_MEMORY;
+            }
+            std::lock_guard lock(m_lock);
+            block.Size = size;
+            if (size > 0)
+                m_filled = i + 1;
+            if (code != ZIP_ER_OK || end) {
+                m_errorCode = code;
+                m_errorMessage = message;
+                m_finished = true;
+            }
+            m_changed.notify_all();
+            if (m_finished)
+                return;
+        }
+    }
+
+    zip_file_t* m_file;
+    TArrived m_arrived;
+    TFailed m_failed;
+    std::array<TBlock, kBlocks> m_blocks;
+    // Leaf lock: guards the counts and flags below; no other lock is taken under it.
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    // Blocks unpacked, and handed to the reader; the last handed is held while m_reading.
+    std::size_t m_filled = 0;
+    std::size_t m_given = 0;
+    bool m_reading = false;
+    bool m_finished = false;
+    bool m_stop = false;
+    int m_errorCode = ZIP_ER_OK;
+    QString m_errorMessage;
+    std::thread m_thread;
+};
+
+// The entry that alone would be written to `name` at the top of the target folder, or
+// -1 when none is, or when another entry could land there or in its way as well (a
+// name differing in case, a folder of that name, a path through ".").
+qint64 soleEntryNamed(const QList<PlannedEntry>& plan, const QString& name)
+{
+    qint64 found = -1;
+    for (const PlannedEntry& entry : plan) {
+        const QStringList parts = entry.relativePath.split(u'/', Qt::SkipEmptyParts);
+        const bool touches = std::any_of(parts.begin(), parts.end(), [&](const QString& part) {
+            return part.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!touches)
+            continue;
+        if (found >= 0 || entry.directory || entry.relativePath.compare(name, Qt::CaseInsensitive) != 0)
+            return -1;
+        found = static_cast<qint64>(entry.index);
+    }
+    return found;
+}
+
 class Extraction {
 public:
     Extraction(zip_t* za, QString archivePath, const QString& targetFolder, qint64 maxTotalBytes, qint64 declaredTotal)
@@ -217,10 +378,20 @@ public:
         }
     }
 
+    // The entry of that index goes to `read` as it is unpacked instead of to a file.
+    void ReadInstead(qint64 index, const TMemberReader& read)
+    {
+        m_readIndex = index;
+        m_read = &read;
+    }
+    // Whether that entry was read and never written.
+    bool WasRead() const { return m_wasRead; }
+
     void run(const QList<PlannedEntry>& plan)
     {
         for (const PlannedEntry& entry : plan)
-            extract(entry);
+            if (!(m_read && static_cast<qint64>(entry.index) == m_readIndex && readEntry(entry)))
+                extract(entry);
         m_done = true;
     }
 
@@ -306,6 +477,45 @@ private:
         WorkPoint(std::min(m_unpacked, m_declared), m_declared);
     }
 
+    // The bytes of an entry counted as if written: against the limit, and as progress.
+    void count(qint64 bytes)
+    {
+        if (m_budget >= 0) {
+            m_budget -= bytes;
+            if (m_budget < 0)
+                throw tooLarge(m_archivePath, m_limit);
+        }
+        m_unpacked += bytes;
+        WorkPoint(std::min(m_unpacked, m_declared), m_declared);
+    }
+
+    // False when the reader gave up: the entry is then written after all, counted anew.
+    bool readEntry(const PlannedEntry& entry)
+    {
+        ZipFileHandle zf(zip_fopen_index(m_za, entry.index, 0));
+        if (!zf) {
+            const int code = zip_error_code_zip(zip_get_error(m_za));
+            throw entryError(entry, code, libzipMessage(m_za));
+        }
+        const qint64 budget = m_budget;
+        const qint64 unpacked = m_unpacked;
+        bool taken = false;
+        {
+            TMemberPipe pipe(
+                zf.get(), [this](qint64 bytes) { count(bytes); },
+                [this, &entry](int code, const QString& message) { throw entryError(entry, code, message); });
+            taken = (*m_read)(pipe);
+            // Whatever the reader left is still unpacked: its checksum comes at the end.
+            while (taken && !pipe.Next().empty()) { }
+        }
+        if (!taken) {
+            m_budget = budget;
+            m_unpacked = unpacked;
+        }
+        m_wasRead = taken;
+        return taken;
+    }
+
     EZipError entryError(const PlannedEntry& entry, int code, const QString& detail) const
     {
         if (isPasswordError(code))
@@ -340,6 +550,9 @@ private:
     qint64 m_budget = -1;
     qint64 m_declared = 1;
     qint64 m_unpacked = 0;
+    qint64 m_readIndex = -1;
+    const TMemberReader* m_read = nullptr;
+    bool m_wasRead = false;
 };
 
 // The bare file names must be unique: they are the only names in the archive, and
@@ -596,6 +809,12 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
 void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
               const TUnzipLimits& limits)
 {
+    UnzipAll(archivePath, password, targetFolder, limits, QString(), {});
+}
+
+bool UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
+              const TUnzipLimits& limits, const QString& memberName, const TMemberReader& read)
+{
     if (!QFileInfo(archivePath).isFile())
         throw zipError(LangTexts().UZip_FileMissing,
                        QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath), archivePath);
@@ -619,7 +838,12 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
     if (!QDir().mkpath(targetFolder))
         throw zipError(LangTexts().UZip_CreateFolder,
                        QStringLiteral("Cannot create the folder \"%1\".").arg(targetFolder), targetFolder);
-    Extraction(za.get(), archivePath, targetFolder, budget, declared).run(plan);
+    Extraction extraction(za.get(), archivePath, targetFolder, budget, declared);
+    if (read && !memberName.isEmpty())
+        if (const qint64 index = soleEntryNamed(plan, memberName); index >= 0)
+            extraction.ReadInstead(index, read);
+    extraction.run(plan);
+    return extraction.WasRead();
 }
 
 } // namespace qlx

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace qlx {
+
+class IByteSource;
 
 // Any failure of packing or unpacking: a missing or unreadable file, a wrong
 // password, a damaged archive, an entry that would land outside the target folder.
@@ -62,5 +65,18 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
 // archive's size too.
 void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
               const TUnzipLimits& limits);
+
+// Reads a member while it is unpacked; false when it gave up on the bytes it was given.
+using TMemberReader = std::function<bool(IByteSource& bytes)>;
+
+// The same, except that the member stored at the top of the archive under
+// `memberName` (letter case aside) is handed to `read` while a thread of its own
+// unpacks it, instead of being written: unless another entry could land on that name
+// too, or `read` gives up, in which case it is written like any other. Its bytes,
+// its checksum and the limits are checked as if it were written; the reader's Cancel
+// is heard between pieces. True when `read` took the member and no file of it was
+// written.
+bool UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
+              const TUnzipLimits& limits, const QString& memberName, const TMemberReader& read);
 
 } // namespace qlx

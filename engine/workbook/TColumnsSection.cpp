@@ -16,6 +16,8 @@ namespace {
 const QString kKey = QStringLiteral("key");
 const QString kValue = QStringLiteral("value");
 const QString kTimeZero = QStringLiteral("TimeZero");
+// Rows in one piece of parsed rows: a megabyte.
+constexpr std::size_t kPieceRows = std::size_t{1} << 16;
 
 // The time key kept to 32 bits; the program's one NaN is the empty value, whose bit
 // pattern is kept.
@@ -57,7 +59,7 @@ void TParsedColumnRows::Prepare(TXML& xml)
     xml.SetRecordReader({QStringLiteral("columns"), QStringLiteral("column"), QStringLiteral("data")}, this);
 }
 
-bool TParsedColumnRows::Take(const TXmlElement* data, std::vector<TStagedRow>& rows)
+bool TParsedColumnRows::Take(const TXmlElement* data, TPieces& rows)
 {
     const auto parsed = m_parsedRows.find(data);
     if (parsed == m_parsedRows.end())
@@ -71,26 +73,30 @@ void TParsedColumnRows::BeginParse()
 {
     m_parsedRows.clear();
     m_lastElement = nullptr;
-    m_lastRows = nullptr;
+    m_lastPieces = nullptr;
 }
 
-std::vector<TStagedRow>& TParsedColumnRows::rowsOf(const TXmlElement& element)
+void TParsedColumnRows::add(const TXmlElement& element, TStagedRow row)
 {
     if (&element != m_lastElement) {
         m_lastElement = &element;
-        m_lastRows = &m_parsedRows[&element];
+        m_lastPieces = &m_parsedRows[&element];
     }
-    return *m_lastRows;
+    if (m_lastPieces->empty() || m_lastPieces->back().size() == kPieceRows) {
+        m_lastPieces->emplace_back();
+        m_lastPieces->back().reserve(kPieceRows);
+    }
+    m_lastPieces->back().push_back(row);
 }
 
 void TParsedColumnRows::Record(const TXmlElement& element, const TXmlRecord& record)
 {
-    rowsOf(element).push_back(rowOf(record.FindField(kKey), record.FindField(kValue)));
+    add(element, rowOf(record.FindField(kKey), record.FindField(kValue)));
 }
 
 void TParsedColumnRows::KeyValue(const TXmlElement& element, qint64 key, double value)
 {
-    rowsOf(element).push_back(rowOf(key, value));
+    add(element, rowOf(key, value));
 }
 
 void TColumnsSection::SaveToXml(TXML& xml, TXmlElement* element, bool withData)
@@ -163,9 +169,13 @@ void TColumnsSection::LoadFromXml(TXML& xml, TXmlElement* element, bool withData
         column->Assign(info, true);
         if (withData) {
             if (const TXmlElement* data = xml.FindChild(e, QStringLiteral("DATA"))) {
-                std::vector<TStagedRow> parsed;
+                TParsedColumnRows::TPieces parsed;
                 if (m_rows->Take(data, parsed)) {
-                    column->AppendRows(parsed.data(), static_cast<int>(parsed.size()));
+                    for (std::vector<TStagedRow>& piece : parsed) {
+                        column->AppendRows(piece.data(), static_cast<int>(piece.size()));
+                        // Each piece goes once it is in: the rows are never held twice whole.
+                        std::vector<TStagedRow>().swap(piece);
+                    }
                 } else {
                     loadRows(data, *column);
                 }

@@ -19,19 +19,23 @@ class TParsedColumnRows : private IXmlRecordReader {
 public:
     // The document hands the rows here while it parses.
     void Prepare(TXML& xml);
+    // Rows kept in pieces of a fixed size, so that a long recording is never moved
+    // while it grows.
+    using TPieces = std::vector<std::vector<TStagedRow>>;
     // The rows parsed under `data`, handed over once; false when none were.
-    bool Take(const TXmlElement* data, std::vector<TStagedRow>& rows);
+    bool Take(const TXmlElement* data, TPieces& rows);
 
 private:
     void BeginParse() override;
     void Record(const TXmlElement& element, const TXmlRecord& record) override;
     bool TakesKeyValues() const override { return true; }
     void KeyValue(const TXmlElement& element, qint64 key, double value) override;
-    std::vector<TStagedRow>& rowsOf(const TXmlElement& element);
 
-    std::map<const TXmlElement*, std::vector<TStagedRow>> m_parsedRows;
+    void add(const TXmlElement& element, TStagedRow row);
+
+    std::map<const TXmlElement*, TPieces> m_parsedRows;
     const TXmlElement* m_lastElement = nullptr;
-    std::vector<TStagedRow>* m_lastRows = nullptr;
+    TPieces* m_lastPieces = nullptr;
 };
 
 // The "Columns" section of the workbook file: one "Column" element per column in

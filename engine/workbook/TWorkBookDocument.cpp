@@ -18,4 +18,12 @@ void TWorkBookDocument::Read(const QString& path)
     m_xml.SetRecordReader({}, nullptr);
 }
 
+bool TWorkBookDocument::ReadStream(IByteSource& source)
+{
+    m_rows.Prepare(m_xml);
+    const bool read = m_xml.LoadFromStream(source);
+    m_xml.SetRecordReader({}, nullptr);
+    return read;
+}
+
 } // namespace qlx

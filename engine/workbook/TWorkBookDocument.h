@@ -24,6 +24,9 @@ public:
 
     // Throws EXmlError when the file cannot be read or is not well-formed XML.
     void Read(const QString& path);
+    // The file read as its bytes arrive; false when it is not in the form this program
+    // writes, and then it is to be read whole with Read.
+    bool ReadStream(IByteSource& source);
 
     TXML& Xml() { return m_xml; }
     TParsedColumnRows& Rows() { return m_rows; }

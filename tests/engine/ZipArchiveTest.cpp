@@ -18,7 +18,9 @@
 
 #include <sys/stat.h>
 
+#include "engine/core/IByteSource.h"
 #include "engine/core/TLanguageTexts.h"
+#include "engine/core/TWorkProgress.h"
 #include "engine/core/uZipArchive.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestSupport.h"
@@ -459,4 +461,187 @@ TEST_F(ZipArchiveTest, ACapRefusesWhatUnpacksToMoreWhateverTheSizesSay)
     writeRawArchive(archive, {{"small.txt", "ok"}});
     UnzipAll(archive, QString(), path("fits"), 1 << 20);
     EXPECT_EQ(ReadFile(path("fits/small.txt")), "ok");
+}
+
+namespace {
+
+// A reader that keeps what it is given, and takes the member or gives up on it after
+// `pieces` pieces (-1: after all of them).
+struct TKeepingReader {
+    QByteArray kept;
+    int pieces = -1;
+    bool takes = true;
+    int calls = 0;
+    TMemberReader reader()
+    {
+        return [this](IByteSource& bytes) {
+            ++calls;
+            for (int i = 0; pieces < 0 || i < pieces; ++i) {
+                const std::span<const char> piece = bytes.Next();
+                if (piece.empty())
+                    break;
+                kept.append(piece.data(), static_cast<qsizetype>(piece.size()));
+            }
+            return takes;
+        };
+    }
+};
+
+// A few megabytes that deflate to far less, unlike each other from block to block.
+QByteArray workbookBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (5 << 20) + 12345; ++i)
+        bytes += "<r><key>" + QByteArray::number(i * 1250) + "</key><value>" + QByteArray::number(i % 977) +
+                 "</value></r>\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ZipArchiveTest, AMemberReadWhileUnpackedArrivesWholeAndIsNotWritten)
+{
+    const QByteArray workbook = workbookBytes();
+    WriteFile(path("src/Exp.xml"), workbook);
+    const QString archive = path("read.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    for (const char* name : {"Exp.xml", "EXP.XML"}) {
+        SCOPED_TRACE(name);
+        TKeepingReader read;
+        const QString target = path("out") + QString::fromLatin1(name);
+        EXPECT_TRUE(UnzipAll(archive, kPassword, target, TUnzipLimits{}, QString::fromLatin1(name), read.reader()));
+        EXPECT_EQ(read.calls, 1);
+        EXPECT_TRUE(read.kept == workbook);
+        EXPECT_EQ(filesBelow(target), (QStringList{QStringLiteral("Exp.avi"), QString::fromUtf8("数据pic.jpg")}));
+    }
+
+    // A reader that gives up, early or at the end: the member is written after all.
+    for (const int pieces : {0, 1, -1}) {
+        SCOPED_TRACE(pieces);
+        TKeepingReader read;
+        read.pieces = pieces;
+        read.takes = false;
+        const QString target = path("gaveup") + QString::number(pieces);
+        EXPECT_FALSE(UnzipAll(archive, kPassword, target, TUnzipLimits{}, QStringLiteral("Exp.xml"), read.reader()));
+        expectUnpackedSources(target);
+    }
+}
+
+TEST_F(ZipArchiveTest, AMemberThatAnotherEntryCouldTakeTheNameOfIsWrittenAsBefore)
+{
+    const QString archive = path("twice.zip");
+    const QList<QList<RawEntry>> archives{
+        {{"Exp.xml", "first"}, {"exp.XML", "second"}},
+        {{"Exp.xml", "file"}, {"sub/Exp.xml", "deeper"}},
+        {{"./Exp.xml", "dotted"}},
+        {{"Exp.xml/", ""}},
+    };
+    for (const QList<RawEntry>& entries : archives) {
+        SCOPED_TRACE(entries.front().name.toStdString());
+        writeRawArchive(archive, entries);
+        QString expected;
+        bool throws = false;
+        try {
+            UnzipAll(archive, QString(), path("plain"));
+        } catch (const EZipError& e) {
+            throws = true;
+            expected = e.Message();
+        }
+        TKeepingReader read;
+        try {
+            EXPECT_FALSE(
+                UnzipAll(archive, QString(), path("read"), TUnzipLimits{}, QStringLiteral("Exp.xml"), read.reader()));
+            EXPECT_FALSE(throws);
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(throws);
+            EXPECT_EQ(e.Message().replace(path("read"), path("plain")), expected);
+        }
+        EXPECT_EQ(read.calls, 0);
+        EXPECT_EQ(filesBelow(path("read")), filesBelow(path("plain")));
+        QDir(path("read")).removeRecursively();
+        QDir(path("plain")).removeRecursively();
+    }
+}
+
+// The checksum at the member's end is checked whether the reader read that far or
+// took the member early; a damaged member is refused and nothing stays.
+TEST_F(ZipArchiveTest, ADamagedMemberReadWhileUnpackedIsRefused)
+{
+    const QByteArray workbook = workbookBytes();
+    struct Row {
+        const char* what;
+        bool encrypted;
+        bool deflated;
+        int pieces;
+    };
+    const Row rows[] = {
+        {"stored, read to the end", false, false, -1},  {"stored, taken after one piece", false, false, 1},
+        {"stored, taken at once", false, false, 0},     {"deflated, read to the end", false, true, -1},
+        {"encrypted, read to the end", true, true, -1}, {"encrypted, taken at once", true, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = path("damaged.zip");
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(za, nullptr);
+        zip_source_t* source = zip_source_buffer(za, workbook.constData(), workbook.size(), 0);
+        const zip_int64_t index = zip_file_add(za, "Exp.xml", source, 0);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(za, index, row.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0), 0);
+        if (row.encrypted) {
+            ASSERT_EQ(zip_file_set_encryption(za, index, ZIP_EM_TRAD_PKWARE, "pw"), 0);
+        }
+        ASSERT_EQ(zip_close(za), 0);
+        QByteArray bytes = ReadFile(archive);
+        // One byte near the end of the member's data: all but the last block arrive
+        // intact before the damage shows.
+        const qsizetype at = bytes.lastIndexOf("PK\x01\x02") - 200;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+        WriteFile(archive, bytes);
+
+        TKeepingReader read;
+        read.pieces = row.pieces;
+        try {
+            UnzipAll(archive, row.encrypted ? QStringLiteral("pw") : QString(), path("out"), TUnzipLimits{},
+                     QStringLiteral("Exp.xml"), read.reader());
+            ADD_FAILURE() << "a damaged member was taken";
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("damaged"))) << e.what();
+        }
+        EXPECT_TRUE(filesBelow(path("out")).isEmpty());
+    }
+}
+
+TEST_F(ZipArchiveTest, AMemberReadWhileUnpackedCountsAgainstTheCapAndHearsCancel)
+{
+    const QByteArray workbook = workbookBytes();
+    WriteFile(path("src/Exp.xml"), workbook);
+    const QString archive = path("read.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    {
+        TKeepingReader read;
+        EXPECT_THROW(UnzipAll(archive, kPassword, path("capped"), workbook.size() / 2), EZipError);
+        TUnzipLimits limits;
+        limits.MaxTotalBytes = workbook.size() / 2;
+        EXPECT_THROW(UnzipAll(archive, kPassword, path("capped"), limits, QStringLiteral("Exp.xml"), read.reader()),
+                     EZipError);
+        EXPECT_LE(read.kept.size(), workbook.size() / 2);
+        EXPECT_TRUE(filesBelow(path("capped")).isEmpty());
+    }
+    {
+        // Cancelled while the first pieces arrive.
+        TWorkProgress progress;
+        const TWorkScope scope(progress);
+        TKeepingReader read;
+        const TMemberReader reader = [&](IByteSource& bytes) {
+            bytes.Next();
+            progress.Cancel();
+            return read.reader()(bytes);
+        };
+        EXPECT_THROW(UnzipAll(archive, kPassword, path("cancelled"), TUnzipLimits{}, QStringLiteral("Exp.xml"), reader),
+                     ECancelled);
+        EXPECT_TRUE(read.kept.isEmpty());
+        EXPECT_TRUE(filesBelow(path("cancelled")).isEmpty());
+    }
 }

@@ -3,13 +3,15 @@
 
 // Feeds arbitrary bytes to the opening of an experiment package: the bytes are the
 // package file, unpacked (with the program's password and its own limits) into a
-// fresh folder under the temporary folder, and a workbook found there is loaded. An
+// fresh folder under the temporary folder, and its workbook is loaded (parsed while it
+// is unpacked when it is in the program's own form, read from the folder otherwise). An
 // unreadable package throws; nothing may be written outside the temporary folder.
 #include "engine/core/TGlobals.h"
 #include "engine/core/uAppXML.h"
 #include "engine/core/uPubFunction.h"
 #include "engine/core/uZipArchive.h"
 #include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkBookDocument.h"
 #include "ui/package/uPackageFiles.h"
 
 #include <QCoreApplication>
@@ -61,11 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QString xml;
     try {
-        xml = UnpackExperimentFile(package);
+        TWorkBookDocument document;
+        xml = ReadExperimentFile(package, document);
         TWorkBookSetup setup;
         setup.DefaultAcquisition = false;
         TWorkBook workbook(nullptr, std::move(setup));
-        workbook.LoadFromFile(xml, true);
+        workbook.Load(document, true);
     } catch (const EZipError&) {
     } catch (const EXmlError&) { }
     // Only the input and the data folder may exist beside each other.

@@ -33,6 +33,7 @@
 #include "engine/core/uZipArchive.h"
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/workbook/TWorkBook.h"
+#include "engine/workbook/TWorkBookDocument.h"
 #include "ui/TfMain.h"
 #include "ui/forms/TFrmWorkProgress.h"
 #include "ui/import/TCsvImport.h"
@@ -208,15 +209,31 @@ protected:
     QString path(const QString& name) const { return root.filePath(name); }
 
     // What opening the package says, in the chosen language; empty when it opened.
+    // Unpacked and then read, or read while it is unpacked, it says the same.
     QString refusal(const QString& package)
     {
+        QString unpacked;
         try {
             const QString xml = UnpackExperimentFile(package);
             DeleteFolder(QFileInfo(xml).absolutePath());
-            return {};
         } catch (const EZipError& e) {
-            return e.UserText();
+            unpacked = e.UserText();
         }
+        EXPECT_TRUE(QDir(Globals().TmpDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QString read;
+        try {
+            TWorkBookDocument document;
+            const QString xml = ReadExperimentFile(package, document);
+            DeleteFolder(QFileInfo(xml).absolutePath());
+        } catch (const EZipError& e) {
+            read = e.UserText();
+        } catch (const EXmlTooLarge& e) {
+            read = e.UserText();
+        } catch (const EXmlError&) {
+            read = QStringLiteral("malformed");
+        }
+        EXPECT_EQ(read, unpacked.isEmpty() ? QString() : unpacked);
+        return unpacked;
     }
 
     // A file of `size` bytes that takes no room: a hole, read back as zero bytes,

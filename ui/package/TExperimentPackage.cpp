@@ -389,14 +389,8 @@ std::unique_ptr<TReadPackage> ReadPackage(const QString& path)
 {
     auto package = std::make_unique<TReadPackage>();
     package->Path = path;
-    package->Xml = UnpackExperimentFile(path);
+    package->Xml = ReadExperimentFile(path, package->Document);
     package->Folder = UnpackedFolderOf(package->Xml);
-    try {
-        package->Document.Read(package->Xml);
-    } catch (...) {
-        package->Discard();
-        throw;
-    }
     return package;
 }
 

@@ -33,7 +33,7 @@ struct TLayoutPanelInfo;
 // workbook parsed. A workbook XML file is read as it is.
 struct TReadPackage {
     QString Path;
-    QString Xml;    // the workbook file
+    QString Xml;    // the workbook file (of a package: its place in the folder, unwritten)
     QString Folder; // the unpacked folder, removed again when the package is given up
     TWorkBookDocument Document;
 

@@ -14,6 +14,7 @@
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/uPubFunction.h"
 #include "engine/core/uZipArchive.h"
+#include "engine/workbook/TWorkBookDocument.h"
 
 namespace qlx {
 
@@ -70,10 +71,11 @@ QString PictureMemberName(int layoutIndex, int panelNumber, const QString& exten
     return name;
 }
 
-QString UnpackExperimentFile(const QString& path)
+namespace {
+
+// A new folder named by a GUID under the temporary folder.
+QString newUnpackFolder()
 {
-    if (QFileInfo(path).suffix().toUpper() != QLatin1String("VKP"))
-        return path;
     const TGlobals& g = Globals();
     const QString tmp = g.TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlx_tmp/") : g.TmpDir;
     if (!QDir().mkpath(tmp))
@@ -85,12 +87,54 @@ QString UnpackExperimentFile(const QString& path)
     if (!QDir().mkpath(folder))
         throw EZipError(LangTexts().UZip_CreateFolder.arg(folder),
                         QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+    return folder;
+}
+
+QString unpackedWorkbook(const QString& path, const QString& folder)
+{
+    QString xml = FindFileCaseless(folder, pkg::kWorkbook);
+    if (xml.isEmpty())
+        throw EZipError(LangTexts().UZip_NoWorkbook.arg(path),
+                        QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
+    return xml;
+}
+
+bool isPackage(const QString& path)
+{
+    return QFileInfo(path).suffix().toUpper() == QLatin1String("VKP");
+}
+
+} // namespace
+
+QString UnpackExperimentFile(const QString& path)
+{
+    if (!isPackage(path))
+        return path;
+    const QString folder = newUnpackFolder();
     try {
-        UnzipAll(path, g.PackagePassword, folder, PackageUnzipLimits());
-        QString xml = FindFileCaseless(folder, pkg::kWorkbook);
-        if (xml.isEmpty())
-            throw EZipError(LangTexts().UZip_NoWorkbook.arg(path),
-                            QStringLiteral("The archive \"%1\" holds no workbook.").arg(path));
+        UnzipAll(path, Globals().PackagePassword, folder, PackageUnzipLimits());
+        return unpackedWorkbook(path, folder);
+    } catch (...) {
+        DeleteFolder(folder);
+        throw;
+    }
+}
+
+QString ReadExperimentFile(const QString& path, TWorkBookDocument& document)
+{
+    if (!isPackage(path)) {
+        document.Read(path);
+        return path;
+    }
+    const QString folder = newUnpackFolder();
+    try {
+        // A workbook of ours is parsed while it is unpacked: the largest member never
+        // goes to the disk to be read back.
+        if (UnzipAll(path, Globals().PackagePassword, folder, PackageUnzipLimits(), pkg::kWorkbook,
+                     [&document](IByteSource& bytes) { return document.ReadStream(bytes); }))
+            return folder + pkg::kWorkbook;
+        const QString xml = unpackedWorkbook(path, folder);
+        document.Read(xml);
         return xml;
     } catch (...) {
         DeleteFolder(folder);

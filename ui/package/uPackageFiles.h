@@ -15,6 +15,8 @@
 
 namespace qlx {
 
+class TWorkBookDocument;
+
 namespace pkg {
 inline const QString kWorkbook = QStringLiteral("Exp.xml");
 inline const QString kReport = QStringLiteral("Exp.rtf");
@@ -54,6 +56,13 @@ QString PictureMemberName(int layoutIndex, int panelNumber, const QString& exten
 // package (wrong password, damaged, too large, no workbook) throws EZipError after the
 // new folder was removed.
 QString UnpackExperimentFile(const QString& path);
+
+// Unpacks and reads a package as UnpackExperimentFile and TWorkBookDocument::Read
+// would, and returns the same path; its workbook is parsed as it is unpacked and not
+// written to the folder, unless it is not in the form this program writes. Any other
+// file is read as a workbook XML. Throws EZipError or EXmlError after the new folder
+// was removed.
+QString ReadExperimentFile(const QString& path, TWorkBookDocument& document);
 
 // The folder of an unpacked package's workbook when it lies under the temporary
 // folder; empty otherwise. Removing it is then safe.

@@ -402,3 +402,30 @@ TEST_F(WorkbookFileTest, ScratchCopyHoldsTheSameBytesAndAFailedOneLeavesNoFile)
     EXPECT_THROW(SaveWorkBookScratchFile(*workbook, nowhere, true), EXmlError);
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
+
+// Rows are gathered in pieces while a file is parsed: more rows than several pieces
+// hold come back in order, numbered on, and are saved again as the same file.
+TEST_F(WorkbookFileTest, ALongRecordingComesBackInOrderAndSavesAsTheSameFile)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    for (std::uint32_t i = 0; i < 200003; ++i)
+        rows.emplace_back(i * 1250u, std::cos(i * 1e-3) * (i % 5));
+    AddColumn(*workbook, "a", rows, "RAW", 1);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.xml");
+    const QString second = dir.filePath("second.xml");
+    workbook->SaveToFile(first, true);
+    auto loaded = MakeWorkBook(nullptr, nullptr);
+    loaded->LoadFromFile(first, true);
+    const TColumnPtr column = loaded->FindColumn("a");
+    ASSERT_EQ(column->ItemCount(), 200003);
+    for (const int i : {0, 65535, 65536, 65537, 131072, 200002}) {
+        EXPECT_EQ(column->GetItem(i).TimeKey, static_cast<std::uint32_t>(i) * 1250u) << i;
+        EXPECT_EQ(column->GetItem(i).RowNumber, i + 1) << i;
+    }
+    loaded->SaveToFile(second, true);
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+}

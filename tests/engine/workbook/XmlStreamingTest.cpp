@@ -288,11 +288,14 @@ std::vector<TStagedRow> ColumnRows(const QByteArray& document, bool general)
     TXML xml("WorkBook");
     rows.Prepare(xml);
     xml.LoadFromData(general ? generalOnly(document) : document);
-    std::vector<TStagedRow> taken;
+    TParsedColumnRows::TPieces pieces;
     const TXmlElement* data = xml.Root()->FindChild("Columns")->FindChild("Column")->FindChild("DATA");
     EXPECT_NE(data, nullptr);
     if (data)
-        rows.Take(data, taken);
+        rows.Take(data, pieces);
+    std::vector<TStagedRow> taken;
+    for (const std::vector<TStagedRow>& piece : pieces)
+        taken.insert(taken.end(), piece.begin(), piece.end());
     return taken;
 }
 
