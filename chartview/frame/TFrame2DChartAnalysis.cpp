@@ -201,6 +201,48 @@ int TFrame2DChart::PointsInside(const QRect& area) const
     return count;
 }
 
+unsigned TFrame2DChart::AreasHit(const QRect* areas, int count) const
+{
+    const unsigned all = (1u << count) - 1;
+    unsigned hit = 0;
+    QList<TRtSeries*> lines;
+    for (TRtSeries* series : Graph2D->SeriesList()) {
+        lines.append(series);
+        lines.append(series->Children());
+    }
+    // One pass over each line for all the areas, the same points PointsInside
+    // counts; an area once hit needs no more looking at.
+    for (TRtSeries* series : lines) {
+        if (hit == all)
+            break;
+        if (!series->XAxis() || !series->YAxis() || !series->IsDrawable() || !series->IncludeInLegend())
+            continue;
+        const TRtPixelMap mapX(series->XAxis()->Scale());
+        const TRtPixelMap mapY(series->YAxis()->Scale());
+        const bool joined = series->LineStyle()->Visible();
+        const int n = series->PointCount();
+        const int stride = std::max(1, n / kLegendSample);
+        QPoint previous;
+        bool havePrevious = false;
+        for (int i = 0; i < n && hit != all; i += stride) {
+            const double x = series->XValue(i), y = series->YValue(i);
+            if (std::isnan(x) || std::isnan(y)) {
+                havePrevious = false;
+                continue;
+            }
+            const QPoint p(mapX(x), mapY(y));
+            const QPoint middle = (p + previous) / 2;
+            for (int k = 0; k < count; ++k)
+                if (!(hit & (1u << k)) &&
+                    (areas[k].contains(p) || (havePrevious && joined && areas[k].contains(middle))))
+                    hit |= 1u << k;
+            previous = p;
+            havePrevious = true;
+        }
+    }
+    return hit;
+}
+
 void TFrame2DChart::PlaceLegend()
 {
     if (!RtLegend1 || !RtLegend1->isVisible() || m_legendUserPlaced)
@@ -224,16 +266,18 @@ void TFrame2DChart::PlaceLegend()
     const QPoint corners[] = {inner.topLeft(), QPoint(inner.right() - size.width() + 1, inner.top()),
                               QPoint(inner.left(), inner.bottom() - size.height() + 1),
                               QPoint(inner.right() - size.width() + 1, inner.bottom() - size.height() + 1)};
-    int best = -1, fewest = 0;
-    if (inner.width() >= size.width() && inner.height() >= size.height())
-        for (int k = 0; k < 4; ++k) {
-            const int n = PointsInside(QRect(corners[k], size));
-            if (best < 0 || n < fewest) {
+    int best = -1;
+    if (inner.width() >= size.width() && inner.height() >= size.height()) {
+        // Only an empty corner takes the legend: which corners hold any point
+        // is all that is needed.
+        const QRect areas[] = {QRect(corners[0], size), QRect(corners[1], size), QRect(corners[2], size),
+                               QRect(corners[3], size)};
+        const unsigned hit = AreasHit(areas, 4);
+        for (int k = 0; k < 4 && best < 0; ++k)
+            if (!(hit & (1u << k)))
                 best = k;
-                fewest = n;
-            }
-        }
-    if (best >= 0 && fewest == 0) {
+    }
+    if (best >= 0) {
         if (docked)
             RtLegend1->SetInGraphPosition(AxFreeFloating);
         m_legendAt = corners[best];
