@@ -204,6 +204,52 @@ TEST_F(FrameFixture, UndoTakesBackTheLatestOfDeletionAndDrawing)
     EXPECT_EQ(series->XData()->Count(), 3);
 }
 
+// Which of several areas hold any point or line is read in one pass over the
+// lines; each area must come out as counting its points one area at a time says:
+// points, a line between two far points crossing an area, a gap (NaN) that breaks
+// the line, and symbols without a line.
+TEST_F(FrameFixture, TheAreasHitAreTheAreasWithPointsInside)
+{
+    SetRanges(0, 10, 0, 10);
+    std::vector<std::pair<double, double>> rising;
+    for (int i = 0; i <= 100; ++i)
+        rising.push_back({i * 0.1, i * 0.1});
+    FillCounted(*this, Line(QStringLiteral("rising")), rising);
+    // Two far points: only the middle of their segment lies in the middle row.
+    FillCounted(*this, Line(QStringLiteral("far")), {{0.5, 5}, {9.5, 5}});
+    // The gap leaves no line across the top middle.
+    const double gap = std::nan("");
+    FillCounted(*this, Line(QStringLiteral("broken")), {{0.5, 8}, {gap, gap}, {9.5, 8}});
+    TRtDataSeries* dots = FillCounted(*this, Line(QStringLiteral("dots")), {{0.5, 2}, {9.5, 2}});
+    dots->LineStyle()->SetVisible(false);
+    frame->Graph()->repaint();
+    Settle();
+    const QRect data = frame->Graph()->DataRect;
+    ASSERT_GT(data.width(), 50);
+    // A grid of 5 x 5 areas over the plot, and the four corners the legend tries.
+    std::vector<QRect> areas;
+    const int w = data.width() / 5, h = data.height() / 5;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            areas.emplace_back(data.left() + column * w, data.top() + row * h, w, h);
+    const QSize corner(data.width() / 4, data.height() / 6);
+    for (const QPoint at : {data.topLeft(), QPoint(data.right() - corner.width(), data.top()),
+                            QPoint(data.left(), data.bottom() - corner.height()),
+                            QPoint(data.right() - corner.width(), data.bottom() - corner.height())})
+        areas.emplace_back(at, corner);
+    const unsigned hit = frame->AreasHit(areas.data(), static_cast<int>(areas.size()));
+    int empty = 0;
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        const bool any = frame->PointsInside(areas[k]) > 0;
+        empty += any ? 0 : 1;
+        EXPECT_EQ((hit >> k) & 1u, any ? 1u : 0u) << "area " << k;
+        EXPECT_EQ(frame->AreasHit(&areas[k], 1), any ? 1u : 0u) << "area " << k << " on its own";
+    }
+    // The table holds areas of both kinds.
+    EXPECT_GT(empty, 2);
+    EXPECT_LT(empty, static_cast<int>(areas.size()) - 2);
+}
+
 // The legend goes to a corner without points, the emptiest first in the order top
 // left, top right, bottom left, bottom right; beside the plot when each corner
 // holds some; and stays where the user drags it.
