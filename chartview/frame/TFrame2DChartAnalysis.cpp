@@ -210,8 +210,9 @@ unsigned TFrame2DChart::AreasHit(const QRect* areas, int count) const
         lines.append(series);
         lines.append(series->Children());
     }
-    // One pass over each line for all the areas, the same points PointsInside
-    // counts; an area once hit needs no more looking at.
+    const std::vector<QRect> wanted(areas, areas + count);
+    // Only the lines on the chart now are remembered.
+    QHash<const TRtSeries*, TLegendLineMemo> memo;
     for (TRtSeries* series : lines) {
         if (hit == all)
             break;
@@ -221,10 +222,28 @@ unsigned TFrame2DChart::AreasHit(const QRect* areas, int count) const
         const TRtPixelMap mapY(series->YAxis()->Scale());
         const bool joined = series->LineStyle()->Visible();
         const int n = series->PointCount();
+        const auto stamp = [](const TRtCustomRealVector* v) { return v ? v->Stamp() : TRtCustomRealVector::TStamp{}; };
+        const TRtCustomRealVector::TStamp xs = stamp(series->XData()), ys = stamp(series->YData());
+        // A calculated line's points may follow more than its vectors: it is always
+        // looked at.
+        const bool remembered = !series->IsCalculated() && mapX.Linear() && mapY.Linear();
+        if (remembered) {
+            const auto known = m_legendMemo.constFind(series);
+            if (known != m_legendMemo.constEnd() && known->X == xs && known->Y == ys && known->Count == n &&
+                known->Joined == joined && known->Areas == wanted && known->MapX->SameLinear(mapX) &&
+                known->MapY->SameLinear(mapY)) {
+                hit |= known->Hit;
+                memo.insert(series, *known);
+                continue;
+            }
+        }
+        // One pass over the line for all the areas, the same points PointsInside
+        // counts; the pass ends once the line has hit every area.
+        unsigned own = 0;
         const int stride = std::max(1, n / kLegendSample);
         QPoint previous;
         bool havePrevious = false;
-        for (int i = 0; i < n && hit != all; i += stride) {
+        for (int i = 0; i < n && own != all; i += stride) {
             const double x = series->XValue(i), y = series->YValue(i);
             if (std::isnan(x) || std::isnan(y)) {
                 havePrevious = false;
@@ -233,13 +252,31 @@ unsigned TFrame2DChart::AreasHit(const QRect* areas, int count) const
             const QPoint p(mapX(x), mapY(y));
             const QPoint middle = (p + previous) / 2;
             for (int k = 0; k < count; ++k)
-                if (!(hit & (1u << k)) &&
+                if (!(own & (1u << k)) &&
                     (areas[k].contains(p) || (havePrevious && joined && areas[k].contains(middle))))
-                    hit |= 1u << k;
+                    own |= 1u << k;
             previous = p;
             havePrevious = true;
         }
+        hit |= own;
+        if (remembered) {
+            TLegendLineMemo& m = memo[series];
+            m.X = xs;
+            m.Y = ys;
+            m.Count = n;
+            m.Joined = joined;
+            m.Areas = wanted;
+            m.MapX.emplace(mapX);
+            m.MapY.emplace(mapY);
+            m.Hit = own;
+        }
     }
+    // The lines not reached (every area was hit before them) keep what they had:
+    // it is checked against their state when it is used.
+    for (auto it = m_legendMemo.constBegin(); it != m_legendMemo.constEnd(); ++it)
+        if (!memo.contains(it.key()) && lines.contains(const_cast<TRtSeries*>(it.key())))
+            memo.insert(it.key(), it.value());
+    m_legendMemo = std::move(memo);
     return hit;
 }
 
