@@ -261,7 +261,11 @@ struct TLegendChange {
     std::function<void(FrameFixture&, TRtDataSeries* line)> change;
 };
 
-class LegendMemoFixture : public FrameFixture, public ::testing::WithParamInterface<TLegendChange> { };
+class LegendMemoFixture : public FrameFixture, public ::testing::WithParamInterface<TLegendChange> {
+public:
+    // Pixels the areas lie to the right (a legend of another size tries others).
+    int shift = 0;
+};
 
 TEST_P(LegendMemoFixture, TheAreasHitAfterAChangeAreThoseOfAFreshCount)
 {
@@ -280,7 +284,7 @@ TEST_P(LegendMemoFixture, TheAreasHitAfterAChangeAreThoseOfAFreshCount)
         const int w = data.width() / 6, h = data.height() / 5;
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < 6; ++column)
-                areas.emplace_back(data.left() + column * w, data.top() + row * h, w, h);
+                areas.emplace_back(data.left() + shift + column * w, data.top() + row * h, w, h);
         return areas;
     };
     const auto counted = [this](const std::vector<QRect>& areas) {
@@ -326,6 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         RealVector(line->XData())->Clear();
                                         RealVector(line->YData())->Clear();
                                         line->RefreshCount();
+                                    }},
+                      TLegendChange{"TheAreasMoved",
+                                    [](FrameFixture& f, TRtDataSeries*) {
+                                        static_cast<LegendMemoFixture&>(f).shift =
+                                            f.frame->Graph()->DataRect.width() / 12;
                                     }},
                       TLegendChange{"ThePlotResized",
                                     [](FrameFixture& f, TRtDataSeries*) { f.frame->resize(420, 330); }},
