@@ -229,7 +229,8 @@ public:
     // dragged stays where it was put.
     void PlaceLegend();
     int PointsInside(const QRect& area) const;
-    // Bit k set: areas[k] holds a point or a line of the legend's lines.
+    // Bit k set: areas[k] holds a point or a line of the legend's lines (the
+    // first 32 areas).
     unsigned AreasHit(const QRect* areas, int count) const;
     TRtLegend* Legend() const { return RtLegend1; }
     void EnsurePointMarker();

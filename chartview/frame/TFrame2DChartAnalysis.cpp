@@ -203,7 +203,8 @@ int TFrame2DChart::PointsInside(const QRect& area) const
 
 unsigned TFrame2DChart::AreasHit(const QRect* areas, int count) const
 {
-    const unsigned all = (1u << count) - 1;
+    count = std::clamp(count, 0, 32);
+    const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
     unsigned hit = 0;
     QList<TRtSeries*> lines;
     for (TRtSeries* series : Graph2D->SeriesList()) {
