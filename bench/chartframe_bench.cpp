@@ -5,7 +5,10 @@
 // collector's peak of 4,800 points/s, goal 1000x), a full repaint of an 800 x 600
 // frame (budget 40 ms, 25 Hz): as it stands, with every point mapped anew, and
 // with new axis ranges each time on one mapping thread and on all of them, one
-// poll's incremental redraw (budget 5 ms) and a pan drag (budget 40 ms a move).
+// poll's incremental redraw (budget 5 ms) and a pan drag (budget 40 ms a move);
+// the whole frame shown anew at a run's stop with 1, 5 and 20 runs kept beside
+// it, whose cost should not grow with the kept runs, and the legend's placement
+// among them.
 
 #include "PanDragBench.h"
 #include "QtBenchApp.h"
@@ -26,6 +29,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 using namespace qlx;
 
@@ -158,6 +162,76 @@ void BM_PollIncrementalRedraw(benchmark::State& state)
     state.counters["budget_ms"] = 5;
 }
 BENCHMARK(BM_PollIncrementalRedraw)->Unit(benchmark::kMillisecond);
+
+constexpr int kRunPoints = 3200;
+
+// A chart with `runs` runs of two lines (3,200 points with symbols each, a run of
+// 4 s at 1.25 ms), shown whole; the slots of the lines in run order.
+std::vector<int> FillRuns(TFrame2DChart& frame, int runs)
+{
+    frame.Setup();
+    frame.resize(800, 600);
+    frame.show();
+    QApplication::processEvents();
+    std::vector<int> slots;
+    for (int r = 0; r < runs; ++r)
+        for (int c = 0; c < 2; ++c) {
+            TLineInfo info = InitLineInfo();
+            info.LineColor = info.PointColor = 0x2040FF * (2 * r + c + 1);
+            const QString name = QStringLiteral("V%1 (第 %2 次)").arg(c).arg(r + 1);
+            slots.push_back(frame.AddDataLine(name, QStringLiteral("t"), QStringLiteral("s"),
+                                              QStringLiteral("t@%1").arg(name), name, QStringLiteral("V"), name, info));
+            for (int i = 0; i < kRunPoints; ++i)
+                frame.AppendPoint(slots.back(), i * 0.00125, std::sin(i * 0.002 + r + c) * (c + 1));
+        }
+    frame.ShowAll();
+    frame.Graph()->Poll()->Execute();
+    frame.Graph()->repaint();
+    QApplication::processEvents();
+    return slots;
+}
+
+// A run's stop with `runs` runs on the chart: the live X range, which ran ahead
+// of the data, gives way to the range of the data, and the frame (world, axes,
+// legend) is drawn anew. The finished run's own lines are new each time; the
+// kept runs' lines are not.
+void BM_StopWithKeptRuns(benchmark::State& state)
+{
+    const int runs = int(state.range(0));
+    TFrame2DChart frame;
+    const std::vector<int> slots = FillRuns(frame, runs);
+    const double xStop = frame.GetXMax();
+    int turn = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        // The run being stopped: its own lines got their last points.
+        ++turn;
+        for (int c = 0; c < 2; ++c)
+            frame.AppendPoint(slots[slots.size() - 2 + std::size_t(c)], kRunPoints * 0.00125 + turn * 1e-6,
+                              std::sin(kRunPoints * 0.002 + c));
+        frame.SetXMax(xStop * 1.5);
+        frame.Graph()->Poll()->Execute();
+        frame.Graph()->repaint();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        frame.ShowAll();
+        frame.Graph()->Poll()->Execute();
+        benchmark::DoNotOptimize(frame.grab());
+    }
+    state.counters["lines"] = 2.0 * runs;
+}
+BENCHMARK(BM_StopWithKeptRuns)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The legend's look for the emptiest corner, twice a second all the time, with
+// `runs` runs on the chart.
+void BM_PlaceLegendWithKeptRuns(benchmark::State& state)
+{
+    TFrame2DChart frame;
+    FillRuns(frame, int(state.range(0)));
+    for ([[maybe_unused]] auto _ : state)
+        frame.PlaceLegend();
+}
+BENCHMARK(BM_PlaceLegendWithKeptRuns)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_PanDragMove(benchmark::State& state)
 {

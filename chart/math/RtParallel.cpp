@@ -114,7 +114,10 @@ int RtMappingThreads()
     const int threads = g_threads.load(std::memory_order_relaxed);
     if (threads > 0)
         return threads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // Asked once: the library reads the processor count from the system files on
+    // each call, and every line drawn asks again.
+    static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return cores;
 }
 
 void RtSetMappingThreads(int threads)

@@ -6,6 +6,7 @@
 #include "TRtIndexer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -15,9 +16,16 @@ ERangeError::ERangeError(int index)
     : std::out_of_range("i=" + std::to_string(index) + " index out of range")
 { }
 
+namespace {
+
+std::atomic<std::uint64_t> g_vectorIds{0};
+
+} // namespace
+
 TRtCustomRealVector::TRtCustomRealVector(QObject* owner)
     : QObject(owner)
     , m_values(static_cast<size_t>(kDefaultIncrement), 0.0)
+    , m_id(++g_vectorIds)
 { }
 
 // Users are not told here: each series drops its reference through QObject::destroyed.
@@ -49,8 +57,10 @@ void TRtCustomRealVector::SetCount(int n)
         m_capacity = n + m_increment;
         m_values.resize(static_cast<size_t>(m_capacity), 0.0);
     }
-    if (n > m_count)
+    if (n > m_count) {
+        ++m_writes;
         m_count = n;
+    }
 }
 
 int TRtCustomRealVector::Add(double x)
@@ -66,6 +76,7 @@ void TRtCustomRealVector::SetCapacityValue(int capacity)
         return;
     // Slots cut off and grown again read 0 afterwards.
     m_envelope.Invalidate(capacity);
+    ++m_writes;
     m_values.resize(static_cast<size_t>(capacity), 0.0);
     m_capacity = capacity;
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -78,19 +79,36 @@ public:
     // values written since the last call are summed up again.
     const TRtValueEnvelope& Envelope();
 
+    // Tells whether the values may have changed since it was taken: the vector's
+    // own number (a vector made where another was freed gets a new one), its
+    // writes so far and its Count (an indexer's follows another vector).
+    struct TStamp {
+        std::uint64_t Id = 0;
+        std::uint64_t Writes = 0;
+        int Count = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    TStamp Stamp() const { return {m_id, m_writes, Count()}; }
+
 protected:
     void SetCapacityValue(int capacity);
     void SetIncrementValue(int increment);
-    void SetCountValue(int count) { m_count = count; }
+    void SetCountValue(int count)
+    {
+        ++m_writes;
+        m_count = count;
+    }
     // The slots from `from` on, to be written through the pointer.
     double* MutableData(int from)
     {
         m_envelope.Invalidate(from);
+        ++m_writes;
         return m_values.data();
     }
     void StoreValue(int i, double x)
     {
         m_envelope.Invalidate(i);
+        ++m_writes;
         m_values[static_cast<size_t>(i)] = x;
     }
 
@@ -102,6 +120,8 @@ private:
     int m_increment = kDefaultIncrement;
     QList<IRtVectorUser*> m_seriesUsers;
     QList<IRtVectorUser*> m_weightUsers;
+    std::uint64_t m_id;
+    std::uint64_t m_writes = 0;
 };
 
 // Min and Max over the values; true only for two values or more. One value sets

@@ -10,6 +10,8 @@
 #include "TCaptionMarker.h"
 #include "TChartTangent.h"
 #include "TSerieManager.h"
+#include "chart/math/RtPixelDecimation.h"
+#include "chart/math/TRtCustomRealVector.h"
 #include "chartview/math/TLineSonifier.h"
 #include "chartview/math/TPredictionStroke.h"
 #include "engine/views/TChartAnalysis.h"
@@ -24,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -226,6 +229,9 @@ public:
     // dragged stays where it was put.
     void PlaceLegend();
     int PointsInside(const QRect& area) const;
+    // Bit k set: areas[k] holds a point or a line of the legend's lines (the
+    // first 32 areas).
+    unsigned AreasHit(const QRect* areas, int count) const;
     TRtLegend* Legend() const { return RtLegend1; }
     void EnsurePointMarker();
 
@@ -405,6 +411,18 @@ private:
     TChartOverlay* m_overlay = nullptr;
     TChartTangent m_tangent;
     QTimer* m_legendTimer = nullptr;
+    // Per line, the areas its points hit and what that answer was found for: a
+    // line whose data, axes, look and areas are as they were (a kept run's, as a
+    // rule) is not looked at again twice a second.
+    struct TLegendLineMemo {
+        TRtCustomRealVector::TStamp X, Y;
+        int Count = 0;
+        bool Joined = false;
+        std::vector<QRect> Areas;
+        std::optional<TRtPixelMap> MapX, MapY;
+        unsigned Hit = 0;
+    };
+    mutable QHash<const TRtSeries*, TLegendLineMemo> m_legendMemo;
     bool m_legendPlaced = false;
     bool m_legendUserPlaced = false;
     QPoint m_legendAt;

@@ -201,6 +201,86 @@ int TFrame2DChart::PointsInside(const QRect& area) const
     return count;
 }
 
+unsigned TFrame2DChart::AreasHit(const QRect* areas, int count) const
+{
+    count = std::clamp(count, 0, 32);
+    const unsigned all = count == 32 ? ~0u : (1u << count) - 1;
+    unsigned hit = 0;
+    QList<TRtSeries*> lines;
+    for (TRtSeries* series : Graph2D->SeriesList()) {
+        lines.append(series);
+        lines.append(series->Children());
+    }
+    const std::vector<QRect> wanted(areas, areas + count);
+    // Only the lines on the chart now are remembered.
+    QHash<const TRtSeries*, TLegendLineMemo> memo;
+    for (TRtSeries* series : lines) {
+        if (hit == all)
+            break;
+        if (!series->XAxis() || !series->YAxis() || !series->IsDrawable() || !series->IncludeInLegend())
+            continue;
+        const TRtPixelMap mapX(series->XAxis()->Scale());
+        const TRtPixelMap mapY(series->YAxis()->Scale());
+        const bool joined = series->LineStyle()->Visible();
+        const int n = series->PointCount();
+        const auto stamp = [](const TRtCustomRealVector* v) { return v ? v->Stamp() : TRtCustomRealVector::TStamp{}; };
+        const TRtCustomRealVector::TStamp xs = stamp(series->XData()), ys = stamp(series->YData());
+        // A calculated line's points may follow more than its vectors: it is always
+        // looked at.
+        const bool remembered = !series->IsCalculated() && mapX.Linear() && mapY.Linear();
+        if (remembered) {
+            const auto known = m_legendMemo.constFind(series);
+            if (known != m_legendMemo.constEnd() && known->X == xs && known->Y == ys && known->Count == n &&
+                known->Joined == joined && known->Areas == wanted && known->MapX->SameLinear(mapX) &&
+                known->MapY->SameLinear(mapY)) {
+                hit |= known->Hit;
+                memo.insert(series, *known);
+                continue;
+            }
+        }
+        // One pass over the line for all the areas, the same points PointsInside
+        // counts; the pass ends once the line has hit every area.
+        unsigned own = 0;
+        const int stride = std::max(1, n / kLegendSample);
+        QPoint previous;
+        bool havePrevious = false;
+        for (int i = 0; i < n && own != all; i += stride) {
+            const double x = series->XValue(i), y = series->YValue(i);
+            if (std::isnan(x) || std::isnan(y)) {
+                havePrevious = false;
+                continue;
+            }
+            const QPoint p(mapX(x), mapY(y));
+            const QPoint middle = (p + previous) / 2;
+            for (int k = 0; k < count; ++k)
+                if (!(own & (1u << k)) &&
+                    (areas[k].contains(p) || (havePrevious && joined && areas[k].contains(middle))))
+                    own |= 1u << k;
+            previous = p;
+            havePrevious = true;
+        }
+        hit |= own;
+        if (remembered) {
+            TLegendLineMemo& m = memo[series];
+            m.X = xs;
+            m.Y = ys;
+            m.Count = n;
+            m.Joined = joined;
+            m.Areas = wanted;
+            m.MapX.emplace(mapX);
+            m.MapY.emplace(mapY);
+            m.Hit = own;
+        }
+    }
+    // The lines not reached (every area was hit before them) keep what they had:
+    // it is checked against their state when it is used.
+    for (auto it = m_legendMemo.constBegin(); it != m_legendMemo.constEnd(); ++it)
+        if (!memo.contains(it.key()) && lines.contains(const_cast<TRtSeries*>(it.key())))
+            memo.insert(it.key(), it.value());
+    m_legendMemo = std::move(memo);
+    return hit;
+}
+
 void TFrame2DChart::PlaceLegend()
 {
     if (!RtLegend1 || !RtLegend1->isVisible() || m_legendUserPlaced)
@@ -224,16 +304,18 @@ void TFrame2DChart::PlaceLegend()
     const QPoint corners[] = {inner.topLeft(), QPoint(inner.right() - size.width() + 1, inner.top()),
                               QPoint(inner.left(), inner.bottom() - size.height() + 1),
                               QPoint(inner.right() - size.width() + 1, inner.bottom() - size.height() + 1)};
-    int best = -1, fewest = 0;
-    if (inner.width() >= size.width() && inner.height() >= size.height())
-        for (int k = 0; k < 4; ++k) {
-            const int n = PointsInside(QRect(corners[k], size));
-            if (best < 0 || n < fewest) {
+    int best = -1;
+    if (inner.width() >= size.width() && inner.height() >= size.height()) {
+        // Only an empty corner takes the legend: which corners hold any point
+        // is all that is needed.
+        const QRect areas[] = {QRect(corners[0], size), QRect(corners[1], size), QRect(corners[2], size),
+                               QRect(corners[3], size)};
+        const unsigned hit = AreasHit(areas, 4);
+        for (int k = 0; k < 4 && best < 0; ++k)
+            if (!(hit & (1u << k)))
                 best = k;
-                fewest = n;
-            }
-        }
-    if (best >= 0 && fewest == 0) {
+    }
+    if (best >= 0) {
         if (docked)
             RtLegend1->SetInGraphPosition(AxFreeFloating);
         m_legendAt = corners[best];

@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace qlx;
 
@@ -203,6 +205,142 @@ TEST_F(FrameFixture, UndoTakesBackTheLatestOfDeletionAndDrawing)
     frame->Undo();
     EXPECT_EQ(series->XData()->Count(), 3);
 }
+
+// Which of several areas hold any point or line is read in one pass over the
+// lines; each area must come out as counting its points one area at a time says:
+// points, a line between two far points crossing an area, a gap (NaN) that breaks
+// the line, and symbols without a line.
+TEST_F(FrameFixture, TheAreasHitAreTheAreasWithPointsInside)
+{
+    SetRanges(0, 10, 0, 10);
+    std::vector<std::pair<double, double>> rising;
+    for (int i = 0; i <= 100; ++i)
+        rising.push_back({i * 0.1, i * 0.1});
+    FillCounted(*this, Line(QStringLiteral("rising")), rising);
+    // Two far points: only the middle of their segment lies in the middle row.
+    FillCounted(*this, Line(QStringLiteral("far")), {{0.5, 5}, {9.5, 5}});
+    // The gap leaves no line across the top middle.
+    const double gap = std::nan("");
+    FillCounted(*this, Line(QStringLiteral("broken")), {{0.5, 8}, {gap, gap}, {9.5, 8}});
+    TRtDataSeries* dots = FillCounted(*this, Line(QStringLiteral("dots")), {{0.5, 2}, {9.5, 2}});
+    dots->LineStyle()->SetVisible(false);
+    frame->Graph()->repaint();
+    Settle();
+    const QRect data = frame->Graph()->DataRect;
+    ASSERT_GT(data.width(), 50);
+    // A grid of 5 x 5 areas over the plot, and the four corners the legend tries.
+    std::vector<QRect> areas;
+    const int w = data.width() / 5, h = data.height() / 5;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            areas.emplace_back(data.left() + column * w, data.top() + row * h, w, h);
+    const QSize corner(data.width() / 4, data.height() / 6);
+    for (const QPoint at : {data.topLeft(), QPoint(data.right() - corner.width(), data.top()),
+                            QPoint(data.left(), data.bottom() - corner.height()),
+                            QPoint(data.right() - corner.width(), data.bottom() - corner.height())})
+        areas.emplace_back(at, corner);
+    const unsigned hit = frame->AreasHit(areas.data(), static_cast<int>(areas.size()));
+    int empty = 0;
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        const bool any = frame->PointsInside(areas[k]) > 0;
+        empty += any ? 0 : 1;
+        EXPECT_EQ((hit >> k) & 1u, any ? 1u : 0u) << "area " << k;
+        EXPECT_EQ(frame->AreasHit(&areas[k], 1), any ? 1u : 0u) << "area " << k << " on its own";
+    }
+    // The table holds areas of both kinds.
+    EXPECT_GT(empty, 2);
+    EXPECT_LT(empty, static_cast<int>(areas.size()) - 2);
+}
+
+// The placement remembers what each line hit, for the lines that did not change:
+// after each change below, the areas found hit must be those a count of the
+// points one area at a time finds (a chart that remembered nothing), and the
+// change must matter to that count.
+struct TLegendChange {
+    const char* name;
+    std::function<void(FrameFixture&, TRtDataSeries* line)> change;
+};
+
+class LegendMemoFixture : public FrameFixture, public ::testing::WithParamInterface<TLegendChange> {
+public:
+    // Pixels the areas lie to the right (a legend of another size tries others).
+    int shift = 0;
+};
+
+TEST_P(LegendMemoFixture, TheAreasHitAfterAChangeAreThoseOfAFreshCount)
+{
+    SetRanges(0, 10, 0, 10);
+    // A line of far points: its segments cross areas its points do not touch.
+    std::vector<std::pair<double, double>> zigzag;
+    for (int i = 0; i <= 10; ++i)
+        zigzag.push_back({i * 1.0, i % 2 ? 9.0 : 1.0});
+    TRtDataSeries* line = FillCounted(*this, Line(QStringLiteral("zigzag")), zigzag);
+    FillCounted(*this, Line(QStringLiteral("still")), {{0.5, 5}, {1, 5.2}});
+    frame->Graph()->repaint();
+    Settle();
+    const auto grid = [this] {
+        const QRect data = frame->Graph()->DataRect;
+        std::vector<QRect> areas;
+        const int w = data.width() / 6, h = data.height() / 5;
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 6; ++column)
+                areas.emplace_back(data.left() + shift + column * w, data.top() + row * h, w, h);
+        return areas;
+    };
+    const auto counted = [this](const std::vector<QRect>& areas) {
+        unsigned hit = 0;
+        for (std::size_t k = 0; k < areas.size(); ++k)
+            if (frame->PointsInside(areas[k]) > 0)
+                hit |= 1u << k;
+        return hit;
+    };
+    std::vector<QRect> areas = grid();
+    const unsigned before = counted(areas);
+    ASSERT_EQ(frame->AreasHit(areas.data(), static_cast<int>(areas.size())), before);
+    // Asked again unchanged: the same answer.
+    ASSERT_EQ(frame->AreasHit(areas.data(), static_cast<int>(areas.size())), before);
+
+    GetParam().change(*this, line);
+    frame->Graph()->Poll()->Execute();
+    frame->Graph()->repaint();
+    Settle();
+    areas = grid();
+    const unsigned after = counted(areas);
+    EXPECT_NE(after, before) << "the change does not move any point of the line";
+    EXPECT_EQ(frame->AreasHit(areas.data(), static_cast<int>(areas.size())), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LegendMemoFixture,
+    ::testing::Values(TLegendChange{"PointsAppended",
+                                    [](FrameFixture&, TRtDataSeries* line) {
+                                        // Into the middle row's last area, which nothing hit.
+                                        line->XData()->Add(9.8);
+                                        line->YData()->Add(5);
+                                        line->RefreshCount();
+                                    }},
+                      TLegendChange{"AValueChangedInPlace",
+                                    [](FrameFixture&, TRtDataSeries* line) { line->YData()->SetValue(4, 5.0); }},
+                      TLegendChange{"TheXRangeChanged", [](FrameFixture& f, TRtDataSeries*) { f.frame->SetXMax(20); }},
+                      TLegendChange{"TheYRangeChanged", [](FrameFixture& f, TRtDataSeries*) { f.frame->SetYMin(-10); }},
+                      TLegendChange{"TheLineHiddenItsSymbolsKept",
+                                    [](FrameFixture&, TRtDataSeries* line) { line->LineStyle()->SetVisible(false); }},
+                      TLegendChange{"TheLineCleared",
+                                    [](FrameFixture&, TRtDataSeries* line) {
+                                        RealVector(line->XData())->Clear();
+                                        RealVector(line->YData())->Clear();
+                                        line->RefreshCount();
+                                    }},
+                      TLegendChange{"TheAreasMoved",
+                                    [](FrameFixture& f, TRtDataSeries*) {
+                                        static_cast<LegendMemoFixture&>(f).shift =
+                                            f.frame->Graph()->DataRect.width() / 12;
+                                    }},
+                      TLegendChange{"ThePlotResized",
+                                    [](FrameFixture& f, TRtDataSeries*) { f.frame->resize(420, 330); }},
+                      TLegendChange{"TheLineLeftOutOfTheLegend",
+                                    [](FrameFixture&, TRtDataSeries* line) { line->SetIncludeInLegend(false); }}),
+    [](const ::testing::TestParamInfo<TLegendChange>& info) { return std::string(info.param.name); });
 
 // The legend goes to a corner without points, the emptiest first in the order top
 // left, top right, bottom left, bottom right; beside the plot when each corner

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace qlxlive;
 
@@ -80,6 +81,15 @@ std::vector<long long> keptRows(int number)
         if (const qlx::TColumnPtr column = wb->Columns().FindColumn(kept))
             rows.push_back(column->ItemCount());
     return rows;
+}
+
+// The processor time the calling thread has used, in milliseconds: a stop's work
+// is the main thread's, and its stall alone hides work split over several events.
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -198,8 +208,10 @@ int main(int argc, char** argv)
                 break;
         }
 
+        const double stopCpuFrom = threadCpuMs();
         const long long sent = rig.StopRun();
         std::vector<long long> rows = rig.SettledRows();
+        const double stopCpuMs = threadCpuMs() - stopCpuFrom;
         rows.resize(std::min<std::size_t>(rows.size(), 2));
         const long long received = rig.Transport().dataReports.load();
         const TStallMeter::TStalls last = stall.Take();
@@ -209,8 +221,9 @@ int main(int argc, char** argv)
         // The stop on its own: what it costs must not grow with the runs kept before it.
         const auto [stopEventMs, stopEvent] = app.TakeLongestEvent();
         std::printf(
-            "qlx-soak: run %d's stop: longest stall %.1f ms, %.1f ms of it its own; longest event %.1f ms (%s)\n", run,
-            last.longestMs, last.ownMs, stopEventMs, qPrintable(stopEvent));
+            "qlx-soak: run %d's stop: longest stall %.1f ms, %.1f ms of it its own; longest event %.1f ms (%s); "
+            "main thread's processor time %.1f ms\n",
+            run, last.longestMs, last.ownMs, stopEventMs, qPrintable(stopEvent), stopCpuMs);
         std::printf("qlx-soak: stopped: the emulator sent %lld samples, the program received %lld data reports;", sent,
                     received);
         for (std::size_t c = 0; c < rows.size(); ++c)
