@@ -15,6 +15,7 @@ qlx_add_test(ui_media_panels_tests GUI
 # collector emulator.
 qlx_add_test(ui_report_window_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/report_window_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/SlowLeakStacks.cpp
   LIBS qlx_ui qlx_testharness
   LABELS integration
   TIMEOUT 600)

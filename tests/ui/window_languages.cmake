@@ -9,6 +9,7 @@ qlx_add_test(ui_translation_sources_tests
 # Every window and dialog in Chinese, English and Russian on a 1024 x 768 screen.
 qlx_add_test(ui_window_languages_tests CLASSROOM_SCREEN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_languages_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/SlowLeakStacks.cpp
   LIBS qlx_ui qlx_testharness qlx_widgetaudit
   LABELS integration
   TIMEOUT 600)
