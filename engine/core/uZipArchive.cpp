@@ -222,7 +222,7 @@ public:
             block.Data = std::make_unique<char[]>(kBlockBytes);
         m_thread = std::thread([this] { unpack(); });
     }
-    ~TMemberPipe() { stop(); }
+    ~TMemberPipe() override { stop(); }
     TMemberPipe(const TMemberPipe&) = delete;
     TMemberPipe& operator=(const TMemberPipe&) = delete;
 

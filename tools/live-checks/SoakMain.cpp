@@ -44,8 +44,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
-#include <time.h>
 
 using namespace qlxlive;
 

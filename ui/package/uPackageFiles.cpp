@@ -83,7 +83,7 @@ QString newUnpackFolder()
                         QStringLiteral("Cannot create the folder \"%1\".").arg(tmp));
     QString guid = NewGuidString();
     guid.remove(u'{').remove(u'}');
-    const QString folder = QDir(tmp).filePath(guid) + u'/';
+    QString folder = QDir(tmp).filePath(guid) + u'/';
     if (!QDir().mkpath(folder))
         throw EZipError(LangTexts().UZip_CreateFolder.arg(folder),
                         QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
@@ -133,7 +133,7 @@ QString ReadExperimentFile(const QString& path, TWorkBookDocument& document)
         if (UnzipAll(path, Globals().PackagePassword, folder, PackageUnzipLimits(), pkg::kWorkbook,
                      [&document](IByteSource& bytes) { return document.ReadStream(bytes); }))
             return folder + pkg::kWorkbook;
-        const QString xml = unpackedWorkbook(path, folder);
+        QString xml = unpackedWorkbook(path, folder);
         document.Read(xml);
         return xml;
     } catch (...) {
