@@ -300,10 +300,11 @@ void TLineSummary::Update(const QList<QPointF>& points, qsizetype unchanged)
     const QPointF* data = points.constData();
     const auto blocks = static_cast<std::size_t>(n / kBlock);
     const auto kept = std::min(blocks, static_cast<std::size_t>(unchanged / kBlock));
+    // Grown by push_back, which doubles: reserving exactly the blocks of each update
+    // would move the whole summary to a new block of memory at every update, a cost
+    // that grows with the run.
     m_low.resize(kept);
     m_high.resize(kept);
-    m_low.reserve(blocks);
-    m_high.reserve(blocks);
     for (std::size_t b = kept; b < blocks; ++b) {
         const auto from = static_cast<qsizetype>(b) * kBlock;
         qsizetype low = from;

@@ -366,8 +366,21 @@ TEST_F(ClassViewServer, AnUpdateIsEncodedOncePerWidthWhateverTheViewers)
             },
             5000))
             << points;
-        for (const auto& v : viewers)
-            EXPECT_EQ(v->xy().isEmpty(), points == 0) << points;
+        // Each page holds the line thinned for its own width, whoever else follows at another.
+        const TClassViewFrame frame = frameWithPoints(points, published);
+        const auto thinnedFor = [&](int width) {
+            const QJsonObject page = QJsonDocument::fromJson(EncodeFrame(frame, WidthBucket(width))).object();
+            return page[QStringLiteral("charts")][0][QStringLiteral("lines")][0][QStringLiteral("xy")].toArray();
+        };
+        const QJsonArray narrow = thinnedFor(390);
+        const QJsonArray wide = thinnedFor(4000);
+        if (points == 16000) {
+            EXPECT_LT(narrow.size(), wide.size());
+        }
+        for (std::size_t i = 0; i < viewers.size(); ++i) {
+            EXPECT_EQ(viewers[i]->xy().isEmpty(), points == 0) << points;
+            EXPECT_EQ(viewers[i]->xy(), i % 2 ? narrow : wide) << points << " points, viewer " << i;
+        }
     }
     EXPECT_EQ(server.Stats().Encodings - before, 2 * published);
     for (const auto& v : viewers)

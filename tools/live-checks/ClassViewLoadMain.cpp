@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include <unistd.h>
 
@@ -64,7 +65,18 @@ struct TCpu {
     double process = 0;
     double main = 0;
     double classView = 0;
-    TCpu operator-(const TCpu& o) const { return {process - o.process, main - o.main, classView - o.classView}; }
+    // Every thread's own, by thread id, with its name.
+    std::map<int, std::pair<QByteArray, double>> threads;
+    TCpu operator-(const TCpu& o) const
+    {
+        TCpu d{process - o.process, main - o.main, classView - o.classView, threads};
+        for (auto& [tid, thread] : d.threads) {
+            const auto before = o.threads.find(tid);
+            if (before != o.threads.end())
+                thread.second -= before->second.second;
+        }
+        return d;
+    }
 };
 
 // User and system time of a /proc stat line ("pid (name) state ... utime stime ..."),
@@ -99,6 +111,7 @@ TCpu readCpu()
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QByteArray name;
         const double seconds = statSeconds(tasks + task + QStringLiteral("/stat"), &name);
+        cpu.threads[task.toInt()] = {name, seconds};
         if (task == mainTask)
             cpu.main = seconds;
         else if (name == "ClassView")
@@ -181,6 +194,12 @@ void print(const QString& what, const TRunFigures& f)
                 "ms, %.1f ms of it the program's own; resident memory grew %.1f MiB; load %.1f\n",
                 f.cpu.process, f.cpu.main, f.busySeconds, f.cpu.classView, f.stalls.longestMs, f.stalls.ownMs,
                 Mib(f.rssGrowth), f.load);
+    // The threads that took a tenth of a second or more, so that where the time went shows.
+    std::printf("qlx-classview-load: %-22s threads:", "");
+    for (const auto& [tid, thread] : f.cpu.threads)
+        if (thread.second >= 0.1)
+            std::printf(" %d %s %.2f s;", tid, thread.first.constData(), thread.second);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
