@@ -267,4 +267,56 @@ int MarkupTextWidth(const QString& text, const QFont& font)
     return rec.Width;
 }
 
+// Texts gone (lines renamed, labels of ranges left behind by a zoom) are let go now
+// and then rather than tracked.
+constexpr qsizetype kMarkupCacheLimit = 512;
+
+int TRtMarkupCache::Width(const QString& text, const QFont& font)
+{
+    if (m_widthFont != font || m_widths.size() > kMarkupCacheLimit) {
+        m_widths.clear();
+        m_widthFont = font;
+    }
+    auto found = m_widths.constFind(text);
+    if (found == m_widths.constEnd())
+        found = m_widths.insert(text, MarkupTextWidth(text, font));
+    return *found;
+}
+
+void TRtMarkupCache::Draw(QPainter& painter, const QString& text, int x, int y, int angle)
+{
+    // The parse measures with the painter's font on its device, whose resolution
+    // alone reaches the metrics.
+    const QPaintDevice* device = painter.device();
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    if (m_piecesFont != painter.font() || m_piecesDpiX != dpiX || m_piecesDpiY != dpiY ||
+        m_pieces.size() > kMarkupCacheLimit) {
+        m_pieces.clear();
+        m_piecesFont = painter.font();
+        m_piecesDpiX = dpiX;
+        m_piecesDpiY = dpiY;
+    }
+    const std::pair<QString, int> key(text, angle);
+    auto found = m_pieces.constFind(key);
+    if (found == m_pieces.constEnd()) {
+        std::vector<TRtMarkupPiece> pieces;
+        TRtCaptionRec rec;
+        rec.Text = text;
+        rec.Canvas = &painter;
+        rec.Font = painter.font();
+        rec.Angle = angle;
+        rec.Pieces = &pieces;
+        ParseLabelMarkup(rec);
+        found = m_pieces.emplace(key, std::move(pieces));
+    }
+    DrawMarkupPieces(painter, *found, x, y);
+}
+
+void TRtMarkupCache::Clear()
+{
+    m_widths.clear();
+    m_pieces.clear();
+}
+
 } // namespace qlx

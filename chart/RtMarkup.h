@@ -7,8 +7,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -78,5 +80,28 @@ void DrawMarkupPieces(QPainter& painter, const std::vector<TRtMarkupPiece>& piec
 int MarkupTextWidth(const QString& text, const QFont& font);
 // The font size the markup scales from: points, or pixels when the font has none.
 int MarkupBaseSize(const QFont& font);
+
+// Captions drawn with every update of the chart (legend entries, scale labels, axis
+// captions), each parsed once. Pieces hold for the painter's font and the device
+// resolution they were laid out for, widths for the font they were measured in; the
+// cache lets go of everything when either changes, so a new text, font, zoom or screen
+// is parsed afresh. The pen is not part of the pieces: a new colour needs no new parse.
+class TRtMarkupCache {
+public:
+    // The caption's width in the font, codes applied, as MarkupTextWidth gives it.
+    int Width(const QString& text, const QFont& font);
+    // Draws the caption as ParseLabelMarkup draws it with the painter's font and pen
+    // (no selection): top-left of the first character at x, y, angle in tenths of a
+    // degree. The painter's font is as it was afterwards.
+    void Draw(QPainter& painter, const QString& text, int x, int y, int angle = 0);
+    void Clear();
+
+private:
+    QHash<QString, int> m_widths;
+    QFont m_widthFont;
+    QHash<std::pair<QString, int>, std::vector<TRtMarkupPiece>> m_pieces;
+    QFont m_piecesFont;
+    int m_piecesDpiX = 0, m_piecesDpiY = 0;
+};
 
 } // namespace qlx

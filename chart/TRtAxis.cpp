@@ -637,7 +637,7 @@ void TRtAxis::AddScaleLabel(double value, QString text, QPoint anchor)
         OnGetScaleLabel(this, value, text);
     const QFontMetrics metrics(font());
     const int h = m_showScaleLabels ? metrics.height() : 0;
-    const int w = MarkupTextWidth(text, font());
+    const int w = m_labelMarkup.Width(text, font());
     const bool right = m_position == AxLeftPos;
     const bool centred = m_position == AxBottomPos || m_position == AxTopPos;
 
@@ -950,11 +950,8 @@ void TRtAxis::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);
-    for (TRtCaptionRec rec : m_scaleLabels) {
-        rec.Canvas = &painter;
-        rec.Draw = true;
-        ParseLabelMarkup(rec);
-    }
+    for (const TRtCaptionRec& rec : m_scaleLabels)
+        m_labelMarkup.Draw(painter, rec.Text, rec.X, rec.Y, rec.Angle);
 }
 
 void TRtAxis::resizeEvent(QResizeEvent* event)

@@ -358,6 +358,9 @@ private:
     int m_tickCount = 0;
     std::vector<TRtCaptionRec> m_scaleLabels;
     std::vector<QPoint> m_labelAnchors;
+    // The labels come back with every layout and every paint; a zoom or pan brings
+    // mostly the same texts again.
+    TRtMarkupCache m_labelMarkup;
     int m_maxLabelHeight = 0;
     int m_maxLabelWidth = 0;
     int m_captionHeight = 0;

@@ -205,7 +205,7 @@ void TRtLabel::AdjustBounds()
         const int twoThirds = 2 * H / 3;
         H += RoundToInt(twoThirds * 23 / 36.0 / 4);
     }
-    const int W = MarkupTextWidth(m_caption, font());
+    const int W = m_markup.Width(m_caption, font());
     m_w = W;
     m_h = H;
     ApplyXPosition();
@@ -276,14 +276,7 @@ void TRtLabel::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(palette().color(foregroundRole()));
     painter.setFont(font());
-    TRtCaptionRec rec;
-    rec.Text = m_caption;
-    rec.Canvas = &painter;
-    rec.X = m_x0;
-    rec.Y = m_y0;
-    rec.Angle = m_angle;
-    rec.Draw = true;
-    ParseLabelMarkup(rec);
+    m_markup.Draw(painter, m_caption, m_x0, m_y0, m_angle);
 }
 
 void TRtLabel::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RtColors.h"
+#include "RtMarkup.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -115,6 +116,8 @@ private:
     int m_w = 0;
     int m_h = 0;
     bool m_placing = false;
+    // An axis caption is painted with every update of its chart.
+    TRtMarkupCache m_markup;
 };
 
 } // namespace qlx

@@ -234,45 +234,14 @@ void TRtLegend::MeasureItems()
         item.Width = CaptionWidth(item.Series->Caption()) + m_lineLength + m_lineGap;
 }
 
-// Captions of lines gone or renamed are let go now and then rather than tracked.
-constexpr qsizetype kCaptionCacheLimit = 512;
-
 int TRtLegend::CaptionWidth(const QString& caption)
 {
-    if (m_captionFont != font() || m_captionWidths.size() > kCaptionCacheLimit) {
-        m_captionWidths.clear();
-        m_captionFont = font();
-    }
-    auto found = m_captionWidths.constFind(caption);
-    if (found == m_captionWidths.constEnd())
-        found = m_captionWidths.insert(caption, MarkupTextWidth(caption, font()));
-    return *found;
+    return m_captions.Width(caption, font());
 }
 
 void TRtLegend::DrawCaption(QPainter& painter, const QString& caption, int x, int y)
 {
-    const QPaintDevice* device = painter.device();
-    const int dpiX = device ? device->logicalDpiX() : 0;
-    const int dpiY = device ? device->logicalDpiY() : 0;
-    if (m_piecesFont != painter.font() || m_piecesDpiX != dpiX || m_piecesDpiY != dpiY ||
-        m_captionPieces.size() > kCaptionCacheLimit) {
-        m_captionPieces.clear();
-        m_piecesFont = painter.font();
-        m_piecesDpiX = dpiX;
-        m_piecesDpiY = dpiY;
-    }
-    auto found = m_captionPieces.constFind(caption);
-    if (found == m_captionPieces.constEnd()) {
-        std::vector<TRtMarkupPiece> pieces;
-        TRtCaptionRec rec;
-        rec.Text = caption;
-        rec.Canvas = &painter;
-        rec.Font = painter.font();
-        rec.Pieces = &pieces;
-        ParseLabelMarkup(rec);
-        found = m_captionPieces.emplace(caption, std::move(pieces));
-    }
-    DrawMarkupPieces(painter, *found, x, y);
+    m_captions.Draw(painter, caption, x, y);
 }
 
 void TRtLegend::LayoutLegendItems()

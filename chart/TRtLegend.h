@@ -9,7 +9,6 @@
 #include "chart/math/IRtUndoRecorder.h"
 #include "chart/math/TRtAxisKinds.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -155,13 +154,8 @@ private:
     QPoint m_pressPoint;
     QPoint m_startPos;
     QPoint m_dragPos;
-    // Each caption's markup parsed once, for the font and the device resolution they
-    // were parsed for: a legend of many kept runs is painted with every chart update.
-    QHash<QString, int> m_captionWidths;
-    QHash<QString, std::vector<TRtMarkupPiece>> m_captionPieces;
-    QFont m_captionFont;
-    QFont m_piecesFont;
-    int m_piecesDpiX = 0, m_piecesDpiY = 0;
+    // A legend of many kept runs is painted with every chart update.
+    TRtMarkupCache m_captions;
 };
 
 } // namespace qlx

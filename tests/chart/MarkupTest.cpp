@@ -206,6 +206,62 @@ TEST(MarkupDrawing, PiecesDrawnAgainGiveTheParsesPixels)
     }
 }
 
+// One cache used for one caption after another, as a chart uses it while the user works:
+// whatever the text, font, resolution, angle or colour, it draws what a fresh parse draws
+// and measures what a fresh measure gives.
+TEST(MarkupCache, DrawsAndMeasuresAsAFreshParseWhateverChanges)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int points;
+        int dpi;
+        int angle;
+        QRgb pen;
+    };
+    const Case cases[] = {
+        {"first", "a\\-x\\- (m/s\\+2\\+)", 12, 96, 0, 0xFF000000},
+        {"the same again", "a\\-x\\- (m/s\\+2\\+)", 12, 96, 0, 0xFF000000},
+        {"another text", "v\\-0\\- (м/с)", 12, 96, 0, 0xFF000000},
+        {"another font", "v\\-0\\- (м/с)", 18, 96, 0, 0xFF000000},
+        {"a denser device", "v\\-0\\- (м/с)", 18, 144, 0, 0xFF000000},
+        {"reading upwards", "v\\-0\\- (м/с)", 18, 144, 900, 0xFF000000},
+        {"another colour", "v\\-0\\- (м/с)", 18, 144, 900, 0xFFC80028},
+        {"back to the first", "a\\-x\\- (m/s\\+2\\+)", 12, 96, 0, 0xFF000000},
+    };
+    TRtMarkupCache cache;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        const QPoint at(30, c.angle == 0 ? 40 : 260);
+        const auto picture = [&](bool cached) {
+            QImage image(300, 300, QImage::Format_RGB32);
+            image.setDotsPerMeterX(static_cast<int>(c.dpi / 0.0254));
+            image.setDotsPerMeterY(static_cast<int>(c.dpi / 0.0254));
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(TestFont(c.points));
+            painter.setPen(QColor::fromRgba(c.pen));
+            if (cached) {
+                cache.Draw(painter, text, at.x(), at.y(), c.angle);
+                EXPECT_EQ(painter.font(), TestFont(c.points));
+            } else {
+                TRtCaptionRec rec;
+                rec.Text = text;
+                rec.Canvas = &painter;
+                rec.X = at.x();
+                rec.Y = at.y();
+                rec.Angle = c.angle;
+                rec.Draw = true;
+                ParseLabelMarkup(rec);
+            }
+            return image;
+        };
+        EXPECT_TRUE(picture(true) == picture(false));
+        EXPECT_EQ(cache.Width(text, TestFont(c.points)), MarkupTextWidth(text, TestFont(c.points)));
+    }
+}
+
 TEST(Label, SizesByAngle)
 {
     QWidget parent;

@@ -9,3 +9,7 @@ qlx_add_test(chart_axis_paint_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisPaintTest.cpp
   LIBS qlx_chart
   GUI)
+qlx_add_test(chart_axis_caption_cache_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AxisCaptionCacheTest.cpp
+  LIBS qlx_chart
+  GUI)
