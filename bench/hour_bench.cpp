@@ -91,16 +91,18 @@ std::unique_ptr<TWorkBook> RecordedWorkBook(int rows)
     return workbook;
 }
 
-// What the package save does after its dialog: the XML, the description, the zip.
+// What the package save does after its dialog: the workbook member, the description, the zip.
 void SavePackage(TWorkBook& workbook, const QString& package)
 {
     QString guid = NewGuidString();
     guid.remove(u'{').remove(u'}');
     const QString temp = Globals().TmpDir + QStringLiteral("save-") + guid + u'/';
     QDir().mkpath(temp);
-    SaveWorkBookScratchFile(workbook, temp + pkg::kWorkbook, true);
+    // The workbook goes into the package deflated as it is spelt, never written out.
+    std::vector<TMadeMember> made;
+    made.push_back(WorkBookZipMember(workbook, pkg::kWorkbook, true));
     WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("hour"));
-    ZipFiles(package, Globals().PackagePassword, {temp + pkg::kWorkbook, temp + pkg::kDescription});
+    ZipFiles(package, Globals().PackagePassword, std::move(made), {temp + pkg::kDescription});
     DeleteFolder(temp);
 }
 

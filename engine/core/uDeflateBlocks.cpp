@@ -3,10 +3,15 @@
 
 #include "uDeflateBlocks.h"
 
+#include "TWorkProgress.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -129,6 +134,221 @@ TDeflatedBlocks DeflateInBlocks(const unsigned char* data, std::uint64_t size, i
         result.CompressedSize += result.Blocks[i].size();
     }
     result.Crc = static_cast<std::uint32_t>(crc);
+    return result;
+}
+
+struct TBlockDeflater::TState {
+    int Level = 1;
+    unsigned Threads = 1;
+    std::uint64_t BlockBytes = 1;
+
+    // The calling thread's: the block being filled, after the (up to) 32 KiB of text
+    // before it that prime it.
+    std::vector<unsigned char> Current;
+    std::size_t CurrentHistory = 0;
+    std::uint64_t Taken = 0;
+    bool Finished = false;
+
+    struct TJob {
+        std::uint64_t Index = 0;
+        // The history, then the block's text.
+        std::vector<unsigned char> Text;
+        std::size_t History = 0;
+        bool Last = false;
+    };
+    // Leaf lock: guards what follows; zlib runs outside it.
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<TJob> Queue;
+    // Buffers of blocks deflated, taken again for new blocks.
+    std::vector<std::vector<unsigned char>> Spare;
+    std::vector<std::vector<unsigned char>> Blocks;
+    std::vector<uLong> Crcs;
+    std::vector<std::uint64_t> Lengths;
+    unsigned Idle = 0;
+    bool Stop = false;
+    std::exception_ptr Failure;
+    std::vector<std::thread> Helpers;
+
+    std::uint64_t CurrentBytes() const { return Current.size() - CurrentHistory; }
+
+    void Work()
+    {
+        std::unique_ptr<TDeflater> deflater;
+        std::unique_lock guard(Lock);
+        for (;;) {
+            ++Idle;
+            Changed.wait(guard, [this] { return Stop || !Queue.empty(); });
+            --Idle;
+            if (Queue.empty())
+                return;
+            TJob job = std::move(Queue.front());
+            Queue.pop_front();
+            Changed.notify_all();
+            guard.unlock();
+            std::vector<unsigned char> block;
+            uLong crc = 0;
+            try {
+                if (!deflater)
+                    deflater = std::make_unique<TDeflater>(Level);
+                const unsigned char* history = job.Text.data();
+                const unsigned char* begin = history + job.History;
+                const unsigned char* end = history + job.Text.size();
+                block = deflater->Block(begin, end, history, job.Last);
+                crc = crc32(0L, begin, static_cast<uInt>(end - begin));
+            } catch (...) {
+                guard.lock();
+                if (!Failure)
+                    Failure = std::current_exception();
+                Changed.notify_all();
+                continue;
+            }
+            guard.lock();
+            Blocks[job.Index] = std::move(block);
+            Crcs[job.Index] = crc;
+            Lengths[job.Index] = job.Text.size() - job.History;
+            job.Text.clear();
+            Spare.push_back(std::move(job.Text));
+        }
+    }
+
+    // Hands the block filled so far to the helpers, with `last` when no text follows.
+    void Dispatch(bool last)
+    {
+        std::unique_lock guard(Lock);
+        // A helper for each block waiting, up to the number of threads.
+        if (Idle == 0 && Helpers.size() < Threads) {
+            try {
+                Helpers.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (Helpers.empty())
+                    throw;
+            }
+        }
+        Changed.wait(guard, [this] { return Failure || Queue.size() < Threads; });
+        if (Failure)
+            return;
+        TJob job;
+        job.Index = Blocks.size();
+        job.History = CurrentHistory;
+        job.Last = last;
+        Blocks.emplace_back();
+        Crcs.push_back(0);
+        Lengths.push_back(0);
+        job.Text = std::move(Current);
+        if (!Spare.empty()) {
+            Current = std::move(Spare.back());
+            Spare.pop_back();
+        } else {
+            Current = {};
+        }
+        guard.unlock();
+        // The next block is primed with the 32 KiB that end this one.
+        const std::size_t keep = std::min<std::size_t>(job.Text.size(), kWindowBytes);
+        Current.reserve(keep + BlockBytes);
+        Current.assign(job.Text.end() - static_cast<std::ptrdiff_t>(keep), job.Text.end());
+        CurrentHistory = keep;
+        guard.lock();
+        Queue.push_back(std::move(job));
+        Changed.notify_all();
+    }
+
+    void StopHelpers()
+    {
+        {
+            std::lock_guard guard(Lock);
+            Stop = true;
+        }
+        Changed.notify_all();
+        for (std::thread& helper : Helpers)
+            helper.join();
+        Helpers.clear();
+    }
+
+    bool Failed()
+    {
+        std::lock_guard guard(Lock);
+        return Failure != nullptr;
+    }
+};
+
+TBlockDeflater::TBlockDeflater(int level, unsigned threads, std::uint64_t blockBytes)
+    : m_state(std::make_unique<TState>())
+{
+    m_state->Level = level;
+    m_state->Threads = threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : threads;
+    m_state->BlockBytes = std::clamp<std::uint64_t>(blockBytes, 1, kLargestBlock);
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+TBlockDeflater::~TBlockDeflater()
+{
+    m_state->StopHelpers();
+}
+
+std::uint64_t TBlockDeflater::Taken() const
+{
+    return m_state->Taken;
+}
+
+qint64 TBlockDeflater::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 TBlockDeflater::writeData(const char* data, qint64 size)
+{
+    TState& s = *m_state;
+    if (s.Finished || s.Failed()) {
+        setErrorString(QStringLiteral("The deflater takes no more text."));
+        return -1;
+    }
+    if (const TWorkProgress* work = CurrentWork(); work && work->Cancelled())
+        throw ECancelled();
+    const auto* from = reinterpret_cast<const unsigned char*>(data);
+    std::uint64_t left = static_cast<std::uint64_t>(size);
+    while (left > 0) {
+        // A full block goes once text after it comes: only then is it known not to be the last.
+        if (s.CurrentBytes() == s.BlockBytes) {
+            s.Dispatch(false);
+            if (s.Failed()) {
+                setErrorString(QStringLiteral("The deflater failed."));
+                return -1;
+            }
+        }
+        if (s.Current.capacity() < s.CurrentHistory + s.BlockBytes)
+            s.Current.reserve(s.CurrentHistory + s.BlockBytes);
+        const std::uint64_t n = std::min(left, s.BlockBytes - s.CurrentBytes());
+        s.Current.insert(s.Current.end(), from, from + n);
+        from += n;
+        left -= n;
+        s.Taken += n;
+    }
+    return size;
+}
+
+TDeflatedBlocks TBlockDeflater::Finish()
+{
+    TState& s = *m_state;
+    if (!s.Finished) {
+        s.Finished = true;
+        if (!s.Failed())
+            s.Dispatch(true);
+        s.StopHelpers();
+        close();
+    }
+    if (s.Failure)
+        std::rethrow_exception(s.Failure);
+    TDeflatedBlocks result;
+    result.Size = s.Taken;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t i = 0; i < s.Blocks.size(); ++i) {
+        crc = crc32_combine(crc, s.Crcs[i], static_cast<z_off_t>(s.Lengths[i]));
+        result.CompressedSize += s.Blocks[i].size();
+    }
+    result.Crc = static_cast<std::uint32_t>(crc);
+    result.Blocks = std::move(s.Blocks);
+    s.Blocks.clear();
     return result;
 }
 

@@ -3,9 +3,11 @@
 
 #pragma once
 
+#include <QIODevice>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qlx {
@@ -26,5 +28,36 @@ struct TDeflatedBlocks {
 // Throws std::bad_alloc when zlib finds no memory.
 TDeflatedBlocks DeflateInBlocks(const unsigned char* data, std::uint64_t size, int level, unsigned threads = 0,
                                 std::uint64_t blockBytes = std::uint64_t{1} << 20);
+
+// The same stream made of a text that is handed over in pieces as it is made: each
+// block is deflated on a helper thread as soon as the text after it begins, while the
+// rest is still being made, and only a few blocks of the text are held at a time.
+// Written to as a sequential device (opened for writing when made); Finish gives the
+// stream, byte for byte the one DeflateInBlocks makes of the whole text with the same
+// level and block size. A write waits while every helper is busy and the blocks
+// behind them are full. A helper's failure fails the writes after it and is thrown by
+// Finish. The calling thread's work's Cancel throws ECancelled out of the next write
+// (engine/core/TWorkProgress.h).
+class TBlockDeflater : public QIODevice {
+public:
+    explicit TBlockDeflater(int level, unsigned threads = 0, std::uint64_t blockBytes = std::uint64_t{1} << 20);
+    ~TBlockDeflater() override;
+    TBlockDeflater(const TBlockDeflater&) = delete;
+    TBlockDeflater& operator=(const TBlockDeflater&) = delete;
+
+    bool isSequential() const override { return true; }
+    // The bytes taken so far.
+    std::uint64_t Taken() const;
+    // Deflates the last block, waits for the helpers and closes the device.
+    TDeflatedBlocks Finish();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
 
 } // namespace qlx

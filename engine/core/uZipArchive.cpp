@@ -557,10 +557,17 @@ private:
 
 // The bare file names must be unique: they are the only names in the archive, and
 // members are looked up without regard to case.
-QStringList checkedSources(const QStringList& fileList)
+QStringList checkedSources(const QStringList& fileList, const std::vector<TMadeMember>& made = {})
 {
     QSet<QString> seen;
     QStringList names;
+    for (const TMadeMember& member : made) {
+        if (seen.contains(member.Name.toLower()))
+            throw zipError(LangTexts().UZip_DuplicateName,
+                           QStringLiteral("Two files named \"%1\" cannot be stored in one archive.").arg(member.Name),
+                           member.Name);
+        seen.insert(member.Name.toLower());
+    }
     for (const QString& path : fileList) {
         const QFileInfo info(path);
         if (!info.isFile())
@@ -733,8 +740,19 @@ zip_source_t* fileSource(zip_t* za, const QString& path, bool& deflated)
     return zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
 }
 
+// Sets what every entry carries: the deflate level for one libzip deflates, the
+// attributes, the encryption.
+void setEntry(zip_t* za, zip_uint64_t entry, bool deflated, const QByteArray& password, const QString& what)
+{
+    if ((!deflated && zip_set_file_compression(za, entry, ZIP_CM_DEFLATE, kFastestLevel) != 0) ||
+        zip_file_set_external_attributes(za, entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0 ||
+        (!password.isEmpty() && zip_file_set_encryption(za, entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
+        throw zipError(LangTexts().UZip_AddFile,
+                       QStringLiteral("Cannot add the file \"%1\": %2").arg(what, libzipMessage(za)), what);
+}
+
 void packInto(const QString& temporary, const QString& archivePath, const QByteArray& password,
-              const QStringList& fileList, const QStringList& names)
+              std::vector<TMadeMember>& made, const QStringList& fileList, const QStringList& names)
 {
     int errorCode = 0;
     ZipHandle za(zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &errorCode));
@@ -743,6 +761,24 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
                        QStringLiteral("Cannot create the archive \"%1\": %2").arg(temporary, libzipMessage(errorCode)),
                        archivePath);
 
+    for (TMadeMember& member : made) {
+        auto* data = new TDeflatedSource(std::move(member.Deflated), member.Modified.toSecsSinceEpoch());
+        zip_source_t* source = zip_source_function(za.get(), &TDeflatedSource::Callback, data);
+        if (!source) {
+            delete data;
+            throw zipError(LangTexts().UZip_AddFile,
+                           QStringLiteral("Cannot add the file \"%1\": %2").arg(member.Name, libzipMessage(za.get())),
+                           member.Name);
+        }
+        const zip_int64_t index = zip_file_add(za.get(), member.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            throw zipError(LangTexts().UZip_AddFile,
+                           QStringLiteral("Cannot add the file \"%1\": %2").arg(member.Name, libzipMessage(za.get())),
+                           member.Name);
+        }
+        setEntry(za.get(), static_cast<zip_uint64_t>(index), true, password, member.Name);
+    }
     for (int i = 0; i < fileList.size(); ++i) {
         bool deflated = false;
         zip_source_t* source = fileSource(za.get(), fileList[i], deflated);
@@ -757,14 +793,7 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
                            QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
                            fileList[i]);
         }
-        const auto entry = static_cast<zip_uint64_t>(index);
-        if ((!deflated && zip_set_file_compression(za.get(), entry, ZIP_CM_DEFLATE, kFastestLevel) != 0) ||
-            zip_file_set_external_attributes(za.get(), entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0 ||
-            (!password.isEmpty() &&
-             zip_file_set_encryption(za.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
-            throw zipError(LangTexts().UZip_AddFile,
-                           QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
-                           fileList[i]);
+        setEntry(za.get(), static_cast<zip_uint64_t>(index), deflated, password, fileList[i]);
     }
 
     // The files are read and compressed here.
@@ -780,14 +809,35 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
 
 void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList)
 {
-    const QStringList names = checkedSources(fileList);
+    ZipFiles(archivePath, password, {}, fileList);
+}
+
+TMadeMember MakeZipMember(const QString& name, const std::function<bool(QIODevice& device)>& write)
+{
+    TMadeMember member;
+    member.Name = name;
+    member.Modified = QDateTime::currentDateTime();
+    TBlockDeflater deflater(kFastestLevel);
+    const bool written = write(deflater);
+    // A helper's failure is thrown here.
+    member.Deflated = deflater.Finish();
+    if (!written)
+        throw zipError(LangTexts().UZip_AddFile,
+                       QStringLiteral("Cannot add the file \"%1\": its text could not be made.").arg(name), name);
+    return member;
+}
+
+void ZipFiles(const QString& archivePath, const QString& password, std::vector<TMadeMember> made,
+              const QStringList& fileList)
+{
+    const QStringList names = checkedSources(fileList, made);
     RemoveStalePartialFiles(QFileInfo(archivePath).absolutePath(), isPartialArchive, kStalePartialAge);
     const QString temporary = temporarySibling(archivePath);
     try {
-        if (fileList.isEmpty())
+        if (fileList.isEmpty() && made.empty())
             writeEmptyArchive(temporary, archivePath);
         else
-            packInto(temporary, archivePath, password.toUtf8(), fileList, names);
+            packInto(temporary, archivePath, password.toUtf8(), made, fileList, names);
         // The rename replaces the previous archive in one step, once the new one is on the disk.
         QString why;
         if (!ReplaceDurably(temporary, archivePath, &why))

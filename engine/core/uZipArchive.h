@@ -3,11 +3,16 @@
 
 #pragma once
 
+#include <QDateTime>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
+
+#include "uDeflateBlocks.h"
 
 namespace qlx {
 
@@ -38,6 +43,26 @@ private:
 // folder more than a day ago are removed. Two files with the same bare name (letter
 // case aside) are refused before anything is written.
 void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList);
+
+// A member whose text was made in memory and deflated as it was made, instead of read
+// from a file: a long recording's workbook never has to be written out whole first.
+struct TMadeMember {
+    QString Name;
+    TDeflatedBlocks Deflated;
+    QDateTime Modified;
+};
+
+// Makes the member `name` of the text that `write` hands to the device, in as many
+// writes as it likes: deflated as ZipFiles deflates a file, in blocks on every core
+// while `write` is still at work. False from `write` (or a device that failed) throws
+// EZipError; the calling thread's work's Cancel throws ECancelled out of a write
+// (engine/core/TWorkProgress.h). Nothing is written to the disk.
+TMadeMember MakeZipMember(const QString& name, const std::function<bool(QIODevice& device)>& write);
+
+// ZipFiles with the made members first, in their order, then the files; the same
+// names stay refused.
+void ZipFiles(const QString& archivePath, const QString& password, std::vector<TMadeMember> made,
+              const QStringList& fileList);
 
 // What an archive may unpack to; a negative or zero value sets no limit.
 struct TUnzipLimits {

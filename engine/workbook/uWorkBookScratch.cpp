@@ -28,4 +28,12 @@ void SaveWorkBookScratchFile(TWorkBook& workbook, const QString& path, bool with
     }
 }
 
+TMadeMember WorkBookZipMember(TWorkBook& workbook, const QString& name, bool withData)
+{
+    TXML xml(kWorkBookRoot);
+    workbook.SaveToXml(xml, withData);
+    return MakeZipMember(name,
+                         [&xml](QIODevice& device) { return WriteXmlDocument(device, *xml.Root(), xml.CodePage()); });
+}
+
 } // namespace qlx

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "engine/core/uZipArchive.h"
+
 namespace qlx {
 
 class TWorkBook;
@@ -15,5 +17,11 @@ class TWorkBook;
 // the disk). The same bytes as TWorkBook::SaveToFile. A failed write removes what it
 // wrote and throws EXmlError.
 void SaveWorkBookScratchFile(TWorkBook& workbook, const QString& path, bool withData);
+
+// The same bytes as a package member named `name`, deflated while they are spelt and
+// never written out: a long recording's text, hundreds of megabytes, is held only in
+// its deflated form. Throws EZipError, or ECancelled when the calling thread's work is
+// cancelled.
+TMadeMember WorkBookZipMember(TWorkBook& workbook, const QString& name, bool withData);
 
 } // namespace qlx

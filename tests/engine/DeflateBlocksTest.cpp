@@ -3,10 +3,12 @@
 
 // Blocks deflated side by side make one stream: whatever the size, the block size
 // and the number of threads, inflating it gives the bytes back, and the CRC and the
-// sizes it states are those of the bytes.
+// sizes it states are those of the bytes. A text deflated while it is written gives
+// the same stream.
 
 #include <gtest/gtest.h>
 
+#include "engine/core/TWorkProgress.h"
 #include "engine/core/uDeflateBlocks.h"
 
 #include <zlib.h>
@@ -81,3 +83,68 @@ INSTANTIATE_TEST_SUITE_P(SizesAndThreads, DeflateBlocks,
                          ::testing::Combine(::testing::Values(0, 1, 32767, 32768, 32769, 39999, 40000, 40001, 80000,
                                                               200003),
                                             ::testing::Values(1u, 3u, 8u)));
+
+namespace {
+
+// The text handed over in writes of `piece` bytes (0: one write of all of it).
+TDeflatedBlocks DeflateWhileWritten(const std::vector<unsigned char>& data, std::size_t piece, unsigned threads,
+                                    std::uint64_t blockBytes)
+{
+    TBlockDeflater deflater(1, threads, blockBytes);
+    const auto* text = reinterpret_cast<const char*>(data.data());
+    const std::size_t step = piece == 0 ? std::max<std::size_t>(1, data.size()) : piece;
+    for (std::size_t at = 0; at < data.size(); at += step) {
+        const auto n = static_cast<qint64>(std::min(step, data.size() - at));
+        EXPECT_EQ(deflater.write(text + at, n), n);
+    }
+    EXPECT_EQ(deflater.Taken(), data.size());
+    return deflater.Finish();
+}
+
+class BlockDeflater : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t, unsigned>> { };
+
+} // namespace
+
+// Whatever pieces the text comes in, and however they fall against the blocks and the
+// 32 KiB that prime them, the stream is the one made of the whole text at once.
+TEST_P(BlockDeflater, GivesTheStreamOfTheWholeTextByteForByte)
+{
+    const auto [size, piece, threads] = GetParam();
+    constexpr std::uint64_t kBlock = 40000;
+    const std::vector<unsigned char> data = Rows(size);
+    const TDeflatedBlocks whole = DeflateInBlocks(data.data(), data.size(), 1, 3, kBlock);
+    const TDeflatedBlocks written = DeflateWhileWritten(data, piece, threads, kBlock);
+    EXPECT_EQ(written.Blocks, whole.Blocks);
+    EXPECT_EQ(written.Size, whole.Size);
+    EXPECT_EQ(written.CompressedSize, whole.CompressedSize);
+    EXPECT_EQ(written.Crc, whole.Crc);
+    bool ended = false;
+    EXPECT_EQ(Inflate(written, size, &ended), data);
+    EXPECT_TRUE(ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesPiecesAndThreads, BlockDeflater,
+                         ::testing::Combine(::testing::Values(0, 1, 32769, 40000, 40001, 80000, 200003),
+                                            ::testing::Values(0, 1, 7, 32768, 39999, 40000, 40001, 65536),
+                                            ::testing::Values(1u, 3u, 8u)));
+
+// Cancel is heard at the next write; the helpers stop with the deflater, and a
+// deflater that has finished takes no more.
+TEST(BlockDeflaterWork, CancelThrowsOutOfTheNextWriteAndAFinishedOneTakesNoMore)
+{
+    const std::vector<unsigned char> data = Rows(300000);
+    const auto* text = reinterpret_cast<const char*>(data.data());
+    {
+        TWorkProgress work;
+        TWorkScope scope(work);
+        TBlockDeflater deflater(1, 4, 40000);
+        ASSERT_EQ(deflater.write(text, 150000), 150000);
+        work.Cancel();
+        EXPECT_THROW(deflater.write(text + 150000, 150000), ECancelled);
+    }
+    TBlockDeflater deflater(1, 4, 40000);
+    ASSERT_EQ(deflater.write(text, 100), 100);
+    const TDeflatedBlocks done = deflater.Finish();
+    EXPECT_EQ(done.Size, 100u);
+    EXPECT_EQ(deflater.write(text, 100), -1);
+}

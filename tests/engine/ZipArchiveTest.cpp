@@ -206,6 +206,104 @@ TEST_F(ZipArchiveTest, ALargeFileDeflatedInBlocksReadsBackEverywhere)
               QFileInfo(path("big/Exp.xml")).lastModified().toSecsSinceEpoch() / 2);
 }
 
+// What libzip states of an entry, the data's position aside.
+struct EntryStat {
+    QString name;
+    zip_uint64_t size;
+    zip_uint64_t compressedSize;
+    zip_uint32_t crc;
+    zip_uint16_t compression;
+    zip_uint16_t encryption;
+    zip_uint32_t attributes;
+    bool operator==(const EntryStat&) const = default;
+};
+
+QList<EntryStat> statArchive(const QString& path)
+{
+    QList<EntryStat> list;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return list;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, i, 0, &st);
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(za, i, 0, &opsys, &attributes);
+        list.append({QString::fromUtf8(st.name), st.size, st.comp_size, st.crc, st.comp_method, st.encryption_method,
+                     attributes});
+    }
+    zip_discard(za);
+    return list;
+}
+
+// A member made in memory, its text handed over in pieces of any size, is stored as
+// the same text read from a file would be: the same deflated bytes, checksum,
+// encryption and attributes, read back by the program and by the common unzip tool.
+TEST_F(ZipArchiveTest, AMemberMadeInMemoryIsStoredAsTheSameFileWouldBe)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QLX_PREREQUISITE_MISSING() << "no unzip command on this machine";
+    QByteArray rows;
+    for (int i = 0; rows.size() < (5 << 20) + 12345; ++i)
+        rows += "    <item>\r\n      <key>" + QByteArray::number(i * 1250) + "</key>\r\n      <value>" +
+                QByteArray::number((i * 7919) % 977) + "</value>\r\n    </item>\r\n";
+    WriteFile(path("big/Exp.xml"), rows);
+    WriteFile(path("big/exp.txt"), "small");
+    const QString fromFile = path("file.vkp");
+    ZipFiles(fromFile, kPassword, {path("big/Exp.xml"), path("big/exp.txt")});
+
+    for (const qint64 piece : {qint64{1} << 20, qint64{32768}, qint64{1000003}}) {
+        SCOPED_TRACE(piece);
+        std::vector<TMadeMember> made;
+        made.push_back(MakeZipMember(QStringLiteral("Exp.xml"), [&](QIODevice& device) {
+            for (qint64 at = 0; at < rows.size(); at += piece)
+                if (device.write(rows.constData() + at, std::min(piece, rows.size() - at)) < 0)
+                    return false;
+            return true;
+        }));
+        const QString fromMemory = path("memory.vkp");
+        ZipFiles(fromMemory, kPassword, std::move(made), {path("big/exp.txt")});
+        EXPECT_EQ(statArchive(fromMemory), statArchive(fromFile));
+        ASSERT_EQ(statArchive(fromMemory).size(), 2);
+
+        QDir(path("byus")).removeRecursively();
+        UnzipAll(fromMemory, kPassword, path("byus"));
+        EXPECT_TRUE(ReadFile(path("byus/Exp.xml")) == rows);
+        EXPECT_EQ(ReadFile(path("byus/exp.txt")), QByteArray("small"));
+
+        QDir(path("byunzip")).removeRecursively();
+        QProcess process;
+        process.start(unzip, {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, fromMemory, QStringLiteral("-d"),
+                              path("byunzip")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(ReadFile(path("byunzip/Exp.xml")) == rows);
+    }
+}
+
+// A made member may not share its name with a file, letter case aside; a text that
+// could not be made is refused before the archive is touched.
+TEST_F(ZipArchiveTest, AMadeMemberThatFailsOrClashesLeavesThePreviousArchive)
+{
+    const QString archive = path("pack.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+    const QByteArray previous = ReadFile(archive);
+
+    std::vector<TMadeMember> clash;
+    clash.push_back(MakeZipMember(QStringLiteral("exp.XML"), [](QIODevice& device) { return device.write("x") == 1; }));
+    EXPECT_THROW(ZipFiles(archive, kPassword, std::move(clash), m_sources), EZipError);
+    const auto failing = [&](QIODevice& device) {
+        device.write(m_payload);
+        return false;
+    };
+    EXPECT_THROW(MakeZipMember(QStringLiteral("Exp.xml"), failing), EZipError);
+    EXPECT_TRUE(ReadFile(archive) == previous);
+    EXPECT_EQ(QDir(path(".")).entryList({QStringLiteral(".*.part*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(ZipArchiveTest, ReadsAesEncryptedArchives)
 {
     const QString archive = path("aes.zip");

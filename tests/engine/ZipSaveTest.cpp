@@ -158,6 +158,35 @@ bool savedInChildWithSizeLimit(const QString& archive, const QStringList& files)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The same with the large member made in memory instead of read from its file.
+bool savedMadeInChildWithSizeLimit(const QString& archive, const QStringList& files)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const QByteArray text = ReadFile(files[1]);
+        const struct rlimit limit {
+            64 * 1024, 64 * 1024
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            std::vector<TMadeMember> made;
+            made.push_back(MakeZipMember(QFileInfo(files[1]).fileName(), [&text](QIODevice& device) {
+                for (qsizetype at = 0; at < text.size(); at += 100000)
+                    device.write(text.mid(at, 100000));
+                return true;
+            }));
+            ZipFiles(archive, QString(), std::move(made), {files[0]});
+        } catch (const EZipError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool savedOverAFolder(const QString& archive, const QStringList& files)
 {
     QFile::remove(archive);
@@ -194,6 +223,8 @@ TEST_P(ZipFailedSave, LeavesNoPartialFile)
 
 INSTANTIATE_TEST_SUITE_P(Failures, ZipFailedSave,
                          ::testing::Values(FailedSave{"the file outgrows the size limit", savedInChildWithSizeLimit},
+                                           FailedSave{"a member made in memory outgrows the size limit",
+                                                      savedMadeInChildWithSizeLimit},
                                            FailedSave{"a folder is in the package's place", savedOverAFolder}),
                          [](const auto& info) {
                              std::string name;

@@ -257,10 +257,10 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     const int row = p.Run ? p.Run->Intervals().indexOf(p.cbShowFreq->currentText()) : -1;
     if (row >= 0)
         property.Frequency = row;
-    const QString xml = temp + pkg::kWorkbook;
-    // Only the package has to reach the disk; its members are packed from here and removed.
-    SaveWorkBookScratchFile(wb, xml, !request.Template);
-    list.append(xml);
+    // Only the package has to reach the disk: the workbook goes into it deflated as
+    // it is spelt, the other members are packed from the folder and removed.
+    std::vector<TMadeMember> made;
+    made.push_back(WorkBookZipMember(wb, pkg::kWorkbook, !request.Template));
     if (p.HostExperimentName)
         p.HostExperimentName->setText(property.Name);
     step();
@@ -325,7 +325,7 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     }
     step();
     // 8
-    ZipFiles(request.PackageFile, Globals().PackagePassword, list);
+    ZipFiles(request.PackageFile, Globals().PackagePassword, std::move(made), list);
     step();
     // 9 (the caller removes the folder whatever happened)
     step();

@@ -8,6 +8,7 @@
 #include "engine/calc/TGDMManager.h"
 #include "engine/calc/TZDManager.h"
 #include "engine/core/TGlobals.h"
+#include "engine/core/TWorkProgress.h"
 #include "engine/sensors/TDataPool.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/workbook/T2DSerie.h"
@@ -401,6 +402,38 @@ TEST_F(WorkbookFileTest, ScratchCopyHoldsTheSameBytesAndAFailedOneLeavesNoFile)
     const QString nowhere = dir.filePath("missing/scratch.xml");
     EXPECT_THROW(SaveWorkBookScratchFile(*workbook, nowhere, true), EXmlError);
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// The workbook member a package is packed with holds the bytes of the scratch copy,
+// rows spelt in many pieces and deflated in many blocks alike; the package reads back
+// as that file. A cancelled one stops at the next piece.
+TEST_F(WorkbookFileTest, ThePackageMemberHoldsTheScratchCopysBytesAndHearsCancel)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    for (std::uint32_t i = 0; i < 100003; ++i)
+        rows.emplace_back(i * 1250u, std::sin(i * 1e-3) * 3.7 + (i % 11 == 0 ? std::nan("") : 0.0));
+    AddColumn(*workbook, "a", rows, "RAW", 1);
+    AddColumn(*workbook, "b", {{0, 1.5}, {1250, -2.25}}, "RAW", 1);
+    QTemporaryDir dir;
+    const QString scratch = dir.filePath("scratch.xml");
+    SaveWorkBookScratchFile(*workbook, scratch, true);
+    std::vector<TMadeMember> made;
+    made.push_back(WorkBookZipMember(*workbook, QStringLiteral("Exp.xml"), true));
+    EXPECT_GT(made[0].Deflated.Blocks.size(), 4u);
+    const QString package = dir.filePath("pack.vkp");
+    ZipFiles(package, Globals().PackagePassword, std::move(made), {});
+    UnzipAll(package, Globals().PackagePassword, dir.filePath("out"));
+    QFile a(scratch), b(dir.filePath("out/Exp.xml"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray scratchBytes = a.readAll();
+    EXPECT_GT(scratchBytes.size(), 100003 * 40);
+    EXPECT_TRUE(scratchBytes == b.readAll());
+
+    TWorkProgress work;
+    TWorkScope scope(work);
+    work.Cancel();
+    EXPECT_THROW(WorkBookZipMember(*workbook, QStringLiteral("Exp.xml"), true), ECancelled);
 }
 
 // Rows are gathered in pieces while a file is parsed: more rows than several pieces
