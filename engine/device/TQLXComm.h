@@ -17,6 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include <QObject>
+
+class QTimer;
 
 namespace qlx {
 
@@ -83,5 +88,31 @@ private:
 // behind it (its sensors) are in, at most 200 ms (events are processed meanwhile).
 // Main thread only.
 void ConnectAtStartup(TQLXComm& link);
+
+// The same exchange without holding up the caller: the connect command goes at
+// once, and its answer is read from the event loop as it comes in, until the
+// exchange is over (as above) or 200 ms have passed. Destroying the object ends the
+// reading; what the collector sent meanwhile stays queued for the link's next
+// reader. The link and its parser must outlive it. Main thread only.
+class TConnectAnswerReader : public QObject {
+public:
+    explicit TConnectAnswerReader(TQLXComm& link, QObject* parent = nullptr);
+    ~TConnectAnswerReader() override;
+    TConnectAnswerReader(const TConnectAnswerReader&) = delete;
+    TConnectAnswerReader& operator=(const TConnectAnswerReader&) = delete;
+
+    // True once the exchange is over (answered, timed out or never sent).
+    bool Over() const;
+
+private:
+    void readWhatCame();
+
+    void finish();
+
+    class TExchange;
+    std::unique_ptr<TExchange> m_exchange;
+    QTimer* m_timer = nullptr;
+    bool m_over = false;
+};
 
 } // namespace qlx

@@ -116,9 +116,10 @@ TStartupResult InitApplicationObjects()
     LoadSensorIDConstants(*app.SensorDll);
 
     // The collector answers the connect command with its firmware text, which the
-    // welcome window shows while start-up goes on.
+    // welcome window shows while start-up goes on. The start does not wait for the
+    // answer: the start window paints meanwhile, and the answer is read as it comes.
     if (app.LinkObject)
-        ConnectAtStartup(*app.LinkObject);
+        app.ConnectAnswer = std::make_unique<TConnectAnswerReader>(*app.LinkObject);
 
     createManagers(app);
     app.GlobalFilter = CreateProgramFilter(g, app);
@@ -147,6 +148,7 @@ void FreeApplicationObjects()
     if (app.SensorDll && app.SensorDll->IsLoaded())
         app.SensorDll->SetQlxcomm(nullptr);
     app.CalibrationLink.reset();
+    app.ConnectAnswer.reset();
     app.LinkObject.reset();
     app.LinkParser.reset();
     app.SensorAdapter.reset();

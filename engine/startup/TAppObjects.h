@@ -13,6 +13,7 @@ class TSensorDLLDeclare;
 class TSensorLibraryAdapter;
 class TCalibrationLinkAdapter;
 class TUSBComm;
+class TConnectAnswerReader;
 class TQLX_Ver35ProtocolParser;
 class TVarNamesManager;
 class TGDMManager;
@@ -33,6 +34,9 @@ struct TAppObjects {
     std::unique_ptr<TUSBComm> LinkObject;
     // What the sensor library's calibration dialog is handed (SetQlxcomm).
     std::unique_ptr<TCalibrationLinkAdapter> CalibrationLink;
+    // Reads the collector's answer to the start-up connect command while the start
+    // window shows; gone once the answer is in or the experiment takes the link.
+    std::unique_ptr<TConnectAnswerReader> ConnectAnswer;
     std::unique_ptr<TVarNamesManager> VarNamesManager;
     std::unique_ptr<TGDMManager> GdmManager;
     std::unique_ptr<TZDManager> ZdManager;

@@ -6,6 +6,7 @@
 #include "engine/core/TGlobals.h"
 #include "engine/device/TQLX_Ver35ProtocolParser.h"
 #include "engine/device/TUSBComm.h"
+#include "tests/support/EventPump.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -510,6 +511,72 @@ TEST_F(DeviceLinkTest, ConnectAtStartupWithoutAnAnswerLeavesNoFirmwareText)
     ConnectAtStartup(*link);
     EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x01})});
     EXPECT_TRUE(parser.real.FirmwareVersion().isEmpty());
+}
+
+// The start does not wait for the collector: the reader sends the connect command
+// and returns with the answer unread; the event loop reads it as it comes, however
+// many looks it takes, sensors included.
+class ConnectAnswerReaderLate : public DeviceLinkTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(ConnectAnswerReaderLate, ReadsTheAnswerFromTheEventLoop)
+{
+    makeLink(false);
+    const std::uint64_t sensorReports = parser.real.SensorReports();
+    device.onQuery = [this, queries = 0]() mutable {
+        if (device.writes.empty() || ++queries != GetParam())
+            return;
+        ReportBuilder fw(0x82);
+        fw.u8(1, 'V').u8(2, '3');
+        device.queue.push_back(fw.bytes);
+        device.queueReports(1, 0x83);
+    };
+    TConnectAnswerReader reader(*link);
+    EXPECT_EQ(device.writes, std::vector<QByteArray>{bytes({0x02, 0x01})});
+    EXPECT_FALSE(reader.Over());
+    EXPECT_TRUE(parser.real.FirmwareVersion().isEmpty()) << "nothing read before the event loop runs";
+    ASSERT_TRUE(qlxtest::pumpUntil([&] { return reader.Over(); }, 5000));
+    EXPECT_TRUE(parser.real.FirmwareVersion().startsWith("V3"));
+    EXPECT_EQ(parser.real.SensorReports() - sensorReports, 1U);
+    EXPECT_TRUE(device.queue.empty());
+    EXPECT_EQ(device.writes.size(), 1U) << "the command goes once";
+    device.onQuery = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ConnectAnswerReaderLate, ::testing::Values(1, 2, 8, 30));
+
+// No answer: the reading ends by itself once the collector's time is up; a link
+// whose command cannot be written has nothing to wait for.
+TEST_F(DeviceLinkTest, ConnectAnswerReaderEndsWithoutAnAnswer)
+{
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "unanswered" : "not written");
+        makeLink(false);
+        device.writeResult = written ? 1 : 0;
+        TConnectAnswerReader reader(*link);
+        EXPECT_EQ(reader.Over(), !written);
+        EXPECT_TRUE(qlxtest::pumpUntil([&] { return reader.Over(); }, 5000));
+        EXPECT_TRUE(parser.real.FirmwareVersion().isEmpty());
+    }
+}
+
+// Whoever takes the link next (the experiment's acquisition) ends the reading: what
+// the collector sent stays queued for it, in order.
+TEST_F(DeviceLinkTest, ConnectAnswerLeftUnreadStaysForTheNextReader)
+{
+    makeLink(false);
+    const std::uint64_t sensorReports = parser.real.SensorReports();
+    std::optional<TConnectAnswerReader> reader(std::in_place, *link);
+    reader.reset();
+    ReportBuilder fw(0x82);
+    fw.u8(1, 'V').u8(2, '3');
+    device.queue.push_back(fw.bytes);
+    device.queueReports(1, 0x83);
+    qlxtest::pumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(parser.real.FirmwareVersion().isEmpty());
+    EXPECT_EQ(device.queue.size(), 2U);
+    EXPECT_TRUE(link->Drain());
+    EXPECT_TRUE(parser.real.FirmwareVersion().startsWith("V3"));
+    EXPECT_EQ(parser.real.SensorReports() - sensorReports, 1U);
 }
 
 // ---------------------------------------------------------------- open and close

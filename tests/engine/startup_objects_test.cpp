@@ -23,6 +23,7 @@
 #include "engine/sensors/TSensorDLLDeclare.h"
 #include "engine/sensors/TVarNamesManager.h"
 #include "engine/startup/TAppObjects.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/PortlinkHarness.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestSupport.h"
@@ -67,6 +68,10 @@ TEST_F(StartupObjectsTest, SerialCollectorIsConnectedDuringStartup)
     ASSERT_TRUE(app.SensorDll && app.SensorDll->IsLoaded());
     ASSERT_TRUE(app.LinkObject && app.LinkParser);
     EXPECT_TRUE(app.LinkObject->Connected());
+    // The start goes on without waiting for the answer, which the event loop reads.
+    ASSERT_TRUE(app.ConnectAnswer);
+    EXPECT_TRUE(app.LinkParser->FirmwareVersion().isEmpty()) << "nothing read before the event loop runs";
+    ASSERT_TRUE(qlxtest::pumpUntil([&] { return app.ConnectAnswer->Over(); }, 5000));
     EXPECT_EQ(TrimText(app.LinkParser->FirmwareVersion()), "3.50 start-up");
     EXPECT_EQ(Globals().LanguageDir, bin + "/Lang/ENG/");
     EXPECT_EQ(LangTexts().UMsgBox_Info, "Information") << "English texts from the shipped table";
@@ -76,7 +81,8 @@ TEST_F(StartupObjectsTest, SerialCollectorIsConnectedDuringStartup)
     ASSERT_TRUE(app.VarNamesManager && app.GdmManager && app.ZdManager && app.JsdManager);
 
     FreeApplicationObjects();
-    EXPECT_FALSE(app.SensorDll || app.LinkObject || app.LinkParser || app.VarNamesManager || app.GdmManager);
+    EXPECT_FALSE(app.SensorDll || app.LinkObject || app.LinkParser || app.VarNamesManager || app.GdmManager ||
+                 app.ConnectAnswer);
     qunsetenv("PORTLINK_SERIAL_PORT");
 }
 

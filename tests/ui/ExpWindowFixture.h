@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -88,6 +90,9 @@ protected:
         file.write(setup);
         file.close();
         ASSERT_EQ(InitApplicationObjects(), TStartupResult::Ready);
+        if (afterStartup) {
+            ASSERT_NO_FATAL_FAILURE(afterStartup());
+        }
         window = std::make_unique<TfMainExp>();
         window->resize(1100, 700);
         if (showWindow)
@@ -97,6 +102,10 @@ protected:
     }
 
     TExpWindowParts& p() { return window->Parts(); }
+
+    // Runs between the application objects and the experiment window, as the start
+    // window's first paint does.
+    std::function<void()> afterStartup;
 
     // The serial port the program opens; empty: the emulator's terminal itself.
     QString serialPort;

@@ -26,6 +26,8 @@
 
 #include <QTabBar>
 
+#include "engine/device/TQLX_Ver35ProtocolParser.h"
+
 namespace {
 
 using namespace qlx;
@@ -69,6 +71,33 @@ TEST_F(ExpWindowTest, SetupShowsTheSensorsAndIsIdle)
     EXPECT_EQ(p().Strip->Channel(2).color, TSensorStrip::kTriggerColor);
     EXPECT_TRUE(p().Strip->Channel(2).panel->toolTip().endsWith(LangTexts().UTrigger1 + "1.5"));
 }
+
+// The start window paints without waiting for the collector's answer to the start-up
+// connect command. Whether the answer is read before the experiment window is set up
+// or is still on its way then, the firmware text and the sensors show.
+class StartupConnectAnswer : public ExpWindowTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(StartupConnectAnswer, EndsWithTheSensorsShown)
+{
+    const bool answeredFirst = GetParam();
+    afterStartup = [&] {
+        ASSERT_TRUE(App().ConnectAnswer);
+        if (answeredFirst) {
+            ASSERT_TRUE(pumpUntil([] { return App().ConnectAnswer->Over(); }, 3000));
+            ASSERT_FALSE(App().LinkParser->FirmwareVersion().trimmed().isEmpty());
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(open({"--sensor", "1:2", "--sensor", "2:3"}));
+    EXPECT_FALSE(App().ConnectAnswer) << "the experiment has the link now";
+    ASSERT_TRUE(pumpUntil([&] { return !p().Strip->Channel(2).name->text().isEmpty(); }, 3000));
+    for (const int channel : {1, 2})
+        EXPECT_NE(p().Strip->Channel(channel).name->text(), LangTexts().frmMain_NoSensor) << channel;
+    EXPECT_EQ(p().Strip->Channel(3).name->text(), LangTexts().frmMain_NoSensor);
+    EXPECT_FALSE(App().LinkParser->FirmwareVersion().trimmed().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Either, StartupConnectAnswer, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BeforeTheWindow" : "AfterTheWindow"; });
 
 TEST_F(ExpWindowTest, BetweenRunsTheStripFollowsTheSensorWithoutRecording)
 {

@@ -303,6 +303,9 @@ void TfMainExp::Setup()
     // 1
     p.PauseHandStack->setCurrentWidget(p.btnHand);
     // 2
+    // The link is the experiment's from here: a start-up answer not read yet is read
+    // by the workbook's acquisition with whatever follows it.
+    app.ConnectAnswer.reset();
     app.CurrentWorkBook =
         g_setupFactory ? std::make_unique<TWorkBook>(this, g_setupFactory()) : std::make_unique<TWorkBook>(this);
     app.CurrentWorkBook->SetExperimentWindow(this);
