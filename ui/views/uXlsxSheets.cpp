@@ -29,8 +29,9 @@ namespace qlx {
 
 namespace {
 
-// Rows formatted as one piece of work.
+// Rows formatted as one piece of work, fewer where rows are wide.
 constexpr std::size_t kPieceRows = 16384;
+constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
 // What the package deflates at: an export is written to be read at once.
 constexpr int kFastestLevel = 1;
 
@@ -143,7 +144,9 @@ public:
     explicit TSheetBuffer(std::size_t size)
         : m_size(std::max<std::size_t>(size, 1))
     {
-        void* data = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Reserved for the most the rows could take, about twice what they do take: only
+        // the pages written are backed.
+        void* data = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (data == MAP_FAILED)
             throw std::bad_alloc();
         m_data = static_cast<char*>(data);
@@ -352,8 +355,10 @@ bool FillXlsxSheets(const QByteArray& path, const double* values, std::size_t wi
         columns[c] = columnName(c);
     // Each piece is written at its own place in the buffer, then moved down to follow
     // the one before: one buffer, reused by every sheet.
-    const std::size_t pieceBytes = kPieceRows * rowBound(columns);
-    const std::size_t mostPieces = (std::min(rows, sheetRows) + kPieceRows - 1) / kPieceRows;
+    const std::size_t bound = rowBound(columns);
+    const std::size_t pieceRows = std::clamp<std::size_t>(kPieceBytes / bound, 1, kPieceRows);
+    const std::size_t pieceBytes = pieceRows * bound;
+    const std::size_t mostPieces = (std::min(rows, sheetRows) + pieceRows - 1) / pieceRows;
     // Room for the sheet's own XML before and after the rows, as the first sheet
     // (the selected one) needs it.
     std::size_t partsBytes = 0;
@@ -372,11 +377,11 @@ bool FillXlsxSheets(const QByteArray& path, const double* values, std::size_t wi
         }
         char* const rowsStart = buffer->Data() + partsBytes;
         const std::size_t count = std::min(sheetRows, rows - first);
-        std::vector<TPiece> pieces((count + kPieceRows - 1) / kPieceRows);
+        std::vector<TPiece> pieces((count + pieceRows - 1) / pieceRows);
         parallelFor(pieces.size(), [&](std::size_t i) {
-            const std::size_t begin = first + i * kPieceRows;
+            const std::size_t begin = first + i * pieceRows;
             pieces[i] = writeRows(rowsStart + i * pieceBytes, values, columns, begin,
-                                  std::min(first + count, begin + kPieceRows), 1 + i * kPieceRows);
+                                  std::min(first + count, begin + pieceRows), 1 + i * pieceRows);
         });
         TExtent extent;
         if (headerColumns > 0)
