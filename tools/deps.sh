@@ -24,6 +24,7 @@ packages+=(
   devscripts reuse autopkgtest diffoscope-minimal
   at-spi2-core python3-pyatspi dbus
   chromium chromium-driver python3-selenium
+  python3-openpyxl
 )
 
 missing=()

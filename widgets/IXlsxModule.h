@@ -7,8 +7,8 @@
 // Loaded on the first export to Excel, so that a start does not load the library and
 // its zip and crypto libraries.
 //
-// Threads: loaded on the main thread; WriteTable runs on any thread, one call per file
-// at a time.
+// Threads: loaded on the main thread; WriteHeaderSheets runs on any thread, one call
+// per file at a time.
 
 #include <QObject>
 #include <QString>
@@ -22,14 +22,11 @@ namespace qlx {
 class IXlsxModule {
 public:
     virtual ~IXlsxModule() = default;
-    // Writes `header` (bold, kept in view) in the first row of a sheet and below it
-    // `rows` rows of `width` values each, laid end to end in `values`, as numbers (no
-    // cell for a value that is not finite). A sheet holds at most `sheetRows` rows below
-    // its header: the rest goes on over further sheets, each with the header. Written
-    // through a temporary file beside `fileName`, put in its place once whole. Answers
-    // the number of rows written, or -1.
-    virtual qint64 WriteTable(const QString& fileName, const QStringList& header, const double* values,
-                              std::size_t width, std::size_t rows, std::size_t sheetRows) = 0;
+    // Writes a workbook of `sheets` sheets (at least one) to `fileName`, each with
+    // `header` (bold, kept in view) in its first row and nothing below it: every part
+    // of the workbook but the rows, which the program puts into the sheets afterwards
+    // (ui/views/uXlsxSheets.h). False on failure.
+    virtual bool WriteHeaderSheets(const QString& fileName, const QStringList& header, std::size_t sheets) = 0;
 };
 
 // The spreadsheet module, loaded on the first call; nullptr, and the message saying
@@ -38,5 +35,5 @@ IXlsxModule* XlsxModule(QString* why);
 
 } // namespace qlx
 
-#define QLX_XLSX_MODULE_IID "org.qlx.XlsxModule/1"
+#define QLX_XLSX_MODULE_IID "org.qlx.XlsxModule/2"
 Q_DECLARE_INTERFACE(qlx::IXlsxModule, QLX_XLSX_MODULE_IID)

@@ -4,7 +4,8 @@
 #pragma once
 
 // The spreadsheet module: Excel workbooks on libxlsxwriter. Built as a plug-in the
-// program loads on the first export to Excel.
+// program loads on the first export to Excel. It writes the workbook with the sheets'
+// headers; the program puts the rows in.
 
 #include "widgets/IXlsxModule.h"
 
@@ -15,8 +16,7 @@ class TXlsxModule : public QObject, public IXlsxModule {
     Q_PLUGIN_METADATA(IID QLX_XLSX_MODULE_IID)
     Q_INTERFACES(qlx::IXlsxModule)
 public:
-    qint64 WriteTable(const QString& fileName, const QStringList& header, const double* values, std::size_t width,
-                      std::size_t rows, std::size_t sheetRows) override;
+    bool WriteHeaderSheets(const QString& fileName, const QStringList& header, std::size_t sheets) override;
 };
 
 } // namespace qlx

@@ -7,12 +7,18 @@
 #include "engine/storeddata/TCsvTable.h"
 #include "engine/viewdata/TViewData.h"
 #include "engine/workbook/TWorkBook.h"
+#include "uXlsxSheets.h"
 #include "widgets/IXlsxModule.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <new>
 
 namespace qlx {
 
@@ -118,17 +124,51 @@ int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringLi
 
 namespace qlx {
 
-int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
-                    const QStringList& headers, std::size_t sheetRows, QString* why)
+qint64 WriteXlsxTable(const QString& fileName, const QStringList& header, const double* values, std::size_t width,
+                      std::size_t rows, std::size_t sheetRows, QString* why)
 {
+    // What a sheet cannot hold is refused, not cut.
+    if (sheetRows == 0 || (rows > 0 && !values) || std::min(rows, sheetRows) > kXlsxSheetRows || width > 16384)
+        return -1;
     IXlsxModule* module = XlsxModule(why);
     if (!module)
         return -1;
+    // Written to a name of its own beside the target, put in its place once whole.
+    const QFileInfo target(fileName);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.qlx-XXXXXX.xlsx"));
+    if (!temporary.open())
+        return -1;
+    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
+    temporary.close();
+    // A run longer than a sheet goes on over further sheets, each under the same
+    // headers, so that no row is left out.
+    const std::size_t sheets = std::max<std::size_t>(1, (rows + sheetRows - 1) / sheetRows);
+    bool ok = module->WriteHeaderSheets(temporary.fileName(), header, sheets);
+    try {
+        ok = ok &&
+             FillXlsxSheets(temporaryName, values, width, rows, sheetRows, static_cast<std::size_t>(header.size()));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok || std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temporary.fileName());
+        return -1;
+    }
+    temporary.setAutoRemove(false);
+    return static_cast<qint64>(rows);
+}
+
+int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
+                    const QStringList& headers, std::size_t sheetRows, QString* why)
+{
+    // The module is loaded before the rows are gathered: without it there is nothing
+    // to gather them for.
+    if (!XlsxModule(why))
+        return -1;
     sheetRows = std::clamp<std::size_t>(sheetRows, 1, kXlsxSheetRows);
     const TTableRows rows = tableRows(workbook, keys);
-    const qint64 written = module->WriteTable(fileName, QStringList{timeHeader} + headers, rows.Values.data(),
-                                              rows.Width, rows.Count(), sheetRows);
-    return static_cast<int>(written);
+    return static_cast<int>(WriteXlsxTable(fileName, QStringList{timeHeader} + headers, rows.Values.data(), rows.Width,
+                                           rows.Count(), sheetRows, why));
 }
 
 } // namespace qlx

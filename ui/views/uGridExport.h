@@ -50,4 +50,10 @@ constexpr std::size_t kXlsxSheetRows = 1048575;
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                     const QStringList& headers, std::size_t sheetRows = kXlsxSheetRows, QString* why = nullptr);
 
+// The same from `rows` rows of `width` values laid end to end in `values`, under
+// `header`: a cell for each finite value. Answers `rows`, or -1 (a sheet of more than
+// kXlsxSheetRows rows or 16384 columns is refused).
+qint64 WriteXlsxTable(const QString& fileName, const QStringList& header, const double* values, std::size_t width,
+                      std::size_t rows, std::size_t sheetRows = kXlsxSheetRows, QString* why = nullptr);
+
 } // namespace qlx
