@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -205,9 +205,12 @@ TEST(PkwareInflateTest, DamagedOrMisstatedMembersFail)
         {"another CRC stated", [](Member& m, RawSource&) { m.info.Crc ^= 1u; }, {ZIP_ER_CRC}},
         {"another size stated", [](Member& m, RawSource&) { m.info.Size += 1; }, {ZIP_ER_INCONS}},
         {"the raw bytes end early", [](Member&, RawSource& s) { s.bytes.chop(1000); }, {ZIP_ER_EOF}},
-        {"fewer raw bytes stated", [](Member& m, RawSource&) { m.info.CompressedSize -= 1000; },
+        {"fewer raw bytes stated",
+         [](Member& m, RawSource&) { m.info.CompressedSize -= 1000; },
          {ZIP_ER_COMPRESSED_DATA}},
-        {"the archive cannot be read midway", [](Member&, RawSource& s) { s.failAt = s.bytes.size() / 2; }, {ZIP_ER_READ}},
+        {"the archive cannot be read midway",
+         [](Member&, RawSource& s) { s.failAt = s.bytes.size() / 2; },
+         {ZIP_ER_READ}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
