@@ -58,8 +58,8 @@ TDataItem* AllocateRows(int rows)
     return static_cast<TDataItem*>(::operator new(static_cast<std::size_t>(rows) * sizeof(TDataItem)));
 }
 
-// Has the system hand over the pages of [begin, begin + bytes) now, in one call where
-// it can, instead of one page fault per page at the first write.
+} // namespace
+
 void PrefaultPages(void* begin, std::size_t bytes)
 {
 #if defined(__linux__)
@@ -83,6 +83,8 @@ void PrefaultPages(void* begin, std::size_t bytes)
     (void)bytes;
 #endif
 }
+
+namespace {
 
 // Runs of rows from this length on are prefaulted before they are written.
 constexpr int kPrefaultRows = 16384;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +25,10 @@ struct TDataItem {
     // What a vacated or cleared row holds.
     static TDataItem Zero() { return TDataItem{0, 0.0, 0}; }
 };
+
+// Has the system hand over the pages of [begin, begin + bytes) now, in one call where
+// it can, instead of one page fault per page at the first write.
+void PrefaultPages(void* begin, std::size_t bytes);
 
 // A row waiting to be appended: its row number is given by its place.
 struct TStagedRow {

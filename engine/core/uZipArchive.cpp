@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,7 @@
 #include "base/TextCodec.h"
 #include "uDeflateBlocks.h"
 #include "uDurableFile.h"
+#include "uPkwareInflate.h"
 
 namespace qlx {
 
@@ -212,9 +214,12 @@ public:
     using TArrived = std::function<void(qint64 bytes)>;
     // Throws for libzip's error code and message, once the thread has ended.
     using TFailed = std::function<void(int code, const QString& message)>;
+    // Up to `size` unpacked bytes on the pipe's thread: the count, 0 at the end, or -1
+    // with libzip's error code and message set.
+    using TRead = std::function<zip_int64_t(char* to, std::size_t size, int& code, QString& message)>;
 
-    TMemberPipe(zip_file_t* file, TArrived arrived, TFailed failed)
-        : m_file(file)
+    TMemberPipe(TRead read, TArrived arrived, TFailed failed)
+        : m_read(std::move(read))
         , m_arrived(std::move(arrived))
         , m_failed(std::move(failed))
     {
@@ -288,13 +293,9 @@ private:
             bool end = false;
             try {
                 while (size < kBlockBytes) {
-                    const zip_int64_t n = zip_fread(m_file, block.Data.get() + size, kBlockBytes - size);
-                    if (n < 0) {
-                        zip_error_t* error = zip_file_get_error(m_file);
-                        code = zip_error_code_zip(error);
-                        message = QString::fromUtf8(zip_error_strerror(error));
+                    const zip_int64_t n = m_read(block.Data.get() + size, kBlockBytes - size, code, message);
+                    if (n < 0)
                         break;
-                    }
                     if (n == 0) {
                         end = true;
                         break;
@@ -319,7 +320,7 @@ private:
         }
     }
 
-    zip_file_t* m_file;
+    TRead m_read;
     TArrived m_arrived;
     TFailed m_failed;
     std::array<TBlock, kBlocks> m_blocks;
@@ -379,10 +380,11 @@ public:
     }
 
     // The entry of that index goes to `read` as it is unpacked instead of to a file.
-    void ReadInstead(qint64 index, const TMemberReader& read)
+    void ReadInstead(qint64 index, const TMemberReader& read, const QByteArray& password)
     {
         m_readIndex = index;
         m_read = &read;
+        m_password = password;
     }
     // Whether that entry was read and never written.
     bool WasRead() const { return m_wasRead; }
@@ -489,21 +491,92 @@ private:
         WorkPoint(std::min(m_unpacked, m_declared), m_declared);
     }
 
+    // A deflated member under traditional encryption, decrypted and inflated by two
+    // threads of ours side by side; null for any other member, or when the password
+    // does not fit the member's header, which libzip then reads and judges as usual.
+    std::unique_ptr<TPkwareInflater> startPkwareInflater(const PlannedEntry& entry, ZipFileHandle& raw) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                                         ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        if (m_password.isEmpty() || zip_stat_index(m_za, entry.index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded ||
+            st.encryption_method != ZIP_EM_TRAD_PKWARE || st.comp_method != ZIP_CM_DEFLATE)
+            return nullptr;
+        raw.reset(zip_fopen_index(m_za, entry.index, ZIP_FL_COMPRESSED | ZIP_FL_ENCRYPTED));
+        if (!raw)
+            return nullptr;
+        // The header's check byte is the CRC's high byte, or that of the MS-DOS time
+        // for writers that did not know the CRC yet; libzip accepts either.
+        struct tm local { };
+        const time_t mtime = st.mtime;
+        localtime_r(&mtime, &local);
+        const auto dosTime =
+            static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec >> 1));
+        TPkwareInflater::TMember member;
+        member.CompressedSize = st.comp_size;
+        member.Size = st.size;
+        member.Crc = st.crc;
+        member.CheckBytes = {static_cast<std::uint8_t>(st.crc >> 24), static_cast<std::uint8_t>(dosTime >> 8)};
+        zip_file_t* file = raw.get();
+        auto inflater = TPkwareInflater::Start(
+            [file](unsigned char* to, std::size_t size, int& code) -> std::int64_t {
+                const zip_int64_t n = zip_fread(file, to, size);
+                if (n < 0)
+                    code = zip_error_code_zip(zip_file_get_error(file));
+                return n;
+            },
+            m_password, member);
+        if (!inflater)
+            raw.reset();
+        return inflater;
+    }
+
     // False when the reader gave up: the entry is then written after all, counted anew.
     bool readEntry(const PlannedEntry& entry)
     {
-        ZipFileHandle zf(zip_fopen_index(m_za, entry.index, 0));
-        if (!zf) {
-            const int code = zip_error_code_zip(zip_get_error(m_za));
-            throw entryError(entry, code, libzipMessage(m_za));
+        ZipFileHandle raw;
+        std::unique_ptr<TPkwareInflater> inflater = startPkwareInflater(entry, raw);
+        ZipFileHandle zf;
+        if (!inflater) {
+            zf.reset(zip_fopen_index(m_za, entry.index, 0));
+            if (!zf) {
+                const int code = zip_error_code_zip(zip_get_error(m_za));
+                throw entryError(entry, code, libzipMessage(m_za));
+            }
         }
+        TMemberPipe::TRead read;
+        if (inflater)
+            read = [&inflater](char* to, std::size_t size, int& code, QString& message) -> zip_int64_t {
+                const std::int64_t n = inflater->Read(to, size);
+                if (n < 0) {
+                    code = inflater->ErrorCode();
+                    message = libzipMessage(code);
+                }
+                return n;
+            };
+        else
+            read = [file = zf.get()](char* to, std::size_t size, int& code, QString& message) -> zip_int64_t {
+                const zip_int64_t n = zip_fread(file, to, size);
+                if (n < 0) {
+                    zip_error_t* error = zip_file_get_error(file);
+                    code = zip_error_code_zip(error);
+                    message = QString::fromUtf8(zip_error_strerror(error));
+                }
+                return n;
+            };
         const qint64 budget = m_budget;
         const qint64 unpacked = m_unpacked;
         bool taken = false;
         {
             TMemberPipe pipe(
-                zf.get(), [this](qint64 bytes) { count(bytes); },
-                [this, &entry](int code, const QString& message) { throw entryError(entry, code, message); });
+                std::move(read), [this](qint64 bytes) { count(bytes); },
+                [this, &entry, &inflater, &raw](int code, const QString& message) {
+                    // The decrypting thread reads the archive too: it ends before libzip is asked more.
+                    inflater.reset();
+                    raw.reset();
+                    throw entryError(entry, code, message);
+                });
             taken = (*m_read)(pipe);
             // Whatever the reader left is still unpacked: its checksum comes at the end.
             while (taken && !pipe.Next().empty()) { }
@@ -552,6 +625,7 @@ private:
     qint64 m_unpacked = 0;
     qint64 m_readIndex = -1;
     const TMemberReader* m_read = nullptr;
+    QByteArray m_password;
     bool m_wasRead = false;
 };
 
@@ -891,7 +965,7 @@ bool UnzipAll(const QString& archivePath, const QString& password, const QString
     Extraction extraction(za.get(), archivePath, targetFolder, budget, declared);
     if (read && !memberName.isEmpty())
         if (const qint64 index = soleEntryNamed(plan, memberName); index >= 0)
-            extraction.ReadInstead(index, read);
+            extraction.ReadInstead(index, read, secret);
     extraction.run(plan);
     return extraction.WasRead();
 }

@@ -85,6 +85,9 @@ void TParsedColumnRows::add(const TXmlElement& element, TStagedRow row)
     if (m_lastPieces->empty() || m_lastPieces->back().size() == kPieceRows) {
         m_lastPieces->emplace_back();
         m_lastPieces->back().reserve(kPieceRows);
+        // Its pages in one call rather than a fault each as the rows arrive: on a
+        // long recording the faults cost more than the parsing.
+        PrefaultPages(m_lastPieces->back().data(), kPieceRows * sizeof(TStagedRow));
     }
     m_lastPieces->back().push_back(row);
 }

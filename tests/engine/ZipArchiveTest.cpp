@@ -711,6 +711,48 @@ TEST_F(ZipArchiveTest, ADamagedMemberReadWhileUnpackedIsRefused)
     }
 }
 
+// Traditional encryption checks a password against one byte of the header, so one
+// wrong password in 256 passes that check: the member read while unpacked is still
+// refused, by its inflated bytes or its checksum, and nothing of it stays.
+TEST_F(ZipArchiveTest, AWrongPasswordIsRefusedForAMemberReadWhileUnpacked)
+{
+    WriteFile(path("src/Exp.xml"), workbookBytes());
+    const QString archive = path("read.vkp");
+    ZipFiles(archive, kPassword, m_sources);
+
+    // A wrong password that libzip lets past the header of the workbook.
+    QString passing;
+    {
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+        ASSERT_NE(za, nullptr);
+        const zip_int64_t index = zip_name_locate(za, "Exp.xml", 0);
+        ASSERT_GE(index, 0);
+        for (int i = 0; i < 100000 && passing.isEmpty(); ++i) {
+            const QByteArray candidate = "wrong" + QByteArray::number(i);
+            if (zip_file_t* zf = zip_fopen_index_encrypted(za, index, 0, candidate.constData())) {
+                zip_fclose(zf);
+                passing = QString::fromLatin1(candidate);
+            }
+        }
+        zip_discard(za);
+    }
+    ASSERT_FALSE(passing.isEmpty());
+
+    for (const QString& password : {passing, QStringLiteral("wrong"), QString()}) {
+        SCOPED_TRACE(password.toStdString());
+        TKeepingReader read;
+        const QString target = path("out");
+        try {
+            UnzipAll(archive, password, target, TUnzipLimits{}, QStringLiteral("Exp.xml"), read.reader());
+            ADD_FAILURE() << "a wrong password was accepted";
+        } catch (const EZipError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Wrong password"))) << e.what();
+        }
+        EXPECT_TRUE(filesBelow(target).isEmpty());
+    }
+}
+
 TEST_F(ZipArchiveTest, AMemberReadWhileUnpackedCountsAgainstTheCapAndHearsCancel)
 {
     const QByteArray workbook = workbookBytes();

@@ -6,6 +6,8 @@
 set(_dir ${CMAKE_CURRENT_LIST_DIR})
 qlx_add_test(engine_pubfunction_test SOURCES ${_dir}/PubFunctionTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_ziparchive_test SOURCES ${_dir}/ZipArchiveTest.cpp LIBS qlx_engine PkgConfig::LIBZIP)
+# Traditional encryption decrypted on a thread of its own ahead of inflate.
+qlx_add_test(engine_pkwareinflate_test SOURCES ${_dir}/PkwareInflateTest.cpp LIBS qlx_engine PkgConfig::LIBZIP ZLIB::ZLIB)
 qlx_add_test(engine_stablezip_test SOURCES ${_dir}/StableZipTest.cpp LIBS qlx_stable_zip qlx_engine)
 qlx_add_test(engine_globals_test SOURCES ${_dir}/GlobalsTest.cpp LIBS qlx_engine)
 qlx_add_test(engine_inifile_test SOURCES ${_dir}/IniFileTest.cpp LIBS qlx_engine)
