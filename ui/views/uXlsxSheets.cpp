@@ -409,8 +409,8 @@ bool FillXlsxSheets(const QByteArray& path, const double* values, std::size_t wi
         if (before.size() > partsBytes || after.size() > partsBytes)
             return false;
         char* const begin = rowsStart - before.size();
-        std::memcpy(begin, before.data(), before.size());
-        std::memcpy(rowsEnd, after.data(), after.size());
+        std::copy(before.begin(), before.end(), begin);
+        std::copy(after.begin(), after.end(), rowsEnd);
         const auto* bytes = reinterpret_cast<const unsigned char*>(begin);
         auto* sheetSource = new TDeflatedSheet(
             DeflateInBlocks(bytes, static_cast<std::size_t>(rowsEnd + after.size() - begin), kFastestLevel));
