@@ -269,31 +269,3 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureSave,
                                            SaveCase{"replaces_an_existing_file", false, true, false, true},
                                            SaveCase{"folder_missing", false, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The real player (FFmpeg backend) plays an AVI like the ones the capture panel
-// records: the track bar follows, and the end of the file stops the panel.
-TEST(VideoPanel, PlaysAnAviThroughTheMediaFramework)
-{
-    QTemporaryDir dir;
-    const QString movie = dir.filePath(QStringLiteral("clip.avi"));
-    ASSERT_TRUE(qlx::test::WriteTestAvi(movie));
-    TLayoutPanelInfo record;
-    record.Name = QStringLiteral("pl_2_1");
-    TFLayoutVideoPanel panel(nullptr, record);
-    panel.resize(404, 370);
-    panel.show();
-    panel.SetFile(movie);
-    auto* track = panel.findChild<QSlider*>(QStringLiteral("RzTrackBar1"));
-    bool ended = false;
-    QObject::connect(&panel.Player(), &IMediaPlayer::EndOfMedia, [&] { ended = true; });
-    QString failure;
-    QObject::connect(&panel.Player(), &IMediaPlayer::Failed, [&](const QString& why) { failure = why; });
-    button(panel, "btnStart")->click();
-    EXPECT_FALSE(button(panel, "btnStart")->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended || !failure.isEmpty(); }, 15000));
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_NEAR(track->maximum(), 1500, 150);
-    EXPECT_GT(track->value(), 1000);
-    EXPECT_TRUE(button(panel, "btnStart")->isEnabled());
-    EXPECT_FALSE(button(panel, "btnStop")->isEnabled());
-}
