@@ -268,8 +268,7 @@ bool OnlyClockMoved(const TClassViewFrame& before, const TClassViewFrame& after)
         return f.State == TClassRunState::Recording && f.ClockRunning;
     };
     if (!running(before) || !running(after) || before.TableReady != after.TableReady ||
-        before.TableHeader != after.TableHeader || before.TableRows != after.TableRows ||
-        !sameLayout(before, after))
+        before.TableHeader != after.TableHeader || before.TableRows != after.TableRows || !sameLayout(before, after))
         return false;
     for (qsizetype m = 0; m < before.Meters.size(); ++m) {
         const double was = meterValue(before.Meters[m]);

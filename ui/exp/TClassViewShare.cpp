@@ -330,8 +330,7 @@ void appendPoints(const TRtSeries& series, int from, int to, QList<QPointF>& out
 bool sameShape(const TClassViewFrame& a, const TClassViewFrame& b)
 {
     if (a.State != b.State || a.ElapsedSeconds != b.ElapsedSeconds || a.ClockRunning != b.ClockRunning ||
-        a.TableReady != b.TableReady ||
-        a.Title != b.Title || a.Charts.size() != b.Charts.size())
+        a.TableReady != b.TableReady || a.Title != b.Title || a.Charts.size() != b.Charts.size())
         return false;
     for (qsizetype c = 0; c < a.Charts.size(); ++c) {
         const TClassViewChart& p = a.Charts[c];
