@@ -262,6 +262,23 @@ void appendPoints(QByteArray& out, const QPointF* begin, const QPointF* end)
 }
 } // namespace
 
+bool OnlyClockMoved(const TClassViewFrame& before, const TClassViewFrame& after)
+{
+    const auto running = [](const TClassViewFrame& f) {
+        return f.State == TClassRunState::Recording && f.ClockRunning;
+    };
+    if (!running(before) || !running(after) || before.TableReady != after.TableReady ||
+        before.TableHeader != after.TableHeader || before.TableRows != after.TableRows || !sameLayout(before, after))
+        return false;
+    for (qsizetype m = 0; m < before.Meters.size(); ++m) {
+        const double was = meterValue(before.Meters[m]);
+        const double now = meterValue(after.Meters[m]);
+        if (was != now && !(std::isnan(was) && std::isnan(now)))
+            return false;
+    }
+    return true;
+}
+
 void MergeFrame(TClassViewFrame& held, TClassViewFrame update)
 {
     QHash<quint64, QList<QPointF>*> previous;
@@ -473,6 +490,7 @@ QByteArray TFrameEncoder::Full(quint64 seq) const
     root.insert(QStringLiteral("seq"), static_cast<double>(seq));
     root.insert(QStringLiteral("state"), QString::fromLatin1(stateName(frame.State)));
     root.insert(QStringLiteral("elapsed"), number(frame.ElapsedSeconds));
+    root.insert(QStringLiteral("clock"), frame.ClockRunning);
     root.insert(QStringLiteral("title"), frame.Title);
     root.insert(QStringLiteral("tableReady"), frame.TableReady);
     QJsonArray meters;
@@ -536,6 +554,7 @@ QByteArray TFrameEncoder::Delta(quint64 base, quint64 seq) const
     root.insert(QStringLiteral("base"), static_cast<double>(base));
     root.insert(QStringLiteral("state"), QString::fromLatin1(stateName(frame.State)));
     root.insert(QStringLiteral("elapsed"), number(frame.ElapsedSeconds));
+    root.insert(QStringLiteral("clock"), frame.ClockRunning);
     root.insert(QStringLiteral("tableReady"), frame.TableReady);
     // Meters whose value changed, as [index, value].
     QJsonArray meters;

@@ -60,7 +60,15 @@ struct TClassViewFrame {
     QList<TClassViewChart> Charts;
     // A finished run can be downloaded.
     bool TableReady = false;
+    // The run's clock goes on at the pace of the wall clock (recording, not paused):
+    // the page moves ElapsedSeconds on by itself between two frames.
+    bool ClockRunning = false;
 };
+
+// True when `after` differs from `before` in nothing a page shows but the elapsed
+// time, and the clock runs in both: a page that keeps its own clock needs no frame
+// for it. The lines' points are not looked at.
+bool OnlyClockMoved(const TClassViewFrame& before, const TClassViewFrame& after);
 
 // `update` laid over `held`: everything but the lines' points is taken as it comes;
 // a line's points go on from where `held`'s line of the same id stands when the

@@ -62,6 +62,9 @@ struct TClassViewStats {
     qint64 BytesSent = 0;
     // Times the serving thread woke to look for an update.
     qint64 Looks = 0;
+    // Updates that moved nothing but a running clock, which the pages keep themselves,
+    // and were not sent on their own.
+    qint64 ClockUpdatesHeld = 0;
 };
 
 // The width a viewer's frames are thinned for: viewers whose widths round up to the

@@ -75,6 +75,9 @@ constexpr char kPing[] = {char(0x89), char(0x00)};
 // Updates with nothing new in a row after which the update timer stops until the
 // next Publish(): a run in progress never gets that far, a waiting or ended one does.
 constexpr int kIdleTicksBeforeSleep = 5;
+// A page that runs its own clock is told the run's clock at least this often, so
+// that its own never strays far from it.
+constexpr int kClockRefreshMs = 5000;
 
 // `head` (may be empty) and `message` on the connection, in one system call. While
 // nothing waits in the socket's own buffer they go straight to the system, which
@@ -564,7 +567,13 @@ void TClassViewWorker::tick()
             updates.swap(m_shared->Updates);
         }
     }
+    bool fresh = false;
     if (!updates.isEmpty()) {
+        // What a page shows besides the points, to tell an update that only moved the clock.
+        TClassViewFrame before = m_frame;
+        for (TClassViewChart& chart : before.Charts)
+            for (TClassViewLine& line : chart.Lines)
+                line.Points = {};
         // Joined here rather than on the publishing thread, which only hands over
         // what is new.
         QHash<quint64, qsizetype> unchanged;
@@ -588,17 +597,43 @@ void TClassViewWorker::tick()
             }
             MergeFrame(m_frame, std::move(update));
         }
-        summarize(unchanged);
-        ++m_update;
-        for (TWidthFrames& frames : m_widths) {
-            frames.Encoder.Update(m_frame, unchanged, &m_summaries);
-            frames.Previous = frames.Update;
-            frames.Update = m_update;
-            frames.Whole.clear();
-            frames.Changes.clear();
+        bool pointsKept = true;
+        for (const TClassViewChart& chart : std::as_const(m_frame.Charts))
+            for (const TClassViewLine& line : chart.Lines)
+                pointsKept = pointsKept && unchanged.value(line.Id, -1) == line.Points.size();
+        if (m_update > 0 && pointsKept && OnlyClockMoved(before, m_frame)) {
+            // The pages run the clock themselves: the update waits for one that shows
+            // more, or for a page that needs the run whole.
+            m_clockHeld = true;
+            const std::lock_guard lock(m_statsLock);
+            ++m_stats.ClockUpdatesHeld;
+        } else {
+            summarize(unchanged);
+            advance(unchanged);
+            fresh = true;
         }
     }
-    if (updates.isEmpty() && (!m_behind || m_update == 0)) {
+    // A page about to be sent the run (one that just came or caught up) is sent it with
+    // the clock as it stands; a device that takes nothing waits for nothing.
+    const auto waiting = [this] {
+        for (auto it = m_viewers.cbegin(); it != m_viewers.cend(); ++it) {
+            const qint64 backlog = it->Wire ? it->Wire->bytesToWrite() : it.key()->bytesToWrite();
+            if (it->Sent != m_update && backlog <= m_options.ViewerBacklogBytes &&
+                it.key()->state() == QAbstractSocket::ConnectedState)
+                return true;
+        }
+        return false;
+    };
+    if (m_clockHeld && (m_lastAdvance.hasExpired(kClockRefreshMs) || (m_behind && waiting()))) {
+        // Only the clock moved: every line kept all its points.
+        QHash<quint64, qsizetype> unchanged;
+        for (const TClassViewChart& chart : std::as_const(m_frame.Charts))
+            for (const TClassViewLine& line : chart.Lines)
+                unchanged.insert(line.Id, line.Points.size());
+        advance(unchanged);
+        fresh = true;
+    }
+    if (!fresh && (!m_behind || m_update == 0)) {
         if (++m_idleTicks >= kIdleTicksBeforeSleep)
             sleep();
         return;
@@ -658,6 +693,20 @@ void TClassViewWorker::tick()
     m_stats.FramesDropped += dropped;
     m_stats.LargestBacklog = std::max(m_stats.LargestBacklog, largest);
     m_stats.LargestQueueNow = queueNow;
+}
+
+void TClassViewWorker::advance(const QHash<quint64, qsizetype>& unchanged)
+{
+    ++m_update;
+    m_clockHeld = false;
+    m_lastAdvance.start();
+    for (TWidthFrames& frames : m_widths) {
+        frames.Encoder.Update(m_frame, unchanged, &m_summaries);
+        frames.Previous = frames.Update;
+        frames.Update = m_update;
+        frames.Whole.clear();
+        frames.Changes.clear();
+    }
 }
 
 void TClassViewWorker::ping()

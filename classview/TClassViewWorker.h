@@ -94,6 +94,8 @@ private:
     QTcpSocket* wireOf(QWebSocket* socket);
     void dropViewer(QWebSocket* socket);
     void tick();
+    // Makes m_frame the newest update, whose lines kept `unchanged` of their points by id.
+    void advance(const QHash<quint64, qsizetype>& unchanged);
     // Stops the update timer until the next Publish().
     void sleep();
     void ping();
@@ -122,6 +124,9 @@ private:
     int m_idleTicks = 0;
     // A viewer was held back at the last update and waits to catch up.
     bool m_behind = false;
+    // m_frame's clock moved past the last update's, and nothing else did.
+    bool m_clockHeld = false;
+    QElapsedTimer m_lastAdvance;
     QByteArray m_page;
     QByteArray m_script;
     QByteArray m_style;

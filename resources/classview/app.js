@@ -212,6 +212,35 @@
     canvas.dataset.sum = String(sum);
   }
 
+  // The run's clock: the elapsed time of the last frame, and while the run's clock goes
+  // on, the page's own since that frame came, so that the server need not send a frame
+  // that only moved the clock. A step back of less than a second (a frame that took
+  // longer to come than the one before, or a pause found out late) is not shown: the
+  // clock holds until the run's catches up. A larger one is a new run.
+  let clock = null;
+  let shownElapsed = -1;
+  function takeClock(frame) {
+    clock = {
+      elapsed: typeof frame.elapsed === 'number' ? frame.elapsed : NaN,
+      at: performance.now(),
+      running: frame.clock === true && frame.state === 'recording',
+    };
+  }
+  function showElapsed() {
+    const el = $('elapsed');
+    if (!last || !clock || last.state === 'waiting' || !(clock.elapsed >= 0)) {
+      shownElapsed = -1;
+      el.textContent = '';
+      return;
+    }
+    let e = clock.elapsed + (clock.running ? (performance.now() - clock.at) / 1000 : 0);
+    if (e < shownElapsed && shownElapsed - e < 1) e = shownElapsed;
+    shownElapsed = e;
+    const text = formatElapsed(e);
+    if (el.textContent !== text) el.textContent = text;
+  }
+  setInterval(() => { if (clock && clock.running) showElapsed(); }, 100);
+
   let last = null;
   function render(frame) {
     last = frame;
@@ -220,7 +249,7 @@
     const state = $('state');
     state.textContent = T[frame.state] || T.waiting;
     state.className = frame.state;
-    $('elapsed').textContent = frame.state === 'waiting' ? '' : formatElapsed(frame.elapsed);
+    showElapsed();
     renderMeters(frame.meters || []);
     const charts = frame.charts || [];
     const box = $('charts');
@@ -241,6 +270,7 @@
   // page holds: it then asks for the whole run again rather than show a wrong picture.
   function apply(frame) {
     if (frame.base === undefined) {
+      takeClock(frame);
       render(frame);
       return true;
     }
@@ -249,6 +279,7 @@
     next.seq = frame.seq;
     next.state = frame.state;
     next.elapsed = frame.elapsed;
+    next.clock = frame.clock;
     next.tableReady = frame.tableReady;
     if (frame.meters) {
       next.meters = last.meters.map((m) => Object.assign({}, m));
@@ -271,6 +302,7 @@
         chart.lines[l] = Object.assign({}, line, { xy: line.xy.slice(0, 2 * keep).concat(xy) });
       }
     }
+    takeClock(next);
     render(next);
     return true;
   }

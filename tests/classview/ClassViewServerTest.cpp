@@ -5,6 +5,7 @@
 // gets, the limits that keep abusive clients from the pupils, and viewers that fall
 // behind or misbehave. Every connection goes to 127.0.0.1, bounded in count and time.
 #include "classview/TClassViewServer.h"
+#include "classview/TRequestRouter.h"
 
 #include "FrameChanges.h"
 
@@ -21,6 +22,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -637,6 +639,105 @@ TEST_F(ClassViewServer, AViewerThatNeverAnswersAPingIsLetGoWhileFramesFlow)
     server.Publish(frameWithPoints(10, ++update));
     EXPECT_TRUE(pumpUntil([&] { return page.lastMeter() == update; }, 5000));
     EXPECT_TRUE(page.connected());
+}
+
+// While the run's clock goes on, the pages keep it themselves: an update that moved
+// nothing else is not sent on its own, but one that shows anything more always is,
+// and a page that comes meanwhile is sent the clock as it stands.
+TEST_F(ClassViewServer, AnUpdateThatOnlyMovesARunningClockIsHeldButNoOtherIs)
+{
+    start();
+    TClassViewFrame run;
+    run.State = TClassRunState::Recording;
+    run.ClockRunning = true;
+    run.Meters = {{QStringLiteral("力"), QStringLiteral("N"), 1, true}};
+    run.TableHeader = {QStringLiteral("t")};
+    run.TableRows = {{QStringLiteral("0")}};
+    TClassViewChart chart;
+    TClassViewLine line;
+    line.Id = 5;
+    for (int i = 0; i < 10; ++i)
+        line.Points.append(QPointF(i, i));
+    chart.Lines = {line};
+    run.Charts = {chart};
+    // Each update hands over only what is new, as the window does: the line's last `added` points.
+    auto next = [&run](double elapsed, qsizetype added = 0) {
+        run.ElapsedSeconds = elapsed;
+        TClassViewFrame update = run;
+        TClassViewLine& line = update.Charts[0].Lines[0];
+        line.From = line.Points.size() - added;
+        line.Points = line.Points.sliced(line.From);
+        return update;
+    };
+    TViewerClient page(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1 && page.connected(); }, 5000));
+    server.Publish(run);
+    ASSERT_TRUE(pumpUntil([&] { return page.lastMeter() == 1; }, 5000));
+    const auto elapsedShown = [](const TViewerClient& v) { return v.shown[QStringLiteral("elapsed")].toDouble(); };
+
+    const qsizetype frames = page.frames.size();
+    for (int k = 1; k <= 5; ++k) {
+        server.Publish(next(k * 0.1));
+        qlxtest::pumpUntil([] { return false; }, 150);
+    }
+    EXPECT_EQ(page.frames.size(), frames) << "frames that only moved the clock";
+    EXPECT_GE(server.Stats().ClockUpdatesHeld, 1);
+    EXPECT_TRUE(page.shown[QStringLiteral("clock")].toBool());
+
+    TViewerClient newcomer(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return !newcomer.frames.isEmpty(); }, 5000));
+    EXPECT_EQ(elapsedShown(newcomer), 0.5);
+
+    // Each of these shows more than the clock, and reaches the page at once.
+    struct TCase {
+        const char* what;
+        std::function<qsizetype()> change; // points added
+    };
+    const TCase cases[] = {
+        {"a meter",
+         [&] {
+             run.Meters[0].Value += 1;
+             return 0;
+         }},
+        {"a row",
+         [&] {
+             run.TableRows.append({QStringLiteral("1")});
+             return 0;
+         }},
+        {"a point",
+         [&] {
+             run.Charts[0].Lines[0].Points.append(QPointF(10, -3));
+             return 1;
+         }},
+        {"the pause",
+         [&] {
+             run.ClockRunning = false;
+             return 0;
+         }},
+        {"the clock moving while stopped", [] { return 0; }},
+        {"the clock going on again",
+         [&] {
+             run.ClockRunning = true;
+             return 0;
+         }},
+        {"the end",
+         [&] {
+             run.State = TClassRunState::Ended;
+             run.ClockRunning = false;
+             return 0;
+         }},
+    };
+    double elapsed = 1;
+    for (const TCase& c : cases) {
+        const qsizetype before = page.frames.size();
+        server.Publish(next(elapsed, c.change()));
+        ASSERT_TRUE(pumpUntil([&] { return page.frames.size() > before; }, 2000)) << c.what;
+        const QJsonObject whole = QJsonDocument::fromJson(EncodeFrame(run, kDefaultWidth)).object();
+        for (const char* key : {"state", "elapsed", "clock", "meters", "rows", "charts"})
+            EXPECT_EQ(page.shown[QLatin1String(key)], whole[QLatin1String(key)]) << c.what << ": " << key;
+        elapsed += 1;
+    }
+    EXPECT_EQ(page.refused, 0);
 }
 
 // With nothing new the serving thread stops waking; the next update wakes it and

@@ -22,7 +22,7 @@ inline bool ApplyFrame(QJsonObject& held, const QJsonObject& frame)
     if (held.isEmpty() || held[QStringLiteral("seq")] != frame[QStringLiteral("base")])
         return false;
     QJsonObject next = held;
-    for (const char* key : {"seq", "state", "elapsed", "tableReady"})
+    for (const char* key : {"seq", "state", "elapsed", "clock", "tableReady"})
         next.insert(QLatin1String(key), frame[QLatin1String(key)]);
     if (frame.contains(QStringLiteral("meters"))) {
         QJsonArray meters = next[QStringLiteral("meters")].toArray();

@@ -254,6 +254,83 @@ class FollowingTest(unittest.TestCase):
         self.assertGreater(self.command("stats")["whole"], whole)
 
 
+def parse_elapsed(text):
+    parts = text.split(":")
+    return sum(float(p) * 60 ** k for k, p in enumerate(reversed(parts)))
+
+
+class ClockTest(unittest.TestCase):
+    """While the run's clock goes on the server sends no frame that only moves it: the
+    page runs it itself, never shows it going back, and stops it at a pause or the end."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.feed = subprocess.Popen([FEED, BIN_DIR, "170"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        cls.url = json.loads(cls.feed.stdout.readline())["url"]
+        cls.driver = browser("en", 1366, 768, tempfile.mkdtemp(prefix="classview-dl-"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.feed.stdin.close()
+        cls.feed.wait(timeout=20)
+
+    def command(self, line):
+        self.feed.stdin.write(line + "\n")
+        self.feed.stdin.flush()
+        answer = json.loads(self.feed.stdout.readline())
+        self.assertNotIn("error", answer)
+        return answer
+
+    def shown(self):
+        return parse_elapsed(self.driver.find_element(By.ID, "elapsed").text)
+
+    def watch(self, seconds):
+        """The elapsed times the page shows over `seconds`, every tenth of a second."""
+        seen = []
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            seen.append(self.shown())
+            time.sleep(0.1)
+        return seen
+
+    def test_the_page_runs_the_clock_between_frames(self):
+        driver = self.driver
+        driver.get(self.url)
+        WebDriverWait(driver, 20).until(lambda d: d.find_element(By.ID, "state").text == "Recording")
+        self.command("clock 100 run")
+        WebDriverWait(driver, 10).until(lambda d: self.shown() >= 100)
+        sent = self.command("stats")["sent"]
+        # No frame comes, and the clock goes on at the pace of the wall clock, never back.
+        seen = self.watch(2)
+        self.assertEqual(self.command("stats")["sent"], sent, "a frame that only moved the clock was sent")
+        self.assertEqual(seen, sorted(seen))
+        self.assertGreaterEqual(seen[-1] - seen[0], 1.5, seen)
+        self.assertLessEqual(seen[-1] - seen[0], 2.5, seen)
+        # A pause found out after the page's clock passed it: the clock stops without
+        # going back.
+        before = self.shown()
+        self.command("clock %.1f pause" % (before - 0.3))
+        WebDriverWait(driver, 10).until(lambda d: self.command("stats")["sent"] > sent)
+        time.sleep(0.3)
+        held = self.watch(1)
+        self.assertEqual(len(set(held)), 1, held)
+        self.assertGreaterEqual(held[0], before)
+        self.assertEqual(driver.find_element(By.ID, "state").text, "Recording")
+        # The end, after the time shown: the run's own elapsed time, standing.
+        end = held[0] + 0.5
+        self.command("clock %.1f end" % end)
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "state").text == "Ended")
+        ended = self.watch(1)
+        self.assertEqual(set(ended), {parse_elapsed(format_elapsed(end))}, ended)
+        # A new run starts its clock from the beginning.
+        self.command("clock 2 run")
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "state").text == "Recording")
+        again = self.watch(1)
+        self.assertLess(again[0], 3.5, again)
+        self.assertGreater(again[-1], again[0], again)
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -96,10 +96,15 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     QWebSocket pupil;
     QJsonObject last;
     bool sawRecording = false;
+    bool sawClockRunning = false;
     QObject::connect(&pupil, &QWebSocket::textMessageReceived, [&](const QString& text) {
         // Frames after the first tell only what changed: held as the page holds them.
         ASSERT_TRUE(qlxtest::ApplyFrame(last, QJsonDocument::fromJson(text.toUtf8()).object()));
+        // While it records (and nobody paused it) the run's clock goes on, which the
+        // pages run themselves.
         sawRecording = sawRecording || last[QStringLiteral("state")].toString() == QStringLiteral("recording");
+        sawClockRunning = sawClockRunning || (last[QStringLiteral("state")].toString() == QStringLiteral("recording") &&
+                                              last[QStringLiteral("clock")].toBool());
     });
     pupil.open(QUrl(feed + QStringLiteral("/feed?w=390")));
     ASSERT_TRUE(pumpUntil([&] { return share.Server().ViewerCount() == 1; }, 5000));
@@ -116,7 +121,9 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     ASSERT_TRUE(pumpUntil([&] { return shown(QString::fromUtf8("采集完成。")); }, 10000));
     ASSERT_TRUE(pumpUntil([&] { return last[QStringLiteral("tableReady")].toBool(); }, 10000));
     EXPECT_TRUE(sawRecording);
+    EXPECT_TRUE(sawClockRunning);
     EXPECT_EQ(last[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+    EXPECT_FALSE(last[QStringLiteral("clock")].toBool());
     // Download's table is written once, away from the window's thread, however often
     // the window looks after the end.
     for (int i = 0; i < 5; ++i)

@@ -12,6 +12,9 @@
 //                             most 20000), a point to the others, a row, and new meter values; {"grown": <updates so
 //                             far>}. With "anew" the first chart's line is also drawn anew (as a smoothing does),
 //                             which the pages are sent whole.
+//   clock <seconds> <run|pause|end>
+//                             the run's clock at <seconds>, going on (run) or stopped while recording (pause) or at
+//                             the end, with nothing else new: {"clock": <seconds>}
 //   frame <width>             the run as a page that asks for <width> pixels gets it whole: {"frame": ...}
 //   stats                     {"sent", "whole", "dropped"}: frames sent to the pages, whole ones, and held back
 //
@@ -178,6 +181,18 @@ int main(int argc, char** argv)
             perUpdate = std::clamp(words[2].toInt(), 1, 20000);
             anew = words.value(3) == "anew";
             step.start();
+        } else if (words.value(0) == "clock" && words.size() == 3 && !step.isActive()) {
+            frame.ElapsedSeconds = words[1].toDouble();
+            frame.State = words[2] == "end" ? TClassRunState::Ended : TClassRunState::Recording;
+            frame.ClockRunning = words[2] == "run";
+            TClassViewFrame update = frame;
+            for (TClassViewChart& chart : update.Charts)
+                for (TClassViewLine& line : chart.Lines) {
+                    line.From = line.Points.size();
+                    line.Points.clear();
+                }
+            server.Publish(update);
+            answer({{QStringLiteral("clock"), frame.ElapsedSeconds}});
         } else if (words.value(0) == "frame" && words.size() == 2) {
             answer({{QStringLiteral("frame"),
                      QJsonDocument::fromJson(EncodeFrame(frame, WidthBucket(words[1].toInt()))).object()}});

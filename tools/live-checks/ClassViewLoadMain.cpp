@@ -255,13 +255,16 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
                       [&](int) { largestQueue = std::max(largestQueue, server.Stats().LargestQueueNow); });
     print(label, followed);
     const qlx::TClassViewStats stats = server.Stats();
-    std::printf("qlx-classview-load: %d devices following at the end; %lld frames sent (%lld of them whole), %lld "
-                "encoded, %lld held back from devices behind; %.0f bytes a frame on average; the largest unsent queue "
-                "of a device %.1f KiB (limit %.1f KiB and one frame)\n",
-                stats.Viewers, static_cast<long long>(stats.FramesSent), static_cast<long long>(stats.WholeFramesSent),
-                static_cast<long long>(stats.Encodings), static_cast<long long>(stats.FramesDropped),
-                stats.FramesSent > 0 ? static_cast<double>(stats.BytesSent) / static_cast<double>(stats.FramesSent) : 0,
-                largestQueue / 1024.0, qlx::TClassViewOptions{}.ViewerBacklogBytes / 1024.0);
+    std::printf(
+        "qlx-classview-load: %d devices following at the end; %lld frames sent (%lld of them whole), %lld "
+        "encoded, %lld held back from devices behind, %lld updates of the clock alone held; %.0f bytes a frame on "
+        "average; the largest unsent queue "
+        "of a device %.1f KiB (limit %.1f KiB and one frame)\n",
+        stats.Viewers, static_cast<long long>(stats.FramesSent), static_cast<long long>(stats.WholeFramesSent),
+        static_cast<long long>(stats.Encodings), static_cast<long long>(stats.FramesDropped),
+        static_cast<long long>(stats.ClockUpdatesHeld),
+        stats.FramesSent > 0 ? static_cast<double>(stats.BytesSent) / static_cast<double>(stats.FramesSent) : 0,
+        largestQueue / 1024.0, qlx::TClassViewOptions{}.ViewerBacklogBytes / 1024.0);
     if (!followed.ok) {
         std::printf("qlx-classview-load: FAIL: samples lost with viewers\n");
         ok = false;
@@ -274,8 +277,9 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
     const QStringList words = said.split(u' ');
     const int connected = words.size() > 1 ? words[1].toInt() : 0;
     const long long fewest = words.size() > 3 ? words[3].toLongLong() : 0;
-    // At most ten a second, and the run's state changes at least that often.
-    if (connected != settings.viewers || fewest < settings.seconds * 5) {
+    // At most ten a second. The clock alone is not sent (the pages run it themselves),
+    // but a 1.25 ms run brings new rows several times a second.
+    if (connected != settings.viewers || fewest < settings.seconds * 2) {
         std::printf("qlx-classview-load: FAIL: not every page followed the run (%d connected, %lld frames the "
                     "fewest)\n",
                     connected, fewest);

@@ -211,7 +211,7 @@ void TClassViewShare::Refresh()
     // on from where the last one stopped.
     if (m_server.ViewerCount() == 0 && m_published)
         return;
-    publish(state);
+    publish(state, state == TClassRunState::Recording && !paused);
 }
 
 void TClassViewShare::forgetSent()
@@ -329,8 +329,8 @@ void appendPoints(const TRtSeries& series, int from, int to, QList<QPointF>& out
 
 bool sameShape(const TClassViewFrame& a, const TClassViewFrame& b)
 {
-    if (a.State != b.State || a.ElapsedSeconds != b.ElapsedSeconds || a.TableReady != b.TableReady ||
-        a.Title != b.Title || a.Charts.size() != b.Charts.size())
+    if (a.State != b.State || a.ElapsedSeconds != b.ElapsedSeconds || a.ClockRunning != b.ClockRunning ||
+        a.TableReady != b.TableReady || a.Title != b.Title || a.Charts.size() != b.Charts.size())
         return false;
     for (qsizetype c = 0; c < a.Charts.size(); ++c) {
         const TClassViewChart& p = a.Charts[c];
@@ -497,11 +497,12 @@ void TClassViewShare::offerTable(TFGridViewForm* grid)
     });
 }
 
-void TClassViewShare::publish(TClassRunState state)
+void TClassViewShare::publish(TClassRunState state, bool clockRunning)
 {
     TClassViewFrame frame;
     frame.State = state;
     frame.ElapsedSeconds = m_elapsed;
+    frame.ClockRunning = clockRunning && m_runClock.isValid();
     frame.Title = QCoreApplication::applicationName();
     TFGridViewForm* grid = table();
     bool changed = takeNewRows(grid, frame);

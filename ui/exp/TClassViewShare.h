@@ -96,7 +96,8 @@ private:
     void viewersChanged(int count);
     TFGridViewForm* table();
     QWidget* sheet();
-    void publish(TClassRunState state);
+    // `clockRunning`: the run's clock goes on (recording, not paused).
+    void publish(TClassRunState state, bool clockRunning);
     // Takes the table's rows added since the last look; true when there were any.
     bool takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame);
     // Once the ended run's rows have settled, writes Download's table on a thread of
