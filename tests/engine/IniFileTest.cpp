@@ -147,17 +147,17 @@ TEST_F(IniFileTest, AWriteOfTheValueTheFileHoldsLeavesTheFileAlone)
         bool rewritten;
     };
     const Row rows[] = {
-        {"Config", "QlxExp", "0", false},    {"CONFIG", "qlxexp", "0", false}, {"config", "ExitRunQLX", "0", false},
-        {"Language", "Active", "0", false},
-        {"Config", "QlxExp", "1", true},     {"Config", "Skin", "2", true}, // the quotes go
-        {"Config", "Tablet", "0", true},     {"Other", "QlxExp", "0", true},
+        {"Config", "QlxExp", "0", false},     {"CONFIG", "qlxexp", "0", false},
+        {"config", "ExitRunQLX", "0", false}, {"Language", "Active", "0", false},
+        {"Config", "QlxExp", "1", true},      {"Config", "Skin", "2", true}, // the quotes go
+        {"Config", "Tablet", "0", true},      {"Other", "QlxExp", "0", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.section) + " " + row.key + " " + row.value);
         write(original);
         TIniFile ini(path());
-        ASSERT_TRUE(ini.WriteString(QString::fromUtf8(row.section), QString::fromUtf8(row.key),
-                                    QString::fromUtf8(row.value)));
+        ASSERT_TRUE(
+            ini.WriteString(QString::fromUtf8(row.section), QString::fromUtf8(row.key), QString::fromUtf8(row.value)));
         EXPECT_EQ(content() != original, row.rewritten);
         EXPECT_EQ(content().contains("\r\n"), row.rewritten);
         EXPECT_EQ(TIniFile(path()).ReadString(QString::fromUtf8(row.section), QString::fromUtf8(row.key), QString()),
