@@ -233,6 +233,10 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
     bool replaced = false;
     for (Entry& e : s->entries) {
         if (!e.key.isEmpty() && sameName(e.key, key.trimmed())) {
+            // The file on disk already says so: rewriting it would only cost a flush
+            // to disk, which start-up pays for every flag it clears.
+            if (e.value == value)
+                return true;
             e.value = value;
             replaced = true;
             break;

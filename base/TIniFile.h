@@ -16,7 +16,8 @@ namespace qlx {
 // and one pair of enclosing quotes are dropped from values, the first occurrence of
 // a section or key wins, booleans are written "1"/"0". Every write goes straight to
 // disk (re-reading the file first, so a change made meanwhile by the other program
-// sharing the file is kept); comments and unknown lines survive a rewrite.
+// sharing the file is kept); comments and unknown lines survive a rewrite. A write
+// that would leave the file's value as it is does not touch the file.
 //
 // Look-ups go through an index, so reading a file is linear in its size. A file
 // beyond what any settings file comes near (kMaxBytes, kMaxSections, a line longer

@@ -203,6 +203,11 @@ TEST_F(GlobalsTest, SettingsDefaultsWithoutAFileAndFromTheShippedFile)
             EXPECT_EQ(LanguageName(1), QStringLiteral("English"));
             EXPECT_EQ(LanguageName(2), QString::fromUtf8("\u0420\u0443\u0441\u0441\u043a\u0438\u0439"));
             EXPECT_EQ(LanguageFolder(1), appDir() + QStringLiteral("Lang/ENG/"));
+            // A first start clears its flags without rewriting the file: each rewrite
+            // is a flush to disk before the start window shows.
+            EXPECT_FALSE(ReadAndClearRestartFlag());
+            EXPECT_EQ(qlxtest::ReadFile(Globals().SetupIniPath()),
+                      qlxtest::ReadFile(qlxtest::sourceDir() + QStringLiteral("/resources/setup.ini")));
         }
     }
 }

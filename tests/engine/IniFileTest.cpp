@@ -134,6 +134,37 @@ TEST_F(IniFileTest, WritesKeepCommentsOrderAndForeignChanges)
     EXPECT_TRUE(last.SectionExists(QStringLiteral("Language")));
 }
 
+// Start-up clears its flags on every run; a flag already clear must not cost a
+// rewrite (and its flush to disk). A rewrite shows in the line ends: the file is
+// written back with CRLF.
+TEST_F(IniFileTest, AWriteOfTheValueTheFileHoldsLeavesTheFileAlone)
+{
+    const QByteArray original("[Config]\nQlxExp=0\nSkin=\"2\"\nExitRunQLX=0\n[Language]\nActive=0\n");
+    struct Row {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool rewritten;
+    };
+    const Row rows[] = {
+        {"Config", "QlxExp", "0", false},     {"CONFIG", "qlxexp", "0", false},
+        {"config", "ExitRunQLX", "0", false}, {"Language", "Active", "0", false},
+        {"Config", "QlxExp", "1", true},      {"Config", "Skin", "2", true}, // the quotes go
+        {"Config", "Tablet", "0", true},      {"Other", "QlxExp", "0", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.section) + " " + row.key + " " + row.value);
+        write(original);
+        TIniFile ini(path());
+        ASSERT_TRUE(
+            ini.WriteString(QString::fromUtf8(row.section), QString::fromUtf8(row.key), QString::fromUtf8(row.value)));
+        EXPECT_EQ(content() != original, row.rewritten);
+        EXPECT_EQ(content().contains("\r\n"), row.rewritten);
+        EXPECT_EQ(TIniFile(path()).ReadString(QString::fromUtf8(row.section), QString::fromUtf8(row.key), QString()),
+                  QString::fromUtf8(row.value));
+    }
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndAWriteCreatesIt)
 {
     TIniFile ini(path());

@@ -16,6 +16,8 @@ qlx_add_test(engine_skins_test SOURCES ${_dir}/SkinsTest.cpp LIBS qlx_engine Qt6
 qlx_add_test(engine_formatfloat_test SOURCES ${_dir}/FormatFloatTest.cpp LIBS qlx_engine)
 # What a save leaves on the disk: permissions, group, partial files.
 qlx_add_test(engine_zipsave_test SOURCES ${_dir}/ZipSaveTest.cpp LIBS qlx_engine)
+# One running QLX per user, whatever way the owner ended.
+qlx_add_test(engine_singleinstance_test SOURCES ${_dir}/SingleInstanceTest.cpp LIBS qlx_engine)
 # The temporary folder that every running QLX of one user shares.
 qlx_add_test(engine_tmpfolder_test SOURCES ${_dir}/TmpFolderUseTest.cpp LIBS qlx_engine)
 # Blocks deflated on several threads make one stream.
