@@ -665,8 +665,9 @@ QStringList checkedSources(const QStringList& fileList, const std::vector<TMadeM
     return names;
 }
 
-// ".<name>.<12 hex>.part" as temporarySibling names it, and the same with libzip's
-// own six-character suffix for the file it writes before renaming it to that.
+// ".<name>.<12 hex>.part" as temporarySibling names it, and the same with the
+// six-character suffix of the file that libzip wrote before renaming it to that, when
+// it still wrote the packages.
 bool isPartialArchive(const QString& fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.part(\\.[A-Za-z0-9]{6})?$"));
@@ -686,18 +687,6 @@ QString temporarySibling(const QString& archivePath)
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
-}
-
-void writeEmptyArchive(const QString& temporary, const QString& archivePath)
-{
-    // libzip writes no file for an archive without entries; this is the bare
-    // end-of-central-directory record.
-    static const char kEmpty[22] = {'P', 'K', 5, 6};
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(kEmpty, sizeof kEmpty) != sizeof kEmpty)
-        throw zipError(LangTexts().UZip_WriteArchive,
-                       QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, file.errorString()),
-                       archivePath);
 }
 
 // The MS-DOS date (high half) and time (low half) of a moment in local time, as the
@@ -1078,10 +1067,8 @@ void ZipFiles(const QString& archivePath, const QString& password, std::vector<T
     RemoveStalePartialFiles(QFileInfo(archivePath).absolutePath(), isPartialArchive, kStalePartialAge);
     const QString temporary = temporarySibling(archivePath);
     try {
-        if (fileList.isEmpty() && made.empty())
-            writeEmptyArchive(temporary, archivePath);
-        else
-            packInto(temporary, archivePath, password.toUtf8(), made, fileList, names);
+        // An archive without entries is the bare end-of-central-directory record.
+        packInto(temporary, archivePath, password.toUtf8(), made, fileList, names);
         // The rename replaces the previous archive in one step, once the new one is on the disk.
         QString why;
         if (!ReplaceDurably(temporary, archivePath, &why))
