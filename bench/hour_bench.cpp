@@ -100,7 +100,7 @@ void SavePackage(TWorkBook& workbook, const QString& package)
     QDir().mkpath(temp);
     // The workbook goes into the package deflated as it is spelt, never written out.
     std::vector<TMadeMember> made;
-    made.push_back(WorkBookZipMember(workbook, pkg::kWorkbook, true));
+    made.push_back(WorkBookZipMember(workbook, pkg::kWorkbook, true, Globals().PackagePassword));
     WriteDescriptionFile(temp + pkg::kDescription, QStringLiteral("hour"));
     ZipFiles(package, Globals().PackagePassword, std::move(made), {temp + pkg::kDescription});
     DeleteFolder(temp);

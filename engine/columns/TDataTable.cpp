@@ -238,6 +238,12 @@ void TDataTable::ClearKeepingStorage()
         m_spare = TSpareChunk();
 }
 
+namespace {
+
+constexpr std::size_t kPrefaultFloor = std::size_t{1} << 20;
+
+} // namespace
+
 void TDataTable::CopyRange(int from, int to, std::vector<TDataItem>& out) const
 {
     from = std::max(from, 0);
@@ -245,6 +251,10 @@ void TDataTable::CopyRange(int from, int to, std::vector<TDataItem>& out) const
     if (from >= to)
         return;
     out.reserve(out.size() + static_cast<std::size_t>(to - from));
+    // A long run's copy (a save takes every row) gets its pages in one call rather than
+    // a fault per page while the column stays locked.
+    if (const std::size_t bytes = static_cast<std::size_t>(to - from) * sizeof(TDataItem); bytes >= kPrefaultFloor)
+        PrefaultPages(out.data() + out.size(), bytes);
     // Whole runs inside one chunk at a time.
     int index = from;
     while (index < to) {

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -165,6 +167,12 @@ struct TBlockDeflater::TState {
     std::vector<std::vector<unsigned char>> Blocks;
     std::vector<uLong> Crcs;
     std::vector<std::uint64_t> Lengths;
+    // Blocks handed to Seal in order: those before Sealed are done; Deflated marks the
+    // ones ready; one helper at a time seals, the others leave their blocks to it.
+    std::function<void(unsigned char* data, std::size_t size)> Seal;
+    std::vector<bool> Deflated;
+    std::size_t Sealed = 0;
+    bool Sealing = false;
     unsigned Idle = 0;
     bool Stop = false;
     std::exception_ptr Failure;
@@ -209,7 +217,38 @@ struct TBlockDeflater::TState {
             Lengths[job.Index] = job.Text.size() - job.History;
             job.Text.clear();
             Spare.push_back(std::move(job.Text));
+            if (Seal) {
+                Deflated[job.Index] = true;
+                SealReady(guard);
+            }
         }
+    }
+
+    // Seals the blocks that are next in order and deflated, unless another helper is
+    // at it already and will find them. The buffer of a block stays where it is when
+    // Blocks grows, so it is sealed outside the lock.
+    void SealReady(std::unique_lock<std::mutex>& guard)
+    {
+        if (Sealing)
+            return;
+        Sealing = true;
+        while (!Failure && Sealed < Blocks.size() && Deflated[Sealed]) {
+            unsigned char* data = Blocks[Sealed].data();
+            const std::size_t size = Blocks[Sealed].size();
+            guard.unlock();
+            try {
+                Seal(data, size);
+            } catch (...) {
+                guard.lock();
+                if (!Failure)
+                    Failure = std::current_exception();
+                Changed.notify_all();
+                break;
+            }
+            guard.lock();
+            ++Sealed;
+        }
+        Sealing = false;
     }
 
     // Hands the block filled so far to the helpers, with `last` when no text follows.
@@ -233,6 +272,7 @@ struct TBlockDeflater::TState {
         job.History = CurrentHistory;
         job.Last = last;
         Blocks.emplace_back();
+        Deflated.push_back(false);
         Crcs.push_back(0);
         Lengths.push_back(0);
         job.Text = std::move(Current);
@@ -284,6 +324,11 @@ TBlockDeflater::TBlockDeflater(int level, unsigned threads, std::uint64_t blockB
 TBlockDeflater::~TBlockDeflater()
 {
     m_state->StopHelpers();
+}
+
+void TBlockDeflater::SealInOrder(std::function<void(unsigned char* data, std::size_t size)> seal)
+{
+    m_state->Seal = std::move(seal);
 }
 
 std::uint64_t TBlockDeflater::Taken() const
@@ -339,6 +384,8 @@ TDeflatedBlocks TBlockDeflater::Finish()
     }
     if (s.Failure)
         std::rethrow_exception(s.Failure);
+    if (s.Seal && s.Sealed != s.Blocks.size())
+        throw std::logic_error("a deflated block was left unsealed");
     TDeflatedBlocks result;
     result.Size = s.Taken;
     uLong crc = crc32(0L, Z_NULL, 0);

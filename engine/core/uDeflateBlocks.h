@@ -6,7 +6,9 @@
 #include <QIODevice>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,11 @@ public:
     TBlockDeflater& operator=(const TBlockDeflater&) = delete;
 
     bool isSequential() const override { return true; }
+    // Hands each deflated block to `seal`, in the order of the stream and one at a
+    // time, on a helper thread as soon as the blocks before it were sealed, so that
+    // e.g. encrypting the stream keeps pace with deflating it; Finish gives the
+    // blocks as sealed. Set before the first write.
+    void SealInOrder(std::function<void(unsigned char* data, std::size_t size)> seal);
     // The bytes taken so far.
     std::uint64_t Taken() const;
     // Deflates the last block, waits for the helpers and closes the device.

@@ -36,18 +36,29 @@ inline std::uint32_t crcStep(std::uint32_t crc, std::uint8_t byte)
     return kCrcTable[(crc ^ byte) & 0xffu] ^ (crc >> 8);
 }
 
+// The three keys follow each plain byte: key0 by it, key1 by key0, key2 by key1.
+inline void stir(std::uint32_t& key0, std::uint32_t& key1, std::uint32_t& key2, std::uint8_t plain)
+{
+    key0 = crcStep(key0, plain);
+    key1 = (key1 + (key0 & 0xffu)) * 134775813u + 1u;
+    key2 = crcStep(key2, static_cast<std::uint8_t>(key1 >> 24));
+}
+
+// The byte that the next byte of text is XORed with.
+inline std::uint8_t keyByte(std::uint32_t key2)
+{
+    const std::uint32_t t = (key2 | 2u) & 0xffffu;
+    return static_cast<std::uint8_t>((t * (t ^ 1u)) >> 8);
+}
+
 constexpr std::size_t kHeaderBytes = 12;
 
 } // namespace
 
 TPkwareKeys::TPkwareKeys(const QByteArray& password)
 {
-    for (const char c : password) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        m_key0 = crcStep(m_key0, byte);
-        m_key1 = (m_key1 + (m_key0 & 0xffu)) * 134775813u + 1u;
-        m_key2 = crcStep(m_key2, static_cast<std::uint8_t>(m_key1 >> 24));
-    }
+    for (const char c : password)
+        stir(m_key0, m_key1, m_key2, static_cast<std::uint8_t>(c));
 }
 
 void TPkwareKeys::Decrypt(unsigned char* data, std::size_t size)
@@ -57,12 +68,24 @@ void TPkwareKeys::Decrypt(unsigned char* data, std::size_t size)
     std::uint32_t key1 = m_key1;
     std::uint32_t key2 = m_key2;
     for (std::size_t i = 0; i < size; ++i) {
-        const std::uint32_t t = (key2 | 2u) & 0xffffu;
-        const auto plain = static_cast<std::uint8_t>(data[i] ^ static_cast<std::uint8_t>((t * (t ^ 1u)) >> 8));
+        const auto plain = static_cast<std::uint8_t>(data[i] ^ keyByte(key2));
         data[i] = plain;
-        key0 = crcStep(key0, plain);
-        key1 = (key1 + (key0 & 0xffu)) * 134775813u + 1u;
-        key2 = crcStep(key2, static_cast<std::uint8_t>(key1 >> 24));
+        stir(key0, key1, key2, plain);
+    }
+    m_key0 = key0;
+    m_key1 = key1;
+    m_key2 = key2;
+}
+
+void TPkwareKeys::Encrypt(unsigned char* data, std::size_t size)
+{
+    std::uint32_t key0 = m_key0;
+    std::uint32_t key1 = m_key1;
+    std::uint32_t key2 = m_key2;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t plain = data[i];
+        data[i] = static_cast<unsigned char>(plain ^ keyByte(key2));
+        stir(key0, key1, key2, plain);
     }
     m_key0 = key0;
     m_key1 = key1;

@@ -14,13 +14,16 @@
 namespace qlx {
 
 // The three keys of traditional PKWARE encryption, primed with a password. Each
-// byte's key depends on the bytes before it, so a member is decrypted in one
-// pass; the CRC-32 steps are looked up in a table of our own rather than through
-// zlib's crc32(), whose call per byte costs more than the step itself.
+// byte's key depends on the bytes before it, so a member is decrypted or encrypted
+// in one pass; the CRC-32 steps are looked up in a table of our own rather than
+// through zlib's crc32(), whose call per byte costs more than the step itself.
 class TPkwareKeys {
 public:
     explicit TPkwareKeys(const QByteArray& password);
     void Decrypt(unsigned char* data, std::size_t size);
+    // Encrypting is far cheaper a byte than decrypting: the keys follow the plain
+    // bytes, known beforehand, so the next byte's steps never wait for this one's.
+    void Encrypt(unsigned char* data, std::size_t size);
 
 private:
     std::uint32_t m_key0 = 0x12345678u;

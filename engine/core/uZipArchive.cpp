@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -23,7 +24,9 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 
@@ -57,9 +60,10 @@ EZipError zipError(const QString& text, const QString& message, const Names&... 
 // Windows tools expect.
 constexpr zip_uint32_t kEntryAttributes = ((S_IFREG | 0644u) << 16) | 0x20u;
 constexpr int kFastestLevel = 1;
-// Files from this size on are deflated in blocks on every core before libzip takes
-// them; smaller ones are not worth the threads.
+// Files from this size on are deflated in blocks on every core; smaller ones are not
+// worth the threads.
 constexpr qint64 kBlockDeflateFloor = qint64{4} << 20;
+constexpr std::uint64_t kLargeFileBlockBytes = std::uint64_t{1} << 20;
 
 struct ZipCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -661,8 +665,9 @@ QStringList checkedSources(const QStringList& fileList, const std::vector<TMadeM
     return names;
 }
 
-// ".<name>.<12 hex>.part" as temporarySibling names it, and the same with libzip's
-// own six-character suffix for the file it writes before renaming it to that.
+// ".<name>.<12 hex>.part" as temporarySibling names it, and the same with the
+// six-character suffix of the file that libzip wrote before renaming it to that, when
+// it still wrote the packages.
 bool isPartialArchive(const QString& fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.part(\\.[A-Za-z0-9]{6})?$"));
@@ -684,199 +689,334 @@ QString temporarySibling(const QString& archivePath)
     }
 }
 
-void writeEmptyArchive(const QString& temporary, const QString& archivePath)
+// The MS-DOS date (high half) and time (low half) of a moment in local time, as the
+// entry headers hold it; years before 1980 count as 1980.
+std::uint32_t dosDateTime(time_t when)
 {
-    // libzip writes no file for an archive without entries; this is the bare
-    // end-of-central-directory record.
-    static const char kEmpty[22] = {'P', 'K', 5, 6};
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(kEmpty, sizeof kEmpty) != sizeof kEmpty)
-        throw zipError(LangTexts().UZip_WriteArchive,
-                       QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, file.errorString()),
-                       archivePath);
+    struct tm local { };
+    if (!localtime_r(&when, &local))
+        return (1u << 5 | 1u) << 16;
+    const int year = std::max(local.tm_year, 80);
+    const auto date = static_cast<std::uint32_t>(((year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    const auto time = static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec >> 1));
+    return (date << 16) | time;
 }
 
-// A file already deflated, handed to libzip as a source whose data needs no
-// compressing: libzip encrypts it and writes the sizes and CRC the source states.
-class TDeflatedSource {
-public:
-    TDeflatedSource(TDeflatedBlocks blocks, time_t modified)
-        : m_blocks(std::move(blocks))
-        , m_modified(modified)
-    {
-        zip_error_init(&m_error);
-    }
-    ~TDeflatedSource() { zip_error_fini(&m_error); }
-    TDeflatedSource(const TDeflatedSource&) = delete;
-    TDeflatedSource& operator=(const TDeflatedSource&) = delete;
+constexpr std::size_t kEncryptionHeaderBytes = 12;
 
-    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+// Starts an encrypted member: its keys, primed with the password and then with the
+// encryption header, which the member's stored bytes begin with. Eleven of its bytes
+// are random, so that equal texts never encrypt alike; the last is the high byte of
+// the member's MS-DOS time, which readers check the password against when the
+// general-purpose flags say the checksum follows the data, as the sealed member's do:
+// the checksum is not known before the text has been deflated and encrypted.
+std::vector<unsigned char> encryptionHeader(TPkwareKeys& keys, std::uint32_t dosDateTime)
+{
+    std::array<quint32, 3> random{};
+    QRandomGenerator::system()->fillRange(random.data(), random.size());
+    std::vector<unsigned char> header(kEncryptionHeaderBytes);
+    std::memcpy(header.data(), random.data(), kEncryptionHeaderBytes - 1);
+    header.back() = static_cast<unsigned char>((dosDateTime >> 8) & 0xffu);
+    keys.Encrypt(header.data(), header.size());
+    return header;
+}
+
+// Encrypts a member deflated without a password, all at once.
+void encryptBlocks(TDeflatedBlocks& deflated, const QByteArray& password, std::uint32_t dosDateTime)
+{
+    TPkwareKeys keys(password);
+    std::vector<unsigned char> header = encryptionHeader(keys, dosDateTime);
+    for (std::vector<unsigned char>& block : deflated.Blocks)
+        keys.Encrypt(block.data(), block.size());
+    deflated.Blocks.insert(deflated.Blocks.begin(), std::move(header));
+    deflated.CompressedSize += kEncryptionHeaderBytes;
+}
+
+// One entry as it goes into the archive: its bytes as stored, deflated and, with a
+// password, encrypted.
+struct TStoredEntry {
+    QByteArray Name;
+    TDeflatedBlocks Stored;
+    std::uint32_t DosDateTime = 0;
+    bool Encrypted = false;
+    std::uint64_t Offset = 0;
+};
+
+void put16(QByteArray& out, std::uint32_t value)
+{
+    out.append(static_cast<char>(value & 0xffu));
+    out.append(static_cast<char>((value >> 8) & 0xffu));
+}
+
+void put32(QByteArray& out, std::uint32_t value)
+{
+    put16(out, value & 0xffffu);
+    put16(out, value >> 16);
+}
+
+void put64(QByteArray& out, std::uint64_t value)
+{
+    put32(out, static_cast<std::uint32_t>(value & 0xffffffffu));
+    put32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+constexpr std::uint32_t kMax32 = 0xffffffffu;
+constexpr std::uint32_t kMax16 = 0xffffu;
+// What the entries are made by (Unix, as the attributes say) and need: deflate and
+// traditional encryption, or sizes and offsets beyond 32 bits.
+constexpr std::uint32_t kMadeBy = (3u << 8) | 63u;
+constexpr std::uint32_t kNeeded = 20;
+constexpr std::uint32_t kNeededZip64 = 45;
+constexpr std::uint32_t kZip64Tag = 0x0001;
+// General-purpose flags: encrypted; the checksum and sizes follow the data too (and
+// the encryption header checks the time); deflated at the fastest level; UTF-8 name.
+constexpr std::uint32_t kFlagEncrypted = 0x0001;
+constexpr std::uint32_t kFlagDescriptor = 0x0008;
+constexpr std::uint32_t kFlagSuperFast = 0x0004;
+constexpr std::uint32_t kFlagUtf8 = 0x0800;
+constexpr std::uint32_t kMethodDeflate = 8;
+
+std::uint32_t entryFlags(const TStoredEntry& entry)
+{
+    const bool ascii =
+        std::all_of(entry.Name.begin(), entry.Name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return kFlagSuperFast | (entry.Encrypted ? kFlagEncrypted | kFlagDescriptor : 0) | (ascii ? 0 : kFlagUtf8);
+}
+
+bool sizesNeedZip64(const TStoredEntry& entry)
+{
+    return entry.Stored.Size >= kMax32 || entry.Stored.CompressedSize >= kMax32;
+}
+
+QByteArray localHeader(const TStoredEntry& entry)
+{
+    const bool zip64 = sizesNeedZip64(entry);
+    QByteArray out;
+    put32(out, 0x04034b50u);
+    put16(out, zip64 ? kNeededZip64 : kNeeded);
+    put16(out, entryFlags(entry));
+    put16(out, kMethodDeflate);
+    put32(out, entry.DosDateTime);
+    put32(out, entry.Stored.Crc);
+    put32(out, zip64 ? kMax32 : static_cast<std::uint32_t>(entry.Stored.CompressedSize));
+    put32(out, zip64 ? kMax32 : static_cast<std::uint32_t>(entry.Stored.Size));
+    put16(out, static_cast<std::uint32_t>(entry.Name.size()));
+    put16(out, zip64 ? 20 : 0);
+    out.append(entry.Name);
+    if (zip64) {
+        put16(out, kZip64Tag);
+        put16(out, 16);
+        put64(out, entry.Stored.Size);
+        put64(out, entry.Stored.CompressedSize);
+    }
+    return out;
+}
+
+QByteArray dataDescriptor(const TStoredEntry& entry)
+{
+    QByteArray out;
+    put32(out, 0x08074b50u);
+    put32(out, entry.Stored.Crc);
+    if (sizesNeedZip64(entry)) {
+        put64(out, entry.Stored.CompressedSize);
+        put64(out, entry.Stored.Size);
+    } else {
+        put32(out, static_cast<std::uint32_t>(entry.Stored.CompressedSize));
+        put32(out, static_cast<std::uint32_t>(entry.Stored.Size));
+    }
+    return out;
+}
+
+void appendCentralHeader(QByteArray& out, const TStoredEntry& entry)
+{
+    const bool bigSize = entry.Stored.Size >= kMax32;
+    const bool bigStored = entry.Stored.CompressedSize >= kMax32;
+    const bool bigOffset = entry.Offset >= kMax32;
+    QByteArray extra;
+    if (bigSize)
+        put64(extra, entry.Stored.Size);
+    if (bigStored)
+        put64(extra, entry.Stored.CompressedSize);
+    if (bigOffset)
+        put64(extra, entry.Offset);
+    if (!extra.isEmpty()) {
+        QByteArray field;
+        put16(field, kZip64Tag);
+        put16(field, static_cast<std::uint32_t>(extra.size()));
+        extra.prepend(field);
+    }
+    put32(out, 0x02014b50u);
+    put16(out, kMadeBy);
+    put16(out, extra.isEmpty() ? kNeeded : kNeededZip64);
+    put16(out, entryFlags(entry));
+    put16(out, kMethodDeflate);
+    put32(out, entry.DosDateTime);
+    put32(out, entry.Stored.Crc);
+    put32(out, bigStored ? kMax32 : static_cast<std::uint32_t>(entry.Stored.CompressedSize));
+    put32(out, bigSize ? kMax32 : static_cast<std::uint32_t>(entry.Stored.Size));
+    put16(out, static_cast<std::uint32_t>(entry.Name.size()));
+    put16(out, static_cast<std::uint32_t>(extra.size()));
+    put16(out, 0); // comment
+    put16(out, 0); // disk
+    put16(out, 0); // internal attributes
+    put32(out, kEntryAttributes);
+    put32(out, bigOffset ? kMax32 : static_cast<std::uint32_t>(entry.Offset));
+    out.append(entry.Name);
+    out.append(extra);
+}
+
+QByteArray endRecords(std::uint64_t entries, std::uint64_t directoryOffset, std::uint64_t directorySize)
+{
+    QByteArray out;
+    const bool zip64 = entries >= kMax16 || directoryOffset >= kMax32 || directorySize >= kMax32;
+    if (zip64) {
+        const std::uint64_t recordOffset = directoryOffset + directorySize;
+        put32(out, 0x06064b50u);
+        put64(out, 44);
+        put16(out, kMadeBy);
+        put16(out, kNeededZip64);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, entries);
+        put64(out, entries);
+        put64(out, directorySize);
+        put64(out, directoryOffset);
+        put32(out, 0x07064b50u);
+        put32(out, 0);
+        put64(out, recordOffset);
+        put32(out, 1);
+    }
+    put32(out, 0x06054b50u);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, zip64 ? kMax16 : static_cast<std::uint32_t>(entries));
+    put16(out, zip64 ? kMax16 : static_cast<std::uint32_t>(entries));
+    put32(out, zip64 ? kMax32 : static_cast<std::uint32_t>(directorySize));
+    put32(out, zip64 ? kMax32 : static_cast<std::uint32_t>(directoryOffset));
+    put16(out, 0);
+    return out;
+}
+
+// A file deflated (in blocks on every core when it is large) and encrypted with the
+// password, if any.
+TStoredEntry fileEntry(const QString& path, const QString& name, const QByteArray& password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw zipError(LangTexts().UZip_ReadFile,
+                       QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()), path);
+    const qint64 size = file.size();
+    TStoredEntry entry;
+    entry.Name = name.toUtf8();
+    entry.DosDateTime = dosDateTime(static_cast<time_t>(QFileInfo(path).lastModified().toSecsSinceEpoch()));
+    // A small file is one block, deflated as one stream on this thread.
+    const bool large = size >= kBlockDeflateFloor;
+    const unsigned threads = large ? 0 : 1;
+    const std::uint64_t blockBytes = large ? kLargeFileBlockBytes : std::max<std::uint64_t>(size, 1);
+    if (size == 0) {
+        entry.Stored = DeflateInBlocks(nullptr, 0, kFastestLevel, 1);
+    } else if (const uchar* mapped = file.map(0, size)) {
+        entry.Stored = DeflateInBlocks(mapped, static_cast<std::uint64_t>(size), kFastestLevel, threads, blockBytes);
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != size)
+            throw zipError(LangTexts().UZip_ReadFile,
+                           QStringLiteral("Cannot read the file \"%1\": %2").arg(path, file.errorString()), path);
+        entry.Stored = DeflateInBlocks(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                       static_cast<std::uint64_t>(size), kFastestLevel, threads, blockBytes);
+    }
+    if (!password.isEmpty()) {
+        encryptBlocks(entry.Stored, password, entry.DosDateTime);
+        entry.Encrypted = true;
+    }
+    return entry;
+}
+
+class TArchiveOut {
+public:
+    TArchiveOut(const QString& temporary, const QString& archivePath)
+        : m_file(temporary)
+        , m_archivePath(archivePath)
     {
-        return static_cast<TDeflatedSource*>(self)->run(data, length, command);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            fail();
+    }
+
+    std::uint64_t Position() const { return m_position; }
+
+    void Write(const char* data, std::size_t size)
+    {
+        if (size > 0 && m_file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
+            fail();
+        m_position += size;
+    }
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+
+    void Close()
+    {
+        if (!m_file.flush())
+            fail();
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            fail();
     }
 
 private:
-    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    [[noreturn]] void fail()
     {
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            m_block = 0;
-            m_offset = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            auto* out = static_cast<unsigned char*>(data);
-            zip_uint64_t done = 0;
-            while (done < length && m_block < m_blocks.Blocks.size()) {
-                const std::vector<unsigned char>& block = m_blocks.Blocks[m_block];
-                const std::size_t n = std::min<std::size_t>(length - done, block.size() - m_offset);
-                std::memcpy(out + done, block.data() + m_offset, n);
-                done += n;
-                m_offset += n;
-                if (m_offset == block.size()) {
-                    ++m_block;
-                    m_offset = 0;
-                }
-            }
-            return static_cast<zip_int64_t>(done);
-        }
-        case ZIP_SOURCE_CLOSE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            if (length < sizeof(zip_stat_t)) {
-                zip_error_set(&m_error, ZIP_ER_INVAL, 0);
-                return -1;
-            }
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
-            st->size = m_blocks.Size;
-            st->comp_size = m_blocks.CompressedSize;
-            st->crc = m_blocks.Crc;
-            st->comp_method = ZIP_CM_DEFLATE;
-            st->mtime = m_modified;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
-            // What libzip's own deflate at the fastest level states: the version that
-            // reads deflate, and "super fast" in the general-purpose flags.
-            if (length < sizeof(zip_file_attributes_t)) {
-                zip_error_set(&m_error, ZIP_ER_INVAL, 0);
-                return -1;
-            }
-            auto* attributes = static_cast<zip_file_attributes_t*>(data);
-            attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-            attributes->version_needed = 20;
-            attributes->general_purpose_bit_mask = 0x0006;
-            attributes->general_purpose_bit_flags = 2 << 1;
-            return sizeof(zip_file_attributes_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m_error, data, length);
-        case ZIP_SOURCE_FREE:
-            delete this;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES,
-                                                  -1);
-        default:
-            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
+        throw zipError(
+            LangTexts().UZip_WriteArchive,
+            QStringLiteral("Cannot write the archive \"%1\": %2").arg(m_file.fileName(), m_file.errorString()),
+            m_archivePath);
     }
 
-    TDeflatedBlocks m_blocks;
-    time_t m_modified;
-    zip_error_t m_error;
-    std::size_t m_block = 0;
-    std::size_t m_offset = 0;
+    QFile m_file;
+    QString m_archivePath;
+    std::uint64_t m_position = 0;
 };
 
-// The source of one file: a large one deflated here in blocks on every core, any
-// other read and deflated by libzip. Null when the file cannot be read.
-zip_source_t* fileSource(zip_t* za, const QString& path, bool& deflated)
-{
-    deflated = false;
-    QFile file(path);
-    const qint64 size = QFileInfo(path).size();
-    if (size >= kBlockDeflateFloor && file.open(QIODevice::ReadOnly)) {
-        if (const uchar* mapped = file.map(0, size)) {
-            auto* source = new TDeflatedSource(DeflateInBlocks(mapped, static_cast<std::uint64_t>(size), kFastestLevel),
-                                               QFileInfo(path).lastModified().toSecsSinceEpoch());
-            file.close();
-            zip_source_t* zs = zip_source_function(za, &TDeflatedSource::Callback, source);
-            if (!zs)
-                delete source;
-            deflated = zs != nullptr;
-            return zs;
-        }
-    }
-    return zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
-}
-
-// Sets what every entry carries: the deflate level for one libzip deflates, the
-// attributes, the encryption.
-void setEntry(zip_t* za, zip_uint64_t entry, bool deflated, const QByteArray& password, const QString& what)
-{
-    if ((!deflated && zip_set_file_compression(za, entry, ZIP_CM_DEFLATE, kFastestLevel) != 0) ||
-        zip_file_set_external_attributes(za, entry, 0, ZIP_OPSYS_UNIX, kEntryAttributes) != 0 ||
-        (!password.isEmpty() && zip_file_set_encryption(za, entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
-        throw zipError(LangTexts().UZip_AddFile,
-                       QStringLiteral("Cannot add the file \"%1\": %2").arg(what, libzipMessage(za)), what);
-}
-
+// Writes each entry in turn (its header, its stored bytes, with a password the
+// checksum and sizes after them) and then the central directory, as libzip lays out
+// what it deflates and encrypts itself, so that every reader of the packages before
+// reads these. The made members come encrypted already unless they were made without
+// the password.
 void packInto(const QString& temporary, const QString& archivePath, const QByteArray& password,
               std::vector<TMadeMember>& made, const QStringList& fileList, const QStringList& names)
 {
-    int errorCode = 0;
-    ZipHandle za(zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &errorCode));
-    if (!za)
-        throw zipError(LangTexts().UZip_WriteArchive,
-                       QStringLiteral("Cannot create the archive \"%1\": %2").arg(temporary, libzipMessage(errorCode)),
-                       archivePath);
-
+    TArchiveOut out(temporary, archivePath);
+    QByteArray directory;
+    std::uint64_t count = 0;
+    const auto store = [&](TStoredEntry& entry) {
+        entry.Offset = out.Position();
+        out.Write(localHeader(entry));
+        for (const std::vector<unsigned char>& block : entry.Stored.Blocks)
+            out.Write(reinterpret_cast<const char*>(block.data()), block.size());
+        if (entry.Encrypted)
+            out.Write(dataDescriptor(entry));
+        appendCentralHeader(directory, entry);
+        ++count;
+    };
     for (TMadeMember& member : made) {
-        auto* data = new TDeflatedSource(std::move(member.Deflated), member.Modified.toSecsSinceEpoch());
-        zip_source_t* source = zip_source_function(za.get(), &TDeflatedSource::Callback, data);
-        if (!source) {
-            delete data;
-            throw zipError(LangTexts().UZip_AddFile,
-                           QStringLiteral("Cannot add the file \"%1\": %2").arg(member.Name, libzipMessage(za.get())),
-                           member.Name);
+        TStoredEntry entry;
+        entry.Name = member.Name.toUtf8();
+        entry.DosDateTime = dosDateTime(static_cast<time_t>(member.Modified.toSecsSinceEpoch()));
+        entry.Stored = std::move(member.Deflated);
+        if (member.Password != password) {
+            if (!member.Password.isEmpty())
+                throw std::invalid_argument("a member was encrypted with another password than its archive's");
+            encryptBlocks(entry.Stored, password, entry.DosDateTime);
         }
-        const zip_int64_t index = zip_file_add(za.get(), member.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            throw zipError(LangTexts().UZip_AddFile,
-                           QStringLiteral("Cannot add the file \"%1\": %2").arg(member.Name, libzipMessage(za.get())),
-                           member.Name);
-        }
-        setEntry(za.get(), static_cast<zip_uint64_t>(index), true, password, member.Name);
+        entry.Encrypted = !password.isEmpty();
+        store(entry);
     }
     for (int i = 0; i < fileList.size(); ++i) {
-        bool deflated = false;
-        zip_source_t* source = fileSource(za.get(), fileList[i], deflated);
-        if (!source)
-            throw zipError(LangTexts().UZip_ReadFile,
-                           QStringLiteral("Cannot read the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
-                           fileList[i]);
-        const zip_int64_t index = zip_file_add(za.get(), names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            throw zipError(LangTexts().UZip_AddFile,
-                           QStringLiteral("Cannot add the file \"%1\": %2").arg(fileList[i], libzipMessage(za.get())),
-                           fileList[i]);
-        }
-        setEntry(za.get(), static_cast<zip_uint64_t>(index), deflated, password, fileList[i]);
+        TStoredEntry entry = fileEntry(fileList[i], names[i], password);
+        store(entry);
     }
-
-    // The files are read and compressed here.
-    if (zip_close(za.get()) != 0)
-        throw zipError(LangTexts().UZip_WriteArchive,
-                       QStringLiteral("Cannot write the archive \"%1\": %2").arg(temporary, libzipMessage(za.get())),
-                       archivePath);
-    // A successful zip_close has freed the archive.
-    static_cast<void>(za.release());
+    const std::uint64_t directoryOffset = out.Position();
+    out.Write(directory);
+    out.Write(endRecords(count, directoryOffset, static_cast<std::uint64_t>(directory.size())));
+    out.Close();
 }
 
 } // namespace
@@ -888,16 +1028,35 @@ void ZipFiles(const QString& archivePath, const QString& password, const QString
 
 TMadeMember MakeZipMember(const QString& name, const std::function<bool(QIODevice& device)>& write)
 {
+    return MakeZipMember(name, QString(), write);
+}
+
+TMadeMember MakeZipMember(const QString& name, const QString& password,
+                          const std::function<bool(QIODevice& device)>& write)
+{
     TMadeMember member;
     member.Name = name;
     member.Modified = QDateTime::currentDateTime();
+    member.Password = password.toUtf8();
+    // Declared before the deflater, whose helpers use them until it is gone.
+    std::optional<TPkwareKeys> keys;
+    std::vector<unsigned char> header;
     TBlockDeflater deflater(kFastestLevel);
+    if (!member.Password.isEmpty()) {
+        keys.emplace(member.Password);
+        header = encryptionHeader(*keys, dosDateTime(static_cast<time_t>(member.Modified.toSecsSinceEpoch())));
+        deflater.SealInOrder([&keys](unsigned char* data, std::size_t size) { keys->Encrypt(data, size); });
+    }
     const bool written = write(deflater);
     // A helper's failure is thrown here.
     member.Deflated = deflater.Finish();
     if (!written)
         throw zipError(LangTexts().UZip_AddFile,
                        QStringLiteral("Cannot add the file \"%1\": its text could not be made.").arg(name), name);
+    if (!header.empty()) {
+        member.Deflated.Blocks.insert(member.Deflated.Blocks.begin(), std::move(header));
+        member.Deflated.CompressedSize += kEncryptionHeaderBytes;
+    }
     return member;
 }
 
@@ -908,10 +1067,8 @@ void ZipFiles(const QString& archivePath, const QString& password, std::vector<T
     RemoveStalePartialFiles(QFileInfo(archivePath).absolutePath(), isPartialArchive, kStalePartialAge);
     const QString temporary = temporarySibling(archivePath);
     try {
-        if (fileList.isEmpty() && made.empty())
-            writeEmptyArchive(temporary, archivePath);
-        else
-            packInto(temporary, archivePath, password.toUtf8(), made, fileList, names);
+        // An archive without entries is the bare end-of-central-directory record.
+        packInto(temporary, archivePath, password.toUtf8(), made, fileList, names);
         // The rename replaces the previous archive in one step, once the new one is on the disk.
         QString why;
         if (!ReplaceDurably(temporary, archivePath, &why))

@@ -48,8 +48,11 @@ void ZipFiles(const QString& archivePath, const QString& password, const QString
 // from a file: a long recording's workbook never has to be written out whole first.
 struct TMadeMember {
     QString Name;
+    // As stored: with a password, encrypted, the encryption header first.
     TDeflatedBlocks Deflated;
     QDateTime Modified;
+    // The password it was encrypted with; empty when it is plain.
+    QByteArray Password;
 };
 
 // Makes the member `name` of the text that `write` hands to the device, in as many
@@ -58,9 +61,14 @@ struct TMadeMember {
 // EZipError; the calling thread's work's Cancel throws ECancelled out of a write
 // (engine/core/TWorkProgress.h). Nothing is written to the disk.
 TMadeMember MakeZipMember(const QString& name, const std::function<bool(QIODevice& device)>& write);
+// The same encrypted with `password` (none when empty) while it is deflated, block by
+// block, for an archive with that password.
+TMadeMember MakeZipMember(const QString& name, const QString& password,
+                          const std::function<bool(QIODevice& device)>& write);
 
 // ZipFiles with the made members first, in their order, then the files; the same
-// names stay refused.
+// names stay refused. A member made plain is encrypted here; one encrypted with
+// another password throws std::invalid_argument.
 void ZipFiles(const QString& archivePath, const QString& password, std::vector<TMadeMember> made,
               const QStringList& fileList);
 

@@ -28,11 +28,11 @@ void SaveWorkBookScratchFile(TWorkBook& workbook, const QString& path, bool with
     }
 }
 
-TMadeMember WorkBookZipMember(TWorkBook& workbook, const QString& name, bool withData)
+TMadeMember WorkBookZipMember(TWorkBook& workbook, const QString& name, bool withData, const QString& password)
 {
     TXML xml(kWorkBookRoot);
     workbook.SaveToXml(xml, withData);
-    return MakeZipMember(name,
+    return MakeZipMember(name, password,
                          [&xml](QIODevice& device) { return WriteXmlDocument(device, *xml.Root(), xml.CodePage()); });
 }
 

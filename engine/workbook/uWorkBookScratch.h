@@ -20,8 +20,9 @@ void SaveWorkBookScratchFile(TWorkBook& workbook, const QString& path, bool with
 
 // The same bytes as a package member named `name`, deflated while they are spelt and
 // never written out: a long recording's text, hundreds of megabytes, is held only in
-// its deflated form. Throws EZipError, or ECancelled when the calling thread's work is
-// cancelled.
-TMadeMember WorkBookZipMember(TWorkBook& workbook, const QString& name, bool withData);
+// its deflated form, and with a password encrypted as it is deflated. Throws
+// EZipError, or ECancelled when the calling thread's work is cancelled.
+TMadeMember WorkBookZipMember(TWorkBook& workbook, const QString& name, bool withData,
+                              const QString& password = QString());
 
 } // namespace qlx

@@ -13,6 +13,8 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -147,4 +149,83 @@ TEST(BlockDeflaterWork, CancelThrowsOutOfTheNextWriteAndAFinishedOneTakesNoMore)
     const TDeflatedBlocks done = deflater.Finish();
     EXPECT_EQ(done.Size, 100u);
     EXPECT_EQ(deflater.write(text, 100), -1);
+}
+
+namespace {
+
+class SealedBlockDeflater : public ::testing::TestWithParam<std::tuple<std::size_t, unsigned>> { };
+
+} // namespace
+
+// The sealing step sees every block once, in the stream's order and never two at a
+// time, whatever order the helpers finish them in: a step whose result hangs on all
+// the bytes before it seals the blocks as it would the whole stream in one go.
+TEST_P(SealedBlockDeflater, SealsEachBlockOnceInOrder)
+{
+    const auto [size, threads] = GetParam();
+    constexpr std::uint64_t kBlock = 40000;
+    const std::vector<unsigned char> data = Rows(size);
+    const TDeflatedBlocks plain = DeflateInBlocks(data.data(), data.size(), 1, 3, kBlock);
+
+    // A running sum of the bytes before, added to each.
+    const auto seal = [](unsigned char* bytes, std::size_t n, unsigned char& sum) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char byte = bytes[i];
+            bytes[i] = static_cast<unsigned char>(byte + sum);
+            sum = static_cast<unsigned char>(sum * 31u + byte);
+        }
+    };
+    std::vector<unsigned char> expected;
+    for (const auto& block : plain.Blocks)
+        expected.insert(expected.end(), block.begin(), block.end());
+    unsigned char wholeSum = 0;
+    seal(expected.data(), expected.size(), wholeSum);
+
+    unsigned char sum = 0;
+    std::atomic<int> inside{0};
+    bool overlapped = false;
+    std::size_t calls = 0;
+    TBlockDeflater deflater(1, threads, kBlock);
+    deflater.SealInOrder([&](unsigned char* bytes, std::size_t n) {
+        if (inside.fetch_add(1) != 0)
+            overlapped = true;
+        seal(bytes, n, sum);
+        ++calls;
+        inside.fetch_sub(1);
+    });
+    const auto* text = reinterpret_cast<const char*>(data.data());
+    for (std::size_t at = 0; at < data.size(); at += 7001) {
+        const auto n = static_cast<qint64>(std::min<std::size_t>(7001, data.size() - at));
+        ASSERT_EQ(deflater.write(text + at, n), n);
+    }
+    const TDeflatedBlocks sealed = deflater.Finish();
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(calls, plain.Blocks.size());
+    ASSERT_EQ(sealed.Blocks.size(), plain.Blocks.size());
+    std::vector<unsigned char> stream;
+    for (std::size_t i = 0; i < sealed.Blocks.size(); ++i) {
+        EXPECT_EQ(sealed.Blocks[i].size(), plain.Blocks[i].size()) << i;
+        stream.insert(stream.end(), sealed.Blocks[i].begin(), sealed.Blocks[i].end());
+    }
+    EXPECT_EQ(stream, expected);
+    EXPECT_EQ(sealed.Crc, plain.Crc);
+    EXPECT_EQ(sealed.CompressedSize, plain.CompressedSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndThreads, SealedBlockDeflater,
+                         ::testing::Combine(::testing::Values(0, 1, 40000, 40001, 1000003),
+                                            ::testing::Values(1u, 3u, 8u)));
+
+// A sealing step that fails fails the deflater: Finish throws it.
+TEST(BlockDeflaterWork, AFailedSealIsThrownByFinish)
+{
+    const std::vector<unsigned char> data = Rows(300000);
+    TBlockDeflater deflater(1, 4, 40000);
+    int calls = 0;
+    deflater.SealInOrder([&](unsigned char*, std::size_t) {
+        if (++calls == 3)
+            throw std::runtime_error("seal failed");
+    });
+    deflater.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size()));
+    EXPECT_THROW(deflater.Finish(), std::runtime_error);
 }

@@ -243,3 +243,66 @@ TEST(PkwareInflateTest, DroppedMidwayItStopsReading)
     }
     EXPECT_EQ(source.reads, readsAtDrop);
 }
+
+namespace {
+
+// What libzip stores of `plain` under traditional encryption, uncompressed: the
+// encryption header, then the text, all encrypted.
+QByteArray storedByLibzip(const QByteArray& plain, const QByteArray& password)
+{
+    zip_source_t* source = nullptr;
+    zip_error_t error;
+    zip_error_init(&error);
+    source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* za = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    EXPECT_NE(za, nullptr);
+    if (!za)
+        return {};
+    zip_source_keep(source);
+    zip_source_t* data = zip_source_buffer(za, plain.constData(), static_cast<zip_uint64_t>(plain.size()), 0);
+    const zip_int64_t index = zip_file_add(za, "m", data, 0);
+    EXPECT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+    EXPECT_EQ(zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, password.constData()),
+              0);
+    EXPECT_EQ(zip_close(za), 0);
+    QByteArray archive;
+    zip_stat_t st;
+    zip_source_stat(source, &st);
+    archive.resize(static_cast<qsizetype>(st.size));
+    zip_source_open(source);
+    zip_source_read(source, archive.data(), st.size);
+    zip_source_close(source);
+    zip_source_free(source);
+    zip_error_fini(&error);
+    const auto u16 = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(archive[at]) |
+                                (static_cast<unsigned char>(archive[at + 1]) << 8));
+    };
+    const int begin = 30 + u16(26) + u16(28);
+    return archive.mid(begin, plain.size() + 12);
+}
+
+} // namespace
+
+// Encrypting, in pieces of any size, gives the bytes that libzip's own encryption and
+// a plain bit-by-bit reference give for the same header and text.
+TEST(PkwareKeysTest, EncryptionMatchesLibzipsAndTheReference)
+{
+    for (const qsizetype size : {qsizetype{0}, qsizetype{1}, qsizetype{4095}, qsizetype{100003}}) {
+        SCOPED_TRACE(size);
+        QByteArray plain = plainBytes().left(size);
+        const QByteArray theirs = storedByLibzip(plain, kPassword);
+        ASSERT_EQ(theirs.size(), size + 12);
+        // The header libzip chose, which only the password opens.
+        QByteArray header = theirs.left(12);
+        TPkwareKeys(kPassword).Decrypt(reinterpret_cast<unsigned char*>(header.data()), 12);
+
+        QByteArray ours = header + plain;
+        TPkwareKeys keys(kPassword);
+        for (qsizetype at = 0, piece = 1; at < ours.size(); at += piece, piece = piece * 3 + 1)
+            keys.Encrypt(reinterpret_cast<unsigned char*>(ours.data()) + at,
+                         static_cast<std::size_t>(std::min(piece, ours.size() - at)));
+        EXPECT_TRUE(ours == theirs);
+        EXPECT_TRUE(ours == Encrypter(kPassword).Encrypt(header + plain));
+    }
+}

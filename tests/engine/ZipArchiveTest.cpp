@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +23,7 @@
 #include "engine/core/IByteSource.h"
 #include "engine/core/TLanguageTexts.h"
 #include "engine/core/TWorkProgress.h"
+#include "engine/core/uPkwareInflate.h"
 #include "engine/core/uZipArchive.h"
 #include "tests/support/Prerequisite.h"
 #include "tests/support/TestSupport.h"
@@ -784,4 +787,223 @@ TEST_F(ZipArchiveTest, AMemberReadWhileUnpackedCountsAgainstTheCapAndHearsCancel
         EXPECT_TRUE(read.kept.isEmpty());
         EXPECT_TRUE(filesBelow(path("cancelled")).isEmpty());
     }
+}
+
+namespace {
+
+// Text with repeats for deflate and bytes that do not repeat, cut at `size`.
+QByteArray rowText(qsizetype size)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < size; ++i)
+        text += "    <item>\r\n      <key>" + QByteArray::number(i * 1250) + "</key>\r\n      <value>" +
+                QByteArray::number((i * 7919) % 977) + "</value>\r\n    </item>" + static_cast<char>(i * 131 % 256);
+    return text.left(size);
+}
+
+// An entry's bytes through libzip alone, as the versions before this one read packages.
+std::optional<QByteArray> readByLibzip(const QString& archive, const QString& password, const char* name)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return std::nullopt;
+    zip_set_default_password(za, password.toUtf8().constData());
+    std::optional<QByteArray> bytes;
+    if (zip_file_t* file = zip_fopen(za, name, 0)) {
+        QByteArray read;
+        char buffer[65536];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            read.append(buffer, static_cast<qsizetype>(n));
+        if (n == 0)
+            bytes = read;
+        zip_fclose(file);
+    }
+    zip_discard(za);
+    return bytes;
+}
+
+int runUnzip(const QString& unzip, const QString& password, const QString& archive, const QString& target)
+{
+    QProcess process;
+    process.start(unzip, {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-P"), password, archive,
+                          QStringLiteral("-d"), target});
+    if (!process.waitForFinished(60000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+// Members encrypted block by block while they are deflated, at sizes around the blocks'
+// bounds, read back by the program, by libzip alone and by the common unzip tool; a
+// wrong password is refused by each.
+TEST_F(ZipArchiveTest, MembersEncryptedWhileDeflatedReadBackEverywhere)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QLX_PREREQUISITE_MISSING() << "no unzip command on this machine";
+    constexpr qsizetype kBlock = qsizetype{1} << 20;
+    const QList<qsizetype> sizes = {0, 1, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 17};
+    std::vector<TMadeMember> made;
+    QList<QByteArray> texts;
+    for (int i = 0; i < sizes.size(); ++i) {
+        texts.append(rowText(sizes[i]));
+        made.push_back(MakeZipMember(QStringLiteral("m%1.xml").arg(i), kPassword, [&](QIODevice& device) {
+            // In pieces that fall across the blocks' bounds.
+            for (qsizetype at = 0; at < texts[i].size(); at += 300007)
+                if (device.write(texts[i].constData() + at, std::min<qsizetype>(300007, texts[i].size() - at)) < 0)
+                    return false;
+            return true;
+        }));
+        std::uint64_t stored = 0;
+        for (const auto& block : made.back().Deflated.Blocks)
+            stored += block.size();
+        EXPECT_EQ(made.back().Deflated.CompressedSize, stored);
+    }
+    const QString archive = path("made.vkp");
+    ZipFiles(archive, kPassword, std::move(made), {path("src/Exp.xml")});
+
+    UnzipAll(archive, kPassword, path("byus"));
+    ASSERT_EQ(runUnzip(unzip, kPassword, archive, path("byunzip")), 0);
+    for (int i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const QString name = QStringLiteral("m%1.xml").arg(i);
+        EXPECT_TRUE(ReadFile(path("byus/") + name) == texts[i]);
+        EXPECT_TRUE(ReadFile(path("byunzip/") + name) == texts[i]);
+        EXPECT_TRUE(readByLibzip(archive, kPassword, name.toUtf8().constData()) == texts[i]);
+    }
+    EXPECT_EQ(ReadFile(path("byunzip/Exp.xml")), ReadFile(path("src/Exp.xml")));
+
+    EXPECT_THROW(UnzipAll(archive, QStringLiteral("not-the-password"), path("wrong")), EZipError);
+    EXPECT_EQ(filesBelow(path("wrong")), QStringList());
+    EXPECT_NE(runUnzip(unzip, QStringLiteral("not-the-password"), archive, path("wrongunzip")), 0);
+    EXPECT_FALSE(readByLibzip(archive, QStringLiteral("not-the-password"), "m5.xml").has_value());
+}
+
+namespace {
+
+std::uint32_t le(const QByteArray& bytes, qsizetype at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The fields of an entry's headers (and its data descriptor) that say how it is
+// stored, its times and the position of its data aside.
+struct LaidOutEntry {
+    QByteArray name;
+    std::uint32_t madeBy, needed, flags, method, crc, size, extra, internal, external;
+    std::uint32_t localNeeded, localFlags, localMethod, localCrc, localSize, localExtra;
+    // The descriptor's signature, checksum and size, when the flags announce one.
+    std::uint32_t descriptor, descriptorCrc, descriptorSize;
+    bool operator==(const LaidOutEntry&) const = default;
+};
+
+QList<LaidOutEntry> layoutOf(const QByteArray& archive)
+{
+    QList<LaidOutEntry> entries;
+    const qsizetype end = archive.size() - 22;
+    if (end < 0 || le(archive, end, 4) != 0x06054b50u)
+        return entries;
+    const std::uint32_t count = le(archive, end + 10, 2);
+    qsizetype at = le(archive, end + 16, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        LaidOutEntry e{};
+        const std::uint32_t nameLength = le(archive, at + 28, 2);
+        e.madeBy = le(archive, at + 4, 2);
+        e.needed = le(archive, at + 6, 2);
+        e.flags = le(archive, at + 8, 2);
+        e.method = le(archive, at + 10, 2);
+        e.crc = le(archive, at + 16, 4);
+        const std::uint32_t stored = le(archive, at + 20, 4);
+        e.size = le(archive, at + 24, 4);
+        e.extra = le(archive, at + 30, 2);
+        e.internal = le(archive, at + 36, 2);
+        e.external = le(archive, at + 38, 4);
+        const qsizetype local = le(archive, at + 42, 4);
+        e.name = archive.mid(at + 46, nameLength);
+        e.localNeeded = le(archive, local + 4, 2);
+        e.localFlags = le(archive, local + 6, 2);
+        e.localMethod = le(archive, local + 8, 2);
+        e.localCrc = le(archive, local + 14, 4);
+        e.localSize = le(archive, local + 22, 4);
+        e.localExtra = le(archive, local + 28, 2);
+        if (e.flags & 0x8u) {
+            const qsizetype after = local + 30 + le(archive, local + 26, 2) + e.localExtra + stored;
+            e.descriptor = le(archive, after, 4);
+            e.descriptorCrc = le(archive, after + 4, 4);
+            e.descriptorSize = le(archive, after + 12, 4);
+        }
+        entries.append(e);
+        at += 46 + nameLength + e.extra + le(archive, at + 32, 2);
+    }
+    return entries;
+}
+
+} // namespace
+
+// The entries carry the versions, flags, attributes, checksums and sizes that libzip
+// gives the same files when it deflates them at the fastest level and encrypts them
+// itself, as packages of the versions before were written; an encryption header opens
+// with eleven random bytes and ends with the high byte of the entry's MS-DOS time.
+TEST_F(ZipArchiveTest, EntriesAreLaidOutAsLibzipLaysOutItsOwn)
+{
+    WriteFile(path("src/empty.txt"), "");
+    WriteFile(path("src/big.xml"), rowText((5 << 20) + 3));
+    const QStringList files = {path("src/Exp.xml"), path("src/other/数据pic.jpg"), path("src/empty.txt"),
+                               path("src/big.xml")};
+    for (const QString& password : {kPassword, QString()}) {
+        SCOPED_TRACE(password.toStdString());
+        const QString ours = path("ours.vkp");
+        std::vector<TMadeMember> made;
+        const QByteArray madeText = rowText(1500000);
+        made.push_back(MakeZipMember(QStringLiteral("made.xml"), password,
+                                     [&](QIODevice& device) { return device.write(madeText) == madeText.size(); }));
+        WriteFile(path("src/made.xml"), madeText);
+        ZipFiles(ours, password, std::move(made), files);
+
+        const QString theirs = path("theirs.vkp");
+        QFile::remove(theirs);
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(theirs).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+        ASSERT_NE(za, nullptr);
+        for (const QString& file : QStringList{path("src/made.xml")} + files) {
+            zip_source_t* source = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
+            const zip_int64_t index =
+                zip_file_add(za, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(index, 0);
+            const auto entry = static_cast<zip_uint64_t>(index);
+            ASSERT_EQ(zip_set_file_compression(za, entry, ZIP_CM_DEFLATE, 1), 0);
+            ASSERT_EQ(zip_file_set_external_attributes(za, entry, 0, ZIP_OPSYS_UNIX, ((S_IFREG | 0644u) << 16) | 0x20u),
+                      0);
+            if (!password.isEmpty()) {
+                ASSERT_EQ(zip_file_set_encryption(za, entry, ZIP_EM_TRAD_PKWARE, password.toUtf8().constData()), 0);
+            }
+        }
+        ASSERT_EQ(zip_close(za), 0);
+
+        const QList<LaidOutEntry> laidOut = layoutOf(ReadFile(ours));
+        ASSERT_EQ(laidOut.size(), 5);
+        EXPECT_EQ(laidOut, layoutOf(ReadFile(theirs)));
+    }
+
+    // The headers of two saves of one text differ but in their last byte.
+    std::array<QByteArray, 2> headers;
+    std::array<std::uint32_t, 2> times{};
+    for (QByteArray& header : headers) {
+        std::vector<TMadeMember> made;
+        made.push_back(MakeZipMember(QStringLiteral("made.xml"), kPassword,
+                                     [](QIODevice& device) { return device.write("x") == 1; }));
+        ZipFiles(path("twice.vkp"), kPassword, std::move(made), {});
+        const QByteArray archive = ReadFile(path("twice.vkp"));
+        header = archive.mid(30 + le(archive, 26, 2) + le(archive, 28, 2), 12);
+        TPkwareKeys(kPassword.toUtf8()).Decrypt(reinterpret_cast<unsigned char*>(header.data()), 12);
+        times[&header - headers.data()] = le(archive, 10, 2);
+        EXPECT_EQ(static_cast<unsigned char>(header[11]), times[&header - headers.data()] >> 8);
+    }
+    EXPECT_NE(headers[0].left(11), headers[1].left(11));
 }

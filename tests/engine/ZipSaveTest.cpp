@@ -17,6 +17,7 @@
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include <csignal>
 #include <fcntl.h>
@@ -187,6 +188,49 @@ bool savedMadeInChildWithSizeLimit(const QString& archive, const QStringList& fi
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The same with the member encrypted with the password while it is deflated.
+bool savedEncryptedInChildWithSizeLimit(const QString& archive, const QStringList& files)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const QByteArray text = ReadFile(files[1]);
+        const struct rlimit limit {
+            64 * 1024, 64 * 1024
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            std::vector<TMadeMember> made;
+            made.push_back(MakeZipMember(QFileInfo(files[1]).fileName(), kPassword,
+                                         [&text](QIODevice& device) { return device.write(text) == text.size(); }));
+            ZipFiles(archive, kPassword, std::move(made), {files[0]});
+        } catch (const EZipError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A member encrypted with another password than the archive's is refused after the
+// member before it was written.
+bool savedWithAMemberOfAnotherPassword(const QString& archive, const QStringList& files)
+{
+    std::vector<TMadeMember> made;
+    made.push_back(MakeZipMember(QStringLiteral("first.xml"), kPassword,
+                                 [](QIODevice& device) { return device.write("first") == 5; }));
+    made.push_back(MakeZipMember(QStringLiteral("second.xml"), QStringLiteral("another"),
+                                 [](QIODevice& device) { return device.write("second") == 6; }));
+    try {
+        ZipFiles(archive, kPassword, std::move(made), files);
+    } catch (const std::invalid_argument&) {
+        return true;
+    }
+    return false;
+}
+
 bool savedOverAFolder(const QString& archive, const QStringList& files)
 {
     QFile::remove(archive);
@@ -221,18 +265,20 @@ TEST_P(ZipFailedSave, LeavesNoPartialFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ZipFailedSave,
-                         ::testing::Values(FailedSave{"the file outgrows the size limit", savedInChildWithSizeLimit},
-                                           FailedSave{"a member made in memory outgrows the size limit",
-                                                      savedMadeInChildWithSizeLimit},
-                                           FailedSave{"a folder is in the package's place", savedOverAFolder}),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ZipFailedSave,
+    ::testing::Values(FailedSave{"the file outgrows the size limit", savedInChildWithSizeLimit},
+                      FailedSave{"a member made in memory outgrows the size limit", savedMadeInChildWithSizeLimit},
+                      FailedSave{"an encrypted member outgrows the size limit", savedEncryptedInChildWithSizeLimit},
+                      FailedSave{"a member has another password", savedWithAMemberOfAnotherPassword},
+                      FailedSave{"a folder is in the package's place", savedOverAFolder}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
 
 TEST_F(ZipSaveTest, PartialFilesOfKilledSavesGoAfterADayAndAnotherWritersStay)
 {

@@ -260,7 +260,7 @@ void TExperimentPackage::saveSteps(const TSaveRequest& request, const QString& t
     // Only the package has to reach the disk: the workbook goes into it deflated as
     // it is spelt, the other members are packed from the folder and removed.
     std::vector<TMadeMember> made;
-    made.push_back(WorkBookZipMember(wb, pkg::kWorkbook, !request.Template));
+    made.push_back(WorkBookZipMember(wb, pkg::kWorkbook, !request.Template, Globals().PackagePassword));
     if (p.HostExperimentName)
         p.HostExperimentName->setText(property.Name);
     step();

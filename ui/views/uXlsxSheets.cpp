@@ -4,6 +4,7 @@
 #include "uXlsxSheets.h"
 
 #include "engine/core/uDeflateBlocks.h"
+#include "engine/core/uDeflatedZipSource.h"
 
 #include <zip.h>
 
@@ -199,94 +200,15 @@ void parallelFor(std::size_t count, const Work& work)
         std::rethrow_exception(failure);
 }
 
-// A sheet's XML, deflated beforehand, handed to libzip as it stands.
-class TDeflatedSheet {
-public:
-    explicit TDeflatedSheet(TDeflatedBlocks blocks)
-        : m_blocks(std::move(blocks))
-    {
-        zip_error_init(&m_error);
-    }
-    ~TDeflatedSheet() { zip_error_fini(&m_error); }
-    TDeflatedSheet(const TDeflatedSheet&) = delete;
-    TDeflatedSheet& operator=(const TDeflatedSheet&) = delete;
-
-    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        return static_cast<TDeflatedSheet*>(self)->run(data, length, command);
-    }
-
-private:
-    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            m_block = 0;
-            m_offset = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            auto* out = static_cast<unsigned char*>(data);
-            zip_uint64_t done = 0;
-            while (done < length && m_block < m_blocks.Blocks.size()) {
-                const std::vector<unsigned char>& block = m_blocks.Blocks[m_block];
-                const std::size_t n = std::min<std::size_t>(length - done, block.size() - m_offset);
-                std::memcpy(out + done, block.data() + m_offset, n);
-                done += n;
-                m_offset += n;
-                if (m_offset == block.size()) {
-                    ++m_block;
-                    m_offset = 0;
-                }
-            }
-            return static_cast<zip_int64_t>(done);
-        }
-        case ZIP_SOURCE_CLOSE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            if (length < sizeof(zip_stat_t)) {
-                zip_error_set(&m_error, ZIP_ER_INVAL, 0);
-                return -1;
-            }
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            // The spreadsheet module dates its parts 1 January 1980.
-            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
-            st->size = m_blocks.Size;
-            st->comp_size = m_blocks.CompressedSize;
-            st->crc = m_blocks.Crc;
-            st->comp_method = ZIP_CM_DEFLATE;
-            st->mtime = kZipEpoch;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m_error, data, length);
-        case ZIP_SOURCE_FREE:
-            delete this;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    static time_t zipEpoch()
-    {
-        std::tm day{};
-        day.tm_year = 80;
-        day.tm_mday = 1;
-        day.tm_isdst = -1;
-        return std::mktime(&day);
-    }
-    inline static const time_t kZipEpoch = zipEpoch();
-
-    TDeflatedBlocks m_blocks;
-    zip_error_t m_error;
-    std::size_t m_block = 0;
-    std::size_t m_offset = 0;
-};
+// The spreadsheet module dates its parts 1 January 1980.
+time_t zipEpoch()
+{
+    std::tm day{};
+    day.tm_year = 80;
+    day.tm_mday = 1;
+    day.tm_isdst = -1;
+    return std::mktime(&day);
+}
 
 struct ZipDiscard {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -412,13 +334,12 @@ bool FillXlsxSheets(const QByteArray& path, const double* values, std::size_t wi
         std::copy(before.begin(), before.end(), begin);
         std::copy(after.begin(), after.end(), rowsEnd);
         const auto* bytes = reinterpret_cast<const unsigned char*>(begin);
-        auto* sheetSource = new TDeflatedSheet(
-            DeflateInBlocks(bytes, static_cast<std::size_t>(rowsEnd + after.size() - begin), kFastestLevel));
-        zip_source_t* source = zip_source_function(za.get(), &TDeflatedSheet::Callback, sheetSource);
-        if (!source) {
-            delete sheetSource;
+        static const time_t kZipEpoch = zipEpoch();
+        zip_source_t* source = DeflatedZipSource(
+            za.get(), DeflateInBlocks(bytes, static_cast<std::size_t>(rowsEnd + after.size() - begin), kFastestLevel),
+            kZipEpoch);
+        if (!source)
             return false;
-        }
         if (zip_file_replace(za.get(), static_cast<zip_uint64_t>(index), source, 0) != 0) {
             zip_source_free(source);
             return false;
