@@ -163,8 +163,7 @@ bool WriteCsvRows(const QStringList& header, std::size_t rows, std::size_t width
         bytes.resize(static_cast<qsizetype>(pieceBytes));
         char* p = bytes.data();
         // The rows are laid out a few at a time into memory that stays in the cache.
-        thread_local std::vector<double> laid;
-        laid.resize(kCsvRowsPerFill * width);
+        std::vector<double> laid(kCsvRowsPerFill * width);
         for (std::size_t r = from; r < to; ++r) {
             if ((r - from) % kCsvRowsPerFill == 0)
                 fill(r, std::min(to, r + kCsvRowsPerFill), laid.data());

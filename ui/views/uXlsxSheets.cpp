@@ -99,8 +99,7 @@ TPiece writeRows(char* const start, const TXlsxRowFill& fill, const std::vector<
 {
     TPiece piece;
     const std::size_t width = columns.size();
-    thread_local std::vector<double> laid;
-    laid.resize(kRowsPerFill * width);
+    std::vector<double> laid(kRowsPerFill * width);
     char* out = start;
     for (std::size_t r = begin; r < end; ++r, ++sheetRow) {
         if ((r - begin) % kRowsPerFill == 0)
