@@ -214,6 +214,12 @@ std::vector<TDataItem> TColumnObject::ReadRows(int from, bool allRows) const
     return rows;
 }
 
+void TColumnObject::ReadKeysAndValues(int from, TLargeArray<std::uint32_t>& keys, TLargeArray<double>& values) const
+{
+    std::lock_guard guard(m_lock);
+    m_table.CopyKeysAndValues(from, shownRows(), keys, values);
+}
+
 std::vector<TDataItem> TColumnObject::ReadStoredRows() const
 {
     std::vector<TDataItem> rows;

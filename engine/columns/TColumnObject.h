@@ -103,6 +103,9 @@ public:
     // Copies the rows from `from` up to RowCount (or up to the last row when
     // `allRows`), in one pass under the lock.
     std::vector<TDataItem> ReadRows(int from, bool allRows = false) const;
+    // The time keys and values of every row from `from` on (all rows, not only the
+    // readers' 60000), appended to `keys` and `values`.
+    void ReadKeysAndValues(int from, TLargeArray<std::uint32_t>& keys, TLargeArray<double>& values) const;
     // Every stored row, also those a replay has not shown yet: what a save keeps.
     std::vector<TDataItem> ReadStoredRows() const;
     // Time key of the last row, 0 when empty.

@@ -267,4 +267,54 @@ void TDataTable::CopyRange(int from, int to, std::vector<TDataItem>& out) const
     }
 }
 
+void TDataTable::CopyKeysAndValues(int from, int to, TLargeArray<std::uint32_t>& keys,
+                                   TLargeArray<double>& values) const
+{
+    from = std::max(from, 0);
+    to = std::min(to, m_count);
+    if (from >= to)
+        return;
+    std::size_t at = keys.size();
+    keys.resize(at + static_cast<std::size_t>(to - from));
+    values.resize(at + static_cast<std::size_t>(to - from));
+    int index = from;
+    while (index < to) {
+        const ChunkPosition p = Locate(index, kFirstChunkSize);
+        const int chunkSize = kFirstChunkSize << p.chunk;
+        const int run = std::min(to - index, chunkSize - p.offset);
+        const TDataItem* rows = m_chunks[p.chunk].get() + p.offset;
+        for (int i = 0; i < run; ++i, ++at) {
+            keys[at] = rows[i].TimeKey;
+            values[at] = rows[i].Value;
+        }
+        index += run;
+    }
+}
+
+void* AllocateLargeArray(std::size_t bytes)
+{
+#if defined(__linux__)
+    if (bytes >= kLargeArrayBytes) {
+        void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED)
+            throw std::bad_alloc();
+        // Only advice: without huge pages the array works the same, only slower.
+        static_cast<void>(madvise(data, bytes, MADV_HUGEPAGE));
+        return data;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreeLargeArray(void* data, std::size_t bytes)
+{
+#if defined(__linux__)
+    if (bytes >= kLargeArrayBytes) {
+        munmap(data, bytes);
+        return;
+    }
+#endif
+    ::operator delete(data);
+}
+
 } // namespace qlx

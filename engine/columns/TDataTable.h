@@ -30,6 +30,32 @@ struct TDataItem {
 // it can, instead of one page fault per page at the first write.
 void PrefaultPages(void* begin, std::size_t bytes);
 
+// Memory for an array of many megabytes that is filled once from end to end (a copy
+// of a column's rows): mapped on its own and backed by huge pages where the system
+// allows, since on a virtual machine the first write to each 4 KiB page can cost more
+// than the copy itself. Smaller arrays come from the heap.
+constexpr std::size_t kLargeArrayBytes = std::size_t{2} << 20;
+void* AllocateLargeArray(std::size_t bytes);
+void FreeLargeArray(void* data, std::size_t bytes);
+
+template <typename T>
+struct TLargeArrayAllocator {
+    using value_type = T;
+    TLargeArrayAllocator() = default;
+    template <typename U>
+    TLargeArrayAllocator(const TLargeArrayAllocator<U>&) noexcept
+    { }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeArray(n * sizeof(T))); }
+    void deallocate(T* data, std::size_t n) noexcept { FreeLargeArray(data, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const TLargeArrayAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+template <typename T>
+using TLargeArray = std::vector<T, TLargeArrayAllocator<T>>;
+
 // A row waiting to be appended: its row number is given by its place.
 struct TStagedRow {
     std::uint32_t TimeKey;
@@ -81,6 +107,9 @@ public:
 
     // Copies rows [from, to) to the end of `out`; the range must lie inside the table.
     void CopyRange(int from, int to, std::vector<TDataItem>& out) const;
+    // The time keys and values of rows [from, to) to the end of `keys` and `values`:
+    // half the bytes of whole rows, for a reader that needs no row numbers.
+    void CopyKeysAndValues(int from, int to, TLargeArray<std::uint32_t>& keys, TLargeArray<double>& values) const;
 
 private:
     // Chunks are left unfilled when allocated: every row is written before it is

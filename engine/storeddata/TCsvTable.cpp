@@ -17,6 +17,7 @@ namespace {
 
 // Rows spelt at a time on one thread: about a megabyte of text for a few columns.
 constexpr std::size_t kCsvRowsPerPiece = 32768;
+constexpr std::size_t kCsvRowsPerFill = 256;
 
 bool isLineEnd(QChar c)
 {
@@ -133,6 +134,17 @@ QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vecto
 bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, std::size_t width, TCsvFormat format,
                   const std::function<bool(const QByteArray&)>& write)
 {
+    const std::size_t rows = width ? values.size() / width : 0;
+    const TRowFill fill = [&](std::size_t begin, std::size_t end, double* out) {
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(begin * width),
+                  values.begin() + static_cast<std::ptrdiff_t>(end * width), out);
+    };
+    return WriteCsvRows(header, rows, width, fill, format, write);
+}
+
+bool WriteCsvRows(const QStringList& header, std::size_t rows, std::size_t width, const TRowFill& fill,
+                  TCsvFormat format, const std::function<bool(const QByteArray&)>& write)
+{
     const QChar separator = format.DecimalComma && format.Separator == u',' ? u';' : format.Separator;
     if (!write(csvHeaderLine(header, separator)))
         return false;
@@ -140,7 +152,6 @@ bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, 
     // the separator is one of these.
     const QByteArray separatorBytes = QString(separator).toUtf8();
     const char sep = separatorBytes.size() == 1 ? separatorBytes[0] : '\0';
-    const std::size_t rows = width ? values.size() / width : 0;
     // The longest shortest spelling of a double is 24 characters; with its quotes and
     // the separator before it a cell never needs more than this.
     const std::size_t cellBytes = 26 + static_cast<std::size_t>(separatorBytes.size());
@@ -151,8 +162,12 @@ bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, 
         const std::size_t pieceBytes = (to - from) * (width * cellBytes + 2);
         bytes.resize(static_cast<qsizetype>(pieceBytes));
         char* p = bytes.data();
+        // The rows are laid out a few at a time into memory that stays in the cache.
+        std::vector<double> laid(kCsvRowsPerFill * width);
         for (std::size_t r = from; r < to; ++r) {
-            const double* row = values.data() + r * width;
+            if ((r - from) % kCsvRowsPerFill == 0)
+                fill(r, std::min(to, r + kCsvRowsPerFill), laid.data());
+            const double* row = laid.data() + (r - from) % kCsvRowsPerFill * width;
             for (std::size_t c = 0; c < width; ++c) {
                 if (c > 0) {
                     std::memcpy(p, separatorBytes.constData(), static_cast<std::size_t>(separatorBytes.size()));

@@ -122,4 +122,12 @@ QByteArray WriteCsvTable(const QStringList& header, const std::vector<std::vecto
 bool WriteCsvRows(const QStringList& header, const std::vector<double>& values, std::size_t width, TCsvFormat format,
                   const std::function<bool(const QByteArray&)>& write);
 
+// Lays out rows [begin, end) end to end at `out`, a row's width values each; called
+// from several threads at once.
+using TRowFill = std::function<void(std::size_t begin, std::size_t end, double* out)>;
+// The same bytes for `rows` rows that `fill` lays out a few at a time, as they are
+// written: the table is never laid out whole.
+bool WriteCsvRows(const QStringList& header, std::size_t rows, std::size_t width, const TRowFill& fill,
+                  TCsvFormat format, const std::function<bool(const QByteArray&)>& write);
+
 } // namespace qlx

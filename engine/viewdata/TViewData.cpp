@@ -67,6 +67,140 @@ void TViewData::GetFlatRows(std::vector<double>& values)
     });
 }
 
+void TViewData::GetMergedRows(TMergedRows& rows)
+{
+    rows = TMergedRows();
+    const std::size_t count = m_readers.size();
+    rows.m_columns.resize(count);
+    // The memory is handed over before the columns are locked: the collector would
+    // otherwise wait for every page of an hour's run. (Huge pages where there are,
+    // each handed over in one go.)
+    for (std::size_t i = 0; i < count; ++i) {
+        const TViewColumnReader& reader = m_readers[i];
+        if (!reader.Column)
+            continue;
+        const auto left = static_cast<std::size_t>(std::max(reader.Column->ItemCount() - reader.Position, 0));
+        TMergedRows::TColumnRows& column = rows.m_columns[i];
+        column.Keys.reserve(left);
+        column.Cells.reserve(left);
+        PrefaultPages(column.Keys.data(), left * sizeof(std::uint32_t));
+        PrefaultPages(column.Cells.data(), left * sizeof(double));
+    }
+    // Each column is copied under its own lock, all between two appended batches.
+    auto copy = [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (m_readers[i].Column)
+                m_readers[i].Column->ReadKeysAndValues(m_readers[i].Position, rows.m_columns[i].Keys,
+                                                       rows.m_columns[i].Cells);
+    };
+    if (m_managerLocked)
+        copy();
+    else
+        m_manager.ReadConsistent(copy);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TViewColumnReader& reader = m_readers[i];
+        if (!reader.Column)
+            continue;
+        TMergedRows::TColumnRows& column = rows.m_columns[i];
+        column.Origin = reader.Column->TimeOrigin();
+        // A time or row-number key reads the row, not its value.
+        if (reader.Time || reader.RowNumber)
+            for (std::size_t j = 0; j < column.Cells.size(); ++j)
+                column.Cells[j] = reader.Cell(TDataItem{column.Keys[j], column.Cells[j], 0},
+                                              reader.Position + static_cast<int>(j) + 1);
+    }
+    rows.Merge();
+    for (std::size_t i = 0; i < count; ++i)
+        m_readers[i].Position += static_cast<int>(rows.m_columns[i].Keys.size());
+}
+
+void TMergedRows::Merge()
+{
+    m_rows = 0;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].Keys.size() > m_rows) {
+            m_rows = m_columns[i].Keys.size();
+            m_longest = i;
+        }
+    }
+    // Row by row while every column that still has row r has it at the same time:
+    // then the merge below takes row r of each, and the longest column's alone once the
+    // others end.
+    bool rowByRow = true;
+    for (std::size_t i = 0; i < m_columns.size() && rowByRow; ++i) {
+        const TColumnRows& column = m_columns[i];
+        const TColumnRows& longest = m_columns[m_longest];
+        for (std::size_t r = 0; r < column.Keys.size(); ++r) {
+            if (column.Time(r) != longest.Time(r)) {
+                rowByRow = false;
+                break;
+            }
+        }
+    }
+    if (rowByRow)
+        return;
+    // As TViewData::MergeRows merges: the earliest time of the columns' next rows, and
+    // the next row of every column at that time.
+    const std::size_t count = m_columns.size();
+    std::vector<std::size_t> taken(count, 0);
+    m_rows = 0;
+    for (;;) {
+        bool any = false;
+        std::int64_t key = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (taken[i] < m_columns[i].Keys.size()) {
+                const std::int64_t t = m_columns[i].Time(taken[i]);
+                if (!any || t < key)
+                    key = t;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (taken[i] < m_columns[i].Keys.size() && m_columns[i].Time(taken[i]) == key) {
+                m_columns[i].RowOf.push_back(static_cast<std::uint32_t>(m_rows));
+                ++taken[i];
+            }
+        }
+        m_keys.push_back(key);
+        ++m_rows;
+    }
+}
+
+void TMergedRows::Fill(std::size_t begin, std::size_t end, double* out) const
+{
+    end = std::min(end, m_rows);
+    if (begin >= end)
+        return;
+    const std::size_t count = m_columns.size();
+    if (m_keys.empty()) {
+        const TColumnRows& longest = m_columns[m_longest];
+        for (std::size_t r = begin; r < end; ++r) {
+            *out++ = static_cast<double>(longest.Time(r)) / 1e6;
+            for (std::size_t i = 0; i < count; ++i)
+                *out++ = r < m_columns[i].Cells.size() ? m_columns[i].Cells[r] : kEmptyValue;
+        }
+        return;
+    }
+    // Where each column's rows stand at the first row asked for.
+    std::vector<std::size_t> next(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<std::uint32_t>& rowOf = m_columns[i].RowOf;
+        next[i] = static_cast<std::size_t>(std::lower_bound(rowOf.begin(), rowOf.end(), begin) - rowOf.begin());
+    }
+    for (std::size_t r = begin; r < end; ++r) {
+        *out++ = static_cast<double>(m_keys[r]) / 1e6;
+        for (std::size_t i = 0; i < count; ++i) {
+            const TColumnRows& column = m_columns[i];
+            if (next[i] < column.RowOf.size() && column.RowOf[next[i]] == r)
+                *out++ = column.Cells[next[i]++];
+            else
+                *out++ = kEmptyValue;
+        }
+    }
+}
+
 void TViewData::Merge(TMDRealArray& rows, bool seconds, bool allRows, bool limitRows)
 {
     rows.clear();

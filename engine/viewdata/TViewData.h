@@ -13,6 +13,40 @@ namespace qlx {
 
 class TColumnManager;
 
+// The rows a merge of columns by time key gives, kept as each column's time keys and
+// cells instead of laid out row by row: an hour's run is gathered with a copy of half
+// its bytes, and any range of rows is laid out where and when it is wanted.
+class TMergedRows {
+public:
+    std::size_t Count() const { return m_rows; }
+    std::size_t Width() const { return m_columns.size() + 1; }
+    // Rows [begin, end) laid end to end at `out`, Width() values each: the time key in
+    // seconds, then each column's cell (kEmptyValue where it has no row at that time).
+    // Several threads may lay out rows at once.
+    void Fill(std::size_t begin, std::size_t end, double* out) const;
+
+private:
+    friend class TViewData;
+    struct TColumnRows {
+        TLargeArray<std::uint32_t> Keys;
+        TLargeArray<double> Cells;
+        std::int64_t Origin = 0;
+        // The merged row of each of its rows; empty while row i holds the column's
+        // row i (every column's rows meet at the same times, as a run records them).
+        std::vector<std::uint32_t> RowOf;
+        std::int64_t Time(std::size_t i) const { return static_cast<std::int64_t>(Keys[i]) - Origin; }
+    };
+    // Finds how the columns' rows meet: row by row, or merged by time.
+    void Merge();
+
+    std::vector<TColumnRows> m_columns;
+    // Each row's time key; empty while the columns meet row by row, their longest
+    // column then giving the times.
+    std::vector<std::int64_t> m_keys;
+    std::size_t m_longest = 0;
+    std::size_t m_rows = 0;
+};
+
 // Merges any number of columns by time key into table rows (the data grid, and the
 // recalculation of a formula column). Remembers how far each column has been merged.
 class TViewData {
@@ -31,6 +65,8 @@ public:
     void GetRows(TMDRealArray& rows);
     // The same rows laid end to end, Width() values each: no allocation per row.
     void GetFlatRows(std::vector<double>& values);
+    // The same rows as GetFlatRows (element 0 in seconds), kept per column.
+    void GetMergedRows(TMergedRows& rows);
     // The rows added since the last call, element 0 in seconds; at most as many as
     // the longest bound column shows (RowCount). Rows that do not fit come next time.
     void GetTimedRows(TMDRealArray& rows);

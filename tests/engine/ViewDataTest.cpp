@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 using namespace qlx;
@@ -416,3 +417,149 @@ TEST_F(ViewData, TimeZeroMovesWithTheRowsAndGoesWithThem)
     a->ClearData();
     EXPECT_EQ(a->TimeOrigin(), 0u) << "the next run starts from its own time zero";
 }
+
+namespace {
+
+// A column of a merged-rows case: its rows (time key, value) and its time zero.
+struct MergedColumn {
+    QString name;
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    std::uint32_t origin = 0;
+};
+
+struct MergedCase {
+    const char* name;
+    std::vector<MergedColumn> columns;
+    QStringList keys;
+    // Rows appended to the first column after a first read, read by a second.
+    std::vector<std::pair<std::uint32_t, double>> more;
+};
+
+std::vector<std::pair<std::uint32_t, double>> Steps(int count, std::uint32_t first, std::uint32_t step,
+                                                    int emptyEvery = 0)
+{
+    std::vector<std::pair<std::uint32_t, double>> rows;
+    for (int i = 0; i < count; ++i)
+        rows.emplace_back(first + static_cast<std::uint32_t>(i) * step,
+                          emptyEvery && i % emptyEvery == 0 ? NaN : 0.1 * i - 3.0 / (i + 1));
+    return rows;
+}
+
+class MergedRowsCases : public ::testing::TestWithParam<MergedCase> {
+protected:
+    // Each key's column in two managers alike: one read row by row, one merged.
+    void Build(TColumnManager& manager)
+    {
+        for (const MergedColumn& c : GetParam().columns) {
+            const TColumnPtr column = manager.CreateColumn(RawInfo(c.name));
+            for (const auto& [time, value] : c.rows)
+                column->AddItem(TDataItem{time, value, 0});
+            column->SetTimeOrigin(c.origin);
+        }
+    }
+    static void Append(TColumnManager& manager, const std::vector<std::pair<std::uint32_t, double>>& rows)
+    {
+        const TColumnPtr column = manager.FindColumn(GetParam().columns.front().name);
+        for (const auto& [time, value] : rows)
+            column->AddItem(TDataItem{time, value, 0});
+    }
+    // The flat rows with the time in seconds, as the exports read them.
+    static std::vector<double> Flat(TViewData& data)
+    {
+        std::vector<double> values;
+        data.GetFlatRows(values);
+        for (std::size_t r = 0; r < values.size(); r += static_cast<std::size_t>(data.Width()))
+            values[r] /= 1e6;
+        return values;
+    }
+    // Every range of `step` rows laid out, and all rows at once, bit for bit the flat rows.
+    static void ExpectSame(const TMergedRows& merged, const std::vector<double>& flat, std::size_t width)
+    {
+        ASSERT_EQ(merged.Width(), width);
+        ASSERT_EQ(merged.Count() * width, flat.size());
+        for (const std::size_t step : {merged.Count(), std::size_t{1}, std::size_t{7}, std::size_t{256}}) {
+            if (step == 0)
+                continue;
+            std::vector<double> laid(flat.size());
+            for (std::size_t begin = 0; begin < merged.Count(); begin += step)
+                merged.Fill(begin, std::min(merged.Count(), begin + step), laid.data() + begin * width);
+            for (std::size_t i = 0; i < flat.size(); ++i)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(laid[i]), std::bit_cast<std::uint64_t>(flat[i]))
+                    << "row " << i / width << " cell " << i % width << " in steps of " << step;
+        }
+    }
+};
+
+TEST_P(MergedRowsCases, AreTheFlatRowsBitForBit)
+{
+    TColumnManager flatManager, mergedManager;
+    Build(flatManager);
+    Build(mergedManager);
+    TViewData flatData(flatManager), mergedData(mergedManager);
+    ASSERT_TRUE(flatData.Bind(GetParam().keys));
+    ASSERT_TRUE(mergedData.Bind(GetParam().keys));
+    TMergedRows merged;
+    mergedData.GetMergedRows(merged);
+    ExpectSame(merged, Flat(flatData), static_cast<std::size_t>(flatData.Width()));
+    for (int i = 0; i < flatData.ColumnCount(); ++i)
+        EXPECT_EQ(mergedData.Position(i), flatData.Position(i)) << "key " << i;
+
+    // Rows that came after the first read, and only they, come with the next.
+    Append(flatManager, GetParam().more);
+    Append(mergedManager, GetParam().more);
+    mergedData.GetMergedRows(merged);
+    ExpectSame(merged, Flat(flatData), static_cast<std::size_t>(flatData.Width()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MergedRowsCases,
+    ::testing::Values(
+        // Rows at the same times, the second column ending first and a key without a column.
+        MergedCase{"SecondColumnShorter",
+                   {{QStringLiteral("a"), Steps(700, 0, 1250, 9)}, {QStringLiteral("b"), Steps(300, 0, 1250, 4)}},
+                   {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("none"), QStringLiteral("count@a")},
+                   Steps(5, 700 * 1250, 1250)},
+        // The first column ends first; the rest of the rows hold the second alone.
+        MergedCase{"FirstColumnShorter",
+                   {{QStringLiteral("a"), Steps(10, 0, 1250)}, {QStringLiteral("b"), Steps(600, 0, 1250, 3)}},
+                   {QStringLiteral("a"), QStringLiteral("b")},
+                   Steps(3, 10 * 1250, 1250)},
+        // Times that do not meet: the second column between the first's rows and beyond them.
+        MergedCase{"TimesBetween",
+                   {{QStringLiteral("a"), Steps(500, 0, 1250, 5)}, {QStringLiteral("b"), Steps(400, 625, 2500)}},
+                   {QStringLiteral("a"), QStringLiteral("b")},
+                   Steps(4, 500 * 1250, 1250)},
+        // The same times but one row missing from the second column in the middle.
+        MergedCase{"OneRowMissing",
+                   {{QStringLiteral("a"), Steps(300, 0, 1000)},
+                    {QStringLiteral("b"),
+                     [] {
+                         auto rows = Steps(300, 0, 1000);
+                         rows.erase(rows.begin() + 150);
+                         return rows;
+                     }()}},
+                   {QStringLiteral("a"), QStringLiteral("b")},
+                   {}},
+        // Keys that meet only on the times shown: the second run counts from a later zero.
+        MergedCase{"DifferentTimeZeros",
+                   {{QStringLiteral("a"), Steps(400, 5000, 1000), 5000}, {QStringLiteral("b"), Steps(400, 0, 1000)}},
+                   {QStringLiteral("a"), QStringLiteral("b")},
+                   Steps(2, 405000, 1000)},
+        // Rows before the trigger (negative times), an empty column, times and row numbers.
+        MergedCase{"TimesRowNumbersAndAnEmptyColumn",
+                   {{QStringLiteral("a"), Steps(280, 0, 1250, 2), 2500},
+                    {QStringLiteral("b"), Steps(270, 0, 1250)},
+                    {QStringLiteral("e"), {}}},
+                   {QStringLiteral("timestamp@a"), QStringLiteral("count@b"), QStringLiteral("e"), QStringLiteral("a")},
+                   Steps(3, 280 * 1250, 1250)},
+        // Times that go back: the merge takes the earliest of the columns' next rows.
+        MergedCase{"TimesGoingBack",
+                   {{QStringLiteral("a"), {{3000, 1}, {1000, 2}, {2000, 3}, {500, 4}}},
+                    {QStringLiteral("b"), {{1000, 5}, {3000, 6}, {2000, 7}}}},
+                   {QStringLiteral("b"), QStringLiteral("a")},
+                   {{100, 8}}},
+        // No rows at all.
+        MergedCase{"Empty", {{QStringLiteral("a"), {}}}, {QStringLiteral("a"), QStringLiteral("b")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

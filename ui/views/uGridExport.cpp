@@ -54,27 +54,15 @@ int SaveGridAsText(const QString& fileName, const TGridModel& grid)
 
 namespace {
 
-// Every row of the columns laid end to end, the time in seconds first.
-struct TTableRows {
-    std::vector<double> Values;
-    std::size_t Width = 0;
-    std::size_t Count() const { return Width ? Values.size() / Width : 0; }
-    const double* Row(std::size_t r) const { return Values.data() + r * Width; }
-};
-
-// Every row of the bound columns not yet read.
-TTableRows boundRows(TViewData& data)
+// Every row of the bound columns not yet read, the time in seconds first.
+TMergedRows boundRows(TViewData& data)
 {
-    TTableRows rows;
-    data.GetFlatRows(rows.Values);
-    rows.Width = static_cast<std::size_t>(data.Width());
-    // The merger gives time keys in microseconds.
-    for (std::size_t r = 0; r < rows.Count(); ++r)
-        rows.Values[r * rows.Width] /= 1e6;
+    TMergedRows rows;
+    data.GetMergedRows(rows);
     return rows;
 }
 
-TTableRows tableRows(TWorkBook& workbook, const QStringList& keys)
+TMergedRows tableRows(TWorkBook& workbook, const QStringList& keys)
 {
     if (keys.isEmpty())
         return {};
@@ -83,10 +71,15 @@ TTableRows tableRows(TWorkBook& workbook, const QStringList& keys)
     return boundRows(data);
 }
 
-QByteArray rowsAsCsv(const TTableRows& rows, const QStringList& headers, TCsvFormat format)
+TRowFill rowFill(const TMergedRows& rows)
+{
+    return [&rows](std::size_t begin, std::size_t end, double* out) { rows.Fill(begin, end, out); };
+}
+
+QByteArray rowsAsCsv(const TMergedRows& rows, const QStringList& headers, TCsvFormat format)
 {
     QByteArray bytes;
-    WriteCsvRows(headers, rows.Values, rows.Width, format, [&](const QByteArray& piece) {
+    WriteCsvRows(headers, rows.Count(), rows.Width(), rowFill(rows), format, [&](const QByteArray& piece) {
         bytes += piece;
         return true;
     });
@@ -109,12 +102,13 @@ QByteArray BoundTableAsCsv(TViewData& data, const QString& timeHeader, const QSt
 int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                    const QStringList& headers, TCsvFormat format)
 {
-    const TTableRows rows = tableRows(workbook, keys);
+    const TMergedRows rows = tableRows(workbook, keys);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return -1;
-    const bool written = WriteCsvRows(QStringList{timeHeader} + headers, rows.Values, rows.Width, format,
-                                      [&](const QByteArray& piece) { return file.write(piece) == piece.size(); });
+    const bool written =
+        WriteCsvRows(QStringList{timeHeader} + headers, rows.Count(), rows.Width(), rowFill(rows), format,
+                     [&](const QByteArray& piece) { return file.write(piece) == piece.size(); });
     if (!written || !file.commit())
         return -1;
     return static_cast<int>(rows.Count());
@@ -124,11 +118,13 @@ int SaveTableAsCsv(const QString& fileName, TWorkBook& workbook, const QStringLi
 
 namespace qlx {
 
-qint64 WriteXlsxTable(const QString& fileName, const QStringList& header, const double* values, std::size_t width,
-                      std::size_t rows, std::size_t sheetRows, QString* why)
+namespace {
+
+qint64 writeXlsx(const QString& fileName, const QStringList& header, const TXlsxRowFill& fill, std::size_t width,
+                 std::size_t rows, std::size_t sheetRows, QString* why)
 {
     // What a sheet cannot hold is refused, not cut.
-    if (sheetRows == 0 || (rows > 0 && !values) || std::min(rows, sheetRows) > kXlsxSheetRows || width > 16384)
+    if (sheetRows == 0 || std::min(rows, sheetRows) > kXlsxSheetRows || width > 16384)
         return -1;
     IXlsxModule* module = XlsxModule(why);
     if (!module)
@@ -145,8 +141,7 @@ qint64 WriteXlsxTable(const QString& fileName, const QStringList& header, const 
     const std::size_t sheets = std::max<std::size_t>(1, (rows + sheetRows - 1) / sheetRows);
     bool ok = module->WriteHeaderSheets(temporary.fileName(), header, sheets);
     try {
-        ok = ok &&
-             FillXlsxSheets(temporaryName, values, width, rows, sheetRows, static_cast<std::size_t>(header.size()));
+        ok = ok && FillXlsxSheets(temporaryName, fill, width, rows, sheetRows, static_cast<std::size_t>(header.size()));
     } catch (const std::bad_alloc&) {
         ok = false;
     }
@@ -158,6 +153,19 @@ qint64 WriteXlsxTable(const QString& fileName, const QStringList& header, const 
     return static_cast<qint64>(rows);
 }
 
+} // namespace
+
+qint64 WriteXlsxTable(const QString& fileName, const QStringList& header, const double* values, std::size_t width,
+                      std::size_t rows, std::size_t sheetRows, QString* why)
+{
+    if (rows > 0 && !values)
+        return -1;
+    const TXlsxRowFill fill = [&](std::size_t begin, std::size_t end, double* out) {
+        std::copy(values + begin * width, values + end * width, out);
+    };
+    return writeXlsx(fileName, header, fill, width, rows, sheetRows, why);
+}
+
 int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringList& keys, const QString& timeHeader,
                     const QStringList& headers, std::size_t sheetRows, QString* why)
 {
@@ -166,9 +174,9 @@ int SaveTableAsXlsx(const QString& fileName, TWorkBook& workbook, const QStringL
     if (!XlsxModule(why))
         return -1;
     sheetRows = std::clamp<std::size_t>(sheetRows, 1, kXlsxSheetRows);
-    const TTableRows rows = tableRows(workbook, keys);
-    return static_cast<int>(WriteXlsxTable(fileName, QStringList{timeHeader} + headers, rows.Values.data(), rows.Width,
-                                           rows.Count(), sheetRows, why));
+    const TMergedRows rows = tableRows(workbook, keys);
+    return static_cast<int>(writeXlsx(fileName, QStringList{timeHeader} + headers, rowFill(rows), rows.Width(),
+                                      rows.Count(), sheetRows, why));
 }
 
 } // namespace qlx

@@ -88,18 +88,24 @@ char* put(char* out, std::string_view text)
     return out + text.size();
 }
 
-// Rows [begin, end) of `values` as XML at `out`, the first of them on the sheet's row
-// `sheetRow` (0-based): a row element for each row with a finite value, a cell for
-// each finite value, as libxlsxwriter writes them in its constant-memory mode. The
-// numbers are the shortest digits that read back as the same double.
-TPiece writeRows(char* const start, const double* values, const std::vector<std::string>& columns, std::size_t begin,
-                 std::size_t end, std::size_t sheetRow)
+// Rows laid out at a time into memory that stays in the cache.
+constexpr std::size_t kRowsPerFill = 256;
+
+// Rows [begin, end) that `fill` lays out, as XML at `out`, the first of them on the
+// sheet's row `sheetRow` (0-based): a row element for each row with a finite value, a
+// cell for each finite value, as libxlsxwriter writes them in its constant-memory
+// mode. The numbers are the shortest digits that read back as the same double.
+TPiece writeRows(char* const start, const TXlsxRowFill& fill, const std::vector<std::string>& columns,
+                 std::size_t begin, std::size_t end, std::size_t sheetRow)
 {
     TPiece piece;
     const std::size_t width = columns.size();
+    std::vector<double> laid(kRowsPerFill * width);
     char* out = start;
     for (std::size_t r = begin; r < end; ++r, ++sheetRow) {
-        const double* row = values + r * width;
+        if ((r - begin) % kRowsPerFill == 0)
+            fill(r, std::min(end, r + kRowsPerFill), laid.data());
+        const double* row = laid.data() + (r - begin) % kRowsPerFill * width;
         char number[24];
         const char* const numberEnd = std::to_chars(number, number + sizeof number, sheetRow + 1).ptr;
         const std::string_view rowNumber(number, static_cast<std::size_t>(numberEnd - number));
@@ -265,7 +271,7 @@ bool findSplice(const std::string& xml, TSheetSplice& splice)
 // Puts the rows into the sheets of the workbook libxlsxwriter wrote at `path`, one
 // sheet of `sheetRows` rows after the other, and widens each sheet's dimension to
 // them.
-bool FillXlsxSheets(const QByteArray& path, const double* values, std::size_t width, std::size_t rows,
+bool FillXlsxSheets(const QByteArray& path, const TXlsxRowFill& fill, std::size_t width, std::size_t rows,
                     std::size_t sheetRows, std::size_t headerColumns)
 {
     int error = 0;
@@ -302,7 +308,7 @@ bool FillXlsxSheets(const QByteArray& path, const double* values, std::size_t wi
         std::vector<TPiece> pieces((count + pieceRows - 1) / pieceRows);
         parallelFor(pieces.size(), [&](std::size_t i) {
             const std::size_t begin = first + i * pieceRows;
-            pieces[i] = writeRows(rowsStart + i * pieceBytes, values, columns, begin,
+            pieces[i] = writeRows(rowsStart + i * pieceBytes, fill, columns, begin,
                                   std::min(first + count, begin + pieceRows), 1 + i * pieceRows);
         });
         TExtent extent;

@@ -12,6 +12,8 @@
 
 #include "engine/core/TGlobals.h"
 #include "engine/core/uZipArchive.h"
+#include "engine/storeddata/TCsvTable.h"
+#include "engine/viewdata/TViewData.h"
 #include "tests/support/TestSupport.h"
 #include "ui/views/uGridExport.h"
 
@@ -230,3 +232,101 @@ INSTANTIATE_TEST_SUITE_P(SheetSizes, BulkXlsx,
                          ::testing::Values(XlsxCase{"OneSheet", kXlsxSheetRows, {10}},
                                            XlsxCase{"ExactlyFull", 5, {5, 5}}, XlsxCase{"ThreeSheets", 4, {4, 4, 2}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The exports gather the rows from the columns a piece at a time, on several threads;
+// laid out whole beforehand, the same rows must give the same bytes.
+struct LongRunCase {
+    const char* name;
+    int rows1;
+    int rows2;
+    // Where the second column's times fall between the first's.
+    std::uint32_t offset2;
+    std::size_t sheetRows;
+};
+
+class LongRun : public ::testing::TestWithParam<LongRunCase> {
+protected:
+    LongRun()
+    {
+        const LongRunCase& c = GetParam();
+        Rows u1, u2;
+        for (int i = 0; i < c.rows1; ++i)
+            u1.emplace_back(static_cast<std::uint32_t>(i) * 1250u, i % 11 == 5 ? NaN : 2.5 + std::sin(i * 1e-3));
+        for (int i = 0; i < c.rows2; ++i)
+            u2.emplace_back(static_cast<std::uint32_t>(i) * 1250u + c.offset2, i % 13 == 0 ? NaN : -1.0 / (i + 3));
+        AddColumn(*workbook, QStringLiteral("U1"), u1);
+        AddColumn(*workbook, QStringLiteral("U2"), u2);
+    }
+    // Every row laid end to end, the time in seconds, as the exports once gathered them.
+    std::vector<double> FlatRows()
+    {
+        TViewData data(workbook->Columns());
+        EXPECT_TRUE(data.Bind(keys));
+        std::vector<double> values;
+        data.GetFlatRows(values);
+        for (std::size_t r = 0; r < values.size(); r += kWidth)
+            values[r] /= 1e6;
+        return values;
+    }
+
+    static constexpr std::size_t kWidth = 3;
+    RealWindows windows;
+    std::unique_ptr<TWorkBook> workbook = MakeWorkBook(windows);
+    const QStringList keys{QStringLiteral("U1"), QStringLiteral("U2")};
+    const QStringList headers{QStringLiteral("通道1(V)"), QStringLiteral("通道2(V)")};
+    const QString timeHeader = QStringLiteral("时间(s)");
+};
+
+TEST_P(LongRun, CsvIsWhatTheFlatRowsGive)
+{
+    TGlobalsScope scope;
+    const std::vector<double> flat = FlatRows();
+    QByteArray expected;
+    ASSERT_TRUE(WriteCsvRows(QStringList{timeHeader} + headers, flat, kWidth, {}, [&](const QByteArray& piece) {
+        expected += piece;
+        return true;
+    }));
+    EXPECT_TRUE(TableAsCsv(*workbook, keys, timeHeader, headers) == expected);
+}
+
+TEST_P(LongRun, XlsxIsWhatTheFlatRowsGive)
+{
+    TGlobalsScope scope;
+    const std::vector<double> flat = FlatRows();
+    const std::size_t rows = flat.size() / kWidth;
+    QTemporaryDir dir;
+    const QString gathered = dir.filePath(QStringLiteral("gathered.xlsx"));
+    const QString laid = dir.filePath(QStringLiteral("laid.xlsx"));
+    QString why;
+    ASSERT_EQ(SaveTableAsXlsx(gathered, *workbook, keys, timeHeader, headers, GetParam().sheetRows, &why),
+              static_cast<int>(rows))
+        << why.toStdString();
+    ASSERT_EQ(WriteXlsxTable(laid, QStringList{timeHeader} + headers, flat.data(), kWidth, rows, GetParam().sheetRows),
+              static_cast<qint64>(rows));
+    UnzipAll(gathered, QString(), dir.filePath(QStringLiteral("g")));
+    UnzipAll(laid, QString(), dir.filePath(QStringLiteral("l")));
+    const std::size_t sheets = (rows + GetParam().sheetRows - 1) / GetParam().sheetRows;
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("g/xl/worksheets/sheet%1.xml").arg(sheets + 1))));
+    for (std::size_t s = 1; s <= sheets; ++s) {
+        const QString part = QStringLiteral("/xl/worksheets/sheet%1.xml").arg(s);
+        const QByteArray expected = FileBytes(dir.filePath(QStringLiteral("l") + part));
+        ASSERT_FALSE(expected.isEmpty()) << "sheet " << s;
+        EXPECT_TRUE(FileBytes(dir.filePath(QStringLiteral("g") + part)) == expected) << "sheet " << s;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LongRun,
+                         ::testing::Values(
+                             // Two full sheets, and one row onto a third.
+                             LongRunCase{"SheetsExactlyFull", 600, 600, 0, 300},
+                             LongRunCase{"OneRowPastASheet", 601, 601, 0, 300},
+                             // The second column ends first, mid-sheet; the rows cross the
+                             // pieces of both writers.
+                             LongRunCase{"ColumnsOfDifferentLengths", 33100, 20000, 0, kXlsxSheetRows},
+                             // Times that do not meet: rows of one column alone in turn.
+                             LongRunCase{"TimesBetween", 1000, 900, 625, 250}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
