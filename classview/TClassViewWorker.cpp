@@ -143,6 +143,12 @@ void TClassViewWorker::Listen()
             continue;
         auto* server = new QTcpServer(this);
         server->setMaxPendingConnections(64);
+        // A full accept queue does not refuse a connection: the kernel drops the
+        // client's last handshake packet and retries it after 1, 3, 7, 15, 31 s, while
+        // the client already counts itself connected. A burst of idle connections would
+        // then keep a pupil's page waiting that long, and keep connections the server
+        // never sees; a deep queue lets them all be taken and timed out at once.
+        server->setListenBacklogSize(1024);
         if (!server->listen(address, port)) {
             delete server;
             continue;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -274,7 +275,16 @@ TEST_F(ClassViewServer, HalfOpenConnectionsNeitherBlockNorStay)
         // Generous: a loaded machine schedules the server's closing late, and the
         // point is that they are closed at all.
         30000))
-        << "idle connections are closed";
+        << "idle connections are closed; still open, by state: " << [&] {
+               std::map<int, int> states;
+               for (const auto& s : idle)
+                   if (s->state() != QAbstractSocket::UnconnectedState)
+                       ++states[s->state()];
+               std::string text;
+               for (const auto& [state, count] : states)
+                   text += std::to_string(state) + ":" + std::to_string(count) + " ";
+               return text;
+           }();
     EXPECT_EQ(server.Stats().Pending, 0);
 }
 
