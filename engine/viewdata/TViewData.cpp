@@ -10,6 +10,27 @@
 
 namespace qlx {
 
+namespace {
+
+// Rows of several columns meet on their times: each merged row is the earliest time
+// among the columns' next rows. False once every column is used up.
+template <typename HasNext, typename TimeOf>
+bool earliestNextTime(std::size_t count, const HasNext& hasNext, const TimeOf& timeOf, std::int64_t& key)
+{
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (hasNext(i)) {
+            const std::int64_t t = timeOf(i);
+            if (!any || t < key)
+                key = t;
+            any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
 TViewData::TViewData(TColumnManager& manager)
     : m_manager(manager)
 { }
@@ -144,21 +165,12 @@ void TMergedRows::Merge()
     const std::size_t count = m_columns.size();
     std::vector<std::size_t> taken(count, 0);
     m_rows = 0;
-    for (;;) {
-        bool any = false;
-        std::int64_t key = 0;
+    const auto hasNext = [&](std::size_t i) { return taken[i] < m_columns[i].Keys.size(); };
+    const auto nextTime = [&](std::size_t i) { return m_columns[i].Time(taken[i]); };
+    std::int64_t key = 0;
+    while (earliestNextTime(count, hasNext, nextTime, key)) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (taken[i] < m_columns[i].Keys.size()) {
-                const std::int64_t t = m_columns[i].Time(taken[i]);
-                if (!any || t < key)
-                    key = t;
-                any = true;
-            }
-        }
-        if (!any)
-            break;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (taken[i] < m_columns[i].Keys.size() && m_columns[i].Time(taken[i]) == key) {
+            if (hasNext(i) && nextTime(i) == key) {
                 m_columns[i].RowOf.push_back(static_cast<std::uint32_t>(m_rows));
                 ++taken[i];
             }
@@ -254,22 +266,12 @@ void TViewData::MergeRows(bool allRows, bool limitRows, Emit&& emit)
     };
     // One row's cells, filled and handed on before the next row is merged.
     std::vector<double> cells(count);
-    for (std::size_t merged = 0; merged < limit; ++merged) {
-        bool any = false;
-        std::int64_t key = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (taken[i] < pending[i].size()) {
-                const std::int64_t t = timeOf(i);
-                if (!any || t < key)
-                    key = t;
-                any = true;
-            }
-        }
-        if (!any)
-            break;
+    const auto hasNext = [&](std::size_t i) { return taken[i] < pending[i].size(); };
+    std::int64_t key = 0;
+    for (std::size_t merged = 0; merged < limit && earliestNextTime(count, hasNext, timeOf, key); ++merged) {
         for (std::size_t i = 0; i < count; ++i) {
             cells[i] = kEmptyValue;
-            if (taken[i] < pending[i].size() && timeOf(i) == key) {
+            if (hasNext(i) && timeOf(i) == key) {
                 const TViewColumnReader& reader = m_readers[i];
                 const int rowNumber = reader.Position + static_cast<int>(taken[i]) + 1;
                 cells[i] = reader.Cell(pending[i][taken[i]], rowNumber);
