@@ -48,7 +48,7 @@ std::vector<unsigned char> Inflate(const TDeflatedBlocks& deflated, std::size_t 
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     *ended = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0;
-    out.resize(out.size() - z.avail_out);
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(z.avail_out), out.end());
     inflateEnd(&z);
     return out;
 }
