@@ -913,9 +913,11 @@ TStoredEntry fileEntry(const QString& path, const QString& name, const QByteArra
     const bool large = size >= kBlockDeflateFloor;
     const unsigned threads = large ? 0 : 1;
     const std::uint64_t blockBytes = large ? kLargeFileBlockBytes : std::max<std::uint64_t>(size, 1);
+    // Mapping costs more than reading a small file: unmapping flushes every core's
+    // view of the pages.
     if (size == 0) {
         entry.Stored = DeflateInBlocks(nullptr, 0, kFastestLevel, 1);
-    } else if (const uchar* mapped = file.map(0, size)) {
+    } else if (const uchar* mapped = large ? file.map(0, size) : nullptr) {
         entry.Stored = DeflateInBlocks(mapped, static_cast<std::uint64_t>(size), kFastestLevel, threads, blockBytes);
     } else {
         const QByteArray bytes = file.readAll();

@@ -1007,3 +1007,52 @@ TEST_F(ZipArchiveTest, EntriesAreLaidOutAsLibzipLaysOutItsOwn)
     }
     EXPECT_NE(headers[0].left(11), headers[1].left(11));
 }
+
+// More entries than the plain end record can count: the archive ends with the zip64
+// end records, and the program, libzip and the common unzip tool all find every entry.
+TEST_F(ZipArchiveTest, MoreEntriesThanTheEndRecordCountsAreAllFound)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QLX_PREREQUISITE_MISSING() << "no unzip command on this machine";
+    constexpr int kEntries = 65536;
+    QStringList files;
+    files.reserve(kEntries);
+    ASSERT_TRUE(QDir().mkpath(path("many")));
+    for (int i = 0; i < kEntries; ++i) {
+        files.append(path("many/e") + QString::number(i));
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(i));
+    }
+    const QString archive = path("many.qlx");
+    ZipFiles(archive, kPassword, files);
+
+    // The plain record says "see the zip64 one", and the locator stands before it.
+    const QByteArray bytes = ReadFile(archive);
+    ASSERT_GT(bytes.size(), 22 + 20);
+    const QByteArray end = bytes.right(22);
+    EXPECT_TRUE(end.startsWith(QByteArray("PK\x05\x06", 4)));
+    EXPECT_EQ(end.mid(8, 2), QByteArray("\xff\xff", 2));
+    EXPECT_TRUE(bytes.right(42).startsWith(QByteArray("PK\x06\x07", 4)));
+
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(za, nullptr) << "libzip error " << error;
+    EXPECT_EQ(zip_get_num_entries(za, 0), kEntries);
+    zip_discard(za);
+    EXPECT_EQ(readByLibzip(archive, kPassword, "e0"), std::optional<QByteArray>("0"));
+    EXPECT_EQ(readByLibzip(archive, kPassword, "e65535"), std::optional<QByteArray>("65535"));
+
+    // Every entry tested, none written.
+    QProcess process;
+    process.start(unzip, {QStringLiteral("-tqq"), QStringLiteral("-P"), kPassword, archive});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+
+    // The program counts them all: one entry fewer allowed refuses the archive.
+    TUnzipLimits limits;
+    limits.MaxEntries = kEntries - 1;
+    EXPECT_THROW(UnzipAll(archive, kPassword, path("byqlx"), limits), EZipError);
+    EXPECT_FALSE(QFileInfo::exists(path("byqlx/e0")));
+}
