@@ -201,6 +201,29 @@ QList<PlannedEntry> planExtraction(zip_t* za, const QString& archivePath, qint64
     return plan;
 }
 
+EZipError entryError(zip_t* za, const QString& archivePath, const PlannedEntry& entry, int code, const QString& detail)
+{
+    if (isPasswordError(code))
+        return zipError(LangTexts().UZip_WrongPassword,
+                        QStringLiteral("Wrong password for the archive \"%1\".").arg(archivePath), archivePath);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool encrypted = zip_stat_index(za, entry.index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                           st.encryption_method != ZIP_EM_NONE;
+    // Traditional encryption checks a password against one byte only; a wrong one
+    // that passes shows up as bad compressed data or a checksum mismatch.
+    if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA))
+        return zipError(
+            LangTexts().UZip_WrongPasswordOrDamaged,
+            QStringLiteral("Wrong password for the archive \"%1\", or the archive is damaged (entry \"%2\": %3).")
+                .arg(archivePath, entry.relativePath, detail),
+            archivePath, entry.relativePath);
+    return zipError(LangTexts().UZip_DamagedEntry,
+                    QStringLiteral("The archive \"%1\" is damaged (entry \"%2\": %3).")
+                        .arg(archivePath, entry.relativePath, detail),
+                    archivePath, entry.relativePath);
+}
+
 // True when path is the folder root or lies below it (both canonical).
 bool isInside(const QString& path, const QString& root)
 {
@@ -595,25 +618,7 @@ private:
 
     EZipError entryError(const PlannedEntry& entry, int code, const QString& detail) const
     {
-        if (isPasswordError(code))
-            return zipError(LangTexts().UZip_WrongPassword,
-                            QStringLiteral("Wrong password for the archive \"%1\".").arg(m_archivePath), m_archivePath);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const bool encrypted = zip_stat_index(m_za, entry.index, 0, &st) == 0 &&
-                               (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        // Traditional encryption checks a password against one byte only; a wrong one
-        // that passes shows up as bad compressed data or a checksum mismatch.
-        if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA))
-            return zipError(
-                LangTexts().UZip_WrongPasswordOrDamaged,
-                QStringLiteral("Wrong password for the archive \"%1\", or the archive is damaged (entry \"%2\": %3).")
-                    .arg(m_archivePath, entry.relativePath, detail),
-                m_archivePath, entry.relativePath);
-        return zipError(LangTexts().UZip_DamagedEntry,
-                        QStringLiteral("The archive \"%1\" is damaged (entry \"%2\": %3).")
-                            .arg(m_archivePath, entry.relativePath, detail),
-                        m_archivePath, entry.relativePath);
+        return qlx::entryError(m_za, m_archivePath, entry, code, detail);
     }
 
     zip_t* m_za;
@@ -1021,6 +1026,26 @@ void packInto(const QString& temporary, const QString& archivePath, const QByteA
     out.Close();
 }
 
+ZipHandle openForReading(const QString& archivePath, const QByteArray& secret)
+{
+    if (!QFileInfo(archivePath).isFile())
+        throw zipError(LangTexts().UZip_FileMissing,
+                       QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath), archivePath);
+    int errorCode = 0;
+    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &errorCode));
+    if (!za) {
+        if (errorCode == ZIP_ER_NOZIP || errorCode == ZIP_ER_INCONS)
+            throw zipError(LangTexts().UZip_NotZip,
+                           QStringLiteral("The archive \"%1\" is damaged or not a ZIP archive.").arg(archivePath),
+                           archivePath);
+        throw zipError(LangTexts().UZip_OpenArchive,
+                       QStringLiteral("Cannot open the archive \"%1\": %2").arg(archivePath, libzipMessage(errorCode)),
+                       archivePath);
+    }
+    zip_set_default_password(za.get(), secret.isEmpty() ? nullptr : secret.constData());
+    return za;
+}
+
 } // namespace
 
 void ZipFiles(const QString& archivePath, const QString& password, const QStringList& fileList)
@@ -1098,23 +1123,8 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
 bool UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
               const TUnzipLimits& limits, const QString& memberName, const TMemberReader& read)
 {
-    if (!QFileInfo(archivePath).isFile())
-        throw zipError(LangTexts().UZip_FileMissing,
-                       QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath), archivePath);
-    int errorCode = 0;
-    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &errorCode));
-    if (!za) {
-        if (errorCode == ZIP_ER_NOZIP || errorCode == ZIP_ER_INCONS)
-            throw zipError(LangTexts().UZip_NotZip,
-                           QStringLiteral("The archive \"%1\" is damaged or not a ZIP archive.").arg(archivePath),
-                           archivePath);
-        throw zipError(LangTexts().UZip_OpenArchive,
-                       QStringLiteral("Cannot open the archive \"%1\": %2").arg(archivePath, libzipMessage(errorCode)),
-                       archivePath);
-    }
     const QByteArray secret = password.toUtf8();
-    zip_set_default_password(za.get(), secret.isEmpty() ? nullptr : secret.constData());
-
+    const ZipHandle za = openForReading(archivePath, secret);
     const qint64 budget = unpackBudget(archivePath, limits);
     qint64 declared = 0;
     const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath, budget, limits.MaxEntries, declared);
@@ -1127,6 +1137,43 @@ bool UnzipAll(const QString& archivePath, const QString& password, const QString
             extraction.ReadInstead(index, read, secret);
     extraction.run(plan);
     return extraction.WasRead();
+}
+
+std::optional<QByteArray> UnzipMember(const QString& archivePath, const QString& password, const QString& memberName,
+                                      qint64 maxTotalBytes)
+{
+    const QByteArray secret = password.toUtf8();
+    const ZipHandle za = openForReading(archivePath, secret);
+    qint64 declared = 0;
+    const QList<PlannedEntry> plan = planExtraction(za.get(), archivePath, maxTotalBytes, -1, declared);
+    // Unpacked one after the other, a later entry of the same name would replace an earlier one.
+    const auto found = std::find_if(plan.rbegin(), plan.rend(), [&](const PlannedEntry& entry) {
+        return !entry.directory && entry.relativePath == memberName;
+    });
+    if (found == plan.rend())
+        return std::nullopt;
+    const PlannedEntry& entry = *found;
+    ZipFileHandle zf(zip_fopen_index(za.get(), entry.index, 0));
+    if (!zf)
+        throw entryError(za.get(), archivePath, entry, zip_error_code_zip(zip_get_error(za.get())),
+                         libzipMessage(za.get()));
+    QByteArray bytes;
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            zip_error_t* error = zip_file_get_error(zf.get());
+            throw entryError(za.get(), archivePath, entry, zip_error_code_zip(error),
+                             QString::fromUtf8(zip_error_strerror(error)));
+        }
+        if (n == 0)
+            break;
+        // Stored sizes may lie: the data itself is counted too.
+        if (maxTotalBytes >= 0 && bytes.size() + n > maxTotalBytes)
+            throw tooLarge(archivePath, maxTotalBytes);
+        bytes.append(buffer.data(), static_cast<qsizetype>(n));
+    }
+    return bytes;
 }
 
 } // namespace qlx

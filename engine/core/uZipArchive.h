@@ -3,12 +3,14 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -98,6 +100,15 @@ void UnzipAll(const QString& archivePath, const QString& password, const QString
 // archive's size too.
 void UnzipAll(const QString& archivePath, const QString& password, const QString& targetFolder,
               const TUnzipLimits& limits);
+
+// The member stored at the top of the archive under exactly `memberName` (the last of
+// that name, as UnzipAll would leave it), unpacked into memory; nullopt when the
+// archive holds none. The archive is checked and refused as UnzipAll refuses it
+// before anything is unpacked (entries outside, links, the entries' stated sizes
+// against maxTotalBytes); the member's own data is held to maxTotalBytes as well.
+// The other entries are not unpacked. Wrong passwords and damage throw EZipError.
+std::optional<QByteArray> UnzipMember(const QString& archivePath, const QString& password, const QString& memberName,
+                                      qint64 maxTotalBytes = -1);
 
 // Reads a member while it is unpacked; false when it gave up on the bytes it was given.
 using TMemberReader = std::function<bool(IByteSource& bytes)>;

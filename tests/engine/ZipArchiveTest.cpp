@@ -564,6 +564,38 @@ TEST_F(ZipArchiveTest, ACapRefusesWhatUnpacksToMoreWhateverTheSizesSay)
     EXPECT_EQ(ReadFile(path("fits/small.txt")), "ok");
 }
 
+// One member comes out into memory, checked as UnzipAll checks it, and nothing is
+// written; the other entries are not unpacked.
+TEST_F(ZipArchiveTest, OneMemberUnpacksIntoMemoryWithTheChecksOfTheWholeArchive)
+{
+    ZipFiles(path("pw.zip"), kPassword, m_sources);
+    EXPECT_EQ(UnzipMember(path("pw.zip"), kPassword, QStringLiteral("Exp.avi")), m_payload);
+    EXPECT_EQ(UnzipMember(path("pw.zip"), kPassword, QString::fromUtf8("数据pic.jpg")),
+              ReadFile(path("src/other/数据pic.jpg")));
+    EXPECT_EQ(UnzipMember(path("pw.zip"), kPassword, QStringLiteral("Missing.bmp")), std::nullopt);
+    // Named as a file in the unpacked folder would be: case counts.
+    EXPECT_EQ(UnzipMember(path("pw.zip"), kPassword, QStringLiteral("exp.avi")), std::nullopt);
+    EXPECT_THROW(UnzipMember(path("pw.zip"), QStringLiteral("not-it"), QStringLiteral("Exp.avi")), EZipError);
+    EXPECT_THROW(UnzipMember(path("pw.zip"), QString(), QStringLiteral("Exp.avi")), EZipError);
+    EXPECT_THROW(UnzipMember(path("none.zip"), kPassword, QStringLiteral("Exp.avi")), EZipError);
+    EXPECT_EQ(filesBelow(m_dir.path()),
+              (QStringList{QStringLiteral("pw.zip"), QStringLiteral("src/Exp.avi"), QStringLiteral("src/Exp.xml"),
+                           QString::fromUtf8("src/other/数据pic.jpg")}));
+
+    // The cap holds for the whole archive's stated sizes, as UnzipAll's does, and for
+    // the member's own data whatever its sizes say.
+    const QString bomb = path("bomb.zip");
+    writeRawArchive(bomb, {{"small.txt", "ok"}, {"zeros.bin", QByteArray(8 << 20, '\0')}});
+    EXPECT_THROW(UnzipMember(bomb, QString(), QStringLiteral("small.txt"), 1 << 20), EZipError);
+    EXPECT_EQ(UnzipMember(bomb, QString(), QStringLiteral("small.txt"), 16 << 20), QByteArray("ok"));
+    patchStoredSizes(bomb, 100);
+    EXPECT_THROW(UnzipMember(bomb, QString(), QStringLiteral("zeros.bin"), 1 << 20), EZipError);
+
+    // An archive UnzipAll refuses is refused here too, whichever member is asked for.
+    writeRawArchive(path("outside.zip"), {{"ok.txt", "ok"}, {"../evil.txt", "x"}});
+    EXPECT_THROW(UnzipMember(path("outside.zip"), QString(), QStringLiteral("ok.txt")), EZipError);
+}
+
 namespace {
 
 // A reader that keeps what it is given, and takes the member or gives up on it after

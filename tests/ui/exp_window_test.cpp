@@ -20,10 +20,12 @@
 #include "engine/core/uPubFunction.h"
 #include "engine/core/uZipArchive.h"
 #include "engine/workbook/TViewKinds.h"
+#include "ui/rtf/uPictureFile.h"
 #include "ui/views/TFGridViewForm.h"
 #include "ui/views/TFrm1DView.h"
 #include "ui/views/TGridModel.h"
 
+#include <QDir>
 #include <QTabBar>
 
 #include "engine/device/TQLX_Ver35ProtocolParser.h"
@@ -694,6 +696,79 @@ TEST(ExpTitleLogoTest, AMissingMemberFallsBackToTheGivenOne)
              {dir.filePath("0.bmp"), dir.filePath("1.bmp"), dir.filePath("2.bmp")});
     window.LoadTitleLogo("2.bmp", "1.bmp");
     EXPECT_EQ(image.pixmap().size(), QSize(40, 10));
+}
+
+// The title is the picture that unpacking the archive and reading the member's file
+// gives, for each language of the archive the build draws.
+TEST(ExpTitleLogoTest, EachLanguageShowsThePictureItsUnpackedMemberFileGives)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QLX_LOGO_ARCHIVE), dir.filePath("Zelt.dll")));
+    TGlobalsScope scope;
+    Globals().AppDir = dir.path() + "/";
+    Globals().LogoPassword = QString::fromLatin1(kDefaultPackagePassword);
+    UnzipAll(dir.filePath("Zelt.dll"), Globals().LogoPassword, dir.filePath("files") + "/");
+    for (const auto& [language, member] :
+         {std::pair{0, "0.bmp"}, std::pair{1, "1.bmp"}, std::pair{2, "2.bmp"}, std::pair{3, "1.bmp"}}) {
+        SCOPED_TRACE(language);
+        const QImage expected =
+            QPixmap::fromImage(ReadPictureFile(dir.filePath("files/" + QString::fromLatin1(member)))).toImage();
+        ASSERT_FALSE(expected.isNull());
+        QLabel image;
+        LoadLanguageTitleLogo(&image, language);
+        EXPECT_EQ(image.pixmap().toImage(), expected);
+    }
+}
+
+// What is shown when the member cannot be had: nothing for an archive refused whole
+// (a wrong password, more bytes than a picture may have), the fallback for a member
+// that is missing or not a picture.
+TEST(ExpTitleLogoTest, AMemberThatCannotBeHadGivesTheFallbackOrNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TGlobalsScope scope;
+    Globals().AppDir = dir.path() + "/";
+    Globals().LogoPassword = "logo-secret";
+    const auto save = [&](const QString& name, int width) {
+        QImage picture(width, 10, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        return picture.save(dir.filePath(name));
+    };
+    ASSERT_TRUE(save("1.bmp", 30) && save("2.bmp", 40));
+    QFile broken(dir.filePath("broken/2.bmp"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("broken")) && broken.open(QIODevice::WriteOnly));
+    broken.write("BM not a picture");
+    broken.close();
+    QFile big(dir.filePath("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(TPictureLimits().MaxBytes + 1));
+    big.close();
+
+    struct Row {
+        const char* what;
+        QStringList members;
+        const char* password;
+        QSize shown;
+    };
+    const Row rows[] = {
+        {"member there", {"1.bmp", "2.bmp"}, "logo-secret", {40, 10}},
+        {"member missing", {"1.bmp"}, "logo-secret", {30, 10}},
+        {"member not a picture", {"1.bmp", "broken/2.bmp"}, "logo-secret", {30, 10}},
+        {"wrong password", {"1.bmp", "2.bmp"}, "other", {0, 0}},
+        {"archive too large for a picture", {"1.bmp", "2.bmp", "big.bin"}, "logo-secret", {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QStringList files;
+        for (const QString& member : row.members)
+            files.append(dir.filePath(member));
+        ZipFiles(dir.filePath("Zelt.dll"), row.password, files);
+        QLabel image;
+        LoadLanguageTitleLogo(&image, 2);
+        EXPECT_EQ(image.pixmap().size(), row.shown);
+    }
 }
 
 // The archive the build draws holds one title picture per language, each its own.

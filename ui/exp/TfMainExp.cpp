@@ -71,10 +71,11 @@
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <optional>
 
 namespace qlx {
 
@@ -94,25 +95,28 @@ auto guarded(F f)
         } catch (...) { }
     };
 }
-// The title picture from the logo archive's member, or its fallback member.
+// The title picture from the logo archive's member, or its fallback member. The
+// members are read straight into memory: the start window shows the picture on its
+// first paint, and a temporary folder for a few kilobytes would cost more than the rest.
 void loadTitleLogo(const QPointer<QLabel>& image, const QString& member, const QString& fallback = QString())
 {
     const QString archive = Globals().AppDir + QStringLiteral("Zelt.dll");
     if (!image || !QFileInfo::exists(archive))
         return;
-    QTemporaryDir folder(Globals().TmpDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/logo-XXXXXX")
-                                                    : Globals().TmpDir + QStringLiteral("logo-XXXXXX"));
-    if (!folder.isValid())
-        return;
-    // The archive holds a few small logos; a larger one is not unpacked whole.
+    // The archive holds a few small logos; a larger one is not unpacked.
+    const qint64 limit = TPictureLimits().MaxBytes;
+    const auto read = [&](const QString& name) {
+        const std::optional<QByteArray> bytes = UnzipMember(archive, Globals().LogoPassword, name, limit);
+        return bytes ? ReadPicture(*bytes) : QImage();
+    };
+    QImage picture;
     try {
-        UnzipAll(archive, Globals().LogoPassword, folder.path() + QLatin1Char('/'), TPictureLimits().MaxBytes);
+        picture = read(member);
+        if (picture.isNull() && !fallback.isEmpty())
+            picture = read(fallback);
     } catch (...) {
         return;
     }
-    QImage picture = ReadPictureFile(folder.filePath(member));
-    if (picture.isNull() && !fallback.isEmpty())
-        picture = ReadPictureFile(folder.filePath(fallback));
     if (!picture.isNull() && image)
         image->setPixmap(QPixmap::fromImage(picture));
 }
