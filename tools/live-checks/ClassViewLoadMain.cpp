@@ -4,8 +4,8 @@
 // qlx-classview-load: the class view under a full class. Runs at the fastest interval
 // (1.25 ms) against the collector emulator, with the experiment window offscreen
 // showing the two sensor columns in a table, on a chart and on two meters, in pairs:
-// the first run of a pair with nobody following, the second shared on the loopback
-// with --viewers pupils' pages (WebSocket clients in a process of their own,
+// one run of a pair with nobody following, the other shared on the loopback with
+// --viewers pupils' pages (WebSocket clients in a process of their own,
 // qlx-classview-viewers, so that their work is not counted as the program's) and one
 // more device that opens its feed and never reads. --pairs such pairs run one after
 // the other, the order turned at every other pair (without, with, with, without,
@@ -320,11 +320,11 @@ int main(int argc, char** argv)
     const std::vector<int> values = ParseNumberOptions(
         app, QStringLiteral("QLX's class view followed by a class of pupils' pages during a 1.25 ms run."),
         {{QStringLiteral("seconds"), QStringLiteral("Length of each run in seconds."), 300},
-         {QStringLiteral("viewers"), QStringLiteral("Pupils' pages that follow the second run of a pair (at most 59)."),
+         {QStringLiteral("viewers"), QStringLiteral("Pupils' pages that follow one run of each pair (at most 59)."),
           40},
          {QStringLiteral("pairs"),
-          QStringLiteral("Pairs of runs, one without viewers and one with, alternating (at most 20); the median of "
-                         "their processor time ratios is judged."),
+          QStringLiteral("Pairs of runs, one without viewers and one with, the order turned at every other pair "
+                         "(at most 20); the median of their processor time ratios is judged."),
           1},
          {QStringLiteral("warmup-seconds"),
           QStringLiteral("Length of a run without viewers before the pairs, which is not judged; 0 for none."), 5},
