@@ -78,8 +78,9 @@ step build/bin/qlx-soak --seconds 60 --report-every 20 --stall-limit-ms 0 --row-
 step build/bin/qlx-soak --runs 20 --seconds 3 --report-every 3 --stall-limit-ms 0 --row-bytes-limit 0
 step build/bin/qlx-unplug-campaign --runs 100
 # Forty pupils' pages and one that never reads follow a 1.25 ms run on the loopback:
-# two runs of 20 s (the full form is 300 s each; --pairs n alternates n such pairs and
-# judges the median of their processor time ratios); rows lost or memory past the queue
+# two runs of 20 s after an unjudged one of 5 s (the full form is 300 s each; --pairs n
+# runs n such pairs, the order turned at every other one, and judges the median of
+# their processor time ratios); rows lost or memory past the queue
 # fail it, the processor time and stall against the run without viewers are reported.
 step build/bin/qlx-classview-load --seconds 20 --cpu-margin-pct 0 --stall-margin-pct 0
 # Runs killed with SIGKILL at random moments and recovered from the run journal, a

@@ -4,12 +4,16 @@
 // qlx-classview-load: the class view under a full class. Runs at the fastest interval
 // (1.25 ms) against the collector emulator, with the experiment window offscreen
 // showing the two sensor columns in a table, on a chart and on two meters, in pairs:
-// the first run of a pair with nobody following, the second shared on the loopback
-// with --viewers pupils' pages (WebSocket clients in a process of their own,
+// one run of a pair with nobody following, the other shared on the loopback with
+// --viewers pupils' pages (WebSocket clients in a process of their own,
 // qlx-classview-viewers, so that their work is not counted as the program's) and one
 // more device that opens its feed and never reads. --pairs such pairs run one after
-// the other (without, with, without, with...), so that a machine whose other work
-// comes and goes weighs on both kinds of run alike.
+// the other, the order turned at every other pair (without, with, with, without,
+// without, with...), so that a machine whose other work comes and goes, and whatever
+// a run leaves to the next, weigh on both kinds of run alike. Before them a run of
+// --warmup-seconds without viewers is made and not judged: the program's first
+// paints, its caches and allocations filling up, would otherwise count against the
+// run that happens to come first.
 //
 // Each run must keep every sample the emulator sent. The program's processor time is
 // its process's own (user and system time from /proc, not the wall clock or the
@@ -257,12 +261,12 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
     const qlx::TClassViewStats stats = server.Stats();
     std::printf(
         "qlx-classview-load: %d devices following at the end; %lld frames sent (%lld of them whole), %lld "
-        "encoded, %lld held back from devices behind, %lld updates of the clock alone held; %.0f bytes a frame on "
-        "average; the largest unsent queue "
+        "encoded, %lld held back from devices behind, %lld updates of the clock alone held, %lld looks for updates; "
+        "%.0f bytes a frame on average; the largest unsent queue "
         "of a device %.1f KiB (limit %.1f KiB and one frame)\n",
         stats.Viewers, static_cast<long long>(stats.FramesSent), static_cast<long long>(stats.WholeFramesSent),
         static_cast<long long>(stats.Encodings), static_cast<long long>(stats.FramesDropped),
-        static_cast<long long>(stats.ClockUpdatesHeld),
+        static_cast<long long>(stats.ClockUpdatesHeld), static_cast<long long>(stats.Looks),
         stats.FramesSent > 0 ? static_cast<double>(stats.BytesSent) / static_cast<double>(stats.FramesSent) : 0,
         largestQueue / 1024.0, qlx::TClassViewOptions{}.ViewerBacklogBytes / 1024.0);
     if (!followed.ok) {
@@ -316,12 +320,14 @@ int main(int argc, char** argv)
     const std::vector<int> values = ParseNumberOptions(
         app, QStringLiteral("QLX's class view followed by a class of pupils' pages during a 1.25 ms run."),
         {{QStringLiteral("seconds"), QStringLiteral("Length of each run in seconds."), 300},
-         {QStringLiteral("viewers"), QStringLiteral("Pupils' pages that follow the second run of a pair (at most 59)."),
+         {QStringLiteral("viewers"), QStringLiteral("Pupils' pages that follow one run of each pair (at most 59)."),
           40},
          {QStringLiteral("pairs"),
-          QStringLiteral("Pairs of runs, one without viewers and one with, alternating (at most 20); the median of "
-                         "their processor time ratios is judged."),
+          QStringLiteral("Pairs of runs, one without viewers and one with, the order turned at every other pair "
+                         "(at most 20); the median of their processor time ratios is judged."),
           1},
+         {QStringLiteral("warmup-seconds"),
+          QStringLiteral("Length of a run without viewers before the pairs, which is not judged; 0 for none."), 5},
          {QStringLiteral("cpu-margin-pct"),
           QStringLiteral("Processor time with viewers may exceed that without by this much; 0 reports it only."), 10},
          {QStringLiteral("stall-margin-pct"),
@@ -335,9 +341,10 @@ int main(int argc, char** argv)
     // One place is left for the device that never reads.
     settings.viewers = std::clamp(values[1], 0, 59);
     const int pairs = std::clamp(values[2], 1, 20);
-    const int cpuMargin = std::max(0, values[3]);
-    const int stallMargin = std::max(0, values[4]);
-    const double stallFloor = std::max(0, values[5]);
+    const int warmup = std::clamp(values[3], 0, 900);
+    const int cpuMargin = std::max(0, values[4]);
+    const int stallMargin = std::max(0, values[5]);
+    const double stallFloor = std::max(0, values[6]);
 
     TLiveRig rig;
     if (!rig.Start({QStringLiteral("1:2"), QStringLiteral("2:3")}) || !rig.ShowTableChartAndMeters() ||
@@ -347,28 +354,51 @@ int main(int argc, char** argv)
     }
     TStallMeter stall(app);
     std::printf("qlx-classview-load: %d pair(s) of runs of %d s at 1.25 ms, two sensors, table, chart and two meters; "
-                "the second of each followed by %d pages and one device that never reads\n",
-                pairs, settings.seconds, settings.viewers);
+                "one of each followed by %d pages and one device that never reads (without first in odd pairs, with "
+                "first in even ones), after a run of %d s without viewers that is not judged\n",
+                pairs, settings.seconds, settings.viewers, warmup);
     std::fflush(stdout);
 
     bool ok = true;
-    std::vector<double> ratios;
-    double stallAlone = 0;
-    double stallFollowed = 0;
-    for (int pair = 1; pair <= pairs; ++pair) {
-        const QString at = pairs > 1 ? QStringLiteral(" (pair %1)").arg(pair) : QString();
-        const TRunFigures alone = record(rig, app, stall, settings.seconds, {});
-        print(QStringLiteral("no viewers%1:").arg(at), alone);
-        if (!alone.ok) {
+    if (warmup > 0) {
+        const TRunFigures first = record(rig, app, stall, warmup, {});
+        print(QStringLiteral("warm-up (not judged):"), first);
+        if (!first.ok) {
             std::printf("qlx-classview-load: FAIL: samples lost without viewers\n");
             ok = false;
         }
+    }
+
+    std::vector<double> ratios;
+    double stallAlone = 0;
+    double stallFollowed = 0;
+    TRunFigures lastAlone;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        const QString at = pairs > 1 ? QStringLiteral(" (pair %1)").arg(pair) : QString();
+        TRunFigures alone;
+        const auto runAlone = [&] {
+            alone = record(rig, app, stall, settings.seconds, {});
+            print(QStringLiteral("no viewers%1:").arg(at), alone);
+            if (!alone.ok) {
+                std::printf("qlx-classview-load: FAIL: samples lost without viewers\n");
+                ok = false;
+            }
+        };
+        const bool followedFirst = pair % 2 == 0;
+        if (!followedFirst)
+            runAlone();
         TRunFigures followed;
-        if (!followedRun(rig, app, stall, settings, alone, QStringLiteral("with viewers%1:").arg(at), followed)) {
+        // The memory it may grow by is that of the run without viewers of its pair, or,
+        // while that has not run yet, of the one before.
+        if (!followedRun(rig, app, stall, settings, followedFirst ? lastAlone : alone,
+                         QStringLiteral("with viewers%1:").arg(at), followed)) {
             ok = false;
             if (!followed.ok)
                 break;
         }
+        if (followedFirst)
+            runAlone();
+        lastAlone = alone;
         const double ratio = alone.cpu.process > 0 ? followed.cpu.process / alone.cpu.process : 0;
         ratios.push_back(ratio);
         stallAlone = std::max(stallAlone, alone.stalls.ownMs);
