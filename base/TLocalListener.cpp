@@ -143,8 +143,8 @@ void TLocalListener::Close()
 bool TLocalListener::StillInPlace() const
 {
     struct stat info { };
-    return m_fd >= 0 && ::lstat(m_path.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-           info.st_dev == m_device && info.st_ino == m_inode;
+    return m_fd >= 0 && ::lstat(m_path.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_dev == m_device &&
+           info.st_ino == m_inode;
 }
 
 void TLocalListener::acceptAll()
