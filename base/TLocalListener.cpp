@@ -79,15 +79,14 @@ bool TLocalListener::Listen(const QString& path)
         return false;
 
     // Bound in a private folder first: a socket file takes the process's umask, and
-    // would be open to others between bind() and chmod() at its final name.
-    QByteArray folder = name + ".XXXXXX";
-    const bool isolated = ::mkdtemp(folder.data()) != nullptr;
+    // would be open to others between bind() and chmod() at its final name. A name too
+    // long to leave room for the folder is bound in place and made owner-only there (its
+    // folder is the user's own runtime folder as a rule).
+    QByteArray folder = name.left(name.lastIndexOf('/')) + "/.lsXXXXXX";
+    const bool isolated = folder.size() + 2 < qsizetype(sizeof address.sun_path) && ::mkdtemp(folder.data()) != nullptr;
     const QByteArray bound = isolated ? folder + "/s" : name;
     sockaddr_un boundAddress;
-    if (!fillAddress(boundAddress, bound)) {
-        ::rmdir(folder.constData());
-        return false;
-    }
+    fillAddress(boundAddress, bound);
     const auto cleanUp = [&] {
         if (isolated) {
             ::unlink(bound.constData());

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -69,8 +70,8 @@ bool leaveDeadSocket(const QString& path)
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                    ::listen(fd, 1) == 0;
+    const bool ok =
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
     ::close(fd);
     return ok;
 }
@@ -104,16 +105,23 @@ protected:
 
 TEST_F(LocalSocket, OnlyTheOwnerCanReachTheSocketAndNothingIsLeftBeside)
 {
-    auto server = listener();
-    ASSERT_TRUE(server->Listen(path));
-    struct stat info { };
-    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
-    EXPECT_TRUE(S_ISSOCK(info.st_mode));
-    EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
-    EXPECT_EQ(info.st_uid, ::getuid());
-    // The private folder it was bound in is gone.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("channel")});
+    // A name with room for the private folder the socket is made in, and one without.
+    const QString deep = dir.filePath(QString(100 - dir.path().size(), u'd'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (const QString& at : {path, deep + QStringLiteral("/c")}) {
+        auto server = listener();
+        ASSERT_TRUE(server->Listen(at)) << at.toStdString();
+        struct stat info { };
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
+        EXPECT_EQ(info.st_uid, ::getuid());
+        // The private folder it was made in is gone.
+        const QDir folder = QFileInfo(at).dir();
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                  folder == QDir(dir.path()) ? 2 : 1)
+            << folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    }
 }
 
 TEST_F(LocalSocket, AcceptedConnectionsAreNonBlockingAndCloseOnExec)
