@@ -4,10 +4,10 @@
 #include "uChartSnapshot.h"
 
 #include "base/TIniFile.h"
+#include "base/TLocalClient.h"
 #include "engine/core/TGlobals.h"
 
 #include <QFile>
-#include <QLocalSocket>
 
 namespace qlx {
 
@@ -33,16 +33,10 @@ bool SendSnapshotBlock(const QString& serverName, const QByteArray& block)
 {
     if (block.size() != kSnapshotBlockSize)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(serverName, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(10))
+    TLocalClient socket;
+    if (!socket.Connect(serverName, 10))
         return false;
-    bool sent = socket.write(block) == block.size();
-    sent = sent && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(1000));
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(100);
-    return sent;
+    return socket.Write(block, 1000);
 }
 
 } // namespace qlx

@@ -3,6 +3,9 @@
 
 #include "TClassViewModule.h"
 
+#include "classview/TClassViewServer.h"
+#include "classview/TShareAddress.h"
+
 #include <QImage>
 
 #include <qrencode.h>
@@ -10,6 +13,14 @@
 namespace qlx {
 
 namespace {
+
+QStringList texts(const QList<QHostAddress>& addresses)
+{
+    QStringList list;
+    for (const QHostAddress& address : addresses)
+        list.append(address.toString());
+    return list;
+}
 
 class TModuleServer : public IClassViewServer {
 public:
@@ -27,13 +38,21 @@ public:
     TModuleServer(const TModuleServer&) = delete;
     TModuleServer& operator=(const TModuleServer&) = delete;
 
-    bool Start(const TClassViewOptions& options) override { return m_server.Start(options); }
+    bool Start(const TClassViewSettings& settings, const QStringList& addresses) override
+    {
+        TClassViewOptions options;
+        static_cast<TClassViewSettings&>(options) = settings;
+        for (const QString& address : addresses)
+            options.Addresses.append(QHostAddress(address));
+        return m_server.Start(options);
+    }
     void Stop() override { m_server.Stop(); }
     bool IsRunning() const override { return m_server.IsRunning(); }
     const TShareCode& Code() const override { return m_server.Code(); }
     quint16 Port() const override { return m_server.Port(); }
-    QList<QHostAddress> BoundAddresses() const override { return m_server.BoundAddresses(); }
-    QString Address(const QHostAddress& host) const override { return m_server.Address(host); }
+    QStringList BoundAddresses() const override { return texts(m_server.BoundAddresses()); }
+    QString Address(const QString& host) const override { return m_server.Address(QHostAddress(host)); }
+    QString ShownAddress() const override { return m_server.Address(AddressToShow(m_server.BoundAddresses())); }
     void Publish(const TClassViewFrame& frame) override { m_server.Publish(frame); }
     void SetTable(const QByteArray& csv) override { m_server.SetTable(csv); }
     int ViewerCount() const override { return m_server.ViewerCount(); }
@@ -50,6 +69,11 @@ private:
 std::unique_ptr<IClassViewServer> TClassViewModule::NewServer(std::function<void(int count)> viewersChanged)
 {
     return std::make_unique<TModuleServer>(std::move(viewersChanged));
+}
+
+QStringList TClassViewModule::ShareableAddresses()
+{
+    return texts(qlx::ShareableAddresses());
 }
 
 QImage TClassViewModule::QrCode(const QByteArray& text)

@@ -17,6 +17,7 @@ class TClassViewModule : public QObject, public IClassViewModule {
 public:
     std::unique_ptr<IClassViewServer> NewServer(std::function<void(int count)> viewersChanged) override;
     QImage QrCode(const QByteArray& text) override;
+    QStringList ShareableAddresses() override;
 };
 
 } // namespace qlx

@@ -6,7 +6,7 @@ qlx_add_test(chartview_frame_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameSeriesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FrameToolsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ChartDialogsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ChartSummaryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ChartKeysTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LineLookTest.cpp
-  LIBS qlx_ui qlx_chartview)
+  LIBS qlx_ui qlx_chartview Qt6::Network)
 # The frame fed live from the collector emulator, and points crossing threads
 # around a line's removal (also run under ThreadSanitizer).
 qlx_add_test(chartview_frame_live_tests GUI

@@ -90,7 +90,7 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
     pumpFor(100);
 
     TClassViewShare& share = *p().ClassView;
-    ASSERT_TRUE(share.Start({QHostAddress(QHostAddress::LocalHost)}, 0));
+    ASSERT_TRUE(share.Start({QStringLiteral("127.0.0.1")}, 0));
     QString feed = share.ShownAddress();
     feed.replace(QStringLiteral("http://"), QStringLiteral("ws://"));
     QWebSocket pupil;

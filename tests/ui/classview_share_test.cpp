@@ -33,7 +33,7 @@ using qlxtest::pumpUntil;
 
 namespace {
 
-const QList<QHostAddress> kLoopback{QHostAddress(QHostAddress::LocalHost)};
+const QStringList kLoopback{QStringLiteral("127.0.0.1")};
 
 class ClassViewShareTest : public testing::Test {
 protected:

@@ -26,6 +26,7 @@
 
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -278,4 +279,55 @@ TEST_F(FileHandOver, TheListenerListensAgainAfterAFailedAccept)
     EXPECT_TRUE(QFileInfo::exists(channel));
     EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, package, 5000); }));
     EXPECT_EQ(received, QStringList{package});
+}
+
+// A sender may write its line in pieces: the listener answers once the whole line is in.
+TEST_F(FileHandOver, ALineWrittenInManyPiecesIsTakenWhole)
+{
+    const QByteArray line = package.toUtf8() + '\n';
+    const QByteArray reply = onOtherThread([&] {
+        const int fd = idleConnection();
+        if (fd < 0 || !connectTo(fd, channel))
+            return QByteArray("no connection");
+        for (char c : line) {
+            while (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+                QThread::usleep(100);
+            QThread::usleep(100);
+        }
+        QByteArray answer;
+        for (int i = 0; i < 5000 && !answer.contains('\n'); ++i) {
+            char buffer[8];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                answer.append(buffer, n);
+            else if (n == 0)
+                break;
+            else
+                QThread::msleep(1);
+        }
+        ::close(fd);
+        return answer;
+    });
+    EXPECT_EQ(reply, QByteArray("1\n"));
+    EXPECT_EQ(received, QStringList{package});
+}
+
+// Nobody but the user can open the channel, and a second listener leaves the first's alone.
+TEST_F(FileHandOver, TheChannelIsTheOwnersAndStaysWithTheFirstListener)
+{
+    struct stat info { };
+    ASSERT_EQ(::lstat(QFile::encodeName(channel).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    {
+        TFileHandOver second(channel);
+        EXPECT_FALSE(second.Listen());
+        QStringList stolen;
+        second.SetReceiver([&stolen](const QString& path) { stolen.append(path); });
+        pumpFor(TFileHandOver::kWatchMs * 2);
+        EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, package, 5000); }));
+        EXPECT_TRUE(stolen.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(channel));
+    EXPECT_TRUE(onOtherThread([&] { return TFileHandOver::Send(channel, stored, 5000); }));
+    EXPECT_EQ(received, (QStringList{package, stored}));
 }

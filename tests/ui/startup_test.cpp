@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StartWindowLeavesOut,
                          ::testing::Values("libQt6Multimedia", "libQt6MultimediaWidgets", "libqlxmedia",
                                            "libQt6PrintSupport", "libqlxprint", "libQt6WebSockets", "libqrencode",
                                            "libqlxclassview", "libxlsxwriter", "libqlxxlsx", "libqjpeg", "libjpeg",
-                                           "libqsvg", "libQt6Svg", "libqgif", "libqico"),
+                                           "libqsvg", "libQt6Svg", "libqgif", "libqico", "libQt6Network",
+                                           "libgssapi_krb5", "libkrb5", "libproxy"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -36,7 +36,7 @@
 
 #include "LiveRig.h"
 
-#include "classview/TClassViewServer.h"
+#include "classview/TClassViewSettings.h"
 #include "ui/exp/TClassViewShare.h"
 #include "ui/exp/TExpWindowParts.h"
 #include "ui/exp/TfMainExp.h"
@@ -228,7 +228,7 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
 {
     bool ok = true;
     qlx::TClassViewShare& share = *rig.Parts().ClassView;
-    if (!share.Start({QHostAddress(QHostAddress::LocalHost)}, 0)) {
+    if (!share.Start({QStringLiteral("127.0.0.1")}, 0)) {
         std::printf("qlx-classview-load: FAIL: the class view did not start on 127.0.0.1\n");
         return false;
     }
@@ -268,7 +268,7 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
         static_cast<long long>(stats.Encodings), static_cast<long long>(stats.FramesDropped),
         static_cast<long long>(stats.ClockUpdatesHeld), static_cast<long long>(stats.Looks),
         stats.FramesSent > 0 ? static_cast<double>(stats.BytesSent) / static_cast<double>(stats.FramesSent) : 0,
-        largestQueue / 1024.0, qlx::TClassViewOptions{}.ViewerBacklogBytes / 1024.0);
+        largestQueue / 1024.0, qlx::TClassViewSettings{}.ViewerBacklogBytes / 1024.0);
     if (!followed.ok) {
         std::printf("qlx-classview-load: FAIL: samples lost with viewers\n");
         ok = false;
@@ -291,7 +291,7 @@ bool followedRun(TLiveRig& rig, TMeasuredApplication& app, TStallMeter& stall, c
     }
     share.Stop();
 
-    const qint64 queueLimit = qlx::TClassViewOptions{}.ViewerBacklogBytes;
+    const qint64 queueLimit = qlx::TClassViewSettings{}.ViewerBacklogBytes;
     // One frame of a run at 390 pixels is a few ten kilobytes; the queue may hold one
     // over the limit.
     if (largestQueue > 2 * queueLimit) {

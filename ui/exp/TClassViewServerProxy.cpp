@@ -18,7 +18,7 @@ TClassViewServerProxy::TClassViewServerProxy(QObject* parent)
 
 TClassViewServerProxy::~TClassViewServerProxy() = default;
 
-bool TClassViewServerProxy::Start(const TClassViewOptions& options, QString* missing)
+bool TClassViewServerProxy::Start(const TClassViewSettings& settings, const QStringList& addresses, QString* missing)
 {
     if (missing)
         missing->clear();
@@ -28,7 +28,7 @@ bool TClassViewServerProxy::Start(const TClassViewOptions& options, QString* mis
             return false;
         m_server = module->NewServer([this](int count) { Q_EMIT ViewersChanged(count); });
     }
-    return m_server->Start(options);
+    return m_server->Start(settings, addresses);
 }
 
 void TClassViewServerProxy::Stop()

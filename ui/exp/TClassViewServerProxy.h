@@ -6,7 +6,8 @@
 // The experiment window's handle on the class view's server, which lives in the class
 // view module: the module is loaded on the first start, so that a program that never
 // shares never loads Qt WebSockets. Until then, and when the module is missing, it
-// answers as a server that is stopped. Main thread only.
+// answers as a server that is stopped. Addresses go as text: Qt Network is the
+// module's, so that a start does not load it. Main thread only.
 
 #include "classview/IClassViewModule.h"
 
@@ -27,16 +28,18 @@ public:
     explicit TClassViewServerProxy(QObject* parent = nullptr);
     ~TClassViewServerProxy() override;
 
-    // As TClassViewServer::Start; when the module cannot be loaded, false with the
-    // message in *missing (left empty when only no address could be bound).
-    bool Start(const TClassViewOptions& options, QString* missing = nullptr);
+    // As TClassViewServer::Start, on the addresses given as text; when the module
+    // cannot be loaded, false with the message in *missing (left empty when only no
+    // address could be bound).
+    bool Start(const TClassViewSettings& settings, const QStringList& addresses, QString* missing = nullptr);
     void Stop();
     bool IsRunning() const { return m_server && m_server->IsRunning(); }
 
     const TShareCode& Code() const;
     quint16 Port() const { return m_server ? m_server->Port() : 0; }
-    QList<QHostAddress> BoundAddresses() const { return m_server ? m_server->BoundAddresses() : QList<QHostAddress>(); }
-    QString Address(const QHostAddress& host) const { return m_server ? m_server->Address(host) : QString(); }
+    QStringList BoundAddresses() const { return m_server ? m_server->BoundAddresses() : QStringList(); }
+    QString Address(const QString& host) const { return m_server ? m_server->Address(host) : QString(); }
+    QString ShownAddress() const { return m_server ? m_server->ShownAddress() : QString(); }
 
     void Publish(const TClassViewFrame& frame);
     void SetTable(const QByteArray& csv);

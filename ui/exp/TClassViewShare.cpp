@@ -7,7 +7,6 @@
 #include "base/TIniFile.h"
 #include "chart/TRtAxis.h"
 #include "chartview/frame/TFrame2DChart.h"
-#include "classview/TShareAddress.h"
 #include "engine/columns/TColumnManager.h"
 #include "engine/core/TGlobals.h"
 #include "engine/core/uMsgBox.h"
@@ -80,18 +79,17 @@ void TClassViewShare::SavePort(quint16 port)
     ini.WriteInteger(section(), QStringLiteral("Port"), port);
 }
 
-bool TClassViewShare::Start(const QList<QHostAddress>& addresses, quint16 port)
+bool TClassViewShare::Start(const QStringList& addresses, quint16 port)
 {
     Stop();
-    TClassViewOptions options;
-    options.Addresses = addresses;
+    TClassViewSettings options;
     options.Port = port;
     const QString appDir = Globals().AppDir;
     options.PageDir =
         (appDir.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' : appDir) + QStringLiteral("classview");
-    if (!m_server.Start(options))
+    if (!m_server.Start(options, addresses))
         return false;
-    m_address = m_server.Address(AddressToShow(m_server.BoundAddresses()));
+    m_address = m_server.ShownAddress();
     m_tableSent = false;
     m_state = TClassRunState::Waiting;
     forgetSent();
@@ -142,12 +140,13 @@ void TClassViewShare::Toggle()
         return;
     }
     QString missing;
-    if (!ClassViewModule(&missing)) {
+    IClassViewModule* module = ClassViewModule(&missing);
+    if (!module) {
         ShowError(missing);
         return;
     }
     const quint16 port = SavedPort();
-    if (Start(ShareableAddresses(), port)) {
+    if (Start(module->ShareableAddresses(), port)) {
         SavePort(port);
         return;
     }

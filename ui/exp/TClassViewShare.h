@@ -14,7 +14,6 @@
 #include "TfClassViewCode.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 
@@ -50,9 +49,10 @@ public:
     static void SavePort(quint16 port);
 
     bool Running() const { return m_server.IsRunning(); }
-    // Starts on the given addresses (the program passes the computer's private ones
-    // and the loopback) and shows the code window; false when none could be bound.
-    bool Start(const QList<QHostAddress>& addresses, quint16 port);
+    // Starts on the given addresses, as text (the program passes the computer's
+    // private ones and the loopback), and shows the code window; false when none could
+    // be bound.
+    bool Start(const QStringList& addresses, quint16 port);
     void Stop();
     // The action: stops a running share, else starts one on this computer's addresses.
     void Toggle();

@@ -5,12 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStringDecoder>
 #include <QTimer>
 
 #include "TRecentHistory.h"
+#include "base/TLocalClient.h"
+#include "base/TLocalConnection.h"
+#include "base/TLocalListener.h"
 
 namespace qlx {
 
@@ -22,11 +23,13 @@ constexpr int kIdleLimitMs = 5000;
 const QByteArray kTaken = QByteArrayLiteral("1\n");
 const QByteArray kRefused = QByteArrayLiteral("0\n");
 
-void answer(QLocalSocket* socket, const QByteArray& reply)
+const char* const kAnswered = "answered";
+
+void answer(TLocalConnection* connection, const QByteArray& reply)
 {
-    socket->write(reply);
-    socket->flush();
-    socket->disconnectFromServer();
+    connection->setProperty(kAnswered, true);
+    connection->Write(reply);
+    connection->CloseWhenWritten();
 }
 
 } // namespace
@@ -56,44 +59,39 @@ QString TFileHandOver::OpenableFile(const QString& argument)
 bool TFileHandOver::Listen()
 {
     if (m_server)
-        return m_server->isListening();
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_channelPath);
-    connect(m_server, &QLocalServer::newConnection, this, &TFileHandOver::accept);
+        return m_server->IsListening();
+    m_server = new TLocalListener(this);
+    m_server->SetReceiver([this](int fd) { accept(fd); });
     // Checked from now on whether the first listen worked or not.
     m_watch = new QTimer(this);
     connect(m_watch, &QTimer::timeout, this, &TFileHandOver::keepListening);
     m_watch->start(kWatchMs);
-    return m_server->listen(m_channelPath);
+    return m_server->Listen(m_channelPath);
 }
 
-// Qt's server ends for good on any failed accept (no descriptor left, say) and takes
-// its socket file with it; without this every later start would be refused.
+// Anything of the user's can remove the socket file (a clean-up of the runtime folder,
+// say); without this every later start would be refused.
 void TFileHandOver::keepListening()
 {
-    if (m_server->isListening() && QFileInfo::exists(m_server->fullServerName()))
+    if (m_server->StillInPlace())
         return;
-    m_server->close();
-    // Only the lock's owner listens here: whatever is in the way is left over.
-    QLocalServer::removeServer(m_channelPath);
-    m_server->listen(m_channelPath);
+    m_server->Listen(m_channelPath);
 }
 
 void TFileHandOver::makeRoom()
 {
-    m_open.removeIf([](const QPointer<QLocalSocket>& socket) { return socket.isNull(); });
+    m_open.removeIf([](const QPointer<TLocalConnection>& c) { return c.isNull() || !c->IsOpen(); });
     while (m_open.size() >= kMaxConnections) {
         // An answered connection is only flushing its answer: the unanswered go first.
         qsizetype victim = 0;
         for (qsizetype i = 0; i < m_open.size(); ++i)
-            if (!m_open[i]->property("answered").toBool()) {
+            if (!m_open[i]->property(kAnswered).toBool()) {
                 victim = i;
                 break;
             }
-        QLocalSocket* socket = m_open.takeAt(victim);
-        socket->abort();
-        socket->deleteLater();
+        TLocalConnection* connection = m_open.takeAt(victim);
+        connection->Abort();
+        connection->deleteLater();
     }
 }
 
@@ -105,49 +103,45 @@ void TFileHandOver::SetReceiver(std::function<void(const QString&)> receiver)
         deliver(path);
 }
 
-void TFileHandOver::accept()
+void TFileHandOver::accept(int fd)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        makeRoom();
-        m_open.append(socket);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        idle->start(kIdleLimitMs);
-        if (socket->bytesAvailable() > 0)
-            readMessage(socket);
-    }
+    makeRoom();
+    // One byte beyond the longest message tells that a message is too long.
+    auto* connection = new TLocalConnection(fd, kMaxMessageBytes + 1, this);
+    m_open.append(connection);
+    connect(connection, &TLocalConnection::Closed, connection, &QObject::deleteLater);
+    connect(connection, &TLocalConnection::ReadyRead, this, [this, connection] { readMessage(connection); });
+    auto* idle = new QTimer(connection);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, connection, [connection] {
+        connection->Abort();
+        connection->deleteLater();
+    });
+    idle->start(kIdleLimitMs);
 }
 
-void TFileHandOver::readMessage(QLocalSocket* socket)
+void TFileHandOver::readMessage(TLocalConnection* connection)
 {
-    if (socket->property("answered").toBool())
+    if (connection->property(kAnswered).toBool())
         return;
-    const qint64 end = socket->peek(kMaxMessageBytes + 1).indexOf('\n');
+    const qsizetype end = connection->Received().indexOf('\n');
     if (end < 0) {
-        // Still coming, unless it is already longer than any message may be.
-        if (socket->bytesAvailable() > kMaxMessageBytes) {
-            socket->setProperty("answered", true);
-            answer(socket, kRefused);
-        }
+        // Still coming, unless it is already longer than any message may be or the
+        // sender has ended without finishing its line.
+        if (connection->Received().size() > kMaxMessageBytes || connection->PeerDone())
+            answer(connection, kRefused);
         return;
     }
-    const QByteArray bytes = socket->read(end + 1).chopped(1);
-    socket->setProperty("answered", true);
+    const QByteArray bytes = connection->Take(end + 1).chopped(1);
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     const QString path = utf8.hasError() || !QDir::isAbsolutePath(text) ? QString() : OpenableFile(text);
     if (path.isEmpty()) {
-        answer(socket, kRefused);
+        answer(connection, kRefused);
         return;
     }
-    answer(socket, kTaken);
+    answer(connection, kTaken);
     deliver(path);
 }
 
@@ -164,19 +158,11 @@ bool TFileHandOver::Send(const QString& channelPath, const QString& file, int ti
     // A line break would end the message inside the name.
     if (file.contains(u'\n'))
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(channelPath);
-    if (!socket.waitForConnected(timeoutMs))
+    TLocalClient socket;
+    if (!socket.Connect(channelPath, timeoutMs) || !socket.Write(file.toUtf8() + '\n', timeoutMs))
         return false;
-    socket.write(file.toUtf8() + '\n');
-    // The answer tells whether the line arrived; a write that completes at once
-    // leaves nothing to wait for.
-    socket.flush();
-    QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(timeoutMs))
-        reply += socket.readAll();
-    reply += socket.readAll();
-    return reply.startsWith(kTaken);
+    // The answer tells whether the line arrived.
+    return socket.ReadUntil('\n', kTaken.size(), timeoutMs).startsWith(kTaken);
 }
 
 } // namespace qlx

@@ -12,8 +12,8 @@
 // it refuses it. Main thread only.
 //
 // Anything of the user's can also open connections and say nothing: only a few are
-// kept open at a time, each for a few seconds, and a server that stopped (an accept
-// that found no free descriptor closes it and removes its socket file) listens again.
+// kept open at a time, each for a few seconds, and a listener whose socket file went
+// (removed by anything of the user's) listens again.
 
 #include <QList>
 #include <QObject>
@@ -23,11 +23,12 @@
 
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
 class QTimer;
 
 namespace qlx {
+
+class TLocalConnection;
+class TLocalListener;
 
 class TFileHandOver : public QObject {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
     ~TFileHandOver() override;
 
     // Starts listening. Only the owner of the instance lock calls this, so a socket
-    // file already there was left by a crashed owner and is removed first.
+    // file already there was left by a crashed owner and is replaced (one that still
+    // answers is not taken over: it is listened on again once it has gone).
     bool Listen();
     // Where taken files go. Files taken before a receiver is set wait for it (a second
     // start may come while this one still builds its windows).
@@ -56,17 +58,17 @@ public:
     static QString OpenableFile(const QString& argument);
 
 private:
-    void accept();
+    void accept(int fd);
     void keepListening();
     void makeRoom();
-    void readMessage(QLocalSocket* socket);
+    void readMessage(TLocalConnection* connection);
     void deliver(const QString& path);
 
     QString m_channelPath;
-    QLocalServer* m_server = nullptr;
+    TLocalListener* m_server = nullptr;
     QTimer* m_watch = nullptr;
     // Open connections, oldest first.
-    QList<QPointer<QLocalSocket>> m_open;
+    QList<QPointer<TLocalConnection>> m_open;
     std::function<void(const QString&)> m_receiver;
     QStringList m_waiting;
 };
