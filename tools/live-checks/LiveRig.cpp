@@ -13,6 +13,7 @@
 #include "engine/sensors/TSensorDLLDeclare.h"
 #include "engine/startup/TAppObjects.h"
 #include "engine/views/TLineInfo.h"
+#include "engine/workbook/TGridSerie.h"
 #include "engine/workbook/TLayout.h"
 #include "engine/workbook/TLayouts.h"
 #include "engine/workbook/TSerieLineColor.h"
@@ -245,6 +246,13 @@ bool TLiveRig::ShowTableChartAndMeters()
         view->Name = type + QLatin1String(place);
         if (type == kViewType2D)
             chart = view->Name;
+        // The table lists the two sensor columns, as a teacher's table of the run does.
+        if (type == kViewTypeGrid) {
+            auto serie = std::make_unique<TGridSerie>(wb->Columns());
+            for (std::size_t i = 0; i < 2; ++i)
+                serie->GridColumns.append(columns[i].Column->VarName());
+            view->AddSerie(std::move(serie));
+        }
         if (!wb->AddView(std::move(view)))
             return fail(QStringLiteral("the %1 view was not added").arg(type));
     }
