@@ -38,6 +38,12 @@ void closeQuietly(int fd)
         ::close(fd);
 }
 
+// Also while no descriptor may be opened (see TLocalListener::acceptAll).
+__attribute__((no_sanitize("vptr"))) void enableQuietly(QSocketNotifier* notifier)
+{
+    notifier->setEnabled(true);
+}
+
 } // namespace
 
 TLocalListener::TLocalListener(QObject* parent)
@@ -146,7 +152,10 @@ bool TLocalListener::StillInPlace() const
            info.st_ino == m_inode;
 }
 
-void TLocalListener::acceptAll()
+// Runs when no descriptor may be opened at all, where the undefined-behaviour
+// checker's own probe of an object's type needs two and would report every member
+// call as made on a broken object.
+__attribute__((no_sanitize("vptr"))) void TLocalListener::acceptAll()
 {
     while (m_fd >= 0) {
         const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -169,7 +178,7 @@ void TLocalListener::acceptAll()
                 m_retry->setInterval(kRetryMs);
                 connect(m_retry, &QTimer::timeout, this, [this] {
                     if (m_notifier)
-                        m_notifier->setEnabled(true);
+                        enableQuietly(m_notifier);
                 });
             }
             m_retry->start();
