@@ -113,18 +113,21 @@ void TMainThreadMailbox::Drain()
 
 bool IsMainThread()
 {
+    // Once an application has had a mailbox, the thread that made it is the main one.
+    // A worker must not ask the application object: the main thread may be deleting
+    // it between the worker reading its address and reading its thread.
+    const std::thread::id main = g_mainThread.load();
+    if (main != std::thread::id())
+        return main == std::this_thread::get_id();
     if (const QCoreApplication* app = QCoreApplication::instance())
         return QThread::currentThread() == app->thread();
-    // The application is ending (or gone) while its mailbox may still be there: the
-    // thread that made it is still the only main thread.
-    const std::thread::id main = g_mainThread.load();
-    return main == std::thread::id() || main == std::this_thread::get_id();
+    return true;
 }
 
 void PrepareMainThreadDispatch()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !IsMainThread() || g_mailbox.load())
+    if (!app || QThread::currentThread() != app->thread() || g_mailbox.load())
         return;
     auto* mailbox = new TMainThreadMailbox;
     mailbox->setParent(app);

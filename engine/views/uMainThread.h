@@ -8,8 +8,9 @@
 namespace qlx {
 
 // True on the thread of the application object (and when there is none: a program
-// without an event loop has no other thread to hand widget work to; once an
-// application has had a mailbox, its thread stays the main one after it ends).
+// without an event loop has no other thread to hand widget work to). Once an
+// application has had a mailbox, the thread that made it is the main one, also while
+// and after the application ends.
 bool IsMainThread();
 
 // Makes the main thread ready to take work from worker threads. Call on the main

@@ -68,7 +68,8 @@ TEST(MainThreadMailbox, ApplicationEndsWhileWorkersPost)
         const QDeadlineTimer deadline(20000);
         while (counts.onMain < 200 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_GE(counts.onMain, 200) << "work reached the main thread";
+        EXPECT_GE(counts.onMain, 200) << "work reached the main thread; waited " << 20000 - deadline.remainingTime()
+                                      << " ms";
 
         app.reset();
         // The workers go on a little past the end, as a worker that has not yet seen
