@@ -22,12 +22,16 @@
 
 #include "PairRatios.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -238,24 +242,42 @@ void BM_StartWindowNoCollector(benchmark::State& state)
     Measure(state, ProgramFolder() + QStringLiteral("/qlx"), {}, 1);
 }
 
+// The emulator answers on a serial line of its own for as long as it lives: a
+// plugged-in collector. Null, with the reason in `error`, when it did not start.
+std::unique_ptr<TChild> StartEmulator(QByteArray& port, QString& error)
+{
+    auto emulator = std::make_unique<TChild>(ProgramFolder() + QStringLiteral("/collector-emulator"),
+                                             QStringList{QStringLiteral("--sensor"), QStringLiteral("1:5"),
+                                                         QStringLiteral("--firmware"), QStringLiteral("3.5.1")},
+                                             Environment({}), true);
+    port = emulator->Line("/", std::chrono::seconds(20));
+    if (port.isEmpty()) {
+        error = QStringLiteral("the collector emulator did not start");
+        return nullptr;
+    }
+    return emulator;
+}
+
 void BM_StartWindowEmulator(benchmark::State& state)
 {
-    // The emulator stays up for every start: a plugged-in collector.
-    TChild emulator(
-        ProgramFolder() + QStringLiteral("/collector-emulator"),
-        {QStringLiteral("--sensor"), QStringLiteral("1:5"), QStringLiteral("--firmware"), QStringLiteral("3.5.1")},
-        Environment({}), true);
-    const QByteArray port = emulator.Line("/", std::chrono::seconds(20));
-    if (port.isEmpty()) {
-        state.SkipWithError("the collector emulator did not start");
+    QByteArray port;
+    QString error;
+    const std::unique_ptr<TChild> emulator = StartEmulator(port, error);
+    if (!emulator) {
+        state.SkipWithError(qPrintable(error));
         return;
     }
     Measure(state, ProgramFolder() + QStringLiteral("/qlx"), {{"PORTLINK_SERIAL_PORT", port}}, 2);
 }
 
+QString FloorProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor");
+}
+
 void BM_FloorBareQtWindow(benchmark::State& state)
 {
-    Measure(state, QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor"), {}, -1);
+    Measure(state, FloorProgram(), {}, -1);
 }
 
 void Register()
@@ -273,6 +295,62 @@ void Register()
     }
 }
 
+// The program and the floor started in turns, the order swapped at every other pair:
+// a load that rises or falls while the benchmark runs weighs on both alike, where the
+// blocks of starts above each meet the load of their own moment. Prints the median of
+// the pairs' ratios against `goal`.
+void PrintAlternatedPairs(const char* setup, int pairs, double goal)
+{
+    std::unique_ptr<TChild> emulator;
+    std::vector<std::pair<QByteArray, QByteArray>> extra;
+    int interface = 1;
+    QString error;
+    if (std::string_view(setup) == "emulator") {
+        QByteArray port;
+        emulator = StartEmulator(port, error);
+        if (!emulator) {
+            std::printf("pairs StartWindow: %s: %s\n", setup, qPrintable(error));
+            return;
+        }
+        extra = {{"PORTLINK_SERIAL_PORT", port}};
+        interface = 2;
+    }
+    const QString program = ProgramFolder() + QStringLiteral("/qlx");
+    std::vector<double> ratios;
+    std::vector<double> ours;
+    std::vector<double> floors;
+    for (int pair = 0; pair < pairs; ++pair) {
+        double programSeconds = -1;
+        double floorSeconds = -1;
+        if (pair % 2 == 0) {
+            programSeconds = StartOnce(program, extra, interface, error);
+            floorSeconds = programSeconds < 0 ? -1 : StartOnce(FloorProgram(), {}, -1, error);
+        } else {
+            floorSeconds = StartOnce(FloorProgram(), {}, -1, error);
+            programSeconds = floorSeconds < 0 ? -1 : StartOnce(program, extra, interface, error);
+        }
+        if (programSeconds < 0 || floorSeconds <= 0) {
+            std::printf("pairs StartWindow: %s: %s\n", setup, qPrintable(error));
+            return;
+        }
+        ratios.push_back(programSeconds / floorSeconds);
+        ours.push_back(programSeconds);
+        floors.push_back(floorSeconds);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    const double ratio = median(ratios);
+    std::printf("pairs StartWindow: %s/floor_bare_qt = %.2f (the median of %d alternated pairs, %.2f to %.2f; "
+                "%s %.1f ms, floor_bare_qt %.1f ms, medians) goal: %s at most %.1fx floor_bare_qt: %s\n",
+                setup, ratio, pairs, *lowest, *highest, setup, median(ours) * 1e3, median(floors) * 1e3, setup, goal,
+                ratio <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,6 +362,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* setup : {"no_collector", "emulator"})
         reporter.PrintRatio("StartWindow", setup, "floor_bare_qt", 2.5);
+    for (const char* setup : {"no_collector", "emulator"})
+        PrintAlternatedPairs(setup, ShortMode() ? 1 : 9, 2.5);
     benchmark::Shutdown();
     return 0;
 }
