@@ -76,9 +76,9 @@ void TClassViewServer::Publish(const TClassViewFrame& frame)
         m_shared->Updates.append(frame);
         ++m_shared->Version;
     }
-    // The serving thread stops looking when nothing changes for a while; the first
-    // update after that wakes it, and only the first.
-    if (m_shared->Asleep.exchange(false))
+    // The serving thread sends an update as it comes rather than at the next look of
+    // its own; updates published before it took the first of them share one wake.
+    if (!m_shared->WakeQueued.exchange(true))
         QMetaObject::invokeMethod(m_worker, &TClassViewWorker::Wake, Qt::QueuedConnection);
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace qlx {
 
 struct TClassViewSettings {
@@ -25,6 +27,17 @@ struct TClassViewSettings {
     int StallTimeoutMs = 20000;
     // Updates to a viewer at most this often.
     int UpdateIntervalMs = 100;
+    // Frames a second to the whole class. A class larger than this allows at
+    // UpdateIntervalMs is updated less often, so that what following costs the
+    // program stops growing with the class: 20 devices get ten a second, 40 five and
+    // 60 a little over three. 0: no such limit.
+    int ClassFramesPerSecond = 200;
+    // The time between two updates when `viewers` devices follow.
+    int UpdateIntervalFor(int viewers) const
+    {
+        const int spread = ClassFramesPerSecond > 0 ? std::max(0, viewers) * 1000 / ClassFramesPerSecond : 0;
+        return std::max(UpdateIntervalMs, spread);
+    }
     // A viewer's unsent bytes above which its frames are dropped until it catches up.
     qint64 ViewerBacklogBytes = 512 * 1024;
     // Pings to viewers; one that answers none for StallTimeoutMs is closed.

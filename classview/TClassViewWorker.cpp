@@ -168,10 +168,10 @@ void TClassViewWorker::Listen()
     connect(m_sockets, &QWebSocketServer::newConnection, this, &TClassViewWorker::viewerJoined);
 
     m_tick = new QTimer(this);
-    m_tick->setInterval(m_options.UpdateIntervalMs);
+    m_interval = m_options.UpdateIntervalFor(0);
+    m_tick->setInterval(m_interval);
     connect(m_tick, &QTimer::timeout, this, &TClassViewWorker::tick);
     m_tick->start();
-    m_lastTick.start();
     m_ping = new QTimer(this);
     m_ping->setInterval(m_options.PingIntervalMs);
     connect(m_ping, &QTimer::timeout, this, &TClassViewWorker::ping);
@@ -211,14 +211,22 @@ void TClassViewWorker::Close()
 
 void TClassViewWorker::Wake()
 {
-    if (!m_tick || m_tick->isActive())
+    m_shared->WakeQueued.store(false);
+    if (!m_tick)
         return;
     m_idleTicks = 0;
-    m_tick->start();
+    if (!m_tick->isActive())
+        m_tick->start();
     // What was published goes out at once, unless that would come sooner after the
-    // last update than the ceiling allows; then the timer brings it.
-    if (m_lastTick.hasExpired(m_options.UpdateIntervalMs))
-        tick();
+    // last update than the ceiling allows; then the timer brings it. Sent at once, the
+    // next look is an interval from now, when the next update is due: a timer left to
+    // its own pace would find some updates just before they come and send them an
+    // interval late, or not at all when the next one is joined to them.
+    if (m_lastSent.isValid() && !m_lastSent.hasExpired(m_interval))
+        return;
+    tick();
+    if (m_tick->isActive())
+        m_tick->start();
 }
 
 TClassViewStats TClassViewWorker::Stats() const
@@ -560,7 +568,6 @@ void TClassViewWorker::summarize(const QHash<quint64, qsizetype>& unchanged)
 
 void TClassViewWorker::tick()
 {
-    m_lastTick.restart();
     {
         const std::lock_guard lock(m_statsLock);
         ++m_stats.Looks;
@@ -647,6 +654,8 @@ void TClassViewWorker::tick()
     m_idleTicks = 0;
     if (m_update == 0)
         return;
+    if (fresh)
+        m_lastSent.start();
     qint64 sent = 0;
     qint64 wholeSent = 0;
     qint64 bytes = 0;
@@ -745,16 +754,8 @@ void TClassViewWorker::sleep()
             it.key()->ping();
         }
     }
-    m_shared->Asleep.store(true);
-    // An update published between the last look and the flag being set finds the flag
-    // still clear and wakes nobody: it is looked for here.
-    bool published = false;
-    {
-        const std::lock_guard lock(m_shared->Lock);
-        published = m_shared->Version != m_version;
-    }
-    if (published && m_shared->Asleep.exchange(false))
-        m_tick->start();
+    // Every update published from here on wakes it again (Wake()), one already on its
+    // way included.
 }
 
 void TClassViewWorker::keepFollowedWidths()
@@ -777,6 +778,12 @@ void TClassViewWorker::announceViewers()
     {
         std::lock_guard lock(m_statsLock);
         m_stats.Viewers = count;
+    }
+    const int interval = m_options.UpdateIntervalFor(count);
+    if (interval != m_interval) {
+        m_interval = interval;
+        if (m_tick)
+            m_tick->setInterval(interval);
     }
     if (m_viewerCount->exchange(count) != count)
         Q_EMIT ViewersChanged(count);

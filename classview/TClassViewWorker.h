@@ -32,9 +32,9 @@ struct TClassViewShared {
     QList<TClassViewFrame> Updates;
     quint64 Version = 0;
     QByteArray Table;
-    // True while the serving thread's update timer is stopped for want of anything
-    // new: the next Publish() starts it again, once.
-    std::atomic<bool> Asleep{false};
+    // A Wake() is on its way to the serving thread: the updates published until it
+    // runs need no other.
+    std::atomic<bool> WakeQueued{false};
 };
 
 // The serving thread's object: every socket, timer and encoding of the class view.
@@ -50,7 +50,9 @@ public:
     // On the serving thread. The port bound and the addresses, empty when none.
     Q_INVOKABLE void Listen();
     Q_INVOKABLE void Close();
-    // On the serving thread: starts the update timer after Publish() found it asleep.
+    // On the serving thread, after Publish(): sends what was published at once, unless
+    // the last update went out less than an interval ago (the update timer brings it
+    // then), and starts the timer if it was stopped.
     Q_INVOKABLE void Wake();
 
     quint16 Port() const { return m_port; }
@@ -119,8 +121,10 @@ private:
     QWebSocketServer* m_sockets = nullptr;
     QTimer* m_tick = nullptr;
     QTimer* m_ping = nullptr;
-    // When the last update ran, and how many in a row found nothing to do.
-    QElapsedTimer m_lastTick;
+    // The time between two updates for as many viewers as follow now.
+    int m_interval = 0;
+    // When the last update went out, and how many looks in a row found nothing to do.
+    QElapsedTimer m_lastSent;
     int m_idleTicks = 0;
     // A viewer was held back at the last update and waits to catch up.
     bool m_behind = false;

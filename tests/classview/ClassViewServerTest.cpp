@@ -420,6 +420,85 @@ TEST_F(ClassViewServer, AtMostTenUpdatesASecond)
     EXPECT_LE(viewer.frames.size(), ms / 100 + 3);
 }
 
+// A class past the frames a second the server sends in all is updated less often,
+// each of its devices alike; a small one keeps the ten a second.
+TEST(ClassViewSettings, ALargerClassIsUpdatedLessOften)
+{
+    TClassViewSettings settings;
+    const struct {
+        int budget;
+        int viewers;
+        int interval;
+    } cases[] = {{200, 0, 100},  {200, 1, 100},  {200, 20, 100}, {200, 21, 105}, {200, 40, 200},
+                 {200, 41, 205}, {200, 60, 300}, {0, 60, 100},   {50, 10, 200},  {200, -1, 100}};
+    for (const auto& c : cases) {
+        settings.ClassFramesPerSecond = c.budget;
+        EXPECT_EQ(settings.UpdateIntervalFor(c.viewers), c.interval) << c.budget << " " << c.viewers;
+    }
+}
+
+struct TClassSizeCase {
+    int viewers;
+    int intervalMs;
+};
+
+class ClassViewClassSize : public ClassViewServer, public testing::WithParamInterface<TClassSizeCase> { };
+
+// With 20 frames a second for the class, one device gets ten a second and four get
+// five each, however often the run publishes.
+TEST_P(ClassViewClassSize, EveryDeviceGetsItsShare)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.ClassFramesPerSecond = 20;
+    start(options);
+    std::vector<std::unique_ptr<TViewerClient>> pages;
+    for (int i = 0; i < GetParam().viewers; ++i)
+        pages.push_back(std::make_unique<TViewerClient>(feedUrl()));
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == GetParam().viewers; }, 5000));
+    const qsizetype before = pages.front()->frames.size();
+    QElapsedTimer clock;
+    clock.start();
+    int published = 0;
+    pumpUntil(
+        [&] {
+            server.Publish(frameWithPoints(10, ++published));
+            return false;
+        },
+        2000);
+    const qint64 ms = clock.elapsed();
+    for (const auto& page : pages)
+        EXPECT_TRUE(pumpUntil([&] { return page->lastMeter() == published; }, 3000));
+    const qsizetype frames = pages.front()->frames.size() - before;
+    EXPECT_LE(frames, ms / GetParam().intervalMs + 3);
+    // Not much fewer either: each one goes out when the interval allows.
+    EXPECT_GE(frames, ms / GetParam().intervalMs / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ClassViewClassSize, testing::Values(TClassSizeCase{1, 100}, TClassSizeCase{4, 200}),
+                         [](const testing::TestParamInfo<TClassSizeCase>& info) {
+                             return "viewers" + std::to_string(info.param.viewers);
+                         });
+
+// An update published an interval or more after the last one went out reaches the
+// pages at once, not at the server's next look of its own, which could be most of an
+// interval away.
+TEST_F(ClassViewServer, AnUpdateGoesOutAsItIsPublished)
+{
+    TClassViewOptions options = loopbackOptions();
+    options.UpdateIntervalMs = 1000;
+    start(options);
+    TViewerClient page(feedUrl());
+    ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1 && page.connected(); }, 5000));
+    for (int k = 1; k <= 5; ++k) {
+        qlxtest::pumpUntil([] { return false; }, 1100);
+        QElapsedTimer clock;
+        clock.start();
+        server.Publish(frameWithPoints(10, k));
+        ASSERT_TRUE(pumpUntil([&] { return page.lastMeter() == k; }, 5000)) << k;
+        EXPECT_LT(clock.elapsed(), 400) << "update " << k;
+    }
+}
+
 TEST_F(ClassViewServer, TheSixtyFirstViewerIsTurnedAway)
 {
     TClassViewOptions options = loopbackOptions();

@@ -35,12 +35,19 @@ namespace {
 constexpr quint16 kDefaultPort = 8390;
 // Rows the page shows under its charts.
 constexpr int kShownRows = 8;
-// Looks (ten a second) between two searches of the window for its table.
+// Looks (up to ten a second) between two searches of the window for its table.
 constexpr int kLooksPerTableSearch = 20;
 
 QString section()
 {
     return QStringLiteral("ClassView");
+}
+
+// The share looks as often as the server sends: a larger class is sent less often,
+// and a look nobody is sent would be lost work.
+int lookInterval(int viewers)
+{
+    return TClassViewSettings{}.UpdateIntervalFor(viewers);
 }
 
 QString number(double v)
@@ -56,7 +63,7 @@ TClassViewShare::TClassViewShare(QWidget& window, QStatusBar* statusBar)
 {
     connect(&m_server, &TClassViewServerProxy::ViewersChanged, this, &TClassViewShare::viewersChanged);
     m_timer = new QTimer(this);
-    m_timer->setInterval(100);
+    m_timer->setInterval(lookInterval(0));
     connect(m_timer, &QTimer::timeout, this, &TClassViewShare::Refresh);
 }
 
@@ -155,6 +162,10 @@ void TClassViewShare::Toggle()
 
 void TClassViewShare::viewersChanged(int count)
 {
+    // Set only when it changes: setting restarts the timer, and devices joining one
+    // after the other would put the next look off again and again.
+    if (const int interval = lookInterval(count); interval != m_timer->interval())
+        m_timer->setInterval(interval);
     if (m_count)
         m_count->setText(tr("课堂观看：%1").arg(count));
     if (m_code)

@@ -6,9 +6,9 @@
 // "分享到课堂": the experiment window's share of its run with the pupils' browsers.
 // It starts and stops the class view's server, shows the code window, counts the
 // devices in the status bar, and hands the server what changed on the current sheet
-// ten times a second: the charts' new points, the table's new rows, the state. While
-// nobody follows, or nothing changed, it hands over nothing. Main thread only; the
-// server joins the updates, encodes and sends on its own thread.
+// as often as the server sends (ten times a second, less for a large class): the charts' new points, the table's new
+// rows, the state. While nobody follows, or nothing changed, it hands over nothing. Main thread only; the server joins
+// the updates, encodes and sends on its own thread.
 
 #include "TClassViewServerProxy.h"
 #include "TfClassViewCode.h"
@@ -62,7 +62,7 @@ public:
         bool Paused = false;
         bool Ended = false;
     };
-    // Where the share reads the run's state, ten times a second while it runs.
+    // Where the share reads the run's state at each look while it runs.
     void SetRunState(std::function<TRunFlags()> state) { m_runState = std::move(state); }
     // One look at the run (the share's timer calls it; tests call it directly).
     void Refresh();
