@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The class view on the loopback: the time from a state handed to the server to its
-// arrival on every page (the server sends on its own 100 ms clock, so half of that is
-// the expected wait), and the process's CPU per frame, with 0, 1, 10 and 40 viewers
-// side by side: the run without viewers is the peer every other row is compared with.
+// arrival on every page (each handed an interval after the last, as the window's looks
+// come, so that the server sends it at once), and the process's CPU per frame, with 0,
+// 1, 10 and 40 viewers side by side: the run without viewers is the peer every other
+// row is compared with.
 #include "classview/TClassViewServer.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -135,7 +135,14 @@ void BM_SampleToPage(benchmark::State& state)
         frames.push_back(runFrame(k));
     double marker = 0;
     double cpu = 0;
+    const int interval = TClassViewSettings{}.UpdateIntervalFor(viewers);
     for ([[maybe_unused]] auto _ : state) {
+        // Not timed: the interval the server keeps between two updates, which the
+        // window's looks keep as well.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < interval + 5)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         marker += 1;
         TClassViewFrame& frame = frames[static_cast<std::size_t>(marker) % frames.size()];
         frame.Meters[0].Value = marker;
@@ -150,13 +157,8 @@ void BM_SampleToPage(benchmark::State& state)
                     return false;
             return true;
         };
-        if (viewers == 0) {
-            // Nobody to wait for: one period of the server's clock.
-            QThread::msleep(100);
-        } else {
-            while (!arrived() && limit.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
+        while (viewers > 0 && !arrived() && limit.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const auto t1 = std::chrono::steady_clock::now();
         cpu += processCpuMs() - cpu0;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -193,14 +195,13 @@ double serverThreadCpuSeconds()
 }
 
 // A 1.25 ms run of one channel from its samples' arrival to the pupils' pages: the
-// samples arrive on the run's clock, the window hands the new ones over on its 100 ms
-// look as the experiment window does (only the new points of the chart's line, the
-// last value on the meter), and each page notes when each sample first reaches it.
-// The figures: the median and the 95th percentile of the time from a sample's arrival
-// to the first frame holding it, over every sample and page of the run, and the
-// serving thread's processor time per viewer (the run without viewers is the peer).
-// The look's and the server's clocks both tick every 100 ms; here they start
-// together, in the program their phases fall as they may.
+// samples arrive on the run's clock, the window hands the new ones over at each of its
+// looks as the experiment window does (only the new points of the chart's line, the
+// last value on the meter; ten looks a second, fewer for a large class), and each page
+// notes when each sample first reaches it. The figures: the median and the 95th
+// percentile of the time from a sample's arrival to the first frame holding it, over
+// every sample and page of the run, and the serving thread's processor time per viewer
+// (the run without viewers is the peer).
 void BM_SampleArrivalToViewer(benchmark::State& state)
 {
     const int viewers = static_cast<int>(state.range(0));
@@ -233,7 +234,7 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
         qint64 handed = 0;
         const double cpu0 = serverThreadCpuSeconds();
         QTimer look;
-        look.setInterval(100);
+        look.setInterval(TClassViewSettings{}.UpdateIntervalFor(viewers));
         run.start();
         QObject::connect(&look, &QTimer::timeout, [&] {
             const double now = static_cast<double>(run.nsecsElapsed()) / 1e6;
@@ -278,7 +279,14 @@ void BM_SampleArrivalToViewer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SampleToPage)->Arg(0)->Arg(1)->Arg(10)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleToPage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(40)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleArrivalToViewer)
     ->Arg(0)
     ->Arg(1)
