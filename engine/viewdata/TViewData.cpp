@@ -6,6 +6,7 @@
 #include "engine/columns/TColumnManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace qlx {
@@ -178,6 +179,22 @@ void TMergedRows::Merge()
         m_keys.push_back(key);
         ++m_rows;
     }
+}
+
+bool TMergedRows::LastNumber(std::size_t column, double& value) const
+{
+    if (column >= m_columns.size())
+        return false;
+    // A column's rows keep their order in the merged rows: its last number is the
+    // last number of any row.
+    const TLargeArray<double>& cells = m_columns[column].Cells;
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        if (std::isfinite(*it)) {
+            value = *it;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TMergedRows::Fill(std::size_t begin, std::size_t end, double* out) const

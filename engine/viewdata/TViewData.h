@@ -24,6 +24,9 @@ public:
     // seconds, then each column's cell (kEmptyValue where it has no row at that time).
     // Several threads may lay out rows at once.
     void Fill(std::size_t begin, std::size_t end, double* out) const;
+    // The newest of column `column`'s cells that holds a number (what a meter shows),
+    // found without laying out the rows; false when none does.
+    bool LastNumber(std::size_t column, double& value) const;
 
 private:
     friend class TViewData;

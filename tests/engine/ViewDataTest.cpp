@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 
 using namespace qlx;
 using namespace columnstest;
@@ -477,6 +478,18 @@ protected:
     {
         ASSERT_EQ(merged.Width(), width);
         ASSERT_EQ(merged.Count() * width, flat.size());
+        // Each column's newest number is the one its meter shows from the laid-out rows.
+        for (std::size_t c = 1; c < width; ++c) {
+            std::optional<double> wanted;
+            for (std::size_t i = flat.size(); i >= width && !wanted; i -= width)
+                if (std::isfinite(flat[i - width + c]))
+                    wanted = flat[i - width + c];
+            double found = 0;
+            ASSERT_EQ(merged.LastNumber(c - 1, found), wanted.has_value()) << "column " << c;
+            if (wanted) {
+                EXPECT_EQ(found, *wanted) << "column " << c;
+            }
+        }
         for (const std::size_t step : {merged.Count(), std::size_t{1}, std::size_t{7}, std::size_t{256}}) {
             if (step == 0)
                 continue;
@@ -552,6 +565,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("e"), {}}},
                    {QStringLiteral("timestamp@a"), QStringLiteral("count@b"), QStringLiteral("e"), QStringLiteral("a")},
                    Steps(3, 280 * 1250, 1250)},
+        // The newest cells without a number, and a column without any.
+        MergedCase{"EmptyCellsLast",
+                   {{QStringLiteral("a"), Steps(9, 0, 1250, 8)}, {QStringLiteral("b"), Steps(9, 0, 1250, 1)}},
+                   {QStringLiteral("a"), QStringLiteral("b")},
+                   {}},
         // Times that go back: the merge takes the earliest of the columns' next rows.
         MergedCase{"TimesGoingBack",
                    {{QStringLiteral("a"), {{3000, 1}, {1000, 2}, {2000, 3}, {500, 4}}},

@@ -153,14 +153,20 @@ TEST_F(ExpWindowTest, APupilsPageFollowsTheRunAndDownloadsTheTablesCsv)
         const std::vector<double>& values = table.Table.Columns[static_cast<std::size_t>(c) + 1].Values;
         EXPECT_EQ(meters[c][QStringLiteral("value")].toDouble(), values.back()) << c;
     }
+    // The last eight rows, time first, written with six significant digits as the page
+    // shows them.
     const QJsonArray rows = last[QStringLiteral("rows")].toArray();
-    ASSERT_FALSE(rows.isEmpty());
-    const QJsonArray lastRow = rows.last().toArray();
-    // Written with six significant digits, as the page shows them.
-    for (qsizetype c = 1; c < lastRow.size(); ++c)
-        EXPECT_EQ(lastRow[c].toString(),
-                  QString::number(table.Table.Columns[static_cast<std::size_t>(c)].Values.back(), 'g', 6))
-            << c;
+    ASSERT_EQ(rows.size(), 8);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QJsonArray row = rows[r].toArray();
+        const auto k = static_cast<std::size_t>(table.Table.RowCount() - rows.size() + r);
+        ASSERT_EQ(row.size(), static_cast<qsizetype>(table.Table.Columns.size())) << r;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const double value = table.Table.Columns[static_cast<std::size_t>(c)].Values[k];
+            EXPECT_EQ(row[c].toString(), std::isfinite(value) ? QString::number(value, 'g', 6) : QString())
+                << "row " << r << " cell " << c;
+        }
+    }
     // The sheet's two charts with their lines, names and colours, each line with the
     // points its chart holds, handed over piece by piece during the run.
     const QJsonArray charts = last[QStringLiteral("charts")].toArray();

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace qlx {
 
@@ -278,31 +279,33 @@ bool TClassViewShare::takeNewRows(TFGridViewForm* grid, TClassViewFrame& frame)
         }
         changed = true;
     }
-    TMDRealArray rows;
-    m_rows->GetRows(rows);
-    m_rowsArrived = !rows.empty();
-    if (!rows.empty()) {
+    // Read column by column: only the rows shown are laid out, and each meter finds
+    // its number in its own column, however many rows came since the last look.
+    TMergedRows rows;
+    m_rows->GetMergedRows(rows);
+    const std::size_t count = rows.Count();
+    m_rowsArrived = count > 0;
+    if (count > 0) {
         changed = true;
-        const std::size_t first = rows.size() > kShownRows ? rows.size() - kShownRows : 0;
-        for (std::size_t r = first; r < rows.size(); ++r) {
-            QStringList cells;
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                cells.append(number(c == 0 ? rows[r][c] / 1e6 : rows[r][c]));
-            m_tail.append(cells);
+        const std::size_t first = count > kShownRows ? count - kShownRows : 0;
+        const std::size_t width = rows.Width();
+        std::vector<double> cells((count - first) * width);
+        rows.Fill(first, count, cells.data());
+        for (std::size_t r = 0; r < count - first; ++r) {
+            QStringList line;
+            line.reserve(static_cast<qsizetype>(width));
+            for (std::size_t c = 0; c < width; ++c)
+                line.append(number(cells[r * width + c]));
+            m_tail.append(line);
         }
         if (m_tail.size() > kShownRows)
             m_tail.remove(0, m_tail.size() - kShownRows);
-        // Each meter shows its column's last value; a column without one in the new
-        // rows keeps the one it had.
+        // A column without a number in the new rows keeps the one its meter had.
         for (qsizetype c = 0; c < m_meters.size(); ++c) {
-            const std::size_t column = static_cast<std::size_t>(c) + 1;
-            for (std::size_t r = rows.size(); r > 0; --r) {
-                const auto& row = rows[r - 1];
-                if (column < row.size() && std::isfinite(row[column])) {
-                    m_meters[c].Value = row[column];
-                    m_meters[c].HasValue = true;
-                    break;
-                }
+            double value = 0;
+            if (rows.LastNumber(static_cast<std::size_t>(c), value)) {
+                m_meters[c].Value = value;
+                m_meters[c].HasValue = true;
             }
         }
     }
@@ -525,9 +528,11 @@ void TClassViewShare::publish(TClassRunState state, bool clockRunning)
     m_server.Publish(frame);
     m_published = true;
     m_lastShape = frame;
+    // Let go rather than cleared: clearing a list still shared with the frame handed
+    // over would allocate a new one as large.
     for (TClassViewChart& chart : m_lastShape.Charts)
         for (TClassViewLine& line : chart.Lines)
-            line.Points.clear();
+            line.Points = {};
 }
 
 } // namespace qlx
