@@ -7,13 +7,21 @@
 // gives 4800 rows/s, handed over in one batch per 100 ms tick (80 frames). A column
 // manager that keeps up must append far above that, with a formula column over two
 // inputs computing one row per frame.
+//
+// Reading new rows as the class view's look does (the last eight rows and each
+// column's newest number), column by column, against the row-by-row read it replaced:
+// 160 rows is a look at 200 ms, 480000 a first viewer joining ten minutes into a run.
 
 #include "engine/columns/TColumnManager.h"
 #include "engine/sensors/TDataPool.h"
+#include "engine/viewdata/TViewData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace qlx;
 
@@ -86,8 +94,73 @@ void BM_AppendTwoInputsOnly(benchmark::State& state)
     RunAppend(state, false);
 }
 
+// Two columns of `rows` rows of a 1.25 ms run.
+void FillTwoColumns(TColumnManager& manager, int rows)
+{
+    manager.MapSlot(manager.CreateColumn(Info("RAW", "a")), 1);
+    manager.MapSlot(manager.CreateColumn(Info("RAW", "b")), 2);
+    TDataObject batch;
+    for (int done = 0; done < rows; done += 8000) {
+        const int frames = std::min(8000, rows - done);
+        FillBatch(batch, frames, static_cast<std::uint32_t>(done) * 1250u);
+        manager.AppendPooled(batch);
+    }
+}
+
+constexpr std::size_t kShownRows = 8;
+
+void BM_NewRowsByColumn(benchmark::State& state)
+{
+    TColumnManager manager;
+    FillTwoColumns(manager, static_cast<int>(state.range(0)));
+    for ([[maybe_unused]] auto _ : state) {
+        TViewData data(manager);
+        data.Bind({QStringLiteral("a"), QStringLiteral("b")});
+        TMergedRows rows;
+        data.GetMergedRows(rows);
+        const std::size_t first = rows.Count() > kShownRows ? rows.Count() - kShownRows : 0;
+        std::vector<double> cells((rows.Count() - first) * rows.Width());
+        rows.Fill(first, rows.Count(), cells.data());
+        double meters[2] = {};
+        for (std::size_t c = 0; c < 2; ++c)
+            rows.LastNumber(c, meters[c]);
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(meters);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PeerNewRowsRowByRow(benchmark::State& state)
+{
+    TColumnManager manager;
+    FillTwoColumns(manager, static_cast<int>(state.range(0)));
+    for ([[maybe_unused]] auto _ : state) {
+        TViewData data(manager);
+        data.Bind({QStringLiteral("a"), QStringLiteral("b")});
+        TMDRealArray rows;
+        data.GetRows(rows);
+        std::vector<double> cells;
+        for (std::size_t r = rows.size() > kShownRows ? rows.size() - kShownRows : 0; r < rows.size(); ++r)
+            cells.insert(cells.end(), rows[r].begin(), rows[r].end());
+        double meters[2] = {};
+        for (std::size_t c = 0; c < 2; ++c) {
+            for (std::size_t r = rows.size(); r > 0; --r) {
+                if (std::isfinite(rows[r - 1][c + 1])) {
+                    meters[c] = rows[r - 1][c + 1];
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(meters);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_NewRowsByColumn)->Arg(160)->Arg(480000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerNewRowsRowByRow)->Arg(160)->Arg(480000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendTwoInputsWithFormula)->Arg(80)->Arg(8000);
 BENCHMARK(BM_AppendTwoInputsOnly)->Arg(80)->Arg(8000);
 
