@@ -44,13 +44,6 @@ QString section()
     return QStringLiteral("ClassView");
 }
 
-// The share looks as often as the server sends: a larger class is sent less often,
-// and a look nobody is sent would be lost work.
-int lookInterval(int viewers)
-{
-    return TClassViewSettings{}.UpdateIntervalFor(viewers);
-}
-
 QString number(double v)
 {
     return std::isfinite(v) ? QString::number(v, 'g', 6) : QString();
@@ -64,7 +57,7 @@ TClassViewShare::TClassViewShare(QWidget& window, QStatusBar* statusBar)
 {
     connect(&m_server, &TClassViewServerProxy::ViewersChanged, this, &TClassViewShare::viewersChanged);
     m_timer = new QTimer(this);
-    m_timer->setInterval(lookInterval(0));
+    m_timer->setInterval(m_options.UpdateIntervalFor(0));
     connect(m_timer, &QTimer::timeout, this, &TClassViewShare::Refresh);
 }
 
@@ -97,6 +90,8 @@ bool TClassViewShare::Start(const QStringList& addresses, quint16 port)
         (appDir.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' : appDir) + QStringLiteral("classview");
     if (!m_server.Start(options, addresses))
         return false;
+    m_options = options;
+    m_timer->setInterval(m_options.UpdateIntervalFor(0));
     m_address = m_server.ShownAddress();
     m_tableSent = false;
     m_state = TClassRunState::Waiting;
@@ -163,9 +158,11 @@ void TClassViewShare::Toggle()
 
 void TClassViewShare::viewersChanged(int count)
 {
-    // Set only when it changes: setting restarts the timer, and devices joining one
-    // after the other would put the next look off again and again.
-    if (const int interval = lookInterval(count); interval != m_timer->interval())
+    // The share looks as often as the server sends: a larger class is sent less often,
+    // and a look nobody is sent would be lost work. Set only when it changes: setting
+    // restarts the timer, and devices joining one after the other would put the next
+    // look off again and again.
+    if (const int interval = m_options.UpdateIntervalFor(count); interval != m_timer->interval())
         m_timer->setInterval(interval);
     if (m_count)
         m_count->setText(tr("课堂观看：%1").arg(count));

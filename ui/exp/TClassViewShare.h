@@ -6,9 +6,10 @@
 // "分享到课堂": the experiment window's share of its run with the pupils' browsers.
 // It starts and stops the class view's server, shows the code window, counts the
 // devices in the status bar, and hands the server what changed on the current sheet
-// as often as the server sends (ten times a second, less for a large class): the charts' new points, the table's new
-// rows, the state. While nobody follows, or nothing changed, it hands over nothing. Main thread only; the server joins
-// the updates, encodes and sends on its own thread.
+// as often as the server sends (ten times a second, less for a large class): the
+// charts' new points, the table's new rows, the state. While nobody follows, or
+// nothing changed, it hands over nothing. Main thread only; the server joins the
+// updates, encodes and sends on its own thread.
 
 #include "TClassViewServerProxy.h"
 #include "TfClassViewCode.h"
@@ -111,6 +112,8 @@ private:
     QWidget& m_window;
     std::function<TRunFlags()> m_runState;
     QTimer* m_timer = nullptr;
+    // What the server was started with: the looks follow its update interval.
+    TClassViewSettings m_options;
     QPointer<QStatusBar> m_statusBar;
     QLabel* m_count = nullptr;
     QPointer<TfClassViewCode> m_code;
