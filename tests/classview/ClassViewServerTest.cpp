@@ -150,6 +150,22 @@ protected:
     {
         return QStringLiteral("ws://127.0.0.1:%1/%2/feed").arg(port).arg(QString::fromLatin1(code));
     }
+    // Publishes as fast as the event loop turns for `ms`, each frame's meter counting
+    // up from 1; answers how many went out and, in `took`, how long it took.
+    int publishFlatOut(int ms, qint64& took)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int published = 0;
+        pumpUntil(
+            [&] {
+                server.Publish(frameWithPoints(10, ++published));
+                return false;
+            },
+            ms);
+        took = clock.elapsed();
+        return published;
+    }
 
     TClassViewServer server;
     quint16 port = 0;
@@ -405,16 +421,8 @@ TEST_F(ClassViewServer, AtMostTenUpdatesASecond)
     start();
     TViewerClient viewer(feedUrl());
     ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == 1; }, 5000));
-    QElapsedTimer clock;
-    clock.start();
-    int published = 0;
-    pumpUntil(
-        [&] {
-            server.Publish(frameWithPoints(10, ++published));
-            return false;
-        },
-        1500);
-    const qint64 ms = clock.elapsed();
+    qint64 ms = 0;
+    const int published = publishFlatOut(1500, ms);
     pumpUntil([&] { return viewer.lastMeter() == published; }, 2000);
     EXPECT_GT(published, 100);
     EXPECT_LE(viewer.frames.size(), ms / 100 + 3);
@@ -456,16 +464,8 @@ TEST_P(ClassViewClassSize, EveryDeviceGetsItsShare)
         pages.push_back(std::make_unique<TViewerClient>(feedUrl()));
     ASSERT_TRUE(pumpUntil([&] { return server.ViewerCount() == GetParam().viewers; }, 5000));
     const qsizetype before = pages.front()->frames.size();
-    QElapsedTimer clock;
-    clock.start();
-    int published = 0;
-    pumpUntil(
-        [&] {
-            server.Publish(frameWithPoints(10, ++published));
-            return false;
-        },
-        2000);
-    const qint64 ms = clock.elapsed();
+    qint64 ms = 0;
+    const int published = publishFlatOut(2000, ms);
     for (const auto& page : pages)
         EXPECT_TRUE(pumpUntil([&] { return page->lastMeter() == published; }, 3000));
     const qsizetype frames = pages.front()->frames.size() - before;
