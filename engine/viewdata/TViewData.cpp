@@ -188,13 +188,11 @@ bool TMergedRows::LastNumber(std::size_t column, double& value) const
     // A column's rows keep their order in the merged rows: its last number is the
     // last number of any row.
     const TLargeArray<double>& cells = m_columns[column].Cells;
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-        if (std::isfinite(*it)) {
-            value = *it;
-            return true;
-        }
-    }
-    return false;
+    const auto last = std::find_if(cells.rbegin(), cells.rend(), [](double cell) { return std::isfinite(cell); });
+    if (last == cells.rend())
+        return false;
+    value = *last;
+    return true;
 }
 
 void TMergedRows::Fill(std::size_t begin, std::size_t end, double* out) const
