@@ -29,9 +29,12 @@ struct TClassViewSettings {
     int UpdateIntervalMs = 100;
     // Frames a second to the whole class. A class larger than this allows at
     // UpdateIntervalMs is updated less often, so that what following costs the
-    // program stops growing with the class: 20 devices get ten a second, 40 five and
-    // 60 a little over three. 0: no such limit.
-    int ClassFramesPerSecond = 200;
+    // program stops growing with the class: 12 devices get ten a second, 20 six, 40
+    // three and 60 two. Each frame costs the serving thread a send, each update the
+    // window a look at the run's new rows: at 200 frames a second, forty devices
+    // following a 1.25 ms run cost more than a tenth of the run's own processor
+    // time. 0: no such limit.
+    int ClassFramesPerSecond = 120;
     // The time between two updates when `viewers` devices follow.
     int UpdateIntervalFor(int viewers) const
     {
