@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -164,22 +165,53 @@ TEST_F(UndoStackTest, VectorAndVisibilityRecords)
     EXPECT_EQ(records[2][3].toInt(), 1);
 }
 
+// The temporary folder, for as long as it lives, is a new one of its own.
+class TOwnTempFolder {
+public:
+    TOwnTempFolder()
+        : m_had(qEnvironmentVariableIsSet("TMPDIR"))
+        , m_was(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
+    }
+    ~TOwnTempFolder()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_was);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TOwnTempFolder(const TOwnTempFolder&) = delete;
+    TOwnTempFolder& operator=(const TOwnTempFolder&) = delete;
+    bool IsValid() const { return m_folder.isValid(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_had;
+    QByteArray m_was;
+};
+
 TEST(UndoStackFiles, TakeTheFreeNumbersAndAreRemoved)
 {
+    // Not the shared folder: the suite's other programs, running beside this one, take
+    // numbers there between two of ours.
+    const TOwnTempFolder own;
+    ASSERT_TRUE(own.IsValid());
     QString first;
     QString second;
     {
-        // Occupy the two lowest free numbers with a recorder of our own.
         TRtUndoStack a;
         first = a.RecordFileName();
         second = a.ScratchFileName();
         EXPECT_TRUE(first.contains(QStringLiteral(".RtUndoStack.")));
         EXPECT_TRUE(first.startsWith(TempPath()));
+        EXPECT_TRUE(QFile::exists(first));
+        // A second recorder takes the next two free numbers, not the first one's.
         TRtUndoStack b;
         const int na = first.section('.', -1).toInt();
-        const int nb = b.RecordFileName().section('.', -1).toInt();
+        EXPECT_EQ(na, 0);
         EXPECT_EQ(second.section('.', -1).toInt(), na + 1);
-        EXPECT_EQ(nb, na + 2);
+        EXPECT_EQ(b.RecordFileName().section('.', -1).toInt(), na + 2);
         EXPECT_EQ(b.ScratchFileName().section('.', -1).toInt(), na + 3);
     }
     EXPECT_FALSE(QFile::exists(first));
